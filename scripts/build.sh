@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds everything (Release, Ninja) into build/ or $QVN_BUILD_DIR.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QVN_BUILD_DIR:-$root/build}"
+
+# ccache settings that make JUCE's sources cacheable across clones and worktrees.
+export CCACHE_BASEDIR="$root"
+export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_NOHASHDIR=1
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QVN_BUILD_TYPE:-Release}" "$@"
+cmake --build "$build" --parallel "$(nproc)"
