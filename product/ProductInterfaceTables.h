@@ -30,8 +30,8 @@ const TKLayoutRects layoutRects{
 };
 
 const std::map<int, TKToolbarItemSpec> toolbarItems{
-    {ShowPluginOptions, {ShowPluginOptions, {395.0f, 260.0f, 54.0f, 50.0f}, 46, 0}},
-    {GetCurrentSettings, {GetCurrentSettings, {391.0f, 0.0f, 62.0f, 62.0f}, 62, 0}},
+    {OptionsMenu, {OptionsMenu, {395.0f, 260.0f, 54.0f, 50.0f}, 46, 0}},
+    {CurrentSettings, {CurrentSettings, {391.0f, 0.0f, 62.0f, 62.0f}, 62, 0}},
     {4, {4, {5.0f, 260.0f, 25.0f, 30.0f}, 13, 1}},
     {5, {5, {30.0f, 260.0f, 25.0f, 30.0f}, 13, 1}},
     {6, {6, {60.0f, 260.0f, 25.0f, 30.0f}, 15, 1}},

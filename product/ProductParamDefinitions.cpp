@@ -2,10 +2,10 @@
 
 namespace
 {
-const TKThemeColours accentColours{rgbFrom255(49, 95, 132), rgbFrom255(145, 183, 214)};
-const TKThemeColours whiteColours{rgbFrom255(255, 255, 255), rgbFrom255(255, 255, 255)};
-const TKRect choiceRowValueArea{95.0f, 18.0f, 100.0f, 29.0f};
-const TKRect choiceRowMarkerArea{1.5f, 2.0f, 207.5f, 61.0f};
+constexpr TKThemeColours accentColours{rgbFrom255(49, 95, 132), rgbFrom255(145, 183, 214)};
+constexpr TKThemeColours whiteColours{rgbFrom255(255, 255, 255), rgbFrom255(255, 255, 255)};
+constexpr TKRect choiceRowValueArea{95.0f, 18.0f, 100.0f, 29.0f};
+constexpr TKRect choiceRowMarkerArea{1.5f, 2.0f, 207.5f, 61.0f};
 
 // The values every record of this product shares; each record sets the rest.
 TKParamSpec sharedRecordValues()

@@ -1,23 +1,13 @@
 #pragma once
 
-// Task buttons of the editor's sidebar; the product's toolbar table uses these as item ids.
-enum TKTaskButtonId : int
+#include <cstdint>
+
+// Task buttons of the editor's side column; the product's toolbar table uses these
+// as item ids. The editor gives them their labels.
+enum TKTaskButtonId : int32_t
 {
     AdvancedControls = 0,
-    ShowPluginOptions = 2,
-    GetCurrentSettings = 3,
+    OptionsMenu = 2,     // "Show Plugin Options"
+    CurrentSettings = 3, // "Get Current Settings"
     PrereleaseVersion = 20,
 };
-
-// The button's label; an unknown id has an empty label.
-constexpr const char* taskButtonLabel(int id)
-{
-    switch (id)
-    {
-        case AdvancedControls: return "Advanced Controls";
-        case ShowPluginOptions: return "Show Plugin Options";
-        case GetCurrentSettings: return "Get Current Settings";
-        case PrereleaseVersion: return "Prerelease Version";
-        default: return "";
-    }
-}

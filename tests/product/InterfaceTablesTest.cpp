@@ -141,15 +141,15 @@ TEST(InterfaceTables, ToolbarItemsSitInTheirContainers)
     }
     EXPECT_EQ(outOfRangeText([] { toolbarItemSpec(20); }), "map::at:  key not found");
 
-    EXPECT_EQ(itemIdsIn(0), (std::vector<int>{ShowPluginOptions, GetCurrentSettings}));
+    EXPECT_EQ(itemIdsIn(0), (std::vector<int>{OptionsMenu, CurrentSettings}));
     EXPECT_EQ(itemIdsIn(1), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(itemIdsIn(2), (std::vector<int>{12, 13, 14, 15, 16, 17, 18, 19}));
 
     // Task buttons sit in the sidebar and subtract only its x.
-    const TKRect& options = toolbarItemSpec(ShowPluginOptions).bounds;
+    const TKRect& options = toolbarItemSpec(OptionsMenu).bounds;
     EXPECT_EQ(options.x - layoutRects.sidebarArea.x, 4.0f);
     EXPECT_EQ(options.y, 260.0f);
-    EXPECT_EQ(toolbarItemSpec(GetCurrentSettings).bounds.x - layoutRects.sidebarArea.x, 0.0f);
+    EXPECT_EQ(toolbarItemSpec(CurrentSettings).bounds.x - layoutRects.sidebarArea.x, 0.0f);
 }
 
 TEST(InterfaceTables, HUDLayoutIsEmpty)

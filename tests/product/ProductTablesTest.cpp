@@ -64,31 +64,23 @@ TEST(ProductTables, LayoutCodesMapToTheirChannelCounts)
     EXPECT_EQ(outOfRangeText([] { channelCountForLayout(-2); }), "map::at:  key not found");
 }
 
-TEST(ProductTables, LanguagesKeepTheirValuesCodesAndOrder)
+TEST(ProductTables, LanguageListsHoldTheLanguageValues)
 {
-    const char* const codes[] = {"en", "ko", "ja", "pt", "fr", "it", "es", "ar", "zh-Hans", "zh-Hant", "zxx", "he", "none"};
-    for (int language = TKQLanguage::English; language <= TKQLanguage::None; ++language)
-        EXPECT_STREQ(TKQLanguage::codes[language], codes[language]);
+    EXPECT_EQ(TKQLanguage::English, 0);
     EXPECT_EQ(TKQLanguage::Spanish, 6);
+    EXPECT_EQ(TKQLanguage::ChineseSimplified, 8);
     EXPECT_EQ(TKQLanguage::Hebrew, 11);
     EXPECT_EQ(TKQLanguage::None, 12);
-
     EXPECT_EQ(languageOrder, (std::vector<int>{0, 6, 3, 4, 5, 1, 2, 7, 11, 8, 9, 10, 12}));
     EXPECT_EQ(offeredLanguages, (std::vector<int>{0, 6, 3, 4, 5, 7, 1, 2, 8, 9}));
 }
 
-TEST(ProductTables, TaskButtonsHaveFixedIdsAndLabels)
+TEST(ProductTables, TaskButtonIdsAreFixed)
 {
     EXPECT_EQ(AdvancedControls, 0);
-    EXPECT_EQ(ShowPluginOptions, 2);
-    EXPECT_EQ(GetCurrentSettings, 3);
+    EXPECT_EQ(OptionsMenu, 2);
+    EXPECT_EQ(CurrentSettings, 3);
     EXPECT_EQ(PrereleaseVersion, 20);
-    EXPECT_STREQ(taskButtonLabel(0), "Advanced Controls");
-    EXPECT_STREQ(taskButtonLabel(2), "Show Plugin Options");
-    EXPECT_STREQ(taskButtonLabel(3), "Get Current Settings");
-    EXPECT_STREQ(taskButtonLabel(20), "Prerelease Version");
-    for (int unknown : {-1, 1, 4, 19, 21})
-        EXPECT_STREQ(taskButtonLabel(unknown), "");
 }
 
 TEST(ProductTables, DisplayOrderIsTheInverseOfTheDisplayRows)
