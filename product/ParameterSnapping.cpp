@@ -111,20 +111,21 @@ float snapParameterValueForMode(const QVNParamSpec& spec, int mode, float value)
     const float upper = std::max(lo, hi);
 
     const StepRatio step = stepForValue(spec, mode, value);
-    const float quotient =
-        std::round(value * static_cast<float>(step.denominator) / static_cast<float>(step.numerator));
-    if (std::isnan(quotient))
-        return lower;
-
-    // The grid is counted in int32 steps; a multiple beyond them (a huge typed number,
-    // an infinity) is taken in double instead of overflowing, then clamped.
-    const double product = static_cast<double>(quotient) * step.numerator;
-    float snapped;
-    if (quotient >= int32Min && quotient <= int32Max && product >= int32Min && product <= int32Max)
-        snapped = static_cast<float>(static_cast<int32_t>(quotient) * step.numerator)
-                  / static_cast<float>(step.denominator);
-    else
-        snapped = static_cast<float>(product / step.denominator);
+    float snapped = value;
+    if (step.numerator != 0 && step.denominator != 0) // a zero step has no grid to round to
+    {
+        const float quotient =
+            std::round(value * static_cast<float>(step.denominator) / static_cast<float>(step.numerator));
+        // The grid is counted in int32 steps; a multiple beyond them (a huge typed number,
+        // an infinity) is taken in double instead of overflowing, then clamped.
+        const double product = static_cast<double>(quotient) * step.numerator;
+        if (quotient >= int32Min && quotient <= int32Max && product >= int32Min && product <= int32Max)
+            snapped = static_cast<float>(static_cast<int32_t>(quotient) * step.numerator)
+                      / static_cast<float>(step.denominator);
+        else
+            snapped = static_cast<float>(
+                std::clamp(product / step.denominator, static_cast<double>(lower), static_cast<double>(upper)));
+    }
     if (std::isnan(snapped))
         return lower;
     if (snapped <= lower)

@@ -183,7 +183,12 @@ TEST(ParameterSnapping, FractionalStepsRoundOnTheirGridAndHugeMultiplesStayExact
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.5e9f), 2.5e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.4999e9f), 2.4999e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 3.0e9f);
-    // A degenerate zero step cannot snap: the lower bound, as for NaN.
+    entry.gridStep = {3, 1};
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, floatMax), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, -floatMax), 0.0f);
+    // A zero step has no grid: the value is only clamped.
     entry.gridStep = {0, 1};
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.0f), 0.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.3f), 5.3f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 4.0e9f), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), 0.0f);
 }
