@@ -1,4 +1,5 @@
 #include "product/ProductDefinition.h"
+#include "product/TKControlType.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ TEST(ParamDefinitions, LayoutAndAppearance)
         EXPECT_EQ(record.sliderLength, row.sliderLength);
         EXPECT_EQ(record.placement, row.placement);
         EXPECT_EQ(record.controlKind, row.controlKind);
+        EXPECT_EQ(controlTypeFor(record), TKControlType::Indexed);
         EXPECT_EQ(record.unitCode, row.unitCode);
         EXPECT_EQ(record.textCode, row.textCode);
         EXPECT_EQ(record.popupAccent, row.popupAccent);

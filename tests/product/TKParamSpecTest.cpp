@@ -1,3 +1,4 @@
+#include "product/TKControlType.h"
 #include "product/TKParamSpec.h"
 
 #include <gtest/gtest.h>
@@ -295,5 +296,30 @@ TEST(TKParamSpec, VisibilityAppliesOnlyWhereBothTablesReachTheValue)
     {
         const auto none = r.visibilityFor(outside);
         EXPECT_TRUE(none.hidden.empty() && none.shown.empty()) << outside;
+    }
+}
+
+TEST(TKParamSpec, ControlKindSelectsTheControlClass)
+{
+    struct Case
+    {
+        int kind;
+        int lowerPartner;
+        TKControlType expected;
+    };
+    const Case cases[] = {
+        {0, -1, TKControlType::Slider},  {0, 0, TKControlType::Range},    {0, 3, TKControlType::Range},
+        {1, -1, TKControlType::Indexed}, {2, -1, TKControlType::Indexed}, {3, 2, TKControlType::Indexed},
+        {13, -1, TKControlType::Indexed}, {6, -1, TKControlType::Number}, {7, -1, TKControlType::Toggle},
+        {8, -1, TKControlType::Toggle},  {11, -1, TKControlType::Blank},  {12, -1, TKControlType::Sketch},
+        {4, -1, TKControlType::None},    {5, -1, TKControlType::None},    {9, -1, TKControlType::None},
+        {10, -1, TKControlType::None},   {14, -1, TKControlType::None},   {-1, -1, TKControlType::None},
+    };
+    for (const Case& c : cases)
+    {
+        TKParamSpec record;
+        record.controlKind = c.kind;
+        record.lowerPartner = c.lowerPartner;
+        EXPECT_EQ(controlTypeFor(record), c.expected) << "kind " << c.kind << " partner " << c.lowerPartner;
     }
 }
