@@ -27,7 +27,7 @@ int32_t saturatedInt32(double value)
 // The logarithm is of the value itself, so zero, negative and NaN values keep the step.
 int32_t scaledToThreeDigits(int32_t numerator, float value)
 {
-    if (! (value >= 1000.0f))
+    if (numerator == 0 || ! (value >= 1000.0f))
         return numerator;
     const double exponent = std::floor(std::log10(static_cast<double>(value))) - 2.0;
     const double factor = std::round(std::pow(10.0, exponent));
