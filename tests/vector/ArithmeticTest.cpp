@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -28,6 +29,27 @@ struct ElementwiseCase
     std::function<void(const QVNSIMD&, const T*, const T*, const T*, const T*, T*, unsigned)> run;
     std::function<T(T, T, T, T, bool inTail)> expected;
 };
+
+// The formulas of the FMA3 implementations where they fuse a product into a sum, by case name;
+// the same scalars as elementwiseCases.
+template <typename T>
+std::map<std::string, std::function<T(T, T, T, T, bool inTail)>> fusedFormulas()
+{
+    const T s = T(1.75), s2 = T(-0.375);
+    return {
+        { "vCrossfade",
+          [](T a, T b, T f, T, bool tail) {
+              return tail ? b + std::fma(f, a, -(f * b)) : std::fma(-b, f, std::fma(a, f, b));
+          } },
+        { "vMulAdd", [](T a, T b, T c, T, bool) { return std::fma(a, b, c); } },
+        { "vMulMulAdd", [](T a, T b, T c, T d, bool) { return std::fma(a, b, c * d); } },
+        { "vMulMulSub", [](T a, T b, T c, T d, bool) { return std::fma(a, b, -(d * c)); } },
+        { "vMulSub", [](T a, T b, T c, T, bool) { return std::fma(a, b, -c); } },
+        { "vsMulAdd", [=](T a, T b, T, T, bool) { return std::fma(s, a, b); } },
+        { "vsMulsAdd", [=](T a, T, T, T, bool) { return std::fma(a, s, s2); } },
+        { "vsMulsMulAdd", [=](T a, T b, T, T, bool) { return std::fma(s, a, s2 * b); } },
+    };
+}
 
 template <typename T>
 std::vector<ElementwiseCase<T>> elementwiseCases()
@@ -138,6 +160,7 @@ void checkElementwise(const SupportedBackend& backend)
     {
         unsigned in, out;
     };
+    const auto fused = fusedFormulas<T>();
     for (const auto& c : elementwiseCases<T>())
         for (unsigned n : testLengths(lanes))
             for (Offsets off : { Offsets { 0, 0 }, Offsets { 1, 1 }, Offsets { 0, 1 } })
@@ -167,8 +190,11 @@ void checkElementwise(const SupportedBackend& backend)
                     for (unsigned i = 0; i < n; ++i)
                     {
                         const T v[4] = { values[0][i], values[1][i], values[2][i], values[3][i] };
-                        const T main = c.expected(v[0], v[1], v[2], v[3], false);
-                        const T tail = c.expected(v[0], v[1], v[2], v[3], true);
+                        const auto fusedFormula = fused.find(c.name);
+                        const auto& expected =
+                            backend.fused && fusedFormula != fused.end() ? fusedFormula->second : c.expected;
+                        const T main = expected(v[0], v[1], v[2], v[3], false);
+                        const T tail = expected(v[0], v[1], v[2], v[3], true);
                         if (referenceShape)
                             ASSERT_TRUE(sameValue(i >= tailStart ? tail : main, out[i])) << "element " << i;
                         else

@@ -7,61 +7,115 @@
 
 namespace
 {
-// Sum of term(i) over `blocks` blocks of accumulators × lanes elements: each accumulator
-// takes one lane-sized slice of every block, the accumulators are combined in order, then
-// the lanes as (l0 + l1) + (l2 + l3), or l0 + l1.
-template <typename T>
-T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, const std::function<T(unsigned)>& term)
+// How one backend lays out a reduction: lanes per accumulator, accumulators per pass, whether
+// products are fused into the sums, and whether a 512-bit sum is folded to 256 bits (lane j
+// plus lane j + lanes/2) before the lanes are summed.
+struct SumShape
 {
-    std::vector<std::vector<T>> acc(accumulators, std::vector<T>(lanes, T(0)));
-    const unsigned block = accumulators * lanes;
-    for (unsigned b = 0; b < blocks; ++b)
-        for (unsigned k = 0; k < accumulators; ++k)
-            for (unsigned l = 0; l < lanes; ++l)
-                acc[k][l] = acc[k][l] + term(b * block + k * lanes + l);
-    std::vector<T> c = acc[0];
-    for (unsigned k = 1; k < accumulators; ++k)
-        for (unsigned l = 0; l < lanes; ++l)
-            c[l] = c[l] + acc[k][l];
-    return lanes == 4 ? (c[0] + c[1]) + (c[2] + c[3]) : c[0] + c[1];
+    unsigned lanes;
+    unsigned accumulators;
+    bool fused;
+    bool folded;
+};
+
+// The documented shapes, by class; none for a backend whose order is its own.
+template <typename T>
+bool shapesOf(const SupportedBackend& backend, SumShape& meanShape, SumShape& sumSqShape, SumShape& dotShape)
+{
+    const bool isFloat = sizeof(T) == 4;
+    const unsigned narrow = isFloat ? 8 : 4; // lanes of a 256-bit register
+    if (backend.name.find("QVNSSE41") != std::string::npos)
+    {
+        const unsigned lanes = isFloat ? 4 : 2;
+        meanShape = { lanes, 1, false, false };
+        sumSqShape = { lanes, 4, false, false };
+        dotShape = { lanes, 8 / lanes, false, false };
+        return true;
+    }
+    const bool avx2 = backend.name.find("QVNAVX2FMA") != std::string::npos;
+    const bool avx512 = backend.name.find("QVNAVX512F") != std::string::npos;
+    if (!avx2 && !avx512)
+        return false;
+    meanShape = { narrow, 1, false, false };
+    sumSqShape = { narrow, 4, true, false };
+    dotShape = { avx512 ? 2 * narrow : narrow, isFloat ? 2u : 4u, true, avx512 };
+    return true;
 }
 
-// A tail summed from 0 in index order, added only when there is one.
+// Pairwise sum of adjacent lanes: (l0 + l1) + (l2 + l3), and so on up the tree.
 template <typename T>
-T withSeparateTail(T vectorSum, unsigned start, unsigned n, const std::function<T(unsigned)>& term)
+T pairwiseSum(std::vector<T> v)
 {
-    if (start == n)
-        return vectorSum;
-    T tail = 0;
-    for (unsigned i = start; i < n; ++i)
-        tail += term(i);
-    return vectorSum + tail;
+    while (v.size() > 1)
+    {
+        std::vector<T> next(v.size() / 2);
+        for (size_t k = 0; k < next.size(); ++k)
+            next[k] = v[2 * k] + v[2 * k + 1];
+        v = next;
+    }
+    return v[0];
+}
+
+// Sum of left(i)·right(i) over the blocks of a shape: each accumulator takes one lane-sized
+// slice of every block, the accumulators are combined in order, folded where the shape says,
+// then the lanes are summed pairwise.
+template <typename T>
+T modelBlockSum(unsigned blocks, const SumShape& shape, const std::function<T(unsigned)>& left,
+                const std::function<T(unsigned)>& right)
+{
+    const unsigned lanes = shape.lanes;
+    std::vector<std::vector<T>> acc(shape.accumulators, std::vector<T>(lanes, T(0)));
+    const unsigned block = shape.accumulators * lanes;
+    for (unsigned b = 0; b < blocks; ++b)
+        for (unsigned k = 0; k < shape.accumulators; ++k)
+            for (unsigned l = 0; l < lanes; ++l)
+            {
+                const unsigned i = b * block + k * lanes + l;
+                acc[k][l] = shape.fused ? std::fma(left(i), right(i), acc[k][l]) : acc[k][l] + left(i) * right(i);
+            }
+    std::vector<T> c = acc[0];
+    for (unsigned k = 1; k < shape.accumulators; ++k)
+        for (unsigned l = 0; l < lanes; ++l)
+            c[l] = c[l] + acc[k][l];
+    if (shape.folded)
+    {
+        std::vector<T> half(lanes / 2);
+        for (unsigned l = 0; l < lanes / 2; ++l)
+            half[l] = c[l] + c[l + lanes / 2];
+        c = half;
+    }
+    return pairwiseSum(c);
 }
 
 template <typename T>
 struct Model
 {
-    unsigned lanes;
+    SumShape meanShape, sumSqShape, dotShape;
 
     T mean(const T* a, unsigned n) const
     {
-        T s = modelBlockSum<T>(n / lanes, 1, lanes, [=](unsigned i) { return a[i]; });
+        const unsigned lanes = meanShape.lanes;
+        T s = modelBlockSum<T>(n / lanes, meanShape, [=](unsigned i) { return a[i]; }, [](unsigned) { return T(1); });
         for (unsigned i = n / lanes * lanes; i < n; ++i)
             s += a[i];
         return s / T(n);
     }
 
-    T sumSq(const T* a, unsigned n) const
-    {
-        const unsigned block = 4 * lanes;
-        auto sq = [=](unsigned i) { return a[i] * a[i]; };
-        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, lanes, sq), n / block * block, n, sq);
-    }
+    T sumSq(const T* a, unsigned n) const { return dot(sumSqShape, a, a, n); }
+    T dot(const T* a, const T* b, unsigned n) const { return dot(dotShape, a, b, n); }
 
-    T dot(const T* a, const T* b, unsigned n) const
+    // The tail is summed from 0 in index order and added last, only when there is one.
+    static T dot(const SumShape& shape, const T* a, const T* b, unsigned n)
     {
-        auto prod = [=](unsigned i) { return a[i] * b[i]; };
-        return withSeparateTail<T>(modelBlockSum<T>(n / 8, 8 / lanes, lanes, prod), n / 8 * 8, n, prod);
+        const unsigned block = shape.accumulators * shape.lanes;
+        const T blockSum = modelBlockSum<T>(n / block, shape, [=](unsigned i) { return a[i]; },
+                                            [=](unsigned i) { return b[i]; });
+        if (n % block == 0)
+            return blockSum;
+        T tail = 0;
+        for (unsigned i = n / block * block; i < n; ++i)
+            tail = shape.fused ? std::fma(a[i], b[i], tail) : tail + a[i] * b[i];
+        return tail + blockSum;
     }
 };
 
@@ -80,10 +134,12 @@ void checkReductions(const SupportedBackend& backend)
 {
     const QVNSIMD& simd = *backend.simd;
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
-    const bool exact = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
-    const Model<T> model { lanes };
+    Model<T> model {};
+    const bool exact = shapesOf<T>(backend, model.meanShape, model.sumSqShape, model.dotShape);
+    if (!exact)
+        model = { { lanes, 1, false, false }, { lanes, 4, false, false }, { lanes, 1, false, false } };
     auto lengths = testLengths(lanes);
-    lengths.insert(lengths.end(), { 6, 8, 16, 33 });
+    lengths.insert(lengths.end(), { 6, 8, 16, 31, 32, 33, 67 });
     for (unsigned n : lengths)
         for (unsigned offset : { 0u, 1u })
         {

@@ -14,6 +14,7 @@ struct SupportedBackend
 {
     std::unique_ptr<QVNSIMD> simd;
     std::string name;
+    bool fused; // multiply-adds fused where the operation says so (an FMA3 implementation)
 };
 
 inline std::vector<SupportedBackend> supportedBackends()
@@ -31,7 +32,7 @@ inline std::vector<SupportedBackend> supportedBackends()
             for (const auto& b : result)
                 seen = seen || b.name == name;
             if (!seen)
-                result.push_back({ std::move(simd), name });
+                result.push_back({ std::move(simd), name, fma });
         }
     return result;
 }
