@@ -76,3 +76,17 @@ void QVNAVX2FMA::vSq(float* a, unsigned n) const { squareKernel<256, 8>(a, a, n)
 void QVNAVX2FMA::vSq(double* a, unsigned n) const { squareKernel<256, 4>(a, a, n); }
 void QVNAVX2FMA::vSq(const float* a, float* out, unsigned n) const { squareKernel<256, 8>(a, out, n); }
 void QVNAVX2FMA::vSq(const double* a, double* out, unsigned n) const { squareKernel<256, 4>(a, out, n); }
+
+void QVNAVX2FMA::vCopySign(const float* a, const float* b, float* out, unsigned n) const
+{
+    copySignKernel<256, 8>(a, b, out, n);
+}
+void QVNAVX2FMA::vCopySign(const double* a, const double* b, double* out, unsigned n) const
+{
+    copySignKernel<256, 4>(a, b, out, n);
+}
+
+void QVNAVX2FMA::vFloor(const float* a, float* out, unsigned n) const { floorKernel<256, 8>(a, out, n); }
+void QVNAVX2FMA::vFloor(const double* a, double* out, unsigned n) const { floorKernel<256, 4>(a, out, n); }
+void QVNAVX2FMA::vFrac(const float* a, float* out, unsigned n) const { fractionKernel<256, 8>(a, out, n); }
+void QVNAVX2FMA::vFrac(const double* a, double* out, unsigned n) const { fractionKernel<256, 4>(a, out, n); }

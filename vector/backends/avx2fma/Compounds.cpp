@@ -1,5 +1,5 @@
-// Multiply-add compounds and the crossfade. A sum or difference is rounded before a following
-// product; where two products meet, the second is rounded and the first fused.
+// Multiply-add compounds, the crossfade and mid/side. A sum or difference is rounded before
+// a following product; where two products meet, the second is rounded and the first fused.
 #include "vector/backends/avx2fma/QVNAVX2FMA.h"
 #include "vector/backends/avx2fma/AVX2Lanes.h"
 #include "vector/backends/avx2fma/ElementwiseKernels.h"
@@ -114,4 +114,13 @@ void QVNAVX2FMA::vSubsMul(const float* a, const float* b, float s, float* out, u
 void QVNAVX2FMA::vSubsMul(const double* a, const double* b, double s, double* out, unsigned n) const
 {
     subScalarMulKernel<256, 4>(a, b, s, out, n);
+}
+
+void QVNAVX2FMA::vMidSide(const float* a, const float* b, float* out1, float* out2, unsigned n, bool half) const
+{
+    midSideKernel<256, 16>(a, b, out1, out2, n, half);
+}
+void QVNAVX2FMA::vMidSide(const double* a, const double* b, double* out1, double* out2, unsigned n, bool half) const
+{
+    midSideKernel<256, 8>(a, b, out1, out2, n, half);
 }

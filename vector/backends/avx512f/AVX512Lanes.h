@@ -7,6 +7,11 @@
 
 #include "vector/backends/avx2fma/AVX2Lanes.h"
 
+// GCC 12's AVX-512 intrinsics seed their merge operands with a self-initialised variable,
+// which its flow analysis reports once they are inlined (GCC bug 105593, fixed in 13).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 namespace
 {
 template <>
@@ -44,6 +49,17 @@ inline __m512 max(__m512 a, __m512 b) { return _mm512_max_ps(a, b); }
 inline __m512d max(__m512d a, __m512d b) { return _mm512_max_pd(a, b); }
 inline __m512 min(__m512 a, __m512 b) { return _mm512_min_ps(a, b); }
 inline __m512d min(__m512d a, __m512d b) { return _mm512_min_pd(a, b); }
+// Round to scale 0: the same immediates as the 256-bit round instruction.
+template <int Mode>
+__m512 roundWith(__m512 a)
+{
+    return _mm512_roundscale_ps(a, Mode);
+}
+template <int Mode>
+__m512d roundWith(__m512d a)
+{
+    return _mm512_roundscale_pd(a, Mode);
+}
 inline __m512 bitXor(__m512 a, __m512 b)
 {
     return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));

@@ -77,3 +77,17 @@ void QVNAVX512F::vSq(float* a, unsigned n) const { squareKernel<512, 16>(a, a, n
 void QVNAVX512F::vSq(double* a, unsigned n) const { squareKernel<512, 8>(a, a, n); }
 void QVNAVX512F::vSq(const float* a, float* out, unsigned n) const { squareKernel<512, 16>(a, out, n); }
 void QVNAVX512F::vSq(const double* a, double* out, unsigned n) const { squareKernel<512, 8>(a, out, n); }
+
+void QVNAVX512F::vCopySign(const float* a, const float* b, float* out, unsigned n) const
+{
+    copySignKernel<256, 8>(a, b, out, n);
+}
+void QVNAVX512F::vCopySign(const double* a, const double* b, double* out, unsigned n) const
+{
+    copySignKernel<256, 4>(a, b, out, n);
+}
+
+void QVNAVX512F::vFloor(const float* a, float* out, unsigned n) const { floorKernel<256, 8>(a, out, n); }
+void QVNAVX512F::vFloor(const double* a, double* out, unsigned n) const { floorKernel<256, 4>(a, out, n); }
+void QVNAVX512F::vFrac(const float* a, float* out, unsigned n) const { fractionKernel<256, 8>(a, out, n); }
+void QVNAVX512F::vFrac(const double* a, double* out, unsigned n) const { fractionKernel<256, 4>(a, out, n); }

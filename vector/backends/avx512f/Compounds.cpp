@@ -1,6 +1,7 @@
-// Multiply-add compounds and the crossfade. A sum or difference is rounded before a following
-// product; where two products meet, the second is rounded and the first fused. Only vAddMul
-// (and mid/side) step 512 bits; the rest run the 256-bit code and steps of QVNAVX2FMA.
+// Multiply-add compounds, the crossfade and mid/side. A sum or difference is rounded before
+// a following product; where two products meet, the second is rounded and the first fused.
+// Only vAddMul and vMidSide step 512 bits; the rest run the 256-bit code and steps of
+// QVNAVX2FMA.
 #include "vector/backends/avx512f/QVNAVX512F.h"
 #include "vector/backends/avx512f/AVX512Lanes.h"
 #include "vector/backends/avx2fma/ElementwiseKernels.h"
@@ -115,4 +116,13 @@ void QVNAVX512F::vSubsMul(const float* a, const float* b, float s, float* out, u
 void QVNAVX512F::vSubsMul(const double* a, const double* b, double s, double* out, unsigned n) const
 {
     subScalarMulKernel<256, 4>(a, b, s, out, n);
+}
+
+void QVNAVX512F::vMidSide(const float* a, const float* b, float* out1, float* out2, unsigned n, bool half) const
+{
+    midSideKernel<512, 32>(a, b, out1, out2, n, half);
+}
+void QVNAVX512F::vMidSide(const double* a, const double* b, double* out1, double* out2, unsigned n, bool half) const
+{
+    midSideKernel<512, 16>(a, b, out1, out2, n, half);
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+// A polynomial at every element, for any register width. Coefficient c[0] belongs to the
+// highest power, c[N−1] is the constant term. Not Horner's scheme: the terms enter in
+// increasing powers, h = p·c[k] + h fused, each power one more rounded product p = x·p.
+// Include after the lane headers of the widths used.
+
+#include <cmath>
+
+namespace
+{
+// Coefficients broadcast once per call; a longer polynomial broadcasts the rest on the way.
+constexpr unsigned kBroadcastCoefficients = 64;
+
+template <unsigned W, unsigned Step, typename T>
+void polynomialKernel(const T* x, const T* c, unsigned coefficientCount, T* out, unsigned n)
+{
+    using L = Lanes<W>;
+    using V = decltype(L::broadcast(T(0)));
+    if (coefficientCount == 0)
+    {
+        // No term at all: the empty sum.
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = T(0);
+        return;
+    }
+    const int last = int(coefficientCount) - 1;
+    V coefficients[kBroadcastCoefficients];
+    for (int k = 0; k <= last && k < int(kBroadcastCoefficients); ++k)
+        coefficients[k] = L::broadcast(c[k]);
+    auto coefficient = [&](int k) { return k < int(kBroadcastCoefficients) ? coefficients[k] : L::broadcast(c[k]); };
+    runBlocks<W, T, Step>(
+        n,
+        [&](auto al, unsigned i) {
+            const V xv = L::load(al, x + i);
+            V h = coefficient(last), p = xv;
+            for (int k = last - 1; k >= 0; --k)
+            {
+                h = fmadd(p, coefficient(k), h);
+                p = mul(xv, p);
+            }
+            L::store(al, out + i, h);
+        },
+        [&](unsigned i) {
+            const T xv = x[i];
+            T h = c[last], p = xv;
+            for (int k = last - 1; k >= 0; --k)
+            {
+                h = std::fma(p, c[k], h);
+                p = xv * p;
+            }
+            out[i] = h;
+        },
+        x, out);
+}
+} // namespace
