@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SupportedBackends.h"
+
+#include <cmath>
+
+// The block steps (elements per pass) of the two FMA backends whose split into block part and
+// tail decides the last bit of some results; other backends are checked within a tolerance.
+enum class FusedShape
+{
+    None,
+    AVX2FMA,
+    AVX512F
+};
+
+inline FusedShape fusedShapeOf(const SupportedBackend& backend)
+{
+    if (backend.name.find("QVNAVX512F") != std::string::npos)
+        return FusedShape::AVX512F;
+    if (backend.name.find("QVNAVX2FMA") != std::string::npos)
+        return FusedShape::AVX2FMA;
+    return FusedShape::None;
+}
+
+// Where the block part ends for n elements and a step.
+inline unsigned blockEnd(unsigned n, unsigned step) { return n - n % step; }
+
+// Relative agreement for backends with an order of their own.
+template <typename T>
+bool closeTo(T expected, T actual, T scale)
+{
+    if (std::isnan(expected) || std::isnan(actual))
+        return std::isnan(expected) && std::isnan(actual);
+    return std::abs(expected - actual) <= (sizeof(T) == 4 ? T(1e-5) : T(1e-13)) * (std::abs(scale) + 1);
+}
