@@ -46,35 +46,61 @@ void mean(const T* a, T* out, unsigned n)
     *out = sum / static_cast<T>(n);
 }
 
+// The tail (fewer than one block) is summed on its own, in index order, from +0. Its serial
+// chain of additions is independent of the blocks, so each block step also takes the next
+// tail term: the chain then runs alongside the block loop instead of after it.
+template <typename T, typename Term>
+struct SerialTail
+{
+    unsigned next, end;
+    Term term;
+    T sum = 0;
+
+    void step()
+    {
+        if (next < end)
+            sum = term(sum, next++);
+    }
+    T finish()
+    {
+        while (next < end)
+            sum = term(sum, next++);
+        return sum;
+    }
+};
+
+template <typename T, typename Term>
+SerialTail<T, Term> serialTail(unsigned start, unsigned end, Term term)
+{
+    return { start, end, term };
+}
+
 // Four accumulators: blocks of 32 floats or 16 doubles.
 template <typename T>
 void sumSq(const T* a, T* out, unsigned n)
 {
     constexpr unsigned accumulators = 4, block = accumulators * kLanes<T>;
     const unsigned main = wholeBlocks(n, block);
+    auto tail = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(a[i], a[i], sum); });
     Sums<T, accumulators> sums;
     auto run = [&](auto al) {
         for (unsigned i = 0; i < main; i += block)
+        {
             for (unsigned k = 0; k < accumulators; ++k)
             {
                 const auto v = load(al, a + i + k * kLanes<T>);
                 sums.acc[k] = Products::mulAdd(v, v, sums.acc[k]);
             }
+            tail.step();
+        }
     };
     if (allAligned32(a))
         run(Aligned {});
     else
         run(Unaligned {});
+    const T tailSum = tail.finish();
     const T total = sums.total();
-    if (main == n)
-    {
-        *out = total;
-        return;
-    }
-    T tail = 0;
-    for (unsigned i = main; i < n; ++i)
-        tail = Products::mulAdd(a[i], a[i], tail);
-    *out = tail + total;
+    *out = main == n ? total : tailSum + total;
 }
 
 // Blocks of 16 elements for both types: 2 float or 4 double accumulators per result.
@@ -86,29 +112,26 @@ void dotProduct(const T* a, const T* b, T* out, unsigned n)
 {
     constexpr unsigned accumulators = kDotAccumulators<T>, block = 16;
     const unsigned main = wholeBlocks(n, block);
+    auto tail = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(a[i], b[i], sum); });
     Sums<T, accumulators> sums;
     auto run = [&](auto al) {
         for (unsigned i = 0; i < main; i += block)
+        {
             for (unsigned k = 0; k < accumulators; ++k)
             {
                 const unsigned j = i + k * kLanes<T>;
                 sums.acc[k] = Products::mulAdd(load(al, a + j), load(al, b + j), sums.acc[k]);
             }
+            tail.step();
+        }
     };
     if (allAligned32(a, b))
         run(Aligned {});
     else
         run(Unaligned {});
+    const T tailSum = tail.finish();
     const T total = sums.total();
-    if (main == n)
-    {
-        *out = total;
-        return;
-    }
-    T tail = 0;
-    for (unsigned i = main; i < n; ++i)
-        tail = Products::mulAdd(a[i], b[i], tail);
-    *out = tail + total;
+    *out = main == n ? total : tailSum + total;
 }
 
 // Two dot products against the shared c, which is loaded once per vector for both.
@@ -117,9 +140,12 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
 {
     constexpr unsigned accumulators = kDotAccumulators<T>, block = 16;
     const unsigned main = wholeBlocks(n, block);
+    auto tailA = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(c[i], a[i], sum); });
+    auto tailB = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(c[i], b[i], sum); });
     Sums<T, accumulators> sumsA, sumsB;
     auto run = [&](auto al) {
         for (unsigned i = 0; i < main; i += block)
+        {
             for (unsigned k = 0; k < accumulators; ++k)
             {
                 const unsigned j = i + k * kLanes<T>;
@@ -127,25 +153,18 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
                 sumsA.acc[k] = Products::mulAdd(vc, load(al, a + j), sumsA.acc[k]);
                 sumsB.acc[k] = Products::mulAdd(vc, load(al, b + j), sumsB.acc[k]);
             }
+            tailA.step();
+            tailB.step();
+        }
     };
     if (allAligned32(a, b, c))
         run(Aligned {});
     else
         run(Unaligned {});
-    T resultA = sumsA.total(), resultB = sumsB.total();
-    if (main != n)
-    {
-        T tailA = 0, tailB = 0;
-        for (unsigned i = main; i < n; ++i)
-        {
-            tailA = Products::mulAdd(c[i], a[i], tailA);
-            tailB = Products::mulAdd(c[i], b[i], tailB);
-        }
-        resultA = tailA + resultA;
-        resultB = tailB + resultB;
-    }
-    *out1 = resultA;
-    *out2 = resultB;
+    const T tailSumA = tailA.finish(), tailSumB = tailB.finish();
+    const T totalA = sumsA.total(), totalB = sumsB.total();
+    *out1 = main == n ? totalA : tailSumA + totalA;
+    *out2 = main == n ? totalB : tailSumB + totalB;
 }
 } // namespace
 
