@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -84,6 +85,67 @@ inline __m256 max(__m256 a, __m256 b) { return _mm256_max_ps(a, b); }
 inline __m256d max(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
 inline __m256 min(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
 inline __m256d min(__m256d a, __m256d b) { return _mm256_min_pd(a, b); }
+
+// Rounding to integers in a fixed mode, whatever the control word says.
+inline __m256 truncLanes(__m256 v) { return _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+inline __m256d truncLanes(__m256d v) { return _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+inline __m256 floorLanes(__m256 v) { return _mm256_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+inline __m256d floorLanes(__m256d v) { return _mm256_round_pd(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+inline __m256 nearestLanes(__m256 v) { return _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+inline __m256d nearestLanes(__m256d v) { return _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+
+// Lane masks of ordered comparisons (false where either side is NaN), and the selection
+// they drive: b where the mask is set, a elsewhere.
+inline __m256 lessEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+inline __m256d lessEqual(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+inline __m256 equal(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+inline __m256d equal(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+inline __m256 select(__m256 a, __m256 b, __m256 mask) { return _mm256_blendv_ps(a, b, mask); }
+inline __m256d select(__m256d a, __m256d b, __m256d mask) { return _mm256_blendv_pd(a, b, mask); }
+
+template <typename T>
+using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+
+template <typename T>
+constexpr Bits<T> kSignBit = Bits<T>(1) << (sizeof(T) * 8 - 1);
+
+// The sign bit alone, and every bit but the sign bit, in every lane.
+template <typename T>
+Vec<T> signLanes()
+{
+    return broadcast(std::bit_cast<T>(kSignBit<T>));
+}
+template <typename T>
+Vec<T> magnitudeLanes()
+{
+    return broadcast(std::bit_cast<T>(Bits<T>(~kSignBit<T>)));
+}
+
+template <typename T>
+T magnitude(T v)
+{
+    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) & ~kSignBit<T>));
+}
+template <typename T>
+T flipSign(T v)
+{
+    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) ^ kSignBit<T>));
+}
+template <typename T>
+T signOf(T v)
+{
+    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) & kSignBit<T>));
+}
+template <typename T>
+T withSignOf(T magnitudeBits, T signSource)
+{
+    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(magnitudeBits) | std::bit_cast<Bits<T>>(signOf(signSource))));
+}
+
+// Scalar truncation to int as the conversion instruction does it: out of range and NaN give
+// the integer-indefinite value.
+inline int truncateToInt(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
+inline int truncateToInt(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
 
 template <typename T>
 T maxOf(T a, T b)

@@ -3,7 +3,7 @@
 // the main loop) are fixed per member; the tail runs the same formula in scalar code.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -12,27 +12,42 @@ template <typename T>
 constexpr unsigned kOne = kLanes<T>;
 
 template <typename T>
-using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-
-template <typename T>
-constexpr Bits<T> kSignBit = Bits<T>(1) << (sizeof(T) * 8 - 1);
-
-template <typename T>
-void clearSign(const T* a, T* out, unsigned n)
+void clearSigns(const T* a, T* out, unsigned n)
 {
-    const auto magnitude = broadcast(std::bit_cast<T>(Bits<T>(~kSignBit<T>)));
-    unary<T, kOne<T>>(
-        a, out, n, [=](auto v) { return bitAnd(v, magnitude); },
-        [](T v) { return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) & ~kSignBit<T>)); });
+    const auto mag = magnitudeLanes<T>();
+    unary<T, kOne<T>>(a, out, n, [=](auto v) { return bitAnd(v, mag); }, [](T v) { return magnitude(v); });
 }
 
 template <typename T>
-void flipSign(const T* a, T* out, unsigned n)
+void flipSigns(const T* a, T* out, unsigned n)
 {
-    const auto sign = broadcast(std::bit_cast<T>(kSignBit<T>));
+    const auto sign = signLanes<T>();
+    unary<T, kOne<T>>(a, out, n, [=](auto v) { return bitXor(v, sign); }, [](T v) { return flipSign(v); });
+}
+
+// Magnitude bits of a, sign bit of b; whole blocks counted as n with its three low bits
+// cleared, which equals the signed count below 2^31.
+template <typename T>
+void copySigns(const T* a, const T* b, T* out, unsigned n)
+{
+    const auto sign = signLanes<T>();
+    binary<T, kOne<T>>(
+        a, b, out, n, [=](auto x, auto y) { return bitOr(bitAnd(y, sign), bitAndNot(sign, x)); },
+        [](T x, T y) { return withSignOf(magnitude(x), y); });
+}
+
+template <typename T>
+void floors(const T* a, T* out, unsigned n)
+{
+    unary<T, kOne<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return std::floor(v); });
+}
+
+// a − trunc(a): the sign of a, strictly inside (−1, 1); integers give +0, infinities NaN.
+template <typename T>
+void fractions(const T* a, T* out, unsigned n)
+{
     unary<T, kOne<T>>(
-        a, out, n, [=](auto v) { return bitXor(v, sign); },
-        [](T v) { return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) ^ kSignBit<T>)); });
+        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - std::trunc(v); });
 }
 
 template <typename T>
@@ -50,11 +65,7 @@ void clear(T* out, unsigned n)
         std::memset(out, 0, sizeof(T) * n);
 }
 
-// Integer data times a float or double factor, truncated toward zero; out of range or NaN
-// gives the processor's integer-indefinite value, as the conversion instruction does.
-inline int truncateToInt(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
-inline int truncateToInt(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
-
+// Integer data times a float or double factor, truncated toward zero.
 template <typename T>
 void mulIntegers(const int* a, const T* b, int* out, unsigned n)
 {
@@ -119,8 +130,8 @@ void Backend::svDiv(double s, const double* a, double* out, unsigned n) const
     unary<double, kOne<double>>(a, out, n, [=](__m256d v) { return div(vs, v); }, [=](double v) { return s / v; });
 }
 
-void Backend::vAbs(const float* a, float* out, unsigned n) const { clearSign(a, out, n); }
-void Backend::vAbs(const double* a, double* out, unsigned n) const { clearSign(a, out, n); }
+void Backend::vAbs(const float* a, float* out, unsigned n) const { clearSigns(a, out, n); }
+void Backend::vAbs(const double* a, double* out, unsigned n) const { clearSigns(a, out, n); }
 
 void Backend::vAdd(const float* a, float* b, unsigned n) const { vAdd(a, b, b, n); }
 void Backend::vAdd(const double* a, double* b, unsigned n) const { vAdd(a, b, b, n); }
@@ -169,8 +180,8 @@ void Backend::vMul(const double* a, const double* b, double* out, unsigned n) co
 void Backend::vMul(const int* a, const float* b, int* out, unsigned n) const { mulIntegers(a, b, out, n); }
 void Backend::vMul(const int* a, const double* b, int* out, unsigned n) const { mulIntegers(a, b, out, n); }
 
-void Backend::vNeg(const float* a, float* out, unsigned n) const { flipSign(a, out, n); }
-void Backend::vNeg(const double* a, double* out, unsigned n) const { flipSign(a, out, n); }
+void Backend::vNeg(const float* a, float* out, unsigned n) const { flipSigns(a, out, n); }
+void Backend::vNeg(const double* a, double* out, unsigned n) const { flipSigns(a, out, n); }
 
 void Backend::vRec(const float* a, float* out, unsigned n) const { svDiv(1.0f, a, out, n); }
 void Backend::vRec(const double* a, double* out, unsigned n) const { svDiv(1.0, a, out, n); }
@@ -243,3 +254,12 @@ void Backend::vSq(const double* a, double* out, unsigned n) const
 
 void Backend::vSwap(float* a, float* b, unsigned n) const { swap(a, b, n); }
 void Backend::vSwap(double* a, double* b, unsigned n) const { swap(a, b, n); }
+
+void Backend::vCopySign(const float* a, const float* b, float* out, unsigned n) const { copySigns(a, b, out, n); }
+void Backend::vCopySign(const double* a, const double* b, double* out, unsigned n) const { copySigns(a, b, out, n); }
+
+void Backend::vFloor(const float* a, float* out, unsigned n) const { floors(a, out, n); }
+void Backend::vFloor(const double* a, double* out, unsigned n) const { floors(a, out, n); }
+
+void Backend::vFrac(const float* a, float* out, unsigned n) const { fractions(a, out, n); }
+void Backend::vFrac(const double* a, double* out, unsigned n) const { fractions(a, out, n); }
