@@ -1,144 +1,189 @@
-// Convolution and decimation: on the FMA backends every output against the blocked model
-// (L outputs per block, lane l of an output's accumulator summing the taps q ≡ l mod L,
-// the width's reduction tree, remaining taps in order); elsewhere within a tolerance.
-#include "FusedShapes.h"
-#include "VectorTestSupport.h"
+// Convolution, down-sampling and index sorting of every backend against a direct sum.
+#include "ElementwiseCases.h"
 
-#include <functional>
+#include <numeric>
 
 namespace
 {
-// ((s0 + s1) + (s2 + s3)) + ..., after folding 16 or 8 lanes to half first.
+// Σ over p of a[p] · f[p · step], summed in order from 0.
 template <typename T>
-T reduceLanes(std::vector<T> s)
-{
-    if ((sizeof(T) == 4 && s.size() == 16) || (sizeof(T) == 8 && s.size() == 8))
-    {
-        std::vector<T> half(s.size() / 2);
-        for (size_t m = 0; m < half.size(); ++m)
-            half[m] = s[m] + s[m + half.size()];
-        s = half;
-    }
-    while (s.size() > 1)
-    {
-        std::vector<T> next(s.size() / 2);
-        for (size_t m = 0; m < next.size(); ++m)
-            next[m] = s[2 * m] + s[2 * m + 1];
-        s = next;
-    }
-    return s[0];
-}
-
-// Output o of N with taps P and L lanes; x(q) the input meeting tap q.
-template <typename T>
-T modelOutput(unsigned o, unsigned count, unsigned taps, unsigned lanes, const std::function<T(unsigned)>& x,
-              const std::function<T(unsigned)>& tap)
+T directSum(const T* a, const T* f, long step, unsigned taps)
 {
     T sum = 0;
-    if (o >= count - count % lanes)
-    {
-        for (unsigned q = 0; q < taps; ++q)
-            sum = std::fma(x(q), tap(q), sum);
-        return sum;
-    }
-    const unsigned tapBlocks = taps - taps % lanes;
-    std::vector<T> acc(lanes, T(0));
-    for (unsigned q = 0; q < tapBlocks; ++q)
-        acc[q % lanes] = std::fma(x(q), tap(q), acc[q % lanes]);
-    sum = reduceLanes(acc);
-    for (unsigned q = tapBlocks; q < taps; ++q)
-        sum = std::fma(x(q), tap(q), sum);
+    for (unsigned p = 0; p < taps; ++p)
+        sum = sum + a[p] * f[long(p) * step];
     return sum;
 }
 
+// Bound on the rounding of a sum of `taps` products in any order.
 template <typename T>
-void checkConvolution(const SupportedBackend& backend)
+T sumTolerance(const T* a, const T* f, unsigned taps)
 {
-    const QVNSIMD& simd = *backend.simd;
-    const FusedShape shape = fusedShapeOf(backend);
-    const unsigned narrow = sizeof(T) == 4 ? 8 : 4;
-    const unsigned convLanes = narrow;
-    const unsigned decimationLanes = shape == FusedShape::AVX512F ? 2 * narrow : narrow;
-    for (unsigned count : { 0u, 3u, 8u, 16u, 19u, 40u })
-        for (unsigned taps : { 0u, 1u, 3u, 4u, 8u, 17u, 33u })
-            for (int factor : { 0, 1, 3 })
-            {
-                SCOPED_TRACE(::testing::Message() << typeName<T>() << " outputs " << count << " taps " << taps
-                                                  << " factor " << factor);
-                const unsigned inputLength = count * std::max(factor, 1) + taps + 1;
-                const auto input = randomValues<T>(inputLength, 1 + count), input2 = randomValues<T>(inputLength, 2);
-                const auto filter = randomValues<T>(taps + 1, 3 + taps);
-                std::vector<T> out(count + 1, T(99)), out2(count + 1, T(99)), single(count + 1, T(99));
-                auto expect = [&](T expected, T actual, unsigned o) {
-                    if (shape != FusedShape::None)
-                        ASSERT_TRUE(sameValue(expected, actual)) << "output " << o;
-                    else
-                        ASSERT_TRUE(closeTo(expected, actual, T(4) * T(taps))) << "output " << o;
-                };
+    T magnitude = 0;
+    for (unsigned p = 0; p < taps; ++p)
+        magnitude += std::fabs(a[p] * f[p]);
+    return T(2 * taps + 2) * std::numeric_limits<T>::epsilon() * magnitude;
+}
 
-                if (factor == 1)
+template <typename T>
+void checkConvolution(const QVNSIMD& simd)
+{
+    const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
+    // The reference backend sums each output's taps in order from 0, exactly as the direct sum.
+    const bool reference = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
+    for (unsigned taps : { 0u, 1u, 3u, 4u, 9u, 33u })
+        for (unsigned n : testLengths(lanes))
+            for (int stride : { 1, -1 })
+            {
+                SCOPED_TRACE(::testing::Message() << typeName<T>() << " taps=" << taps << " n=" << n << " stride "
+                                                  << stride);
+                // Exactly the N + P − 1 signal values and P taps the operation may read.
+                const auto signal = randomValues<T>(n + taps - (taps > 0 ? 1 : 0), n + taps);
+                const auto filter = randomValues<T>(taps, taps + 1);
+                std::vector<T> out(n + 1, T(99));
+                const T* f = stride > 0 ? filter.data() : filter.data() + taps - 1;
+                simd.vConv(signal.data(), 1, taps == 0 ? nullptr : f, stride, out.data(), 1, n, taps);
+                for (unsigned i = 0; i < n; ++i)
                 {
-                    // Correlation, then convolution with the filter read backwards.
-                    for (int stride : { 1, -1, 2 })
-                    {
-                        // The reference backend takes only the direction of other strides.
-                        if (stride == 2 && shape == FusedShape::None)
-                            continue;
-                        SCOPED_TRACE(::testing::Message() << "filter stride " << stride);
-                        std::vector<T> strided(2 * taps + 2, T(0));
-                        for (unsigned q = 0; q < taps; ++q)
-                            strided[stride == 2 ? 2 * q : q] = filter[q];
-                        const T* f = stride == -1 ? filter.data() + taps - 1 : strided.data();
-                        simd.vConv(input.data(), 7, f, stride, out.data(), 5, count, taps);
-                        for (unsigned o = 0; o < count; ++o)
-                            expect(modelOutput<T>(
-                                       o, count, taps, convLanes, [&](unsigned q) { return input[o + q]; },
-                                       [&](unsigned q) { return stride == -1 ? filter[taps - 1 - q] : filter[q]; }),
-                                   out[o], o);
-                        ASSERT_EQ(out[count], T(99));
-                    }
+                    const T want = directSum(signal.data() + i, f, stride, taps);
+                    if (reference)
+                        ASSERT_TRUE(sameValue(want, out[i])) << i;
+                    else
+                        ASSERT_NEAR(want, out[i], sumTolerance(signal.data() + i, filter.data(), taps)) << i;
                 }
-                simd.vDownsample(input.data(), factor, filter.data(), taps, single.data(), count);
-                simd.vDownsample2(input.data(), input2.data(), factor, filter.data(), taps, out.data(), out2.data(),
-                                  count);
-                for (unsigned o = 0; o < count; ++o)
+                EXPECT_EQ(out[n], T(99));
+            }
+
+    for (int factor : { 1, 2, 3 })
+        for (unsigned taps : { 0u, 1u, 2u, 5u, 8u, 19u })
+            for (unsigned n : testLengths(lanes))
+            {
+                SCOPED_TRACE(::testing::Message() << typeName<T>() << " factor=" << factor << " taps=" << taps
+                                                  << " n=" << n);
+                const unsigned length = n == 0 ? 0 : (n - 1) * factor + taps;
+                const auto a1 = randomValues<T>(length, length), a2 = randomValues<T>(length, length + 9);
+                const auto filter = randomValues<T>(taps, taps + 3);
+                std::vector<T> out1(n + 1, T(99)), out2(n + 1, T(99)), single(n + 1, T(99));
+                simd.vDownsample2(a1.data(), a2.data(), factor, filter.data(), taps, out1.data(), out2.data(), n);
+                simd.vDownsample(a2.data(), factor, filter.data(), taps, single.data(), n);
+                for (unsigned i = 0; i < n; ++i)
                 {
-                    const T expected = modelOutput<T>(
-                        o, count, taps, decimationLanes, [&](unsigned q) { return input[o * factor + q]; },
-                        [&](unsigned q) { return filter[q]; });
-                    expect(expected, single[o], o);
-                    ASSERT_TRUE(sameValue(single[o], out[o])) << "vDownsample2 equals vDownsample, output " << o;
-                    expect(modelOutput<T>(
-                               o, count, taps, decimationLanes, [&](unsigned q) { return input2[o * factor + q]; },
-                               [&](unsigned q) { return filter[q]; }),
-                           out2[o], o);
+                    const T* at1 = a1.data() + i * factor;
+                    const T* at2 = a2.data() + i * factor;
+                    ASSERT_NEAR(directSum(at1, filter.data(), 1, taps), out1[i], sumTolerance(at1, filter.data(), taps));
+                    ASSERT_NEAR(directSum(at2, filter.data(), 1, taps), out2[i], sumTolerance(at2, filter.data(), taps));
+                    ASSERT_TRUE(sameValue(single[i], out2[i])) << "two signals as two calls, " << i;
                 }
-                ASSERT_EQ(single[count], T(99));
-                ASSERT_EQ(out2[count], T(99));
+                EXPECT_EQ(out1[n], T(99));
+                EXPECT_EQ(out2[n], T(99));
             }
 }
 } // namespace
 
-TEST(Convolution, BlockedSumsInTheirDocumentedOrder)
+TEST(Convolution, FilteringAndDownSamplingMatchTheDirectSum)
 {
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkConvolution<float>(backend);
-        checkConvolution<double>(backend);
+        checkConvolution<float>(*backend.simd);
+        checkConvolution<double>(*backend.simd);
     }
 }
 
-TEST(Convolution, NoTapsGivePositiveZeros)
+TEST(Convolution, KnownValues)
 {
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        const float input[40] = {};
-        float out[20];
-        std::fill(std::begin(out), std::end(out), -1.0f);
-        backend.simd->vDownsample(input, 2, input, 0, out, 20);
-        for (float v : out)
-            EXPECT_TRUE(v == 0.0f && !std::signbit(v));
+        const QVNSIMD& simd = *backend.simd;
+        const float a[] = { 1, 2, 3, 4 }, ones[] = { 1, 1 }, ramp[] = { 1, 2 };
+        float out[3];
+        simd.vConv(a, 1, ones, 1, out, 1, 3, 2);
+        EXPECT_TRUE(out[0] == 3 && out[1] == 5 && out[2] == 7);
+        simd.vConv(a, 1, ramp + 1, -1, out, 1, 3, 2);
+        EXPECT_TRUE(out[0] == 4 && out[1] == 7 && out[2] == 10);
+        simd.vConv(a, 1, ones, 1, out, 1, 3, 0);
+        EXPECT_TRUE(out[0] == 0 && out[1] == 0 && out[2] == 0);
+
+        const double signal[] = { 1, 3, 5, 7, 9, 11 }, halves[] = { 0.5, 0.5 };
+        double d[3];
+        simd.vDownsample(signal, 2, halves, 2, d, 3);
+        EXPECT_TRUE(d[0] == 2 && d[1] == 6 && d[2] == 10);
+    }
+}
+
+// Strides and factors that would walk outside the arrays read inside them instead: a filter
+// stride keeps only its direction, a negative factor filters nothing.
+TEST(Convolution, StridesAndFactorsStayInsideTheArrays)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        const QVNSIMD& simd = *backend.simd;
+        const std::vector<double> a { 1, 2, 3, 4, 5, 6 }, f { 1, 10, 100 };
+        std::vector<double> forward(4), wide(4), backward(4), wideBack(4);
+        simd.vConv(a.data(), 1, f.data(), 1, forward.data(), 1, 4, 3);
+        // QVNAVX2FMA and QVNAVX512F read every filterStride-th tap as their filter.
+        const bool strided = backend.name.find("QVNAVX2FMA") != std::string::npos ||
+                             backend.name.find("QVNAVX512F") != std::string::npos;
+        simd.vConv(a.data(), 1, f.data(), 3, wide.data(), 1, 4, 3);
+        if (!strided)
+        {
+            EXPECT_EQ(wide, forward);
+        }
+        simd.vConv(a.data(), 1, f.data() + 2, -1, backward.data(), 1, 4, 3);
+        if (!strided)
+        {
+            simd.vConv(a.data(), 1, f.data() + 2, -7, wideBack.data(), 1, 4, 3);
+            EXPECT_EQ(wideBack, backward);
+        }
+        EXPECT_EQ(backward[0], 100 + 20 + 3);
+
+        std::vector<float> out(5, 7.0f);
+        const std::vector<float> af { 1, 2, 3 }, ff { 1, 1 };
+        simd.vDownsample(af.data() + 2, -2, ff.data(), 1, out.data(), 5);
+        EXPECT_EQ(out, std::vector<float>(5, 0.0f));
+    }
+}
+
+TEST(Convolution, SortIndexOrdersTiesByIndexAndNaNsLast)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        const QVNSIMD& simd = *backend.simd;
+        const float three[] = { 3, 1, 2 };
+        int index[40];
+        simd.vSortIndex(three, index, 3, true);
+        EXPECT_TRUE(index[0] == 1 && index[1] == 2 && index[2] == 0);
+        simd.vSortIndex(three, index, 3, false);
+        EXPECT_TRUE(index[0] == 0 && index[1] == 2 && index[2] == 1);
+        index[0] = 42;
+        simd.vSortIndex(three, index, 0, true);
+        EXPECT_EQ(index[0], 42);
+
+        const double values[] = { 2, nan, 1, 2, -0.0, nan, 0.0, 5, 1 };
+        simd.vSortIndex(values, index, 9, true);
+        const int ascending[] = { 4, 6, 2, 8, 0, 3, 7, 1, 5 };
+        EXPECT_TRUE(std::equal(ascending, ascending + 9, index));
+        simd.vSortIndex(values, index, 9, false);
+        const int descending[] = { 7, 0, 3, 2, 8, 4, 6, 1, 5 };
+        EXPECT_TRUE(std::equal(descending, descending + 9, index));
+
+        // Many NaNs among many values: the order stays strict, the sort stays inside.
+        auto many = randomValues<double>(40, 3);
+        for (unsigned i = 0; i < 40; i += 3)
+            many[i] = nan;
+        simd.vSortIndex(many.data(), index, 40, true);
+        std::vector<int> sorted(index, index + 40);
+        std::vector<int> expected(40);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+            if (std::isnan(many[x]) || std::isnan(many[y]))
+                return !std::isnan(many[x]);
+            return many[x] < many[y];
+        });
+        EXPECT_EQ(sorted, expected);
     }
 }

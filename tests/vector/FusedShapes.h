@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-// The block steps (elements per pass) of the two FMA backends whose split into block part and
-// tail decides the last bit of some results; other backends are checked within a tolerance.
+// QVNAVX2FMA and QVNAVX512F, whose documented block steps decide the last bit of some results
+// and are modelled exactly by the Fused*Test files; other fused backends are held to the
+// reference rules within a tolerance.
 enum class FusedShape
 {
     None,

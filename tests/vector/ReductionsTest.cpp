@@ -7,115 +7,106 @@
 
 namespace
 {
-// How one backend lays out a reduction: lanes per accumulator, accumulators per pass, whether
-// products are fused into the sums, and whether a 512-bit sum is folded to 256 bits (lane j
-// plus lane j + lanes/2) before the lanes are summed.
-struct SumShape
-{
-    unsigned lanes;
-    unsigned accumulators;
-    bool fused;
-    bool folded;
-};
-
-// The documented shapes, by class; none for a backend whose order is its own.
+// One product term: rounded product then sum, or one fused operation.
 template <typename T>
-bool shapesOf(const SupportedBackend& backend, SumShape& meanShape, SumShape& sumSqShape, SumShape& dotShape)
+T accumulate(bool fused, T sum, T x, T y)
 {
-    const bool isFloat = sizeof(T) == 4;
-    const unsigned narrow = isFloat ? 8 : 4; // lanes of a 256-bit register
-    if (backend.name.find("QVNSSE41") != std::string::npos)
-    {
-        const unsigned lanes = isFloat ? 4 : 2;
-        meanShape = { lanes, 1, false, false };
-        sumSqShape = { lanes, 4, false, false };
-        dotShape = { lanes, 8 / lanes, false, false };
-        return true;
-    }
-    const bool avx2 = backend.name.find("QVNAVX2FMA") != std::string::npos;
-    const bool avx512 = backend.name.find("QVNAVX512F") != std::string::npos;
-    if (!avx2 && !avx512)
-        return false;
-    meanShape = { narrow, 1, false, false };
-    sumSqShape = { narrow, 4, true, false };
-    dotShape = { avx512 ? 2 * narrow : narrow, isFloat ? 2u : 4u, true, avx512 };
-    return true;
+    return fused ? std::fma(x, y, sum) : sum + x * y;
 }
 
-// Pairwise sum of adjacent lanes: (l0 + l1) + (l2 + l3), and so on up the tree.
+// Lanes summed pairwise: neighbours first, then neighbouring pairs, and so on.
 template <typename T>
-T pairwiseSum(std::vector<T> v)
+T pairwiseLanes(std::vector<T> lanes)
 {
-    while (v.size() > 1)
+    while (lanes.size() > 1)
     {
-        std::vector<T> next(v.size() / 2);
-        for (size_t k = 0; k < next.size(); ++k)
-            next[k] = v[2 * k] + v[2 * k + 1];
-        v = next;
+        std::vector<T> next;
+        for (size_t l = 0; l < lanes.size(); l += 2)
+            next.push_back(lanes[l] + lanes[l + 1]);
+        lanes = next;
     }
-    return v[0];
+    return lanes[0];
 }
 
-// Sum of left(i)·right(i) over the blocks of a shape: each accumulator takes one lane-sized
-// slice of every block, the accumulators are combined in order, folded where the shape says,
-// then the lanes are summed pairwise.
+// Sum of x(i)·y(i) over `blocks` blocks of accumulators × lanes elements: each accumulator
+// takes one lane-sized slice of every block, the accumulators are combined in order, then
+// the lanes pairwise.
 template <typename T>
-T modelBlockSum(unsigned blocks, const SumShape& shape, const std::function<T(unsigned)>& left,
-                const std::function<T(unsigned)>& right)
+T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, bool fused,
+                const std::function<T(unsigned)>& x, const std::function<T(unsigned)>& y, bool folded = false)
 {
-    const unsigned lanes = shape.lanes;
-    std::vector<std::vector<T>> acc(shape.accumulators, std::vector<T>(lanes, T(0)));
-    const unsigned block = shape.accumulators * lanes;
+    std::vector<std::vector<T>> acc(accumulators, std::vector<T>(lanes, T(0)));
+    const unsigned block = accumulators * lanes;
     for (unsigned b = 0; b < blocks; ++b)
-        for (unsigned k = 0; k < shape.accumulators; ++k)
+        for (unsigned k = 0; k < accumulators; ++k)
             for (unsigned l = 0; l < lanes; ++l)
             {
                 const unsigned i = b * block + k * lanes + l;
-                acc[k][l] = shape.fused ? std::fma(left(i), right(i), acc[k][l]) : acc[k][l] + left(i) * right(i);
+                acc[k][l] = accumulate(fused, acc[k][l], x(i), y(i));
             }
     std::vector<T> c = acc[0];
-    for (unsigned k = 1; k < shape.accumulators; ++k)
+    for (unsigned k = 1; k < accumulators; ++k)
         for (unsigned l = 0; l < lanes; ++l)
             c[l] = c[l] + acc[k][l];
-    if (shape.folded)
+    if (folded)
     {
+        // A 512-bit sum folded to 256 bits first: lane l plus lane l + lanes/2.
         std::vector<T> half(lanes / 2);
         for (unsigned l = 0; l < lanes / 2; ++l)
             half[l] = c[l] + c[l + lanes / 2];
         c = half;
     }
-    return pairwiseSum(c);
+    return pairwiseLanes(c);
 }
 
+// A tail summed from 0 in index order, added only when there is one.
+template <typename T>
+T withSeparateTail(T vectorSum, unsigned start, unsigned n, bool fused, const std::function<T(unsigned)>& x,
+                   const std::function<T(unsigned)>& y)
+{
+    if (start == n)
+        return vectorSum;
+    T tail = 0;
+    for (unsigned i = start; i < n; ++i)
+        tail = accumulate(fused, tail, x(i), y(i));
+    return vectorSum + tail;
+}
+
+// The documented order for a backend of `lanes` lanes: mean one accumulator, sumSq four,
+// the dot products two (float) or four (double) per result. The AVX-512 backend sums mean
+// and sumSq in 256-bit vectors (narrowLanes) and folds its 512-bit dot products to 256 bits.
 template <typename T>
 struct Model
 {
-    SumShape meanShape, sumSqShape, dotShape;
+    unsigned lanes;
+    bool fused;
+    unsigned narrowLanes;
+    bool folded;
 
     T mean(const T* a, unsigned n) const
     {
-        const unsigned lanes = meanShape.lanes;
-        T s = modelBlockSum<T>(n / lanes, meanShape, [=](unsigned i) { return a[i]; }, [](unsigned) { return T(1); });
-        for (unsigned i = n / lanes * lanes; i < n; ++i)
+        T s = modelBlockSum<T>(n / narrowLanes, 1, narrowLanes, false, [=](unsigned i) { return a[i]; },
+                               [](unsigned) { return T(1); });
+        for (unsigned i = n / narrowLanes * narrowLanes; i < n; ++i)
             s += a[i];
         return s / T(n);
     }
 
-    T sumSq(const T* a, unsigned n) const { return dot(sumSqShape, a, a, n); }
-    T dot(const T* a, const T* b, unsigned n) const { return dot(dotShape, a, b, n); }
-
-    // The tail is summed from 0 in index order and added last, only when there is one.
-    static T dot(const SumShape& shape, const T* a, const T* b, unsigned n)
+    T sumSq(const T* a, unsigned n) const
     {
-        const unsigned block = shape.accumulators * shape.lanes;
-        const T blockSum = modelBlockSum<T>(n / block, shape, [=](unsigned i) { return a[i]; },
-                                            [=](unsigned i) { return b[i]; });
-        if (n % block == 0)
-            return blockSum;
-        T tail = 0;
-        for (unsigned i = n / block * block; i < n; ++i)
-            tail = shape.fused ? std::fma(a[i], b[i], tail) : tail + a[i] * b[i];
-        return tail + blockSum;
+        const unsigned block = 4 * narrowLanes;
+        auto x = [=](unsigned i) { return a[i]; };
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, narrowLanes, fused, x, x), n / block * block, n,
+                                   fused, x, x);
+    }
+
+    T dot(const T* a, const T* b, unsigned n) const
+    {
+        const unsigned accumulators = sizeof(T) == 4 ? 2 : 4, block = accumulators * lanes;
+        auto x = [=](unsigned i) { return a[i]; };
+        auto y = [=](unsigned i) { return b[i]; };
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, accumulators, lanes, fused, x, y, folded),
+                                   n / block * block, n, fused, x, y);
     }
 };
 
@@ -134,12 +125,12 @@ void checkReductions(const SupportedBackend& backend)
 {
     const QVNSIMD& simd = *backend.simd;
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
-    Model<T> model {};
-    const bool exact = shapesOf<T>(backend, model.meanShape, model.sumSqShape, model.dotShape);
-    if (!exact)
-        model = { { lanes, 1, false, false }, { lanes, 4, false, false }, { lanes, 1, false, false } };
-    auto lengths = testLengths(lanes);
-    lengths.insert(lengths.end(), { 6, 8, 16, 31, 32, 33, 67 });
+    const bool wide = backend.name.find("QVNAVX512F") != std::string::npos;
+    const Model<T> model { lanes, backend.fused, wide ? lanes / 2 : lanes, wide };
+    std::vector<unsigned> lengths;
+    for (unsigned n = 0; n <= 3 * 4 * lanes + 1; ++n) // three of the largest blocks and a tail
+        lengths.push_back(n);
+    lengths.push_back(1000);
     for (unsigned n : lengths)
         for (unsigned offset : { 0u, 1u })
         {
@@ -149,15 +140,8 @@ void checkReductions(const SupportedBackend& backend)
             std::copy(va.begin(), va.end(), a.data());
             std::copy(vb.begin(), vb.end(), b.data());
             std::copy(vc.begin(), vc.end(), c.data());
-            T scale = 0;
-            for (unsigned i = 0; i < n; ++i)
-                scale += std::abs(va[i]) * T(4);
-
             auto check = [&](const char* what, T expected, T actual) {
-                if (exact)
-                    EXPECT_TRUE(sameValue(expected, actual)) << what << ": " << expected << " vs " << actual;
-                else
-                    EXPECT_TRUE(closeEnough(expected, actual, scale)) << what;
+                ASSERT_TRUE(sameValue(expected, actual)) << what << ": " << expected << " vs " << actual;
             };
 
             T out = -1, out2 = -1;
@@ -191,6 +175,57 @@ TEST(Reductions, FollowTheDocumentedSummationOrder)
         checkReductions<float>(backend);
         checkReductions<double>(backend);
     }
+}
+
+// Across backends the summation order differs, so results agree only within rounding;
+// backends of equal width agree exactly on mean, which has no product to fuse.
+template <typename T>
+void checkAcrossBackends(const std::vector<SupportedBackend>& backends)
+{
+    for (unsigned n : { 5u, 31u, 33u, 303u, 2399u })
+    {
+        SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n);
+        auto a = randomValues<T>(n, 3 * n), b = randomValues<T>(n, 3 * n + 1), c = randomValues<T>(n, 3 * n + 2);
+        T scale = 0;
+        for (unsigned i = 0; i < n; ++i)
+            scale += std::abs(a[i]) * T(4);
+        T ref[5], refMean;
+        const QVNSIMD& reference = *backends[0].simd;
+        reference.mean(a.data(), &refMean, n);
+        reference.sumSq(a.data(), &ref[0], n);
+        reference.dotProduct(a.data(), b.data(), &ref[1], n);
+        reference.dotProduct2(a.data(), b.data(), c.data(), &ref[2], &ref[3], n);
+        reference.meanSq(a.data(), &ref[4], n);
+        for (const auto& backend : backends)
+        {
+            SCOPED_TRACE(backend.name);
+            const QVNSIMD& simd = *backend.simd;
+            T got[5], mean;
+            simd.mean(a.data(), &mean, n);
+            simd.sumSq(a.data(), &got[0], n);
+            simd.dotProduct(a.data(), b.data(), &got[1], n);
+            simd.dotProduct2(a.data(), b.data(), c.data(), &got[2], &got[3], n);
+            simd.meanSq(a.data(), &got[4], n);
+            EXPECT_TRUE(closeEnough(refMean, mean, scale));
+            for (int k = 0; k < 5; ++k)
+                EXPECT_TRUE(closeEnough(ref[k], got[k], scale)) << "result " << k;
+            for (const auto& other : backends)
+                if (other.simd->getNumParallel(static_cast<const T*>(nullptr))
+                    == simd.getNumParallel(static_cast<const T*>(nullptr)))
+                {
+                    T otherMean;
+                    other.simd->mean(a.data(), &otherMean, n);
+                    EXPECT_TRUE(sameValue(mean, otherMean)) << other.name;
+                }
+        }
+    }
+}
+
+TEST(Reductions, BackendsAgreeWithinRoundingAndEqualWidthsOnMeanExactly)
+{
+    const auto backends = supportedBackends();
+    checkAcrossBackends<float>(backends);
+    checkAcrossBackends<double>(backends);
 }
 
 TEST(Reductions, EmptyInputs)

@@ -110,6 +110,14 @@ template <unsigned W, unsigned Inputs, typename T>
 void decimationKernel(const T* const (&inputs)[Inputs], std::int64_t factor, const T* filter, unsigned filterLength,
                       T* const (&outputs)[Inputs], unsigned outputCount)
 {
+    if (factor < 0)
+    {
+        // A negative factor would walk backwards out of the input: it filters nothing.
+        for (unsigned s = 0; s < Inputs; ++s)
+            for (unsigned o = 0; o < outputCount; ++o)
+                outputs[s][o] = T(0);
+        return;
+    }
     slidingDotKernel<W, Inputs, T>(
         inputs, factor, outputs, outputCount, filterLength,
         [=](std::int64_t j) { return Lanes<W>::load(Unaligned {}, filter + j); },

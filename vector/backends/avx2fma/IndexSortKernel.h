@@ -9,18 +9,21 @@
 
 namespace
 {
-// A NaN orders after every number in both directions: the comparison stays a strict weak
-// ordering, which the sort needs to stay inside the array. Without NaN the comparisons, and
-// so the permutation, are those of plain < and >.
+// A NaN orders after every number in both directions, so the comparison stays a strict weak
+// ordering, which the sort needs to stay inside the array; equal values keep their index
+// order, so every backend gives the same permutation.
 template <typename T>
 void sortIndexKernel(const T* values, int* idx, unsigned n, bool ascending)
 {
     std::iota(idx, idx + n, 0);
     auto before = [=](int a, int b) {
         const T va = values[a], vb = values[b];
-        if (std::isnan(va) || std::isnan(vb))
-            return !std::isnan(va);
-        return ascending ? va < vb : va > vb;
+        const bool nanA = std::isnan(va), nanB = std::isnan(vb);
+        if (nanA || nanB)
+            return nanA != nanB ? nanB : a < b;
+        if (ascending ? va < vb : va > vb)
+            return true;
+        return !(ascending ? vb < va : vb > va) && a < b;
     };
     std::sort(idx, idx + n, before);
 }

@@ -9,34 +9,29 @@
 
 namespace
 {
-// Coefficients broadcast once per call; a longer polynomial broadcasts the rest on the way.
-constexpr unsigned kBroadcastCoefficients = 64;
+// The coefficients are broadcast once per call into a table of this many vectors.
+constexpr unsigned kMaxCoefficients = 64;
 
 template <unsigned W, unsigned Step, typename T>
 void polynomialKernel(const T* x, const T* c, unsigned coefficientCount, T* out, unsigned n)
 {
     using L = Lanes<W>;
     using V = decltype(L::broadcast(T(0)));
-    if (coefficientCount == 0)
-    {
-        // No term at all: the empty sum.
-        for (unsigned i = 0; i < n; ++i)
-            out[i] = T(0);
+    // No constant term, or more terms than the table holds: refused, out stays as it is.
+    if (coefficientCount == 0 || coefficientCount > kMaxCoefficients)
         return;
-    }
     const int last = int(coefficientCount) - 1;
-    V coefficients[kBroadcastCoefficients];
-    for (int k = 0; k <= last && k < int(kBroadcastCoefficients); ++k)
+    V coefficients[kMaxCoefficients];
+    for (int k = 0; k <= last; ++k)
         coefficients[k] = L::broadcast(c[k]);
-    auto coefficient = [&](int k) { return k < int(kBroadcastCoefficients) ? coefficients[k] : L::broadcast(c[k]); };
     runBlocks<W, T, Step>(
         n,
         [&](auto al, unsigned i) {
             const V xv = L::load(al, x + i);
-            V h = coefficient(last), p = xv;
+            V h = coefficients[last], p = xv;
             for (int k = last - 1; k >= 0; --k)
             {
-                h = fmadd(p, coefficient(k), h);
+                h = fmadd(p, coefficients[k], h);
                 p = mul(xv, p);
             }
             L::store(al, out + i, h);

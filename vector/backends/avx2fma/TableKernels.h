@@ -71,7 +71,12 @@ template <unsigned W, unsigned Step, typename T>
 void tableKernel(const T* a, T scale, T offset, const T* tab, unsigned length, T* out, unsigned n)
 {
     if (length == 0)
-        return; // no entry to read
+    {
+        // No entry to read: zeros, as every backend gives.
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = T(0);
+        return;
+    }
     using L = Lanes<W>;
     const T lastIndex = static_cast<T>(length - 1u);
     const std::int64_t last = length - 1u;
@@ -105,7 +110,13 @@ template <unsigned W, unsigned Step, typename T>
 void extrapolatingTableKernel(const T* a, T scale, T offset, const T* tab, unsigned length, T* out, unsigned n)
 {
     if (length < 2)
-        return; // no end segment to continue
+    {
+        // Too short for an end segment: an empty table gives zeros, one entry that entry.
+        const T only = length == 0 ? T(0) : tab[0];
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = only;
+        return;
+    }
     using L = Lanes<W>;
     const T lastIndex = static_cast<T>(length - 1u);
     const std::int64_t last = length - 1u;

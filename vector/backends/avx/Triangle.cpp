@@ -1,0 +1,80 @@
+// Triangle waves. The blocks find the nearest integer with the processor's fixed
+// round-to-nearest-even; the tail rounds halves away from zero (adding the largest value
+// below one half with the sign, then truncating). Both give the same distance to it.
+#include "vector/backends/avx/AVXBackend.h"
+
+#include <cmath>
+
+namespace
+{
+template <typename T>
+constexpr unsigned kOne = kLanes<T>;
+
+template <typename T>
+T roundHalfAway(T v)
+{
+    const T belowHalf = std::nextafter(T(0.5), T(0));
+    return std::trunc(v + std::copysign(belowHalf, v));
+}
+
+// out = 2·peak · |round(b·x) − b·x|
+template <typename T>
+void tri(const T* a, T peak, T b, T* out, unsigned n)
+{
+    const T height = peak + peak;
+    const auto vb = broadcast(b), vh = broadcast(height);
+    const auto mag = magnitudeLanes<T>();
+    unary<T, kOne<T>>(
+        a, out, n,
+        [=](auto x) {
+            const auto p = mul(vb, x);
+            return mul(vh, bitAnd(sub(p, nearestLanes(p)), mag));
+        },
+        [=](T x) {
+            const T p = b * x;
+            return height * magnitude(p - roundHalfAway(p));
+        });
+}
+
+// Twice the distance to the nearest integer, by two formulas with a fixed split: whole
+// vectors take x − floor(x + 0.5), the last n mod lanes elements round halves away from
+// zero. They differ where x + 0.5 rounds up to an integer the exact sum lies below (just
+// under one half, and odd integers from 2^23 or 2^52 up): 1 against 0.99999994, 2 against 0.
+template <typename T>
+void triNorm(const T* a, T* out, unsigned n)
+{
+    const unsigned main = n & ~(kLanes<T> - 1);
+    const auto half = broadcast(T(0.5));
+    const auto mag = magnitudeLanes<T>();
+    auto vectorStep = [=](auto al, unsigned i) {
+        const auto x = load(al, a + i);
+        const auto d = sub(x, floorLanes(add(x, half)));
+        store(al, out + i, bitAnd(add(d, d), mag));
+    };
+    auto run = [&](auto al) {
+        unsigned i = 0;
+        for (; i + 2 * kLanes<T> <= main; i += 2 * kLanes<T>)
+        {
+            vectorStep(al, i);
+            vectorStep(al, i + kLanes<T>);
+        }
+        if (i < main)
+            vectorStep(al, i);
+    };
+    if (allAligned32(a, out))
+        run(Aligned {});
+    else
+        run(Unaligned {});
+    for (unsigned i = main; i < n; ++i)
+        out[i] = magnitude((roundHalfAway(a[i]) - a[i]) * T(2));
+}
+} // namespace
+
+void Backend::vTri(const float* a, float peak, float b, float* out, unsigned n) const { tri(a, peak, b, out, n); }
+void Backend::vTri(const double* a, double peak, double b, double* out, unsigned n) const
+{
+    tri(a, peak, b, out, n);
+}
+
+void Backend::vTriNorm(const float* a, float* out, unsigned n) const { triNorm(a, out, n); }
+void Backend::vTriNorm(const double* a, double* out, unsigned n) const { triNorm(a, out, n); }
