@@ -1,6 +1,6 @@
 // QVNAVX512F runs many operations with the 256-bit code and steps of QVNAVX2FMA, and others
 // whose split into block part and tail cannot change a result: those agree bit for bit, NaN
-// payloads included. The operations whose steps differ and whose tail rounds differently
+// payloads included. QVNAVXFMA, with the same formulas and 256-bit steps, agrees on them too. The operations whose steps differ and whose tail rounds differently
 // (the dot products, the double look-ups, the decimators, the split multiply-accumulates)
 // are left to the model tests.
 #include "FusedShapes.h"
@@ -122,30 +122,31 @@ std::vector<std::pair<const char*, Operation<T>>> agreeingOperations()
 }
 
 template <typename T>
-void checkAgreement(const QVNSIMD& narrow, const QVNSIMD& wide)
+void checkAgreement(const QVNSIMD& avx2, const QVNSIMD& other)
 {
     for (const auto& [name, op] : agreeingOperations<T>())
         for (unsigned n : { 0u, 7u, 17u, 31u, 33u, 63u, 130u })
-            EXPECT_EQ(runOnce<T>(narrow, op, n), runOnce<T>(wide, op, n)) << typeName<T>() << " " << name << " n=" << n;
+            EXPECT_EQ(runOnce<T>(avx2, op, n), runOnce<T>(other, op, n)) << typeName<T>() << " " << name << " n=" << n;
 }
 } // namespace
 
-TEST(WidthAgreement, AVX512AndAVX2AgreeWhereTheirStepsCannotDiffer)
+TEST(WidthAgreement, FusedBackendsAgreeWithAVX2WhereTheirStepsCannotDiffer)
 {
-    const SupportedBackend* narrow = nullptr;
-    const SupportedBackend* wide = nullptr;
     const auto backends = supportedBackends();
+    const SupportedBackend* avx2 = nullptr;
     for (const auto& backend : backends)
-    {
         if (fusedShapeOf(backend) == FusedShape::AVX2FMA)
-            narrow = &backend;
-        if (fusedShapeOf(backend) == FusedShape::AVX512F)
-            wide = &backend;
+            avx2 = &backend;
+    if (!avx2)
+        GTEST_SKIP() << "needs a processor with AVX2 and FMA3";
+    for (const auto& other : backends)
+    {
+        if (!other.fused || &other == avx2)
+            continue;
+        SCOPED_TRACE(other.name);
+        checkAgreement<float>(*avx2->simd, *other.simd);
+        checkAgreement<double>(*avx2->simd, *other.simd);
     }
-    if (!narrow || !wide)
-        GTEST_SKIP() << "needs a processor with AVX-512";
-    checkAgreement<float>(*narrow->simd, *wide->simd);
-    checkAgreement<double>(*narrow->simd, *wide->simd);
 }
 
 // Where the steps decide the rounding, the documented worked values: the crossfade of 0.1 with
