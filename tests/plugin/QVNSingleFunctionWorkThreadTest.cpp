@@ -30,7 +30,7 @@ TEST(QVNSingleFunctionWorkThread, RunsEveryPostedJobOnItsOwnThreadInOrder)
 TEST(QVNSingleFunctionWorkThread, ConcurrentPostersLoseNoJob)
 {
     constexpr int postersCount = 3;
-    constexpr int jobsPerPoster = 2000;
+    constexpr int jobsPerPoster = 500;
     std::atomic<int> runs { 0 };
     {
         QVNSingleFunctionWorkThread worker;

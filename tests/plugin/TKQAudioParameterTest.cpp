@@ -222,6 +222,38 @@ TEST(TKQAudioParameter, OverlappingGestureSourcesMakeOneHostGesture)
     depth->removeListener(&host);
 }
 
+// This product defines no links; the processor wires them from the records. Here "Bit Depth"
+// reacts to a driver ("Master On/Off") and a follower ("Dither Amount").
+TEST(TKQAudioParameter, LinkedParameterTakesTheFollowerWhileTheDriverAllows)
+{
+    auto receiver = makeParameter(bitDepth, 6);
+    auto driverParameter = makeParameter(masterOnOff, 1);
+    auto followerParameter = makeParameter(ditherAmount, 2);
+    driverParameter->linkKind = TKQMetaParameter::driver;
+    followerParameter->linkKind = TKQMetaParameter::follower;
+    receiver->reverseLinks = { { masterOnOff, driverParameter.get() }, { ditherAmount, followerParameter.get() } };
+    driverParameter->forwardLinks = { { bitDepth, receiver.get() } };
+    followerParameter->forwardLinks = { { bitDepth, receiver.get() } };
+    EXPECT_TRUE(driverParameter->isMetaParameter());
+
+    followerParameter->setValue(1.0f / 3.0f); // the driver is on: its value is copied
+    EXPECT_EQ(receiver->value.load(), 2.0f);
+    EXPECT_TRUE(receiver->enabled.load());
+
+    driverParameter->setValue(0.0f); // driver off: the follower's value is set and the receiver enabled
+    EXPECT_EQ(receiver->value.load(), 2.0f);
+    EXPECT_TRUE(receiver->enabled.load());
+
+    followerParameter->setValue(0.0f); // ignored while the driver is off
+    EXPECT_EQ(receiver->value.load(), 2.0f);
+
+    driverParameter->setValue(1.0f); // driver on: the receiver takes the follower's value and is locked
+    EXPECT_EQ(receiver->value.load(), 0.0f);
+    EXPECT_FALSE(receiver->enabled.load());
+    receiver->setValue(1.0f);
+    EXPECT_EQ(receiver->value.load(), 0.0f);
+}
+
 TEST(TKQAudioParameter, ValidValues)
 {
     auto depth = makeParameter(bitDepth, 6);
