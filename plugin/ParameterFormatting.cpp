@@ -1,7 +1,8 @@
 #include "plugin/ParameterFormatting.h"
 
 #include "product/ParameterSnapping.h"
-#include "product/ProductDefinition.h"
+#include "product/ProductDSPDefinition.h"
+#include "product/ProductParamDefinitions.h"
 
 #include <array>
 #include <cmath>
