@@ -1,4 +1,4 @@
-#include "QVNRandom.h"
+#include "dsp/QVNRandom.h"
 
 QVNRandom::QVNRandom(uint32_t s) : generator(s) {}
 

@@ -1,4 +1,4 @@
-#include "KaiserWindow.h"
+#include "dsp/KaiserWindow.h"
 
 #include <gtest/gtest.h>
 

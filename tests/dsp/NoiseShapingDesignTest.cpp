@@ -1,4 +1,4 @@
-#include "NoiseShapingDesign.h"
+#include "dsp/NoiseShapingDesign.h"
 
 #include <gtest/gtest.h>
 

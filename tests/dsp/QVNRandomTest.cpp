@@ -1,4 +1,4 @@
-#include "QVNRandom.h"
+#include "dsp/QVNRandom.h"
 
 #include <gtest/gtest.h>
 

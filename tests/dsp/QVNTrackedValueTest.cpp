@@ -1,4 +1,4 @@
-#include "QVNTrackedValue.h"
+#include "dsp/QVNTrackedValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RoundHalfAway.h"
+#include "dsp/RoundHalfAway.h"
 
 #include <gtest/gtest.h>
 
