@@ -1,0 +1,84 @@
+#include "vector/QVNDispatch.h"
+#include "vector/QVNVector.h"
+#include "vector/vQVN_dazftzSentry.h"
+
+#include "SupportedBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+namespace
+{
+constexpr unsigned kDAZ = 0x0040;
+constexpr unsigned kFTZ = 0x8000;
+constexpr unsigned kRoundTowardZero = 0x6000;
+
+// Restores the thread's control word whatever a test does to it.
+class ControlWord : public ::testing::Test
+{
+protected:
+    void SetUp() override { saved = _mm_getcsr(); }
+    void TearDown() override { _mm_setcsr(saved); }
+    unsigned saved = 0;
+};
+} // namespace
+
+TEST_F(ControlWord, BackendsReadAndWriteTheThreadsWord)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        const QVNSIMD& simd = *backend.simd;
+        EXPECT_EQ(simd.getDAZFTZMask(), 0x8040);
+
+        _mm_setcsr(saved & ~(kDAZ | kFTZ));
+        EXPECT_EQ(simd.getCSR(), long(_mm_getcsr()));
+        simd.setDAZFTZ(true);
+        EXPECT_EQ(_mm_getcsr(), (saved & ~(kDAZ | kFTZ)) | kDAZ | kFTZ) << "no other bit changes";
+        simd.setDAZFTZ(false);
+        EXPECT_EQ(_mm_getcsr(), saved & ~(kDAZ | kFTZ));
+
+        simd.setCSR(0xFFFFFFFF00000000L | long(saved | kRoundTowardZero));
+        EXPECT_EQ(_mm_getcsr(), saved | kRoundTowardZero) << "only the low 32 bits load";
+        _mm_setcsr(saved);
+    }
+}
+
+TEST_F(ControlWord, ExportedSetterUsesTheCurrentImplementation)
+{
+    _mm_setcsr(saved & ~(kDAZ | kFTZ));
+    vQVN_setDAZFTZ(true);
+    EXPECT_EQ(_mm_getcsr() & (kDAZ | kFTZ), kDAZ | kFTZ);
+    vQVN_setDAZFTZ(false);
+    EXPECT_EQ(_mm_getcsr() & (kDAZ | kFTZ), 0u);
+}
+
+TEST_F(ControlWord, SentrySetsMissingBitsAndRestoresTheWholeWord)
+{
+    for (unsigned onEntry : { 0u, kFTZ, kDAZ })
+    {
+        const unsigned entry = (saved & ~(kDAZ | kFTZ)) | onEntry;
+        _mm_setcsr(entry);
+        {
+            vQVN_dazftzSentry sentry;
+            EXPECT_EQ(_mm_getcsr(), entry | kDAZ | kFTZ) << onEntry;
+            _mm_setcsr(_mm_getcsr() | kRoundTowardZero);
+        }
+        EXPECT_EQ(_mm_getcsr(), entry) << "the change made inside is undone";
+    }
+}
+
+TEST_F(ControlWord, SentryWithBothBitsSetWritesNothing)
+{
+    const unsigned entry = saved | kDAZ | kFTZ;
+    _mm_setcsr(entry);
+    {
+        vQVN_dazftzSentry sentry;
+        EXPECT_EQ(_mm_getcsr(), entry);
+        _mm_setcsr(entry | kRoundTowardZero);
+    }
+    EXPECT_EQ(_mm_getcsr(), entry | kRoundTowardZero);
+}
+
+TEST(Pause, Returns) { vQVN_pause(); }

@@ -1,0 +1,103 @@
+#include "vector/QVNCPUDetect.h"
+#include "vector/QVNDispatch.h"
+#include "vector/QVNVector.h"
+#include "vector/backends/sse41/QVNSSE41.h"
+
+#include "SupportedBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace
+{
+// Each test leaves the implementation of the running processor installed.
+class QVNDispatch : public ::testing::Test
+{
+protected:
+    void TearDown() override { ASSERT_TRUE(vQVN_wrapperReset()); }
+};
+} // namespace
+
+TEST_F(QVNDispatch, LoadedImplementationIsInstalled)
+{
+    ASSERT_NE(gQVNSIMD, nullptr);
+    EXPECT_TRUE(vQVN_alignment() == 16 || vQVN_alignment() == 32 || vQVN_alignment() == 64);
+}
+
+TEST_F(QVNDispatch, GetSIMDForCoversLevelsFiveAndUp)
+{
+    for (int level : { -1, 0, 4 })
+        for (bool fma : { false, true })
+            EXPECT_EQ(GetSIMDFor(level, fma), nullptr) << level;
+    for (int level : { 5, 6, 7, 8, 9, 10 })
+        for (bool fma : { false, true })
+            EXPECT_NE(GetSIMDFor(level, fma), nullptr) << level << fma;
+    for (int level : { 5, 6 })
+        for (bool fma : { false, true })
+            EXPECT_NE(dynamic_cast<QVNSSE41*>(GetSIMDFor(level, fma).get()), nullptr);
+}
+
+TEST_F(QVNDispatch, ForcingSSE41GivesSixteenByteAlignment)
+{
+    ASSERT_TRUE(vQVN_vSSETestInit(5, false));
+    EXPECT_NE(dynamic_cast<QVNSSE41*>(gQVNSIMD.get()), nullptr);
+    EXPECT_EQ(vQVN_alignment(), 16u);
+
+    alignas(64) char buffer[64];
+    EXPECT_TRUE(vQVN_isAligned(buffer + 16)) << "a multiple of 16 but not of 32";
+    EXPECT_FALSE(vQVN_isAligned(buffer + 8));
+}
+
+TEST_F(QVNDispatch, RefusalsChangeNothing)
+{
+    const QVNSIMD* before = gQVNSIMD.get();
+    const unsigned alignment = vQVN_alignment();
+    const int level = QVNCPUDetect::instrset_detect();
+    EXPECT_FALSE(vQVN_vSSETestInit(level + 1, false));
+    EXPECT_FALSE(vQVN_vSSETestInit(4, false));
+    EXPECT_FALSE(vQVN_vSSETestInit(0, false));
+    if (!QVNCPUDetect::hasFMA3())
+    {
+        EXPECT_FALSE(vQVN_vSSETestInit(level, true));
+    }
+    EXPECT_EQ(gQVNSIMD.get(), before);
+    EXPECT_EQ(vQVN_alignment(), alignment);
+}
+
+TEST_F(QVNDispatch, LaneCountsForCallersAreTheSameEverywhere)
+{
+    const int level = QVNCPUDetect::instrset_detect();
+    for (int candidate = 5; candidate <= level && candidate <= 9; ++candidate)
+        for (bool fma : { false, true })
+        {
+            if (!vQVN_vSSETestInit(candidate, fma))
+                continue;
+            EXPECT_EQ(vQVN_getNumParallel(static_cast<const float*>(nullptr)), 16u) << candidate;
+            EXPECT_EQ(vQVN_getNumParallel(static_cast<const double*>(nullptr)), 8u) << candidate;
+        }
+}
+
+TEST_F(QVNDispatch, BackendsReportTheirOwnAlignment)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        const QVNSIMD& simd = *backend.simd;
+        const unsigned alignment = simd.getAlignment();
+        alignas(64) double buffer[16];
+        EXPECT_TRUE(simd.getIsAligned(buffer));
+        EXPECT_TRUE(simd.getIsAligned(reinterpret_cast<const float*>(buffer)));
+        EXPECT_FALSE(simd.getIsAligned(buffer + 1));
+        EXPECT_FALSE(simd.getIsAligned(reinterpret_cast<const float*>(buffer) + 1));
+        EXPECT_EQ(simd.getNumParallel(static_cast<const float*>(nullptr)) * 4, alignment);
+        EXPECT_EQ(simd.getNumParallel(static_cast<const double*>(nullptr)) * 8, alignment);
+    }
+}
+
+TEST_F(QVNDispatch, WrapperResetAndInit)
+{
+    vQVN_vInit();
+    EXPECT_TRUE(vQVN_wrapperReset());
+    EXPECT_NE(gQVNSIMD, nullptr);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "vector/QVNCPUDetect.h"
+#include "vector/QVNDispatch.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+// Every implementation this processor runs, one per class: the same cases run on each, so
+// a new backend is tested by the suite that exists.
+struct SupportedBackend
+{
+    std::unique_ptr<QVNSIMD> simd;
+    std::string name;
+};
+
+inline std::vector<SupportedBackend> supportedBackends()
+{
+    std::vector<SupportedBackend> result;
+    const int level = QVNCPUDetect::instrset_detect();
+    for (int candidate = 5; candidate <= 9; ++candidate)
+        for (bool fma : { false, true })
+        {
+            if (candidate > level || (fma && !QVNCPUDetect::hasFMA3()))
+                continue;
+            auto simd = GetSIMDFor(candidate, fma);
+            const std::string name = typeid(*simd).name();
+            bool seen = false;
+            for (const auto& b : result)
+                seen = seen || b.name == name;
+            if (!seen)
+                result.push_back({ std::move(simd), name });
+        }
+    return result;
+}
