@@ -1,11 +1,11 @@
 #include "ReferenceDFT.h"
-#include "platform/PlatformFFT.h"
+#include "vector/platform/PlatformFFT.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using namespace QVNPlatform;
+using namespace qvnplatform;
 using ReferenceDFT::Complex;
 
 namespace

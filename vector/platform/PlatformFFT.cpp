@@ -1,11 +1,11 @@
-#include "PlatformFFT.h"
+#include "vector/platform/PlatformFFT.h"
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <utility>
 
-namespace QVNPlatform
+namespace qvnplatform
 {
 
 namespace
@@ -298,4 +298,4 @@ template void splitEvenOdd<double>(const double*, double*, double*, unsigned);
 template void interleaveEvenOdd<float>(const float*, const float*, float*, unsigned);
 template void interleaveEvenOdd<double>(const double*, const double*, double*, unsigned);
 
-} // namespace QVNPlatform
+} // namespace qvnplatform

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace QVNPlatform
+namespace qvnplatform
 {
 
 enum class FFTDirection : int
@@ -75,4 +75,4 @@ void splitEvenOdd(const T* interleaved, T* re, T* im, unsigned numPairs);
 template <typename T>
 void interleaveEvenOdd(const T* re, const T* im, T* interleaved, unsigned numPairs);
 
-} // namespace QVNPlatform
+} // namespace qvnplatform
