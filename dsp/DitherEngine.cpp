@@ -27,12 +27,7 @@ void copyToWork(const QVNAudioBuffer<float>& io, QVNAudioBuffer<double>& work, u
     const uint32_t workChannels = work.getNumChannels();
     const uint32_t channels = ioChannels == 1 ? workChannels : std::min(ioChannels, workChannels);
     for (uint32_t ch = 0; ch < channels; ++ch)
-    {
-        const float* source = io.getChannel(ioChannels == 1 ? 0 : ch);
-        double* destination = work.getChannel(ch);
-        for (uint32_t i = 0; i < n; ++i)
-            destination[i] = source[i];
-    }
+        vQVN_vCopy(io.getChannel(ioChannels == 1 ? 0 : ch), work.getChannel(ch), n);
 }
 
 void copyFromWork(const QVNAudioBuffer<double>& work, QVNAudioBuffer<float>& io, uint32_t n)
@@ -42,12 +37,7 @@ void copyFromWork(const QVNAudioBuffer<double>& work, QVNAudioBuffer<float>& io,
     const bool spread = workChannels == 1 && ioChannels != 1;
     const uint32_t channels = spread ? ioChannels : std::min(ioChannels, workChannels);
     for (uint32_t ch = 0; ch < channels; ++ch)
-    {
-        const double* source = work.getChannel(spread ? 0 : ch);
-        float* destination = io.getChannel(ch);
-        for (uint32_t i = 0; i < n; ++i)
-            destination[i] = static_cast<float>(source[i]);
-    }
+        vQVN_vCopy(work.getChannel(spread ? 0 : ch), io.getChannel(ch), n); // rounds to nearest
 }
 }
 

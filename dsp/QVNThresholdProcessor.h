@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/QVNAudioBuffer.h"
+#include "vector/QVNVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,10 +121,8 @@ private:
     {
         for (uint32_t ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
-            const T* x = buffer.getChannel(ch);
             T largest = 0;
-            for (uint32_t i = 0; i < n; ++i)
-                largest = std::max(largest, std::abs(x[i]));
+            vQVN_maxMag(buffer.getChannel(ch), &largest, n);
             if (largest > thresholdGain)
                 return true;
         }

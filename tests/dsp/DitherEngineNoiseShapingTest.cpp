@@ -127,48 +127,52 @@ TEST(DitherEngineNoiseShaping, ErrorSpectrumFollowsTheFilter)
 {
     // A -60 dBFS sine at 16 bits: the spectrum of output minus input is the white total error
     // shaped by |g|^2. Band powers are compared to the filter's, relative to the middle band.
+    // Three channels: the first two are shaped as a pair, the third alone.
     constexpr double rate = 48000.0;
     constexpr uint32_t segment = 4096;
     constexpr uint32_t segments = 24;
-    EngineHarness harness(rate, 512, 1);
+    EngineHarness harness(rate, 512, 3);
     harness.configure(16, kOptimalAmount, kShapeOptimal, 1);
-    const EngineHarness::Signal input = sineSignal(1, segment * segments, 0.001, 997.0, rate);
+    const EngineHarness::Signal input = sineSignal(3, segment * segments, 0.001, 997.0, rate);
     const EngineHarness::Signal output = harness.run(input);
     const std::vector<double> g = shapingFilter(harness.engine);
-
     vQVN_FFT::Fwd_RtoC<double> fft(segment);
-    std::vector<double> windowed(segment), re(segment / 2), im(segment / 2), power(segment / 2, 0.0);
-    for (uint32_t s = 0; s < segments; ++s)
-    {
-        for (uint32_t i = 0; i < segment; ++i)
-        {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / segment);
-            const size_t j = size_t{s} * segment + i;
-            windowed[i] = hann * (double{output[0][j]} - double{input[0][j]});
-        }
-        fft.execute(windowed.data(), re.data(), im.data());
-        for (uint32_t k = 1; k < segment / 2; ++k)
-            power[k] += re[k] * re[k] + im[k] * im[k];
-    }
-
     const double binWidth = rate / segment;
-    auto bandDecibels = [&](double from, double to) {
-        double measured = 0.0;
-        double model = 0.0;
-        for (uint32_t k = static_cast<uint32_t>(from / binWidth); k < static_cast<uint32_t>(to / binWidth); ++k)
-        {
-            measured += power[k];
-            model += powerGain(g, k * binWidth, rate);
-        }
-        return std::pair{10.0 * std::log10(measured), 10.0 * std::log10(model)};
-    };
-    const auto [middleMeasured, middleModel] = bandDecibels(4000.0, 8000.0);
-    for (const auto& [from, to] : {std::pair{50.0, 400.0}, {400.0, 1800.0}, {2000.0, 4000.0}, {8000.0, 12000.0},
-                                  {12000.0, 16000.0}, {16000.0, 18000.0}, {18000.0, 20000.0}, {20000.0, 23900.0}})
+
+    for (size_t ch : {0u, 1u, 2u})
     {
-        const auto [measured, model] = bandDecibels(from, to);
-        EXPECT_NEAR(measured - middleMeasured, model - middleModel, 1.0) << from << " to " << to << " Hz";
+        std::vector<double> windowed(segment), re(segment / 2), im(segment / 2), power(segment / 2, 0.0);
+        for (uint32_t s = 0; s < segments; ++s)
+        {
+            for (uint32_t i = 0; i < segment; ++i)
+            {
+                const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / segment);
+                const size_t j = size_t{s} * segment + i;
+                windowed[i] = hann * (double{output[ch][j]} - double{input[ch][j]});
+            }
+            fft.execute(windowed.data(), re.data(), im.data());
+            for (uint32_t k = 1; k < segment / 2; ++k)
+                power[k] += re[k] * re[k] + im[k] * im[k];
+        }
+
+        auto bandDecibels = [&](double from, double to) {
+            double measured = 0.0;
+            double model = 0.0;
+            for (uint32_t k = static_cast<uint32_t>(from / binWidth); k < static_cast<uint32_t>(to / binWidth); ++k)
+            {
+                measured += power[k];
+                model += powerGain(g, k * binWidth, rate);
+            }
+            return std::pair{10.0 * std::log10(measured), 10.0 * std::log10(model)};
+        };
+        const auto [middleMeasured, middleModel] = bandDecibels(4000.0, 8000.0);
+        for (const auto& [from, to] : {std::pair{50.0, 400.0}, {400.0, 1800.0}, {2000.0, 4000.0}, {8000.0, 12000.0},
+                                      {12000.0, 16000.0}, {16000.0, 18000.0}, {18000.0, 20000.0}, {20000.0, 23900.0}})
+        {
+            const auto [measured, model] = bandDecibels(from, to);
+            EXPECT_NEAR(measured - middleMeasured, model - middleModel, 1.0) << from << " to " << to << " Hz, channel " << ch;
+        }
+        // And the shaping is strong: the top band lies far above the middle.
+        EXPECT_GT(bandDecibels(20000.0, 23900.0).first - middleMeasured, 20.0) << "channel " << ch;
     }
-    // And the shaping is strong: the top band lies far above the middle.
-    EXPECT_GT(bandDecibels(20000.0, 23900.0).first - middleMeasured, 20.0);
 }
