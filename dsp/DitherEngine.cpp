@@ -2,7 +2,6 @@
 
 #include "dsp/KaiserWindow.h"
 #include "dsp/NoiseShapingDesign.h"
-#include "dsp/QVNRealtimeCircBufferContiguous.h"
 #include "vector/QVNDispatch.h"
 #include "vector/QVNVector.h"
 #include "dsp/RoundHalfAway.h"
@@ -96,7 +95,6 @@ void DitherEngine::process(QVNAudioBuffer<float>& io, uint32_t n)
             applyDitherAmount();
         }
 
-        designer->refillBinFrequencies();
         if (noiseShaping.changed || bitDepth.changed)
             redesignNoiseShaping();
 
@@ -160,6 +158,8 @@ void DitherEngine::applyDitherAmount()
 
 void DitherEngine::redesignNoiseShaping()
 {
+    // Only the design reads the bin frequencies, so an ordinary block does not refill them.
+    designer->refillBinFrequencies();
     fillTargetCurve(targetCurve.data(), designer->getBinFrequencies(), halfLength, sampleRate);
     targetCurveToDecibels(targetCurve.data(), halfLength, noiseShapingStrength(noiseShaping.value, bitDepth.value),
                           designer->getDesignInput());
@@ -186,6 +186,20 @@ void DitherEngine::roundPlainly(QVNAudioBuffer<double>& segment, uint32_t n)
     }
 }
 
+inline void DitherEngine::shapeSample(uint32_t ch, double& sample, double dither)
+{
+    const double target = sample - errorState[ch];
+    const double quantised = roundHalfAway((dither + target) * quantScale) * quantStep;
+    errorState[ch] = quantised - target;
+    sample = quantised;
+    // A NaN or infinite input would otherwise circulate in the feedback until the next reset.
+    if (!std::isfinite(errorState[ch]))
+    {
+        errorState[ch] = 0.0;
+        errorHistory[ch]->clear();
+    }
+}
+
 void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
 {
     shapingUsed = true;
@@ -205,8 +219,8 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
         double* right = segment.getChannel(ch + 1);
         const double* leftDither = ditherBuffer.getChannel(ch);
         const double* rightDither = ditherBuffer.getChannel(ch + 1);
-        QVNRealtimeCircBuffer<double>& leftHistory = *errorHistory[ch];
-        QVNRealtimeCircBuffer<double>& rightHistory = *errorHistory[ch + 1];
+        QVNRealtimeCircBufferContiguous<double>& leftHistory = *errorHistory[ch];
+        QVNRealtimeCircBufferContiguous<double>& rightHistory = *errorHistory[ch + 1];
         for (uint32_t j = 0; j < n; ++j)
         {
             leftHistory.push(errorState[ch]);
@@ -221,7 +235,7 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
     {
         double* samples = segment.getChannel(ch);
         const double* dither = ditherBuffer.getChannel(ch);
-        QVNRealtimeCircBuffer<double>& history = *errorHistory[ch];
+        QVNRealtimeCircBufferContiguous<double>& history = *errorHistory[ch];
         for (uint32_t j = 0; j < n; ++j)
         {
             history.push(errorState[ch]);
@@ -231,17 +245,4 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
     }
 }
 
-void DitherEngine::shapeSample(uint32_t ch, double& sample, double dither)
-{
-    const double target = sample - errorState[ch];
-    const double quantised = roundHalfAway((dither + target) * quantScale) * quantStep;
-    errorState[ch] = quantised - target;
-    sample = quantised;
-    // A NaN or infinite input would otherwise circulate in the feedback until the next reset.
-    if (!std::isfinite(errorState[ch]))
-    {
-        errorState[ch] = 0.0;
-        errorHistory[ch]->clear();
-    }
-}
 }

@@ -4,7 +4,7 @@
 #include "dsp/DitherNoise.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/QVNMinimumPhaseDesigner.h"
-#include "dsp/QVNRealtimeCircBuffer.h"
+#include "dsp/QVNRealtimeCircBufferContiguous.h"
 #include "dsp/QVNTrackedValue.h"
 #include "vector/QVNArray.h"
 
@@ -94,7 +94,8 @@ private:
     QVNArray<double> targetCurve;
     QVNArray<double> feedbackCoefficients;
     QVNArray<double> shapingWindow;
-    std::vector<std::unique_ptr<QVNRealtimeCircBuffer<double>>> errorHistory;
+    // Held as the contiguous kind, which the per-sample loop then calls directly.
+    std::vector<std::unique_ptr<QVNRealtimeCircBufferContiguous<double>>> errorHistory;
     std::unique_ptr<QVNMinimumPhaseDesigner> designer;
 };
 }
