@@ -1,4 +1,4 @@
-#include "QVNAudioFifo.h"
+#include "dsp/QVNAudioFifo.h"
 
 #include <algorithm>
 #include <cstring>

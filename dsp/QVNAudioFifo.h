@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVNArray.h"
+#include "vector/QVNArray.h"
 
 #include <vector>
 
