@@ -76,3 +76,17 @@ void QVNAudioFifo::discard(unsigned k)
     readPosition = (readPosition + dropped) % capacity;
     count -= dropped;
 }
+
+void QVNAudioFifo::reset()
+{
+    readPosition = 0;
+    lastWriteStart = 0;
+    writePosition = 0;
+    count = 0;
+    if (slidingWindow)
+    {
+        for (auto& channel : channelData)
+            channel.clear();
+        count = capacity;
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -162,6 +163,22 @@ TEST_F(QVNAudioBufferTest, CopiesOwnTheirSamplesAndCopiesOfViewsShareThem)
 
     assignedView = assignedView;
     EXPECT_EQ(assignedView.getChannel(0), owner.getChannel(1));
+}
+
+// Segment views and host-channel buffers: channels pointed elsewhere, no storage of their own.
+TEST_F(QVNAudioBufferTest, StoragelessBuffersPointTheirChannelsElsewhere)
+{
+    QVNAudioBuffer<double> work(2);
+    work.setNumSamples(64);
+    QVNAudioBuffer<double> segment(2);
+    for (unsigned c = 0; c < 2; ++c)
+        segment.pointChannelAt(c, work.getChannel(c) + 10);
+    segment.setViewNumSamples(20);
+    EXPECT_TRUE(segment.isView());
+    EXPECT_EQ(segment.getNumSamples(), 20u);
+    segment.getChannel(1)[0] = 3.0;
+    EXPECT_EQ(work.getChannel(1)[10], 3.0);
+    EXPECT_THROW(segment.pointChannelAt(2, work.getChannel(0)), std::out_of_range);
 }
 
 } // namespace

@@ -67,6 +67,12 @@ TEST(QVNAudioFifo, FullEmptyAndAWrappingWriteReadContiguously)
     fifo.discard(100);
     EXPECT_EQ(fifo.getCount(), 0u);
     EXPECT_EQ(fifo.getReadPosition(), 5u);
+
+    ASSERT_TRUE(fifo.write(first.pointers.data(), 0, 5));
+    fifo.reset();
+    EXPECT_EQ(fifo.getCount(), 0u);
+    EXPECT_EQ(fifo.getWritePosition(), 0u);
+    EXPECT_TRUE(fifo.write(third.pointers.data(), 0, 8)) << "all the room is back";
 }
 
 TEST(QVNAudioFifo, OffsetSelectsWhereTheBlockIsTaken)
@@ -110,6 +116,12 @@ TEST(QVNAudioFifo, SlidingWindowStartsFullOfSilenceAndKeepsTheLatestSamples)
     // A block longer than the window never fits.
     const Block tooLong(1, 9, 0.0f);
     EXPECT_FALSE(fifo.write(tooLong.pointers.data(), 0, 9));
+
+    fifo.reset();
+    EXPECT_EQ(fifo.getCount(), 8u);
+    EXPECT_EQ(fifo.getReadPosition(), 0u);
+    EXPECT_EQ(held(fifo, 0), std::vector<float>(8, 0.0f));
+    expectMirrored(fifo);
 }
 
 // Random writes, value writes and discards against a queue: the held samples always read
