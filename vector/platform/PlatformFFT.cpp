@@ -319,7 +319,7 @@ void PlatformFFTSetup<T>::realInverseOutOfPlace(const T* inRe, const T* inIm, T*
 }
 
 template <typename T>
-void splitEvenOdd(const T* interleaved, T* re, T* im, unsigned numPairs)
+void splitEvenOdd(const T* __restrict interleaved, T* __restrict re, T* __restrict im, unsigned numPairs)
 {
     for (unsigned k = 0; k < numPairs; ++k)
     {
@@ -329,7 +329,7 @@ void splitEvenOdd(const T* interleaved, T* re, T* im, unsigned numPairs)
 }
 
 template <typename T>
-void interleaveEvenOdd(const T* re, const T* im, T* interleaved, unsigned numPairs)
+void interleaveEvenOdd(const T* __restrict re, const T* __restrict im, T* __restrict interleaved, unsigned numPairs)
 {
     for (unsigned k = 0; k < numPairs; ++k)
     {
