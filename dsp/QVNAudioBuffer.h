@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVNArray.h"
+#include "vector/QVNArray.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +35,12 @@ public:
     // otherwise the first min(both counts) channels are copied. n must not exceed either stride.
     void copyFrom(const QVNAudioBuffer<float>& source, unsigned n)
         requires std::is_same_v<T, float>;
+
+    // For views and storage-less buffers whose channels are pointed elsewhere on the audio
+    // thread (segments, host channels): no allocation. pointChannelAt throws std::out_of_range
+    // for a channel beyond the pointer list.
+    void pointChannelAt(unsigned channel, T* samples) { channels.at(channel) = samples; }
+    void setViewNumSamples(unsigned n) { numSamples = n; }
 
     unsigned getNumSamples() const { return numSamples; }
     unsigned getStride() const { return stride; }

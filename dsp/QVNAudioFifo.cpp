@@ -1,4 +1,4 @@
-#include "QVNAudioFifo.h"
+#include "dsp/QVNAudioFifo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,4 +75,18 @@ void QVNAudioFifo::discard(unsigned k)
     const unsigned dropped = std::min(k, count);
     readPosition = (readPosition + dropped) % capacity;
     count -= dropped;
+}
+
+void QVNAudioFifo::reset()
+{
+    readPosition = 0;
+    lastWriteStart = 0;
+    writePosition = 0;
+    count = 0;
+    if (slidingWindow)
+    {
+        for (auto& channel : channelData)
+            channel.clear();
+        count = capacity;
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVNArray.h"
+#include "vector/QVNArray.h"
 
 #include <vector>
 
@@ -24,6 +24,8 @@ public:
     bool writeValue(unsigned n, float value);
     // Drops up to k of the oldest samples.
     void discard(unsigned k);
+    // Empties the FIFO; a sliding window holds `capacity` samples of silence again.
+    void reset();
 
     unsigned getNumChannels() const { return numChannels; }
     unsigned getCapacity() const { return capacity; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVNArray.h"
+#include "vector/QVNArray.h"
 
 // Fixed-length history of the latest `length` values on the audio thread. Allocates
 // only in the constructor; every other operation is a copy.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVNRealtimeCircBuffer.h"
+#include "dsp/QVNRealtimeCircBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,7 @@
 #include "vector/vQVN_FFT.h"
 
+#include "vector/QVNDispatch.h"
+
 namespace vQVN_FFT
 {
 
@@ -11,8 +13,7 @@ using qvnplatform::FFTDirection;
 template <typename T>
 void multiplyByScalar(const T* in, T factor, T* out, unsigned n)
 {
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = in[i] * factor;
+    gQVNSIMD->vsMul(in, factor, out, n);
 }
 
 template <typename T>

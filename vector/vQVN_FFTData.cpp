@@ -34,9 +34,9 @@ FFTDataBase<T>::FFTDataBase(unsigned n)
     length = checkedPowerOfTwo(n);
     log2Length = static_cast<std::int32_t>(std::log2(static_cast<double>(n)));
 
-    // The platform's scratch is capped at 65536 elements per half; our FFT needs n elements
-    // for a complex transform, so longer transforms get that much.
-    const std::size_t tempLength = std::max<std::size_t>(n, std::min<std::size_t>(std::size_t{4} * n, 65536));
+    // Our FFT needs n scratch elements per half for a complex transform (n/2 for a real one),
+    // which is all the scratch it is given.
+    const std::size_t tempLength = n;
     const std::size_t workLength = (n & ~1u) + 2u;
     tempRe = allocateHeapArray(tempLength);
     tempIm = allocateHeapArray(tempLength);

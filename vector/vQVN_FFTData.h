@@ -36,7 +36,7 @@ public:
     std::uint32_t length = 0;
     // Packed work area of the real transforms: (n with bit 0 cleared) + 2 elements per half.
     QVNSplitComplex<T> work{};
-    // Scratch of the platform FFT calls.
+    // Scratch of the platform FFT calls: n elements per half.
     QVNSplitComplex<T> temp{};
 
 protected:

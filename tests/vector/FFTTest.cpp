@@ -1,9 +1,14 @@
 #include "ReferenceDFT.h"
+#include "VectorTestSupport.h"
+#include "vector/QVNDispatch.h"
 #include "vector/vQVN_FFT.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <stdexcept>
 
@@ -310,6 +315,61 @@ TYPED_TEST(FFTTest, InitKeepsTheTransformsOfTheConstructedLength)
             ASSERT_NEAR(imAfter[k], im[k], 1e-4) << log2n << " " << k;
         }
     }
+}
+
+// The transforms compute on our own FFT and scale through the installed vector
+// implementation: every implementation gives the same bits.
+TEST(FFTBackends, EveryImplementationGivesTheSameResults)
+{
+    struct Results
+    {
+        std::vector<double> realRe, realIm, inverseReal, complexRe, complexIm;
+    };
+    auto transformAll = [](unsigned n) {
+        const auto signal = ReferenceDFT::randomSignal<double>(n, 41);
+        const auto imag = ReferenceDFT::randomSignal<double>(n, 42);
+        Results r{std::vector<double>(n / 2), std::vector<double>(n / 2), std::vector<double>(n),
+                  std::vector<double>(n), std::vector<double>(n)};
+        Fwd_RtoC<double>(n).executeTrue(signal.data(), r.realRe.data(), r.realIm.data());
+        Inv_CtoR<double>(n).execute(r.realRe.data(), r.realIm.data(), r.inverseReal.data());
+        Fwd_CtoC<double>(n).executeTrue(signal.data(), imag.data(), r.complexRe.data(), r.complexIm.data());
+        Inv_CtoC<double>(n).execute(r.complexRe.data(), r.complexIm.data(), r.complexRe.data(), r.complexIm.data());
+        return r;
+    };
+
+    for (const unsigned n : {2u, 64u, 4096u})
+    {
+        const Results expected = transformAll(n);
+        for (int level = 5; level <= 9; ++level)
+            for (const bool fma : {false, true})
+            {
+                if (!vQVN_vSSETestInit(level, fma))
+                    continue;
+                SCOPED_TRACE(::testing::Message() << "n " << n << ", level " << level << ", fma " << fma);
+                const Results actual = transformAll(n);
+                EXPECT_TRUE(sameValues(expected.realRe.data(), actual.realRe.data(), n / 2));
+                EXPECT_TRUE(sameValues(expected.realIm.data(), actual.realIm.data(), n / 2));
+                EXPECT_TRUE(sameValues(expected.inverseReal.data(), actual.inverseReal.data(), n));
+                EXPECT_TRUE(sameValues(expected.complexRe.data(), actual.complexRe.data(), n));
+                EXPECT_TRUE(sameValues(expected.complexIm.data(), actual.complexIm.data(), n));
+            }
+        ASSERT_TRUE(vQVN_wrapperReset());
+    }
+}
+
+// A set-up that cannot get its memory fails at construction, never later in a transform.
+TEST(FFTAllocation, FailedSetUpRaisesBadAlloc)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t{1} << 32; // 4 GiB of address space: far below what 2^30 points need
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limited.rlim_cur)
+        GTEST_SKIP() << "address space already limited";
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    EXPECT_THROW(Fwd_CtoC<double>(1u << 30), std::bad_alloc);
+    EXPECT_THROW(Inv_CtoR<float>(1u << 31), std::bad_alloc);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
 }
 
 TEST(FFTSingleSample, ComplexTransformOfOnePointIsTheIdentity)

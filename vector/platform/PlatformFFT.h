@@ -4,6 +4,7 @@
 // FFT on separate real and imaginary arrays, with the platform's conventions
 // (forward real transform scaled by 2, everything else unnormalised).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
