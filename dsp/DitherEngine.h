@@ -52,10 +52,8 @@ public:
     /** 1 while the last requantised segment was silent (rounded plainly). */
     int32_t isBlanked() const { return detector.isBlanked(); }
 
-    const QVNTrackedValue<int32_t>& getBitDepth() const { return bitDepth; }
-    const QVNTrackedValue<int32_t>& getDitherAmount() const { return ditherAmount; }
-    const QVNTrackedValue<int32_t>& getNoiseShaping() const { return noiseShaping; }
-    const QVNTrackedValue<int32_t>& getAutoBlanking() const { return autoBlanking; }
+    /** The dither-amount index in force; 0 means the last segment got no dither. */
+    int32_t getDitherAmount() const { return ditherAmount.value; }
     const BlankingProcessor<double>& getDetector() const { return detector; }
 
     uint32_t getFilterLength() const { return filterLength; }
