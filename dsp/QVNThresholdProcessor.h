@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /** Splits blocks into segments where a signal is present (any channel above a threshold) or
@@ -27,7 +28,7 @@ public:
     QVNThresholdProcessor(int32_t maxBlockSize, double rate, uint32_t numChannels)
         : blockSize(maxBlockSize), sampleRate(rate), segmentView(numChannels)
     {
-        setThreshold(-INFINITY, 0.0);
+        setThreshold(-std::numeric_limits<double>::infinity(), 0.0);
         initialState = 0;
         QVNThresholdProcessor::reset();
         reserveEvents = true;
