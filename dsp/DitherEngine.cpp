@@ -51,6 +51,7 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
       designLength(designLengthFor(rate)),
       halfLength(designLength / 2),
       targetCurve(halfLength, true),
+      targetDecibels(halfLength, true),
       feedbackCoefficients(designLength, true),
       shapingWindow(filterLength, true),
       designer(std::make_unique<QVNMinimumPhaseDesigner>(designLength, rate))
@@ -60,6 +61,9 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
     ditherBuffer.setNumSamples(blockLength);
     detector.setThreshold(kBlankingThresholdDecibels, kBlankingHoldSeconds);
     kaiserWindow(shapingWindow.data(), filterLength, kShapingWindowBeta);
+    designer->refillBinFrequencies();
+    fillTargetCurve(targetDecibels.data(), designer->getBinFrequencies(), halfLength, sampleRate);
+    targetCurveToDecibels(targetDecibels.data(), halfLength);
     errorHistory.reserve(numChannels);
     for (uint32_t ch = 0; ch < numChannels; ++ch)
         errorHistory.push_back(std::make_unique<QVNRealtimeCircBufferContiguous<double>>(filterLength));
@@ -158,11 +162,8 @@ void DitherEngine::applyDitherAmount()
 
 void DitherEngine::redesignNoiseShaping()
 {
-    // Only the design reads the bin frequencies, so an ordinary block does not refill them.
-    designer->refillBinFrequencies();
-    fillTargetCurve(targetCurve.data(), designer->getBinFrequencies(), halfLength, sampleRate);
-    targetCurveToDecibels(targetCurve.data(), halfLength, noiseShapingStrength(noiseShaping.value, bitDepth.value),
-                          designer->getDesignInput());
+    scaleTarget(targetDecibels.data(), halfLength, noiseShapingStrength(noiseShaping.value, bitDepth.value),
+                targetCurve.data(), designer->getDesignInput());
     designer->design(feedbackCoefficients.data());
     finishFeedbackCoefficients(feedbackCoefficients.data(), designLength, shapingWindow.data(), filterLength);
 }

@@ -90,6 +90,9 @@ private:
     uint32_t designLength;
     uint32_t halfLength;
     QVNArray<double> targetCurve;
+    // The target in decibels before the strength: it depends on the sample rate alone, so it is
+    // computed once and a redesign only scales it.
+    QVNArray<double> targetDecibels;
     QVNArray<double> feedbackCoefficients;
     QVNArray<double> shapingWindow;
     // Held as the contiguous kind, which the per-sample loop then calls directly.
