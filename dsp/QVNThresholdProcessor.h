@@ -86,7 +86,11 @@ public:
         {
             if (event.segmentLength <= 0)
                 continue;
-            segmentView.setViewWindow(buffer, static_cast<uint32_t>(event.start), static_cast<uint32_t>(event.segmentLength));
+            // The view reuses the block's memory; both have the same channels, so no access can fail.
+            const uint32_t channels = std::min(segmentView.getNumChannels(), buffer.getNumChannels());
+            for (uint32_t ch = 0; ch < channels; ++ch)
+                segmentView.pointChannelAt(ch, buffer.getChannel(ch) + event.start);
+            segmentView.setViewNumSamples(static_cast<uint32_t>(event.segmentLength));
             if (event.state == 1)
                 processAboveThreshold(segmentView, static_cast<uint32_t>(event.segmentLength));
             else
