@@ -39,6 +39,7 @@ public:
     virtual void vCrossfade(const double* a, const double* b, const double* fade, double* out, unsigned n) const = 0;
     virtual void vDiv(const float* a, const float* b, float* out, unsigned n) const = 0;
     virtual void vDiv(const double* a, const double* b, double* out, unsigned n) const = 0;
+    // Dot products: a fixed summation order, like the reductions above.
     virtual void dotProduct(const float* a, const float* b, float* out, unsigned n) const = 0;
     virtual void dotProduct(const double* a, const double* b, double* out, unsigned n) const = 0;
     virtual void dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2, unsigned n) const = 0;
@@ -48,6 +49,7 @@ public:
     virtual long getCSR() const = 0;
     virtual void setCSR(long csr) const = 0;
     virtual void setDAZFTZ(bool on) const = 0;
+    // Element-wise arithmetic, continued.
     virtual void vClr(float* out, unsigned n) const = 0;
     virtual void vClr(double* out, unsigned n) const = 0;
     virtual void vFill(float* out, float v, unsigned n) const = 0;
