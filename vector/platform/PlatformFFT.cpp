@@ -319,7 +319,7 @@ void PlatformFFTSetup<T>::realInverseOutOfPlace(const T* inRe, const T* inIm, T*
 }
 
 template <typename T>
-void splitEvenOdd(const T* __restrict interleaved, T* __restrict re, T* __restrict im, unsigned numPairs)
+void ctoz(const T* __restrict interleaved, T* __restrict re, T* __restrict im, unsigned numPairs)
 {
     for (unsigned k = 0; k < numPairs; ++k)
     {
@@ -328,21 +328,9 @@ void splitEvenOdd(const T* __restrict interleaved, T* __restrict re, T* __restri
     }
 }
 
-template <typename T>
-void interleaveEvenOdd(const T* __restrict re, const T* __restrict im, T* __restrict interleaved, unsigned numPairs)
-{
-    for (unsigned k = 0; k < numPairs; ++k)
-    {
-        interleaved[2 * k] = re[k];
-        interleaved[2 * k + 1] = im[k];
-    }
-}
-
 template class PlatformFFTSetup<float>;
 template class PlatformFFTSetup<double>;
-template void splitEvenOdd<float>(const float*, float*, float*, unsigned);
-template void splitEvenOdd<double>(const double*, double*, double*, unsigned);
-template void interleaveEvenOdd<float>(const float*, const float*, float*, unsigned);
-template void interleaveEvenOdd<double>(const double*, const double*, double*, unsigned);
+template void ctoz<float>(const float*, float*, float*, unsigned);
+template void ctoz<double>(const double*, double*, double*, unsigned);
 
 } // namespace qvnplatform
