@@ -22,15 +22,16 @@ void twiddle(std::uint64_t k, std::uint64_t length, T& re, T& im)
     im = static_cast<T>(-std::sin(angle));
 }
 
-// Radix-4 decimation-in-frequency butterflies over s points of four input streams (the four
-// quarters of a sub-sequence), twiddled by w^0, w^p, w^2p, w^3p into four output streams.
-// Every stream is its own restrict pointer so that the loop vectorises.
+// w^p, w^2p and w^3p of one radix-4 butterfly.
 template <typename T>
 struct Radix4Twiddles
 {
     T c1r, c1i, c2r, c2i, c3r, c3i;
 };
 
+// Radix-4 decimation-in-frequency butterflies over s points of four input streams (the four
+// quarters of a sub-sequence), twiddled by w^0, w^p, w^2p, w^3p into four output streams.
+// Every stream is its own restrict pointer so that the loop vectorises.
 template <typename T>
 void radix4Butterflies(std::size_t s, const T* __restrict ar, const T* __restrict ai, const T* __restrict br,
                        const T* __restrict bi, const T* __restrict cr, const T* __restrict ci,
