@@ -1,0 +1,24 @@
+#pragma once
+
+// Step and snapping rules of the parameter grids. Pure functions: safe on any
+// thread, the audio thread included; they allocate nothing and never throw.
+//
+// Granularity mode: 0 the value grid (processor, DSP, parameter manager and
+// presets always snap with it), 1 standard, 2 coarse; any other mode acts as 1.
+// The index overloads read the product's DSP table and trust index 0..4.
+
+#include "dsp/QVNParamSpec.h"
+
+StepRatio stepForValue(const QVNParamSpec& spec, int mode, float value);
+StepRatio stepForValue(unsigned int index, int mode, float value);
+
+// Rounds to the nearest multiple of the step (halves away from zero), then clamps
+// into the range. NaN gives the lower bound; values too large for the integer grid
+// clamp to the nearer end of the range.
+float snapParameterValueForMode(const QVNParamSpec& spec, int mode, float value);
+float snapParameterValueForMode(unsigned int index, int mode, float value);
+
+float snapParameterValue(unsigned int index, float value);
+
+// Normalised 0..1 to the plain range, then snapped to the value grid.
+float snappedPlainValue(unsigned int index, float normalised);

@@ -1,0 +1,194 @@
+#include "product/ProductDSPDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float floatMax = std::numeric_limits<float>::max();
+
+// A unit-step entry over 0..100000 whose switches each test turns on.
+QVNParamSpec unitStepEntry()
+{
+    return {0, 0.0f, 100000.0f, 0.0f, {1, 1}, {1, 1}, {1, 1}, false, false, false, -1.0f, "test", false, false, false};
+}
+} // namespace
+
+TEST(ParameterSnapping, ProductValuesSnapToWholeChoicesInsideTheRange)
+{
+    struct Case
+    {
+        unsigned index;
+        float value;
+        float expected;
+    };
+    const Case cases[] = {
+        {2, 2.5f, 3.0f},     {2, 2.4999f, 2.0f},   {0, 0.5f, 1.0f},    {3, 0.49f, 0.0f},
+        {1, 6.7f, 6.0f},     {1, 5.5f, 6.0f},      {4, 2.4f, 2.0f},    {4, 4.0f, 4.0f},
+        {0, -0.5f, 0.0f},    {1, -0.5f, 0.0f},     {2, -0.5f, 0.0f},   {3, -0.5f, 0.0f},
+        {4, -0.5f, 0.0f},    {1, 3.0f, 3.0f},      {2, 0.0f, 0.0f},
+        // NaN snaps to the lower bound; values beyond the int32 grid clamp.
+        {1, nan, 0.0f},      {4, -nan, 0.0f},      {1, inf, 6.0f},     {1, -inf, 0.0f},
+        {1, 3.0e9f, 6.0f},   {1, -3.0e9f, 0.0f},   {4, floatMax, 4.0f}, {4, -floatMax, 0.0f},
+        {1, 2147483520.0f, 6.0f}, {1, 2147483648.0f, 6.0f}, {1, -2147483648.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(snapParameterValue(c.index, c.value), c.expected) << "index " << c.index << " value " << c.value;
+        for (int mode : {0, 1, 2, 7, -1})
+            EXPECT_EQ(snapParameterValueForMode(c.index, mode, c.value), c.expected)
+                << "index " << c.index << " value " << c.value << " mode " << mode;
+    }
+}
+
+TEST(ParameterSnapping, NormalisedValuesScaleIntoThePlainRange)
+{
+    EXPECT_EQ(snappedPlainValue(1, 0.5f), 3.0f);
+    EXPECT_EQ(snappedPlainValue(4, 0.6f), 2.0f); // 2.4 rounded
+    EXPECT_EQ(snappedPlainValue(1, 1.0f), 6.0f);
+    EXPECT_EQ(snappedPlainValue(0, 0.0f), 0.0f);
+    EXPECT_EQ(snappedPlainValue(2, 0.5f), 2.0f); // 1.5 rounds away from zero
+    EXPECT_EQ(snappedPlainValue(4, 2.0f), 4.0f);
+    EXPECT_EQ(snappedPlainValue(1, nan), 0.0f);
+}
+
+TEST(ParameterSnapping, EveryProductParameterStepsByOneChoiceInEveryMode)
+{
+    for (unsigned index = 0; index < 5; ++index)
+        for (int mode : {0, 1, 2, 3})
+            for (float value : {0.0f, 0.3f, 3.0f, 9.99f, 1234.0f, -5000.0f, nan})
+                EXPECT_EQ(stepForValue(index, mode, value), (StepRatio{1, 1}))
+                    << "index " << index << " mode " << mode << " value " << value;
+}
+
+TEST(ParameterSnapping, ThreeDigitGridKeepsThreeSignificantDigits)
+{
+    QVNParamSpec entry = unitStepEntry();
+    entry.threeDigitGrid = true;
+    struct Case
+    {
+        float value;
+        StepRatio expected;
+    };
+    const Case cases[] = {{12345.0f, {100, 1}}, {1234.0f, {10, 1}}, {1000.0f, {10, 1}}, {999.0f, {1, 1}},
+                          {-5000.0f, {1, 1}},   {0.0f, {1, 1}},     {nan, {1, 1}}};
+    for (const Case& c : cases)
+        for (int mode : {0, 1})
+            EXPECT_EQ(stepForValue(entry, mode, c.value), c.expected) << c.value << " mode " << mode;
+
+    // Beyond the int32 grid the step saturates instead of overflowing.
+    EXPECT_EQ(stepForValue(entry, 0, inf), (StepRatio{std::numeric_limits<int32_t>::max(), 1}));
+    EXPECT_EQ(stepForValue(entry, 0, 3.0e38f).numerator, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 100000.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 12345.0f), 12300.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 12355.0f), 12400.0f);
+}
+
+TEST(ParameterSnapping, ThreeDigitSteppingLeavesTheValueGridAlone)
+{
+    QVNParamSpec entry = unitStepEntry();
+    entry.threeDigitStepping = true;
+    entry.coarseStep = {10, 1};
+    EXPECT_EQ(stepForValue(entry, 0, 12345.0f), (StepRatio{1, 1}));
+    EXPECT_EQ(stepForValue(entry, 1, 12345.0f), (StepRatio{100, 1}));
+    // Coarse step larger than the value: ten times finer while that stays on the grid.
+    EXPECT_EQ(stepForValue(entry, 2, 5.0f), (StepRatio{10, 10}));
+    EXPECT_EQ(stepForValue(entry, 2, 500.0f), (StepRatio{10, 1}));
+    EXPECT_EQ(stepForValue(entry, 2, 5000.0f), (StepRatio{100, 1}));
+
+    entry.finerBelowTen = true;
+    EXPECT_EQ(stepForValue(entry, 1, 9.5f), (StepRatio{1, 10}));
+    EXPECT_EQ(stepForValue(entry, 0, 9.5f), (StepRatio{1, 10}));
+    EXPECT_EQ(stepForValue(entry, 1, 10.0f), (StepRatio{1, 1}));
+}
+
+TEST(ParameterSnapping, FinerStepsBelowTenAndBelowOne)
+{
+    QVNParamSpec belowTen = unitStepEntry();
+    belowTen.finerBelowTen = true;
+    for (int mode : {0, 1, 2})
+    {
+        EXPECT_EQ(stepForValue(belowTen, mode, 9.99f), (StepRatio{1, 10}));
+        EXPECT_EQ(stepForValue(belowTen, mode, -9.99f), (StepRatio{1, 10}));
+        EXPECT_EQ(stepForValue(belowTen, mode, 10.0f), (StepRatio{1, 1}));
+        EXPECT_EQ(stepForValue(belowTen, mode, nan), (StepRatio{1, 1}));
+    }
+    EXPECT_FLOAT_EQ(snapParameterValueForMode(belowTen, 0, 2.34f), 2.3f);
+
+    for (bool alternative : {false, true})
+    {
+        QVNParamSpec belowOne = unitStepEntry();
+        (alternative ? belowOne.finerBelowOneAlt : belowOne.finerBelowOne) = true;
+        belowOne.gridStep = {1, 10};
+        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio{1, 10}));
+        EXPECT_EQ(stepForValue(belowOne, 2, 0.5f), (StepRatio{1, 10}));
+        EXPECT_EQ(stepForValue(belowOne, 0, 0.5f), (StepRatio{1, 10})); // the grid itself
+        EXPECT_EQ(stepForValue(belowOne, 1, 1.0f), (StepRatio{1, 1}));
+        belowOne.gridStep = {1, 1}; // a finer step would leave the grid
+        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio{1, 1}));
+    }
+}
+
+TEST(ParameterSnapping, OctaveStepsUseTheNearestPowerOfTwo)
+{
+    QVNParamSpec entry = unitStepEntry();
+    entry.octaveSteps = true;
+    struct Case
+    {
+        int mode;
+        float value;
+        StepRatio expected;
+    };
+    const Case cases[] = {
+        {1, 3.0f, {4, 1}},    {1, 0.3f, {1, 4}},   {2, 1.0f, {1, 1}},      {0, 3.0f, {1, 1}},
+        // No power of two for these: the unit step stays.
+        {1, 0.0f, {1, 1}},    {1, -3.0f, {1, 1}},  {1, nan, {1, 1}},       {1, inf, {1, 1}},
+        // The exponent stays where an int32 holds the power.
+        {1, 3.0e38f, {1 << 30, 1}}, {1, 1.0e-30f, {1, 1 << 30}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stepForValue(entry, c.mode, c.value), c.expected) << c.value << " mode " << c.mode;
+    EXPECT_EQ(snapParameterValueForMode(entry, 1, 5.0f), 4.0f);
+}
+
+TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
+{
+    QVNParamSpec entry = unitStepEntry();
+    entry.minValue = -10.0f;
+    entry.maxValue = 10.0f;
+    entry.rangeDivisor = 2.0f;
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 8.0f), 5.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, -8.0f), -5.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), -5.0f);
+    entry.rangeDivisor = 0.5f; // dividing would widen the range: the range stays
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 15.0f), 10.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, -15.0f), -10.0f);
+}
+
+TEST(ParameterSnapping, FractionalStepsRoundOnTheirGridAndHugeMultiplesStayExact)
+{
+    QVNParamSpec entry = unitStepEntry();
+    entry.gridStep = {1, 4};
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 0.3f), 0.25f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 0.375f), 0.5f);
+    // Quarter steps of 1e9 leave the int32 grid: the value still clamps to the range.
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 1.0e9f), 100000.0f);
+    // A multiple beyond int32 inside a wide range keeps its value.
+    entry.gridStep = {1000, 1};
+    entry.maxValue = 3.0e9f;
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.5e9f), 2.5e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.4999e9f), 2.4999e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 3.0e9f);
+    entry.gridStep = {3, 1};
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, floatMax), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, -floatMax), 0.0f);
+    // A zero step has no grid: the value is only clamped.
+    entry.gridStep = {0, 1};
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.3f), 5.3f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, 4.0e9f), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), 0.0f);
+}
