@@ -50,10 +50,8 @@ private:
     {
         void operator()(T* p) const { std::free(p); }
     };
-    using HeapArray = std::unique_ptr<T, FreeDeleter>;
-    static HeapArray allocateHeapArray(std::size_t count);
-
-    HeapArray tempRe, tempIm, workRe, workIm;
+    // Holds temp and work.
+    std::unique_ptr<T, FreeDeleter> buffers;
 };
 
 // Stands in for the scratch array that only real transforms keep.
