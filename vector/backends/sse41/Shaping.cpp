@@ -15,14 +15,14 @@ void mapEach(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)
 template <typename T>
 void floorEach(const T* a, T* out, unsigned n)
 {
-    mapEach<T, kRegs1<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return std::floor(v); });
+    mapEach<T, kRegs1<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return floorOne(v); });
 }
 
 template <typename T>
 void fracEach(const T* a, T* out, unsigned n)
 {
     mapEach<T, kRegs1<T>>(
-        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - std::trunc(v); });
+        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - truncOne(v); });
 }
 
 template <typename T>
@@ -90,8 +90,7 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
         table[j] = broadcast(c[j]);
     if (k == 1)
     {
-        for (unsigned i = 0; i < n; ++i)
-            out[i] = c[0];
+        fillOutput(out, c[0], n);
         return;
     }
     // From the constant term up, each power one multiplication from the last: not Horner.
@@ -122,6 +121,7 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
         a, out);
 }
 
+// Halfway cases may round either way: a halfway value is 0.5 from both neighbours.
 template <typename T>
 void tri(const T* a, T peak, T b, T* out, unsigned n)
 {
@@ -136,7 +136,7 @@ void tri(const T* a, T peak, T b, T* out, unsigned n)
         },
         [=](T v) {
             const T y = v * b;
-            return magnitude(std::round(y) - y) * height;
+            return magnitude(nearestOne(y) - y) * height;
         });
 }
 
@@ -147,7 +147,7 @@ void triNorm(const T* a, T* out, unsigned n)
     const auto mag = magnitudeLanes<T>();
     mapEach<T, kRegs1<T>>(
         a, out, n, [=](auto v) { return bitAnd(mul(sub(nearestLanes(v), v), two), mag); },
-        [](T v) { return magnitude((std::round(v) - v) * T(2)); });
+        [](T v) { return magnitude((nearestOne(v) - v) * T(2)); });
 }
 } // namespace
 
