@@ -94,31 +94,57 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
         return;
     }
     // From the constant term up, each power one multiplication from the last: not Horner.
-    runBlocks<T, kRegs1<T>>(
-        n,
-        [&](auto al, unsigned i) {
-            const auto x = load(al, a + i);
-            auto acc = table[k - 1];
-            auto p = x;
+    // Four registers run side by side so their chains overlap; each lane sums in the same order.
+    constexpr unsigned lanes = kLanes<T>;
+    constexpr unsigned side = 4;
+    const unsigned main = n - n % lanes;
+    auto vectorPart = [&](auto al) {
+        unsigned i = 0;
+        for (; i + side * lanes <= main; i += side * lanes)
+        {
+            Vec x[side], acc[side], p[side];
+            for (unsigned r = 0; r < side; ++r)
+            {
+                x[r] = load(al, a + i + r * lanes);
+                acc[r] = table[k - 1];
+                p[r] = x[r];
+            }
+            for (unsigned j = k - 1; j-- > 0;)
+                for (unsigned r = 0; r < side; ++r)
+                {
+                    acc[r] = add(acc[r], mul(p[r], table[j]));
+                    p[r] = mul(p[r], x[r]);
+                }
+            for (unsigned r = 0; r < side; ++r)
+                store(al, out + i + r * lanes, acc[r]);
+        }
+        for (; i < main; i += lanes)
+        {
+            const Vec x = load(al, a + i);
+            Vec acc = table[k - 1], p = x;
             for (unsigned j = k - 1; j-- > 0;)
             {
                 acc = add(acc, mul(p, table[j]));
                 p = mul(p, x);
             }
             store(al, out + i, acc);
-        },
-        [&](unsigned i) {
-            const T x = a[i];
-            T acc = c[k - 1];
-            T p = x;
-            for (unsigned j = k - 1; j-- > 0;)
-            {
-                acc = acc + p * c[j];
-                p = p * x;
-            }
-            out[i] = acc;
-        },
-        a, out);
+        }
+    };
+    if (allAligned16(a, out))
+        vectorPart(Aligned {});
+    else
+        vectorPart(Unaligned {});
+    for (unsigned i = main; i < n; ++i)
+    {
+        const T x = a[i];
+        T acc = c[k - 1], p = x;
+        for (unsigned j = k - 1; j-- > 0;)
+        {
+            acc = acc + p * c[j];
+            p = p * x;
+        }
+        out[i] = acc;
+    }
 }
 
 // Halfway cases may round either way: a halfway value is 0.5 from both neighbours.
