@@ -12,13 +12,13 @@
 namespace vQVN_FFT
 {
 
-enum DataType
+enum DataType : int
 {
     Real = 0,   // real signals, packed spectra
     Complex = 1 // split complex data
 };
 
-enum Scaling
+enum Scaling : int
 {
     TrueAmplitude = 0, // forward scaled by 1/n, inverse unscaled (executeTrue)
     Standard = 1       // forward unscaled, inverse scaled by 1/n (execute); any other value counts as TrueAmplitude
