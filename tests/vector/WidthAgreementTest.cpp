@@ -42,8 +42,11 @@ std::vector<unsigned char> runOnce(const QVNSIMD& simd, const Operation<T>& op, 
     std::fill(out2.data(), out2.data() + n, T(1));
     op(simd, in[0].data(), in[1].data(), in[2].data(), in[3].data(), out1.data(), out2.data(), n);
     std::vector<unsigned char> bytes(2 * n * sizeof(T));
-    std::memcpy(bytes.data(), out1.data(), n * sizeof(T));
-    std::memcpy(bytes.data() + n * sizeof(T), out2.data(), n * sizeof(T));
+    if (n != 0)
+    {
+        std::memcpy(bytes.data(), out1.data(), n * sizeof(T));
+        std::memcpy(bytes.data() + n * sizeof(T), out2.data(), n * sizeof(T));
+    }
     return bytes;
 }
 

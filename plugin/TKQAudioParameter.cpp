@@ -1,0 +1,311 @@
+#include "plugin/TKQAudioParameter.h"
+
+#include "plugin/ParameterFormatting.h"
+#include "product/ParameterSnapping.h"
+#include "product/ProductParamDefinitions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace juce
+{
+namespace
+{
+constexpr int32_t notAutomatableKind = 2;
+constexpr int32_t discreteKind = 1;
+constexpr int32_t parameterCount = 5;
+
+// The plain range of each parameter is 0..max; fixed per index, any other index maps to 0.
+float plainMaximum(int32_t index)
+{
+    constexpr float maxima[parameterCount] = { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
+    return index >= 0 && index < parameterCount ? maxima[index] : 0.0f;
+}
+
+float denormalise(int32_t index, float normalised)
+{
+    return normalised * plainMaximum(index);
+}
+
+float normalise(int32_t index, float plain)
+{
+    if (index == 4)
+        return plain * 0.25f;
+    const float maximum = plainMaximum(index);
+    return maximum > 0.0f ? plain / maximum : 0.0f;
+}
+
+// The record keeps the host's version hint as four bytes, lowest first (0x30501 in this product).
+int versionHintOf(const TKParamSpec& record)
+{
+    int hint = 0;
+    for (size_t i = record.auxCodes.size(); i-- > 0;)
+        hint = (hint << 8) | record.auxCodes[i];
+    return hint;
+}
+
+int32_t openGestureCount(const std::map<int32_t, int32_t>& counts)
+{
+    return std::accumulate(counts.begin(), counts.end(), 0, [](int32_t sum, const auto& entry) { return sum + entry.second; });
+}
+} // namespace
+
+TKQAudioParameter::TKQAudioParameter(int32_t parameterIndex, float initialValue)
+    : AudioProcessorParameterWithID(ParameterID(String(parameterIndex), versionHintOf(paramDefinition(static_cast<size_t>(parameterIndex)))),
+                                    paramDefinition(static_cast<size_t>(parameterIndex)).name,
+                                    AudioProcessorParameterWithIDAttributes()),
+      TKQMetaParameter(parameterIndex, paramDefinition(static_cast<size_t>(parameterIndex)).derivedInvert == 1,
+                       normalise(parameterIndex, initialValue)),
+      defaultValue(initialValue),
+      value(initialValue),
+      previousForDSP(initialValue),
+      previousForUI(0.0f),
+      dspCache(initialValue, snapParameterValue(static_cast<unsigned int>(parameterIndex), initialValue)),
+      numSteps(std::max(1, static_cast<int32_t>(paramDefinition(static_cast<size_t>(parameterIndex)).choiceCount))),
+      disabledChoices(paramDefinition(static_cast<size_t>(parameterIndex)).hiddenChoices),
+      hasDisabledChoices(!disabledChoices.empty()),
+      automatable(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind != notAutomatableKind),
+      discrete(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind == discreteKind),
+      normalisedCache(initialValue, normalise(parameterIndex, initialValue))
+{
+}
+
+float TKQAudioParameter::normalisedThroughCache(float plainValue) const
+{
+    const auto cached = normalisedCache.load();
+    if (plainValue == cached.first)
+        return cached.second;
+    const float normalised = normalise(index, plainValue);
+    normalisedCache.store({ plainValue, normalised });
+    return normalised;
+}
+
+float TKQAudioParameter::getValue() const
+{
+    return normalisedThroughCache(value.load());
+}
+
+void TKQAudioParameter::setValue(float normalisedValue)
+{
+    // A NaN request would snap to the bottom of the range (a bit depth of 8, the power off).
+    if (!editable.load() || !enabled.load() || std::isnan(normalisedValue))
+        return;
+
+    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue));
+    const float old = value.exchange(plain);
+    if (plain != old)
+    {
+        previousForDSP.exchange(old);
+        previousForUI.exchange(old);
+    }
+    changedForUI.exchange(true);
+
+    if (!forwardLinks.empty())
+    {
+        valuePair.store({ normalisedValue, old });
+        for (auto& [linkedIndex, linked] : forwardLinks)
+            linked->linkedParameterChanged(static_cast<unsigned int>(index));
+    }
+}
+
+void TKQAudioParameter::setValueNotifyingHost(float normalisedValue)
+{
+    setValue(normalisedValue);
+    sendValueChangedMessageToListeners(getValue());
+}
+
+float TKQAudioParameter::getDefaultValue() const
+{
+    return std::clamp(normalise(index, defaultValue), 0.0f, 1.0f);
+}
+
+int TKQAudioParameter::getNumSteps() const
+{
+    return numSteps;
+}
+
+bool TKQAudioParameter::isDiscrete() const
+{
+    return discrete;
+}
+
+String TKQAudioParameter::getText(float normalisedValue, int) const
+{
+    // + 0.0f turns a negative zero into zero.
+    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)) + 0.0f;
+    String text = formatParameterValue(static_cast<unsigned int>(index), false, 0, true, plain).text;
+    const String unit = parameterUnitLabel(static_cast<unsigned int>(index), true, plain);
+    if (unit.isNotEmpty())
+        text << " " << unit;
+
+    if (hasDisabledChoices)
+    {
+        const float choice = std::round(plain);
+        if (choice >= 0.0f && choice < static_cast<float>(disabledChoices.size()) && disabledChoices[static_cast<size_t>(choice)])
+            text = "(" + text + ")";
+    }
+    return text;
+}
+
+float TKQAudioParameter::getValueForText(const String& text) const
+{
+    // A host hands back the texts getText gave it: take a label as its choice before reading numbers
+    // ("20 Bit" is choice 3, not the plain value 20).
+    const auto& labels = paramDefinition(static_cast<size_t>(index)).choices;
+    const String trimmed = text.trim();
+    for (bool ignoringCase : { false, true })
+        for (size_t choice = 0; choice < labels.size(); ++choice)
+        {
+            const String label = String::fromUTF8(labels[choice]);
+            if (ignoringCase ? trimmed.equalsIgnoreCase(label) : text == label)
+                return std::clamp(normalise(index, static_cast<float>(choice)), 0.0f, 1.0f);
+        }
+
+    const double leadingNumber = text.getDoubleValue();
+    return std::clamp(normalise(index, static_cast<float>(leadingNumber)), 0.0f, 1.0f);
+}
+
+bool TKQAudioParameter::isAutomatable() const
+{
+    return automatable;
+}
+
+bool TKQAudioParameter::isMetaParameter() const
+{
+    return !forwardLinks.empty();
+}
+
+bool TKQAudioParameter::takeChangedValue(float& current, float& previous)
+{
+    if (!changedForUI.exchange(false))
+        return false;
+    // The value reported now becomes the editor's next previous value.
+    const float replaced = previousForUI.exchange(value.load());
+    previous = normalisedThroughCache(replaced);
+    current = getValue();
+    return true;
+}
+
+float TKQAudioParameter::getCurrentNormalisedValue()
+{
+    return getValue();
+}
+
+bool TKQAudioParameter::isValidValue(float plainValue) const
+{
+    if (hasDisabledChoices)
+    {
+        const float choice = std::round(plainValue);
+        if (choice >= 0.0f && choice < static_cast<float>(disabledChoices.size()) && disabledChoices[static_cast<size_t>(choice)])
+            return false;
+    }
+    if (disabledValues.count(plainValue) != 0)
+        return false;
+    if (index >= 0 && index < parameterCount)
+        return plainValue >= 0.0f && plainValue <= plainMaximum(index);
+    return plainValue == 0.0f;
+}
+
+String TKQAudioParameter::getTextWithUnit(int language, float plainValue) const
+{
+    const float plain = plainValue + 0.0f;
+    return formatParameterValue(static_cast<unsigned int>(index), false, language, true, plain).text + " "
+           + parameterUnitLabel(static_cast<unsigned int>(index), true, plain);
+}
+
+void TKQAudioParameter::beginGesture(int32_t source)
+{
+    const bool active = openGestureCount(gestureCounts) > 0;
+    ++gestureCounts[source];
+    if (!active && automatable)
+        beginChangeGesture();
+}
+
+void TKQAudioParameter::endGesture(int32_t source)
+{
+    if (openGestureCount(gestureCounts) < 1)
+        return;
+    auto& count = gestureCounts[source];
+    count = count > 1 ? count - 1 : 0;
+    if (openGestureCount(gestureCounts) > 0)
+        return;
+    if (automatable)
+        endChangeGesture();
+}
+
+void TKQAudioParameter::setValueFromLink(bool notifyHost, float normalisedValue)
+{
+    if (editable.load() && enabled.load())
+    {
+        ScopedGesture gesture(*this, automaticGesture);
+        beginGesture(automaticGesture);
+        setValue(normalisedValue);
+        if (notifyHost)
+            sendValueChangedMessageToListeners(getValue());
+        endGesture(automaticGesture);
+        gesture.release();
+        return;
+    }
+    setValue(normalisedValue);
+    if (notifyHost)
+        sendValueChangedMessageToListeners(getValue());
+}
+
+void TKQAudioParameter::storeLinkedValue(float normalisedValue)
+{
+    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue));
+    const float old = value.exchange(plain);
+    if (plain != old)
+    {
+        previousForDSP.exchange(old);
+        previousForUI.exchange(old);
+    }
+    changedForUI.exchange(true);
+}
+
+void TKQAudioParameter::linkedParameterChanged(unsigned int changedIndex)
+{
+    const auto link = reverseLinks.find(static_cast<int32_t>(changedIndex));
+    if (link == reverseLinks.end())
+        return;
+    TKQMetaParameter& changed = *link->second;
+
+    const auto firstOfKind = [this](int32_t kind) -> TKQMetaParameter* {
+        for (auto& [linkedIndex, linked] : reverseLinks)
+            if (linked->linkKind == kind)
+                return linked;
+        return nullptr;
+    };
+    const auto applied = [this](float x) { return TKQMetaParameter::inverted ? 1.0f - x : x; };
+
+    if (changed.linkKind == driver)
+    {
+        TKQMetaParameter* const followed = firstOfKind(follower);
+        if (followed == nullptr)
+            return;
+        const auto driverPair = changed.valuePair.load();
+        if (driverPair.first == driverPair.second)
+            return;
+        const float x = applied(followed->valuePair.load().first);
+        if (driverPair.first != 0.0f)
+        {
+            storeLinkedValue(x);
+            enabled = false;
+        }
+        else
+        {
+            setValue(x);
+            sendValueChangedMessageToListeners(getValue());
+            enabled = true;
+        }
+    }
+    else if (changed.linkKind == follower)
+    {
+        TKQMetaParameter* const driving = firstOfKind(driver);
+        if (driving == nullptr || driving->valuePair.load().first == 0.0f)
+            return;
+        storeLinkedValue(applied(changed.valuePair.load().first));
+    }
+}
+} // namespace juce

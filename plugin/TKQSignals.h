@@ -1,0 +1,275 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Placeholder for std::bind that forwards the signal's N-th argument.
+template <int N>
+struct ArgPlaceholder
+{
+};
+
+template <int N>
+struct std::is_placeholder<ArgPlaceholder<N>> : std::integral_constant<int, N>
+{
+};
+
+// Signals and slots for the message thread. Nothing here is locked: connecting, emitting,
+// disconnecting and destroying one signal or its receivers must stay on one thread.
+namespace TKQSignals
+{
+class Trackable;
+
+namespace Lib
+{
+    template <typename Result>
+    struct CollectorDefault;
+
+    // Calls every slot and collects nothing.
+    template <>
+    struct CollectorDefault<void>
+    {
+    };
+
+    template <typename Collector, typename Sig>
+    struct CollectorInvocation;
+
+    template <typename... Args>
+    struct CollectorInvocation<CollectorDefault<void>, void(Args...)>
+    {
+    };
+
+    class ConnectionBase
+    {
+    public:
+        virtual ~ConnectionBase() = default;
+        virtual void disconnect() = 0;
+    };
+
+    template <typename Sig, typename Collector = CollectorDefault<void>>
+    class ProtoSignal;
+
+    template <typename Collector, typename... Args>
+    class ProtoSignal<void(Args...), Collector> : public CollectorInvocation<Collector, void(Args...)>
+    {
+    public:
+        // One node of the circular callback ring. The head has no function and holds two
+        // references of its own, so it lives as long as the signal.
+        struct Node
+        {
+            Node* next = nullptr;
+            Node* prev = nullptr;
+            std::function<void(Args...)> function;
+            int32_t refCount = 1;
+            // Cleared by unlinking. An unlinked node keeps its function until it is freed, so a
+            // slot that disconnects itself is not destroyed while it runs.
+            bool linked = true;
+
+            void addReference() noexcept { ++refCount; }
+
+            void releaseReference() noexcept
+            {
+                if (--refCount == 0)
+                {
+                    // An unlinked node kept its successor alive (see unlink); let it go now.
+                    if (!linked && next != nullptr)
+                        next->releaseReference();
+                    delete this;
+                }
+            }
+
+            // Takes the node out of the ring. Its own next stays valid: an emission standing on
+            // this node walks on through it, so the node holds a reference on its successor
+            // until it is freed. Successors always lie further round towards the head.
+            void unlink() noexcept
+            {
+                linked = false;
+                next->addReference();
+                next->prev = prev;
+                prev->next = next;
+                releaseReference();
+            }
+        };
+
+        ProtoSignal() = default;
+        ProtoSignal(const ProtoSignal&) = delete;
+        ProtoSignal& operator=(const ProtoSignal&) = delete;
+
+        // Calls every connected slot in connection order, each with its own copy of by-value
+        // arguments. Slots connected during the emission are called by it; slots disconnected
+        // before their turn are not.
+        void emit(Args... args)
+        {
+            if (ringHead == nullptr)
+                return;
+
+            Node* node = ringHead;
+            node->addReference();
+            do
+            {
+                if (node->linked && node->function)
+                    node->function(args...);
+                Node* const following = node->next;
+                following->addReference();
+                node->releaseReference();
+                node = following;
+            } while (node != ringHead);
+            node->releaseReference();
+        }
+
+    protected:
+        ~ProtoSignal()
+        {
+            if (ringHead == nullptr)
+                return;
+            while (ringHead->next != ringHead)
+                ringHead->next->unlink();
+            ringHead->releaseReference();
+            ringHead->releaseReference();
+        }
+
+        Node* appendNode(std::function<void(Args...)> function)
+        {
+            if (ringHead == nullptr)
+            {
+                ringHead = new Node;
+                ringHead->refCount = 2;
+                ringHead->next = ringHead;
+                ringHead->prev = ringHead;
+            }
+            auto* node = new Node;
+            node->function = std::move(function);
+            node->prev = ringHead->prev;
+            node->next = ringHead;
+            ringHead->prev->next = node;
+            ringHead->prev = node;
+            return node;
+        }
+
+        Node* ringHead = nullptr;
+    };
+
+    template <typename Sig, typename Collector = CollectorDefault<void>>
+    class Connection;
+
+    template <typename Collector, typename... Args>
+    class Connection<void(Args...), Collector> final : public ConnectionBase
+    {
+    public:
+        using Node = typename ProtoSignal<void(Args...), Collector>::Node;
+
+        Connection(Node** ringHolderToUse, Node* nodeToUse) : ringHolder(ringHolderToUse), node(nodeToUse) {}
+        ~Connection() override { disconnect(); }
+
+        void disconnect() override
+        {
+            if (ringHolder == nullptr)
+                return;
+            if (Node* const head = *ringHolder)
+            {
+                for (Node* n = head->next; n != head; n = n->next)
+                {
+                    if (n == node)
+                    {
+                        n->unlink();
+                        break;
+                    }
+                }
+            }
+            ringHolder = nullptr;
+        }
+
+    private:
+        Node** ringHolder;
+        Node* node;
+    };
+} // namespace Lib
+
+// Base of every receiver: destroying it disconnects all its slots from the signals still alive.
+class Trackable
+{
+public:
+    Trackable() = default;
+    Trackable(const Trackable&) = delete;
+    Trackable& operator=(const Trackable&) = delete;
+
+    virtual ~Trackable()
+    {
+        for (auto& weakConnection : connections)
+            if (auto connection = weakConnection.lock())
+                connection->disconnect();
+    }
+
+private:
+    template <typename Sig, typename Collector>
+    friend class Signal;
+
+    std::vector<std::weak_ptr<Lib::ConnectionBase>> connections;
+};
+
+template <typename Sig, typename Collector = Lib::CollectorDefault<void>>
+class Signal;
+
+template <typename Collector, typename... Args>
+class Signal<void(Args...), Collector> : public Lib::ProtoSignal<void(Args...), Collector>
+{
+    using Base = Lib::ProtoSignal<void(Args...), Collector>;
+
+public:
+    Signal() = default;
+
+    virtual ~Signal()
+    {
+        // Connections nobody else holds disconnect as they go; receivers keep expired records.
+        while (!ownedConnections.empty())
+            ownedConnections.pop_back();
+    }
+
+    // Connects receiver->method, called with the signal's arguments in order.
+    template <typename Receiver, typename Class, typename... Params>
+    void connect(void (Class::*method)(Params...), Receiver* receiver)
+    {
+        static_assert(std::is_base_of_v<Trackable, Receiver>, "receivers must derive from TKQSignals::Trackable");
+        static_assert(sizeof...(Params) == sizeof...(Args), "the slot must take the signal's parameters");
+        addSlot(bindArguments(method, receiver, std::make_integer_sequence<int, sizeof...(Args)> {}), receiver);
+    }
+
+    // Connects receiver->method with fixed leading values; the signal's first argument follows
+    // when the method takes one parameter more than the values given. Other arguments are dropped.
+    template <typename Receiver, typename Class, typename... Params, typename First, typename... Rest>
+    void connect(void (Class::*method)(Params...), Receiver* receiver, First&& first, Rest&&... rest)
+    {
+        static_assert(std::is_base_of_v<Trackable, Receiver>, "receivers must derive from TKQSignals::Trackable");
+        constexpr auto boundCount = 1 + sizeof...(Rest);
+        static_assert(sizeof...(Params) == boundCount || sizeof...(Params) == boundCount + 1,
+                      "the slot takes the bound values, optionally followed by the signal's first argument");
+        if constexpr (sizeof...(Params) == boundCount + 1)
+            addSlot(std::bind(method, receiver, std::forward<First>(first), std::forward<Rest>(rest)..., std::placeholders::_1),
+                    receiver);
+        else
+            addSlot(std::bind(method, receiver, std::forward<First>(first), std::forward<Rest>(rest)...), receiver);
+    }
+
+private:
+    template <typename Method, typename Receiver, int... I>
+    static auto bindArguments(Method method, Receiver* receiver, std::integer_sequence<int, I...>)
+    {
+        return std::bind(method, receiver, ArgPlaceholder<I + 1> {}...);
+    }
+
+    template <typename Bound>
+    void addSlot(Bound&& bound, Trackable* receiver)
+    {
+        auto* node = this->appendNode(std::function<void(Args...)>(std::forward<Bound>(bound)));
+        auto connection = std::make_shared<Lib::Connection<void(Args...), Collector>>(&this->ringHead, node);
+        receiver->connections.push_back(connection);
+        ownedConnections.push_back(std::move(connection));
+    }
+
+    std::vector<std::shared_ptr<Lib::ConnectionBase>> ownedConnections;
+};
+} // namespace TKQSignals

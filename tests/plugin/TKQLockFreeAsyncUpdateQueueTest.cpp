@@ -1,0 +1,91 @@
+#include "plugin/TKQLockFreeAsyncUpdateQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class TKQLockFreeAsyncUpdateQueueTest : public ::testing::Test
+{
+protected:
+    // Waits (bounded) until the work thread has triggered the update.
+    static bool waitForTrigger(const juce::AsyncUpdater& updater)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!updater.isUpdatePending())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageThread; // this test thread is the message thread
+};
+
+class CountingQueue : public juce::TKQLockFreeAsyncUpdateQueue
+{
+public:
+    void handleAsyncUpdate() override
+    {
+        ++updates;
+        TKQLockFreeAsyncUpdateQueue::handleAsyncUpdate();
+    }
+    int updates = 0;
+    std::vector<int> ran;
+};
+
+TEST_F(TKQLockFreeAsyncUpdateQueueTest, BurstFromTheAudioThreadCostsOneUpdate)
+{
+    CountingQueue queue;
+    auto pushFromAudioThread = [&](std::vector<int> values) {
+        std::thread audio([&] {
+            for (int v : values)
+                queue.push([v](juce::TKQLockFreeAsyncUpdateQueue* q) { static_cast<CountingQueue*>(q)->ran.push_back(v); });
+        });
+        audio.join();
+    };
+
+    pushFromAudioThread({ 1, 2 });
+    ASSERT_TRUE(waitForTrigger(queue));
+    queue.handleUpdateNowIfNeeded();
+    EXPECT_EQ(queue.updates, 1);
+    EXPECT_EQ(queue.ran, (std::vector<int> { 1, 2 }));
+
+    // Draining re-arms the trigger.
+    pushFromAudioThread({ 3 });
+    ASSERT_TRUE(waitForTrigger(queue));
+    queue.handleUpdateNowIfNeeded();
+    EXPECT_EQ(queue.updates, 2);
+    EXPECT_EQ(queue.ran, (std::vector<int> { 1, 2, 3 }));
+}
+
+TEST_F(TKQLockFreeAsyncUpdateQueueTest, FullRingStillDeliversWhatIsQueued)
+{
+    CountingQueue queue;
+    std::thread audio([&] {
+        for (int v = 0; v < 150; ++v)
+            queue.push([v](juce::TKQLockFreeAsyncUpdateQueue* q) { static_cast<CountingQueue*>(q)->ran.push_back(v); });
+    });
+    audio.join();
+    ASSERT_TRUE(waitForTrigger(queue));
+    queue.handleUpdateNowIfNeeded();
+    ASSERT_EQ(queue.ran.size(), 99u);
+    EXPECT_EQ(queue.ran.back(), 98);
+}
+
+TEST_F(TKQLockFreeAsyncUpdateQueueTest, DestroyedWhileATriggerIsOnItsWay)
+{
+    for (int i = 0; i < 50; ++i)
+    {
+        auto queue = std::make_unique<CountingQueue>();
+        queue->push([](juce::TKQLockFreeAsyncUpdateQueue*) {});
+        queue.reset(); // waits for the trigger job, stops the thread, cancels the update
+    }
+    SUCCEED();
+}
+} // namespace
