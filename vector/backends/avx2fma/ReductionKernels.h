@@ -6,7 +6,6 @@
 // half), the lanes are summed ((r0 + r1) + (r2 + r3)) + ((r4 + r5) + (r6 + r7)); the tail is
 // a separate fused sum from +0 added last. Include after the lane headers of the widths used.
 
-#include <array>
 #include <cmath>
 
 namespace
@@ -15,7 +14,7 @@ inline __m256 foldToHalf(__m256 q) { return q; }
 inline __m256d foldToHalf(__m256d q) { return q; }
 
 template <unsigned W, unsigned Accumulators, typename T, typename V>
-T combineAndSum(const V* acc)
+[[gnu::always_inline]] inline T combineAndSum(const V (&acc)[Accumulators])
 {
     V q = acc[0];
     for (unsigned k = 1; k < Accumulators; ++k)
@@ -26,47 +25,76 @@ T combineAndSum(const V* acc)
         return sumLanes(foldToHalf(q));
 }
 
+// The block passes of dotKernel on one path, with one step of the tail per pass: the tail's
+// chain of dependent fused steps is the longest part of a short dot product and needs
+// nothing from the block loop, so interleaved the two run side by side. Every loop here has
+// a constant trip count or is unrolled, so accumulators and tail sums stay in registers.
+template <unsigned W, unsigned Accumulators, unsigned Sums, typename T, typename V, typename Alignment>
+[[gnu::always_inline]] inline void dotBlocks(Alignment al, const T* const (&left)[Sums], const T* right, int blockEnd,
+                                             int count, V (&acc)[Sums][Accumulators], T (&tail)[Sums], int& tailIndex)
+{
+    using L = Lanes<W>;
+    constexpr unsigned lanes = kLanes<W, T>;
+    constexpr int step = int(Accumulators * lanes);
+    for (int i = 0; i < blockEnd; i += step)
+    {
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < Accumulators; ++k)
+        {
+            const V r = L::load(al, right + i + k * lanes); // loaded once for every sum
+#pragma GCC unroll 2
+            for (unsigned s = 0; s < Sums; ++s)
+                acc[s][k] = fmadd(L::load(al, left[s] + i + k * lanes), r, acc[s][k]);
+        }
+        if (tailIndex < count)
+        {
+#pragma GCC unroll 2
+            for (unsigned s = 0; s < Sums; ++s)
+                tail[s] = std::fma(left[s][tailIndex], right[tailIndex], tail[s]);
+            ++tailIndex;
+        }
+    }
+}
+
 // Dot products of `Sums` left arrays with one shared right array, in one pass: outs[s] =
 // Σ left[s][i]·right[i].
 template <unsigned W, unsigned Accumulators, unsigned Sums, typename T>
-void dotKernel(const std::array<const T*, Sums>& left, const T* right, const std::array<T*, Sums>& outs, unsigned n)
+[[gnu::always_inline]] inline void dotKernel(const T* const (&left)[Sums], const T* right, T* const (&outs)[Sums],
+                                             unsigned n)
 {
     using L = Lanes<W>;
     using V = decltype(L::broadcast(T(0)));
-    constexpr unsigned lanes = kLanes<W, T>;
-    constexpr unsigned step = Accumulators * lanes;
+    constexpr unsigned step = Accumulators * kLanes<W, T>;
     const int count = static_cast<int>(n);
     const int blockEnd = count - count % int(step);
 
+    T tail[Sums];
     V acc[Sums][Accumulators];
-    for (auto& perSum : acc)
-        for (auto& a : perSum)
-            a = L::broadcast(T(0));
-    auto blockPart = [&](auto al) {
-        for (int i = 0; i < blockEnd; i += step)
-            for (unsigned k = 0; k < Accumulators; ++k)
-            {
-                const V r = L::load(al, right + i + k * lanes); // loaded once for every sum
-                for (unsigned s = 0; s < Sums; ++s)
-                    acc[s][k] = fmadd(L::load(al, left[s] + i + k * lanes), r, acc[s][k]);
-            }
-    };
+#pragma GCC unroll 2
+    for (unsigned s = 0; s < Sums; ++s)
+    {
+        tail[s] = T(0);
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < Accumulators; ++k)
+            acc[s][k] = L::broadcast(T(0));
+    }
+    int tailIndex = blockEnd;
     bool aligned = allAligned<W>(right);
     for (const T* p : left)
         aligned = aligned && allAligned<W>(p);
     if (aligned)
-        blockPart(Aligned {});
+        dotBlocks<W>(Aligned {}, left, right, blockEnd, count, acc, tail, tailIndex);
     else
-        blockPart(Unaligned {});
-
-    for (unsigned s = 0; s < Sums; ++s)
+        dotBlocks<W>(Unaligned {}, left, right, blockEnd, count, acc, tail, tailIndex);
+    for (; tailIndex < count; ++tailIndex)
     {
-        const T blockSum = combineAndSum<W, Accumulators, T>(acc[s]);
-        T tail = T(0);
-        for (int i = blockEnd; i < count; ++i)
-            tail = std::fma(left[s][i], right[i], tail);
-        *outs[s] = tail + blockSum;
+#pragma GCC unroll 2
+        for (unsigned s = 0; s < Sums; ++s)
+            tail[s] = std::fma(left[s][tailIndex], right[tailIndex], tail[s]);
     }
+#pragma GCC unroll 2
+    for (unsigned s = 0; s < Sums; ++s)
+        *outs[s] = tail[s] + combineAndSum<W, Accumulators, T>(acc[s]);
 }
 
 // Plain additions; the tail joins the block sum one element at a time.
