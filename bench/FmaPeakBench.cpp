@@ -7,6 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr int kChains = 16;     // enough independent accumulators to cover the FMA latency
@@ -39,11 +42,15 @@ __m512d fma512(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c
 __m256d broadcast256(double v) { return _mm256_set1_pd(v); }
 __m256d fma256(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
 
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 const bool registered = [] {
     if (QVNCPUDetect::instrset_detect() >= 9)
     {
-        benchmark::RegisterBenchmark("independentFmas<zmm double>", independentFmas<__m512d, broadcast512, fma512>);
-        benchmark::RegisterBenchmark("independentFmas<ymm double>", independentFmas<__m256d, broadcast256, fma256>);
+        benchmark::RegisterBenchmark("independentFmas<zmm double>", independentFmas<__m512d, broadcast512, fma512>)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark("independentFmas<ymm double>", independentFmas<__m256d, broadcast256, fma256>)
+            ->ComputeStatistics("min", fastest);
     }
     return true;
 }();

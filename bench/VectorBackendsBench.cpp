@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -67,6 +68,10 @@ struct Operands
     T* operator[](unsigned k) const { return arrays[k].get(); }
 };
 
+// With --benchmark_repetitions, the fastest repetition: on a machine shared with other work
+// the least disturbed run is the closest to what the code costs.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void setThroughput(benchmark::State& state, unsigned n, unsigned arrays, size_t elementSize)
 {
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
@@ -85,7 +90,7 @@ void registerAll()
                 benchmark::ClobberMemory();
             }
             setThroughput(state, n, 2, sizeof(float));
-        });
+        })->ComputeStatistics("min", fastest);
     }
     for (const auto& simd : supportedBackends())
     {
@@ -102,7 +107,7 @@ void registerAll()
                                                  benchmark::DoNotOptimize(r2);
                                              }
                                              setThroughput(state, n, 3, sizeof(double));
-                                         });
+                                         })->ComputeStatistics("min", fastest);
         for (unsigned n : { 512u, 4096u })
         {
             const std::string suffix = "/" + name + "/" + std::to_string(n);
@@ -114,7 +119,7 @@ void registerAll()
                     benchmark::ClobberMemory();
                 }
                 setThroughput(state, n, 4, sizeof(float));
-            });
+            })->ComputeStatistics("min", fastest);
             benchmark::RegisterBenchmark(("vsMul<float>" + suffix).c_str(), [simd, n](benchmark::State& state) {
                 Operands<float> x(2, n);
                 for (auto _ : state)
@@ -123,7 +128,7 @@ void registerAll()
                     benchmark::ClobberMemory();
                 }
                 setThroughput(state, n, 2, sizeof(float));
-            });
+            })->ComputeStatistics("min", fastest);
             benchmark::RegisterBenchmark(("vCrossfade<float>" + suffix).c_str(), [simd, n](benchmark::State& state) {
                 Operands<float> x(4, n);
                 for (auto _ : state)
@@ -132,7 +137,7 @@ void registerAll()
                     benchmark::ClobberMemory();
                 }
                 setThroughput(state, n, 4, sizeof(float));
-            });
+            })->ComputeStatistics("min", fastest);
         }
     }
 }
