@@ -41,7 +41,11 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T, typename
 #pragma GCC unroll 4
         for (unsigned k = 0; k < Accumulators; ++k)
         {
-            const V r = L::load(al, right + i + k * lanes); // loaded once for every sum
+            V r = L::load(al, right + i + k * lanes);
+            // Held in a register for every sum: folded into each FMA as a memory operand it
+            // would be loaded once per sum, and the loads bound the loop.
+            if constexpr (Sums > 1)
+                asm("" : "+v"(r));
 #pragma GCC unroll 2
             for (unsigned s = 0; s < Sums; ++s)
                 acc[s][k] = fmadd(L::load(al, left[s] + i + k * lanes), r, acc[s][k]);
