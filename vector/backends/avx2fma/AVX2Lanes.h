@@ -108,6 +108,16 @@ inline double sumLanes(__m256d r)
     return _mm_cvtsd_f64(_mm_add_sd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1)));
 }
 
+// Scalar arithmetic through compiler builtins, never through inline standard functions: an
+// out-of-line copy of those compiled here could be linked into code meant for processors
+// without these instruction sets.
+inline float fused(float a, float b, float c) { return __builtin_fmaf(a, b, c); } // one rounding
+inline double fused(double a, double b, double c) { return __builtin_fma(a, b, c); }
+inline float towardZero(float x) { return __builtin_truncf(x); }
+inline double towardZero(double x) { return __builtin_trunc(x); }
+inline float nearestAwayFromZero(float x) { return __builtin_roundf(x); }
+inline double nearestAwayFromZero(double x) { return __builtin_round(x); }
+
 template <unsigned Bits, typename... P>
 bool allAligned(const P*... arrays)
 {

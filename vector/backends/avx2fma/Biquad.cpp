@@ -1,5 +1,6 @@
 // Biquad cascade: the serial recursion every FMA backend shares.
 #include "vector/backends/avx2fma/QVNAVX2FMA.h"
+#include "vector/backends/avx2fma/AVX2Lanes.h"
 #include "vector/backends/avx2fma/BiquadKernel.h"
 
 void QVNAVX2FMA::vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state,

@@ -4,8 +4,7 @@
 // by sample through every stage. The recursion is serial, so both backends run this same
 // scalar sequence: four fused multiply-adds and one rounded product (a2·y) per stage and
 // sample. Coefficients per stage: b0, b1, b2, a0 (never read), a1, a2; delays d0, d1.
-
-#include <cmath>
+// Include after the lane header of the backend.
 
 namespace
 {
@@ -19,11 +18,11 @@ void biquadKernel(T* samples, unsigned count, const T* coefficients, T* delays, 
         {
             const T* c = coefficients + 6 * s;
             T* d = delays + 2 * s;
-            const T y = std::fma(c[0], x, d[0]);
-            const T t = std::fma(c[1], x, d[1]);
-            d[0] = std::fma(-y, c[4], t);
+            const T y = fused(c[0], x, d[0]);
+            const T t = fused(c[1], x, d[1]);
+            d[0] = fused(-y, c[4], t);
             const T p = y * c[5];
-            d[1] = std::fma(c[2], x, -p);
+            d[1] = fused(c[2], x, -p);
             x = y;
         }
         samples[i] = x;

@@ -8,7 +8,6 @@
 
 #include "vector/QVNValueTypes.h"
 
-#include <cmath>
 
 namespace
 {
@@ -85,17 +84,17 @@ void interleavedMulKernel(const QVNComplex<T>* a, const QVNComplex<T>* b, QVNCom
     for (int i = blockEnd; i < count; ++i)
     {
         const T ar = a[i].re, ai = a[i].im, br = b[i].re, bi = b[i].im;
-        const T im = std::fma(ar, bi, ai * br);
+        const T im = fused(ar, bi, ai * br);
         if (accumulate)
         {
-            const T s = std::fma(ar, br, out[i].re);
+            const T s = fused(ar, br, out[i].re);
             const T oldIm = out[i].im;
-            out[i].re = std::fma(-ai, bi, s);
+            out[i].re = fused(-ai, bi, s);
             out[i].im = im + oldIm;
         }
         else
         {
-            out[i].re = std::fma(ar, br, (-ai) * bi);
+            out[i].re = fused(ar, br, (-ai) * bi);
             out[i].im = im;
         }
     }
@@ -118,8 +117,8 @@ void splitMulKernel(const T* ar, const T* ai, const T* br, const T* bi, T* outR,
         },
         [=](unsigned i) {
             const T xr = ar[i], xi = ai[i], yr = br[i], yi = bi[i];
-            outR[i] = std::fma(xr, yr, -(xi * yi));
-            outI[i] = std::fma(xr, yi, xi * yr);
+            outR[i] = fused(xr, yr, -(xi * yi));
+            outI[i] = fused(xr, yi, xi * yr);
         },
         ar, ai, br, bi, outR, outI);
 }
@@ -137,8 +136,8 @@ void macBlock(V ar, V ai, V br, V bi, V& cr, V& ci)
 template <typename T>
 void macTail(T ar, T ai, T br, T bi, T& cr, T& ci)
 {
-    const T re = std::fma(-ai, bi, std::fma(ar, br, cr));
-    const T im = std::fma(ar, bi, ai * br) + ci;
+    const T re = fused(-ai, bi, fused(ar, br, cr));
+    const T im = fused(ar, bi, ai * br) + ci;
     cr = re;
     ci = im;
 }

@@ -8,7 +8,6 @@
 // order, fused; outputs after the last whole block are plain sequential fused sums. Every
 // vector load is unaligned. Include after the lane headers of the widths used.
 
-#include <cmath>
 #include <cstdint>
 
 namespace
@@ -55,7 +54,7 @@ void slidingDotKernel(const T* const (&inputs)[Inputs], std::int64_t stride, T* 
                 const T* x = inputs[s] + (first + k) * stride;
                 T sum = reduceAccumulator(acc[s][k]);
                 for (std::int64_t q = tapBlockEnd; q < taps; ++q)
-                    sum = std::fma(x[q], tap(q), sum);
+                    sum = fused(x[q], tap(q), sum);
                 outputs[s][first + k] = sum;
             }
     }
@@ -65,7 +64,7 @@ void slidingDotKernel(const T* const (&inputs)[Inputs], std::int64_t stride, T* 
             const T* x = inputs[s] + o * stride;
             T sum = T(0);
             for (std::int64_t q = 0; q < taps; ++q)
-                sum = std::fma(x[q], tap(q), sum);
+                sum = fused(x[q], tap(q), sum);
             outputs[s][o] = sum;
         }
 }

@@ -8,7 +8,6 @@
 // before this point.
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -25,10 +24,6 @@ T scalarWithBits(Bits<T> bits)
 {
     return std::bit_cast<T>(bits);
 }
-
-// Scalar fused multiply-add, one rounding (an FMA instruction under -mfma).
-inline float fused(float a, float b, float c) { return std::fma(a, b, c); }
-inline double fused(double a, double b, double c) { return std::fma(a, b, c); }
 
 template <unsigned W, unsigned Step, typename T, typename V, typename S>
 void unaryOp(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)

@@ -4,8 +4,6 @@
 // an index array; the values are never moved.
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -15,10 +13,11 @@ namespace
 template <typename T>
 void sortIndexKernel(const T* values, int* idx, unsigned n, bool ascending)
 {
-    std::iota(idx, idx + n, 0);
+    for (unsigned i = 0; i < n; ++i)
+        idx[i] = int(i);
     auto before = [=](int a, int b) {
         const T va = values[a], vb = values[b];
-        const bool nanA = std::isnan(va), nanB = std::isnan(vb);
+        const bool nanA = va != va, nanB = vb != vb;
         if (nanA || nanB)
             return nanA != nanB ? nanB : a < b;
         if (ascending ? va < vb : va > vb)

@@ -5,7 +5,6 @@
 // increasing powers, h = p·c[k] + h fused, each power one more rounded product p = x·p.
 // Include after the lane headers of the widths used.
 
-#include <cmath>
 
 namespace
 {
@@ -41,7 +40,7 @@ void polynomialKernel(const T* x, const T* c, unsigned coefficientCount, T* out,
             T h = c[last], p = xv;
             for (int k = last - 1; k >= 0; --k)
             {
-                h = std::fma(p, c[k], h);
+                h = fused(p, c[k], h);
                 p = xv * p;
             }
             out[i] = h;

@@ -6,7 +6,6 @@
 // half), the lanes are summed ((r0 + r1) + (r2 + r3)) + ((r4 + r5) + (r6 + r7)); the tail is
 // a separate fused sum from +0 added last. Include after the lane headers of the widths used.
 
-#include <cmath>
 
 namespace
 {
@@ -54,7 +53,7 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T, typename
         {
 #pragma GCC unroll 2
             for (unsigned s = 0; s < Sums; ++s)
-                tail[s] = std::fma(left[s][tailIndex], right[tailIndex], tail[s]);
+                tail[s] = fused(left[s][tailIndex], right[tailIndex], tail[s]);
             ++tailIndex;
         }
     }
@@ -94,7 +93,7 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T>
     {
 #pragma GCC unroll 2
         for (unsigned s = 0; s < Sums; ++s)
-            tail[s] = std::fma(left[s][tailIndex], right[tailIndex], tail[s]);
+            tail[s] = fused(left[s][tailIndex], right[tailIndex], tail[s]);
     }
 #pragma GCC unroll 2
     for (unsigned s = 0; s < Sums; ++s)

@@ -6,7 +6,6 @@
 // p > q, otherwise q, so NaNs and ties resolve by operand order. Include after the lane
 // headers of the widths used, and after ElementwiseKernels.h.
 
-#include <cmath>
 
 namespace
 {
@@ -131,7 +130,7 @@ void triangleKernel(const T* a, T amp, T rate, T* out, unsigned n)
         },
         [=](T x) {
             const T h = rate * x;
-            return twoA * magnitudeOf(T(std::round(h) - h));
+            return twoA * magnitudeOf(T(nearestAwayFromZero(h) - h));
         });
 }
 
@@ -147,7 +146,7 @@ void unitTriangleKernel(const T* a, T* out, unsigned n)
             return add(d, d);
         },
         [](T x) {
-            const T d = magnitudeOf(T(x - std::round(x)));
+            const T d = magnitudeOf(T(x - nearestAwayFromZero(x)));
             return d + d;
         });
 }

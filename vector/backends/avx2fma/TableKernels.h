@@ -8,8 +8,6 @@
 // (Gather = true) from hardware gathers. Include after the lane headers of the widths used,
 // and after ElementwiseKernels.h.
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace
@@ -33,7 +31,7 @@ void neighboursByLoads(const T* tab, std::int64_t last, V kf, V& lo, V& hi)
     {
         const std::int64_t k = static_cast<std::int32_t>(index[l]);
         index[l] = tab[k];
-        upper[l] = tab[std::min(k + 1, last)];
+        upper[l] = tab[k + 1 < last ? k + 1 : last];
     }
     lo = Lanes<W>::load(Aligned {}, index);
     hi = Lanes<W>::load(Aligned {}, upper);
@@ -58,12 +56,12 @@ void neighbours(const T* tab, std::int64_t last, V kf, V& lo, V& hi)
 template <typename T>
 T interpolateInside(const T* tab, T t)
 {
-    const T kf = std::trunc(t);
+    const T kf = towardZero(t);
     const std::int64_t k = static_cast<std::int32_t>(kf);
     const T f = t - kf;
     const T g = T(1) - f;
     const T p = f * tab[k + 1];
-    return std::fma(g, tab[k], p);
+    return fused(g, tab[k], p);
 }
 
 // Index t = A·a + b (fused), clamped to [0, M − 1].
@@ -94,7 +92,7 @@ void tableKernel(const T* a, T scale, T offset, const T* tab, unsigned length, T
             L::store(al, out + i, fmadd(f, sub(hi, lo), lo));
         },
         [&](unsigned i) {
-            const T t = std::fma(a[i], scale, offset);
+            const T t = fused(a[i], scale, offset);
             if (t < T(0))
                 out[i] = tab[0];
             else if (t < lastIndex)
@@ -141,13 +139,13 @@ void extrapolatingTableKernel(const T* a, T scale, T offset, const T* tab, unsig
             L::store(al, out + i, fmadd(f, sub(hi, lo), add(lo, e)));
         },
         [&](unsigned i) {
-            const T t = std::fma(a[i], scale, offset);
+            const T t = fused(a[i], scale, offset);
             if (t < T(0))
-                out[i] = std::fma(t, s0, tab[0]);
+                out[i] = fused(t, s0, tab[0]);
             else if (t < lastIndex)
                 out[i] = interpolateInside(tab, t);
             else
-                out[i] = std::fma(t - lastIndex, s1, tab[last]);
+                out[i] = fused(t - lastIndex, s1, tab[last]);
         },
         a, out);
 }
@@ -207,13 +205,14 @@ void quadraticKernel(const T* tab, const T* x, T* out, unsigned n)
         },
         [&](unsigned i) {
             const T xv = x[i];
-            const std::int64_t k = std::max(truncateToInt(xv), 1);
+            const int truncatedIndex = truncateToInt(xv);
+            const std::int64_t k = truncatedIndex > 1 ? truncatedIndex : 1;
             const T f = xv - static_cast<T>(k);
             const T g = f * f;
             const T p = (f + g) * tab[k + 1];
-            const T s = std::fma(g - f, tab[k - 1], p);
+            const T s = fused(g - f, tab[k - 1], p);
             const T m = (T(1) - g) * tab[k];
-            out[i] = std::fma(s, T(0.5), m);
+            out[i] = fused(s, T(0.5), m);
         },
         tab, x, out);
 }

@@ -1,5 +1,6 @@
 // Biquad cascade: the serial recursion every FMA backend shares.
 #include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx512f/AVX512Lanes.h"
 #include "vector/backends/avx2fma/BiquadKernel.h"
 
 void QVNAVX512F::vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state,
