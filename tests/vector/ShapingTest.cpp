@@ -5,8 +5,9 @@
 namespace
 {
 // The polynomial summed from the constant term up, each power one multiplication more.
+// A fused backend adds each term with one rounding; the powers are plain products.
 template <typename T>
-T polyReference(T x, const std::vector<T>& c)
+T polyReference(T x, const std::vector<T>& c, bool fused = false)
 {
     const unsigned k = unsigned(c.size());
     if (k == 1)
@@ -14,14 +15,14 @@ T polyReference(T x, const std::vector<T>& c)
     T acc = c[k - 1], p = x;
     for (unsigned j = k - 1; j-- > 0;)
     {
-        acc = acc + p * c[j];
+        acc = fused ? std::fma(p, c[j], acc) : acc + p * c[j];
         p = p * x;
     }
     return acc;
 }
 
 template <typename T>
-std::vector<ElementCase<T>> shapingCases()
+std::vector<ElementCase<T>> shapingCases(bool fused)
 {
     using S = const QVNSIMD&;
     using P = const T*;
@@ -54,7 +55,7 @@ std::vector<ElementCase<T>> shapingCases()
     for (const auto& c : polys)
         cases.push_back({ "vPoly", 1,
                           [c](S m, P a, P, T* o, unsigned n) { m.vPoly(a, c.data(), unsigned(c.size()), o, n); },
-                          [c](T a, T) { return polyReference(a, c); } });
+                          [c, fused](T a, T) { return polyReference(a, c, fused); } });
     return cases;
 }
 
@@ -94,8 +95,8 @@ TEST(Shaping, EveryOperationMatchesItsFormula)
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkElementCases<float>(*backend.simd, shapingCases<float>());
-        checkElementCases<double>(*backend.simd, shapingCases<double>());
+        checkElementCases<float>(*backend.simd, shapingCases<float>(backend.fused));
+        checkElementCases<double>(*backend.simd, shapingCases<double>(backend.fused));
         checkMidSide<float>(*backend.simd);
         checkMidSide<double>(*backend.simd);
     }
