@@ -186,44 +186,73 @@ void runBlocks(unsigned n, VectorStep vectorStep, ScalarStep scalarStep, const P
         scalarStep(i);
 }
 
-// Element-wise shapes over the block loop: out[i] = op(inputs[i]); every array takes part
-// in the alignment test.
+// Element-wise block loop with one output: result(alignment, i) computes the vector at i
+// from the inputs. The vectors of the whole blocks are taken four at a time, all four
+// loaded and computed before any is stored (the processor then never waits to learn
+// whether a load meets an earlier store), then one at a time; the rest element by element.
+// Every element's result is the same whichever way it is reached.
+template <typename T, unsigned Block, typename Result, typename ScalarStep, typename... P>
+void mapBlocks(unsigned n, T* out, Result result, ScalarStep scalarStep, const P*... operands)
+{
+    static_assert(Block % kLanes<T> == 0);
+    constexpr unsigned L = kLanes<T>;
+    const unsigned main = wholeBlocks(n, Block);
+    auto vectorPart = [&](auto al) {
+        unsigned i = 0;
+        for (; i + 4 * L <= main; i += 4 * L)
+        {
+            const auto r0 = result(al, i), r1 = result(al, i + L), r2 = result(al, i + 2 * L),
+                       r3 = result(al, i + 3 * L);
+            store(al, out + i, r0);
+            store(al, out + i + L, r1);
+            store(al, out + i + 2 * L, r2);
+            store(al, out + i + 3 * L, r3);
+        }
+        for (; i < main; i += L)
+            store(al, out + i, result(al, i));
+    };
+    if (allAligned32(operands..., out))
+        vectorPart(Aligned {});
+    else
+        vectorPart(Unaligned {});
+    for (unsigned i = main; i < n; ++i)
+        scalarStep(i);
+}
+
+// Element-wise shapes: out[i] = op(inputs[i]); every array takes part in the alignment test.
 template <typename T, unsigned Block, typename V, typename S>
 void unary(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)
 {
-    runBlocks<T, Block>(
-        n, [=](auto al, unsigned i) { store(al, out + i, vectorOp(load(al, a + i))); },
-        [=](unsigned i) { out[i] = scalarOp(a[i]); }, a, out);
+    mapBlocks<T, Block>(
+        n, out, [=](auto al, unsigned i) { return vectorOp(load(al, a + i)); },
+        [=](unsigned i) { out[i] = scalarOp(a[i]); }, a);
 }
 
 template <typename T, unsigned Block, typename V, typename S>
 void binary(const T* a, const T* b, T* out, unsigned n, V vectorOp, S scalarOp)
 {
-    runBlocks<T, Block>(
-        n, [=](auto al, unsigned i) { store(al, out + i, vectorOp(load(al, a + i), load(al, b + i))); },
-        [=](unsigned i) { out[i] = scalarOp(a[i], b[i]); }, a, b, out);
+    mapBlocks<T, Block>(
+        n, out, [=](auto al, unsigned i) { return vectorOp(load(al, a + i), load(al, b + i)); },
+        [=](unsigned i) { out[i] = scalarOp(a[i], b[i]); }, a, b);
 }
 
 template <typename T, unsigned Block, typename V, typename S>
 void ternary(const T* a, const T* b, const T* c, T* out, unsigned n, V vectorOp, S scalarOp)
 {
-    runBlocks<T, Block>(
-        n,
-        [=](auto al, unsigned i) {
-            store(al, out + i, vectorOp(load(al, a + i), load(al, b + i), load(al, c + i)));
-        },
-        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i]); }, a, b, c, out);
+    mapBlocks<T, Block>(
+        n, out, [=](auto al, unsigned i) { return vectorOp(load(al, a + i), load(al, b + i), load(al, c + i)); },
+        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i]); }, a, b, c);
 }
 
 template <typename T, unsigned Block, typename V, typename S>
 void quaternary(const T* a, const T* b, const T* c, const T* d, T* out, unsigned n, V vectorOp, S scalarOp)
 {
-    runBlocks<T, Block>(
-        n,
+    mapBlocks<T, Block>(
+        n, out,
         [=](auto al, unsigned i) {
-            store(al, out + i, vectorOp(load(al, a + i), load(al, b + i), load(al, c + i), load(al, d + i)));
+            return vectorOp(load(al, a + i), load(al, b + i), load(al, c + i), load(al, d + i));
         },
-        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d, out);
+        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d);
 }
 
 // Horizontal sum: pairwise adds inside each 128-bit half, then low half + high half.

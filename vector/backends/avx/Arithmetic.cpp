@@ -54,8 +54,7 @@ template <typename T>
 void fill(T* out, T v, unsigned n)
 {
     const auto vv = broadcast(v);
-    runBlocks<T, kOne<T>>(
-        n, [=](auto al, unsigned i) { store(al, out + i, vv); }, [=](unsigned i) { out[i] = v; }, out);
+    mapBlocks<T, kOne<T>>(n, out, [=](auto, unsigned) { return vv; }, [=](unsigned i) { out[i] = v; });
 }
 
 template <typename T>
@@ -87,13 +86,7 @@ void swap(T* a, T* b, unsigned n)
 template <typename T>
 void squareInPlace(T* a, unsigned n)
 {
-    runBlocks<T, kOne<T>>(
-        n,
-        [=](auto al, unsigned i) {
-            const auto v = load(al, a + i);
-            store(al, a + i, mul(v, v));
-        },
-        [=](unsigned i) { a[i] = a[i] * a[i]; }, a);
+    unary<T, kOne<T>>(a, a, n, [](auto v) { return mul(v, v); }, [](T v) { return v * v; });
 }
 
 // Wrapping 32-bit integer arithmetic: computed on unsigned values so nothing overflows.

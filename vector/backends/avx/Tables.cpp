@@ -61,8 +61,8 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
     }
     const T last = static_cast<T>(m - 1u);
     const auto vs = broadcast(scale), vo = broadcast(offset), zero = zeros<T>(), vlast = broadcast(last);
-    runBlocks<T, kFour<T>>(
-        n,
+    mapBlocks<T, kFour<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto p = Products::mulAdd(load(al, a + i), vs, vo);
             const auto c = min(max(p, zero), vlast); // a NaN position becomes 0
@@ -70,7 +70,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             const auto f = sub(c, whole);
             const Neighbours<T> t = gather<T>(whole, table, m);
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), t.here);
-            store(al, out + i, select(inside, t.here, equal(whole, vlast)));
+            return select(inside, t.here, equal(whole, vlast));
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -81,7 +81,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             else
                 out[i] = table[m - 1]; // NaN positions too
         },
-        a, out);
+        a);
 }
 
 // Beyond either end the line of the first or last segment continues.
@@ -98,8 +98,8 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
     const T slopeLo = table[1] - table[0], slopeHi = table[m - 1] - table[m - 2];
     const auto vs = broadcast(scale), vo = broadcast(offset), zero = zeros<T>(), vlast = broadcast(last);
     const auto vLo = broadcast(slopeLo), vHi = broadcast(slopeHi);
-    runBlocks<T, kFour<T>>(
-        n,
+    mapBlocks<T, kFour<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto p = Products::mulAdd(load(al, a + i), vs, vo);
             const auto c = min(max(p, zero), vlast);
@@ -109,7 +109,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             const auto below = sub(p, max(p, zero)), above = sub(p, min(p, vlast));
             const auto base = add(t.here, Products::mulAdd(above, vHi, mul(below, vLo)));
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), base);
-            store(al, out + i, select(inside, base, equal(whole, vlast)));
+            return select(inside, base, equal(whole, vlast));
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -120,7 +120,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             else
                 out[i] = Products::mulAdd(p - last, slopeHi, table[m - 1]); // NaN positions give NaN
         },
-        a, out);
+        a);
 }
 
 // The parabola through t[i − 1], t[i], t[i + 1] at offset f from entry i, with i at least 1.
@@ -128,8 +128,8 @@ template <typename T>
 void interpQuad(const T* table, const T* positions, T* out, unsigned n)
 {
     const auto one = broadcast(T(1)), half = broadcast(T(0.5));
-    runBlocks<T, kFour<T>>(
-        n,
+    mapBlocks<T, kFour<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto x = load(al, positions + i);
             const auto middle = max(truncLanes(x), one); // a NaN position reads entry 1
@@ -146,7 +146,7 @@ void interpQuad(const T* table, const T* positions, T* out, unsigned n)
             const auto ym = load(Aligned {}, before), y0 = load(Aligned {}, here), yp = load(Aligned {}, after);
             const auto q = mul(f, f);
             const auto sides = Products::mulAdd(sub(q, f), ym, mul(add(f, q), yp));
-            store(al, out + i, Products::mulAdd(half, sides, Products::negMulAdd(q, y0, y0)));
+            return Products::mulAdd(half, sides, Products::negMulAdd(q, y0, y0));
         },
         [&](unsigned i) {
             const T x = positions[i];
@@ -156,7 +156,7 @@ void interpQuad(const T* table, const T* positions, T* out, unsigned n)
             const T sides = Products::mulAdd(q - f, table[j - 1], (f + q) * table[j + 1]);
             out[i] = Products::mulAdd(sides, T(0.5), (T(1) - q) * table[j]);
         },
-        table, positions, out);
+        table, positions);
 }
 } // namespace
 
