@@ -80,8 +80,8 @@ void checkConvolution(const QVNSIMD& simd, bool fused)
                 const auto signal = randomValues<T>(n + taps - (taps > 0 ? 1 : 0), n + taps);
                 const auto filter = randomValues<T>(taps, taps + 1);
                 std::vector<T> out(n + 1, T(99));
-                const T* f = stride > 0 ? filter.data() : filter.data() + taps - 1;
-                simd.vConv(signal.data(), 1, taps == 0 ? nullptr : f, stride, out.data(), 1, n, taps);
+                const T* f = (stride > 0 || taps == 0) ? filter.data() : filter.data() + taps - 1;
+                simd.vConv(signal.data(), 1, f, stride, out.data(), 1, n, taps);
                 for (unsigned i = 0; i < n; ++i)
                 {
                     const T want = directSum(signal.data() + i, f, stride, taps);
