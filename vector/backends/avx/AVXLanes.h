@@ -1,12 +1,13 @@
 #pragma once
 
 // Loads, stores, lane arithmetic and the block loop shared by the AVX op families. Included
-// only by translation units compiled with -mavx (and -mfma for QVNAVXFMA); everything here
-// has internal linkage, so the linker can never hand AVX code to a plain translation unit.
+// only by translation units compiled with -mavx (and -mfma for QVNAVXFMA). Everything here
+// has internal linkage, and these units call no inline standard-library function or
+// template on floating-point data (a copy of one, built with AVX encodings, could be kept
+// by the linker for a unit that runs on SSE4.1 processors): compiler builtins stand in.
 
 #include <immintrin.h>
 
-#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -113,39 +114,61 @@ constexpr Bits<T> kSignBit = Bits<T>(1) << (sizeof(T) * 8 - 1);
 template <typename T>
 Vec<T> signLanes()
 {
-    return broadcast(std::bit_cast<T>(kSignBit<T>));
+    return broadcast(__builtin_bit_cast(T, kSignBit<T>));
 }
 template <typename T>
 Vec<T> magnitudeLanes()
 {
-    return broadcast(std::bit_cast<T>(Bits<T>(~kSignBit<T>)));
+    return broadcast(__builtin_bit_cast(T, Bits<T>(~kSignBit<T>)));
 }
 
 template <typename T>
 T magnitude(T v)
 {
-    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) & ~kSignBit<T>));
+    return __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, v) & ~kSignBit<T>));
 }
 template <typename T>
 T flipSign(T v)
 {
-    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) ^ kSignBit<T>));
+    return __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, v) ^ kSignBit<T>));
 }
+// The bits of the first with the sign bit of the second ORed in.
 template <typename T>
-T signOf(T v)
+T orSignOf(T v, T signSource)
 {
-    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(v) & kSignBit<T>));
+    const Bits<T> sign = __builtin_bit_cast(Bits<T>, signSource) & kSignBit<T>;
+    return __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, v) | sign));
 }
+// The magnitude bits of the first, the sign bit of the second.
 template <typename T>
 T withSignOf(T magnitudeBits, T signSource)
 {
-    return std::bit_cast<T>(Bits<T>(std::bit_cast<Bits<T>>(magnitudeBits) | std::bit_cast<Bits<T>>(signOf(signSource))));
+    const Bits<T> sign = __builtin_bit_cast(Bits<T>, signSource) & kSignBit<T>;
+    return __builtin_bit_cast(T, Bits<T>((__builtin_bit_cast(Bits<T>, magnitudeBits) & ~kSignBit<T>) | sign));
 }
 
 // Scalar truncation to int as the conversion instruction does it: out of range and NaN give
 // the integer-indefinite value.
 inline int truncateToInt(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
 inline int truncateToInt(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
+
+// Scalar rounding and classification on builtins: inline instructions, or the C library.
+inline float truncOf(float v) { return __builtin_truncf(v); }
+inline double truncOf(double v) { return __builtin_trunc(v); }
+inline float floorOf(float v) { return __builtin_floorf(v); }
+inline double floorOf(double v) { return __builtin_floor(v); }
+template <typename T>
+bool isNaN(T v)
+{
+    return __builtin_isnan(v);
+}
+
+template <typename T>
+void fillWith(T* out, unsigned n, T v)
+{
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = v;
+}
 
 template <typename T>
 T maxOf(T a, T b)

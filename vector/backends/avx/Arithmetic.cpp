@@ -3,7 +3,6 @@
 // the main loop) are fixed per member; the tail runs the same formula in scalar code.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -33,13 +32,13 @@ void copySigns(const T* a, const T* b, T* out, unsigned n)
     const auto sign = signLanes<T>();
     binary<T, kOne<T>>(
         a, b, out, n, [=](auto x, auto y) { return bitOr(bitAnd(y, sign), bitAndNot(sign, x)); },
-        [](T x, T y) { return withSignOf(magnitude(x), y); });
+        [](T x, T y) { return withSignOf(x, y); });
 }
 
 template <typename T>
 void floors(const T* a, T* out, unsigned n)
 {
-    unary<T, kOne<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return std::floor(v); });
+    unary<T, kOne<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return floorOf(v); });
 }
 
 // a − trunc(a): the sign of a, strictly inside (−1, 1); integers give +0, infinities NaN.
@@ -47,7 +46,7 @@ template <typename T>
 void fractions(const T* a, T* out, unsigned n)
 {
     unary<T, kOne<T>>(
-        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - std::trunc(v); });
+        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - truncOf(v); });
 }
 
 template <typename T>

@@ -4,8 +4,6 @@
 // can depend on whether it falls in a whole block. No path reads outside the table.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -16,7 +14,7 @@ constexpr unsigned kFour = 4 * kLanes<T>;
 template <typename T>
 unsigned entryIndex(T whole, unsigned m)
 {
-    return static_cast<unsigned>(std::min<unsigned long long>(static_cast<unsigned long long>(whole), m - 1));
+    return static_cast<unsigned>(minOf<unsigned long long>(static_cast<unsigned long long>(whole), m - 1));
 }
 
 // Entries at each lane's index and the one after it (held at the last entry).
@@ -35,7 +33,7 @@ Neighbours<T> gather(Vec<T> whole, const T* table, unsigned m)
     {
         const unsigned i = entryIndex(k[l], m);
         here[l] = table[i];
-        next[l] = table[std::min(i + 1, m - 1)];
+        next[l] = table[minOf(i + 1, m - 1)];
     }
     return { load(Aligned {}, here), load(Aligned {}, next) };
 }
@@ -44,10 +42,10 @@ Neighbours<T> gather(Vec<T> whole, const T* table, unsigned m)
 template <typename T>
 T interpolateTail(T p, const T* table, unsigned m)
 {
-    const T whole = std::trunc(p);
+    const T whole = truncOf(p);
     const unsigned i = entryIndex(whole, m);
     const T f = p - whole;
-    return Products::mulAdd(T(1) - f, table[i], f * table[std::min(i + 1, m - 1)]);
+    return Products::mulAdd(T(1) - f, table[i], f * table[minOf(i + 1, m - 1)]);
 }
 
 template <typename T>
@@ -56,7 +54,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
     // An empty table has nothing to read, as on every backend.
     if (m == 0)
     {
-        std::fill(out, out + n, T(0));
+        fillWith(out, n, T(0));
         return;
     }
     const T last = static_cast<T>(m - 1u);
@@ -91,7 +89,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
     // Both end slopes need two entries: a one-entry table is constant, an empty one gives 0.
     if (m < 2)
     {
-        std::fill(out, out + n, m == 0 ? T(0) : table[0]);
+        fillWith(out, n, m == 0 ? T(0) : table[0]);
         return;
     }
     const T last = static_cast<T>(m - 1u);
@@ -150,7 +148,7 @@ void interpQuad(const T* table, const T* positions, T* out, unsigned n)
         },
         [&](unsigned i) {
             const T x = positions[i];
-            const long j = std::max(truncateToInt(std::trunc(x)), 1);
+            const long j = maxOf(truncateToInt(truncOf(x)), 1);
             const T f = x - static_cast<T>(j);
             const T q = f * f;
             const T sides = Products::mulAdd(q - f, table[j - 1], (f + q) * table[j + 1]);

@@ -3,7 +3,7 @@
 // below one half with the sign, then truncating). Both give the same distance to it.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,8 +13,8 @@ constexpr unsigned kOne = kLanes<T>;
 template <typename T>
 T roundHalfAway(T v)
 {
-    const T belowHalf = std::nextafter(T(0.5), T(0));
-    return std::trunc(v + std::copysign(belowHalf, v));
+    constexpr T belowHalf = T(0.5) - std::numeric_limits<T>::epsilon() / 4; // the largest value below ½
+    return truncOf(v + withSignOf(belowHalf, v));
 }
 
 // out = 2·peak · |round(b·x) − b·x|
