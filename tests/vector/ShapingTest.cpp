@@ -185,8 +185,8 @@ TEST(Shaping, PolynomialOrderOutsideTheTableIsRefused)
 }
 
 // The AVX classes take whole vectors with x − floor(x + 0.5) and the rest by rounding halves
-// away from zero; the two differ just below one half and at odd integers from 2^23 (float)
-// or 2^52 (double), where x + 0.5 rounds up to an integer the exact sum lies below.
+// away from zero; the two differ just below one half, where x + 0.5 rounds up to 1. Odd
+// integers from 2^23 (float) or 2^52 (double) give 0 on both paths, as every integer does.
 TEST(Shaping, TriangleNormOfTheAVXClassesSplitsItsFormulaAtTheLastWholeVector)
 {
     const std::unique_ptr<QVNSIMD> classes[] = { std::make_unique<QVNAVX>(), std::make_unique<QVNAVXFMA>() };
@@ -198,11 +198,19 @@ TEST(Shaping, TriangleNormOfTheAVXClassesSplitsItsFormulaAtTheLastWholeVector)
         for (unsigned i = 0; i < 8; ++i)
             EXPECT_EQ(out[i], 1.0f) << i;
         EXPECT_EQ(out[8], std::nextafter(1.0f, 0.0f));
-        std::fill(x.begin(), x.end(), 8388609.0f);
+        for (float big : { 8388609.0f, -8388609.0f, 16777215.0f, 16777216.0f, 3e9f })
+        {
+            std::fill(x.begin(), x.end(), big);
+            simd->vTriNorm(x.data(), out.data(), 9);
+            EXPECT_EQ(out, std::vector<float>(9, 0.0f)) << big;
+        }
+        const float inf = std::numeric_limits<float>::infinity();
+        std::fill(x.begin(), x.end(), -inf);
         simd->vTriNorm(x.data(), out.data(), 9);
-        for (unsigned i = 0; i < 8; ++i)
-            EXPECT_EQ(out[i], 2.0f) << i;
-        EXPECT_EQ(out[8], 0.0f);
+        EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[8])) << "an infinity has no nearest integer";
+        std::vector<double> oddBig(5, 4503599627370497.0), oddOut(5);
+        simd->vTriNorm(oddBig.data(), oddOut.data(), 5);
+        EXPECT_EQ(oddOut, std::vector<double>(5, 0.0));
 
         const double belowHalf = std::nextafter(0.5, 0.0);
         std::vector<double> xd(5, belowHalf), outd(5);
