@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -223,7 +224,7 @@ void mapBlocks(unsigned n, T* out, Result result, ScalarStep scalarStep, const P
     constexpr unsigned L = kLanes<T>;
     const unsigned main = wholeBlocks(n, Block);
     auto vectorPart = [&](auto al) {
-        unsigned i = 0;
+        std::size_t i = 0;
         for (; i + 4 * L <= main; i += 4 * L)
         {
             const auto r0 = result(al, i), r1 = result(al, i + L), r2 = result(al, i + 2 * L),
@@ -249,7 +250,7 @@ template <typename T, unsigned Block, typename V, typename S>
 void unary(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)
 {
     mapBlocks<T, Block>(
-        n, out, [=](auto al, unsigned i) { return vectorOp(load(al, a + i)); },
+        n, out, [=](auto al, std::size_t i) { return vectorOp(load(al, a + i)); },
         [=](unsigned i) { out[i] = scalarOp(a[i]); }, a);
 }
 
@@ -257,7 +258,7 @@ template <typename T, unsigned Block, typename V, typename S>
 void binary(const T* a, const T* b, T* out, unsigned n, V vectorOp, S scalarOp)
 {
     mapBlocks<T, Block>(
-        n, out, [=](auto al, unsigned i) { return vectorOp(load(al, a + i), load(al, b + i)); },
+        n, out, [=](auto al, std::size_t i) { return vectorOp(load(al, a + i), load(al, b + i)); },
         [=](unsigned i) { out[i] = scalarOp(a[i], b[i]); }, a, b);
 }
 
@@ -265,7 +266,7 @@ template <typename T, unsigned Block, typename V, typename S>
 void ternary(const T* a, const T* b, const T* c, T* out, unsigned n, V vectorOp, S scalarOp)
 {
     mapBlocks<T, Block>(
-        n, out, [=](auto al, unsigned i) { return vectorOp(load(al, a + i), load(al, b + i), load(al, c + i)); },
+        n, out, [=](auto al, std::size_t i) { return vectorOp(load(al, a + i), load(al, b + i), load(al, c + i)); },
         [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i]); }, a, b, c);
 }
 
@@ -274,7 +275,7 @@ void quaternary(const T* a, const T* b, const T* c, const T* d, T* out, unsigned
 {
     mapBlocks<T, Block>(
         n, out,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::size_t i) {
             return vectorOp(load(al, a + i), load(al, b + i), load(al, c + i), load(al, d + i));
         },
         [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d);
