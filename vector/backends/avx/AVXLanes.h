@@ -46,15 +46,11 @@ inline __m256 load(Aligned, const float* p) { return _mm256_load_ps(p); }
 inline __m256 load(Unaligned, const float* p) { return _mm256_loadu_ps(p); }
 inline __m256d load(Aligned, const double* p) { return _mm256_load_pd(p); }
 inline __m256d load(Unaligned, const double* p) { return _mm256_loadu_pd(p); }
-inline __m256i load(Aligned, const std::int32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
-inline __m256i load(Unaligned, const std::int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 inline void store(Aligned, float* p, __m256 v) { _mm256_store_ps(p, v); }
 inline void store(Unaligned, float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 inline void store(Aligned, double* p, __m256d v) { _mm256_store_pd(p, v); }
 inline void store(Unaligned, double* p, __m256d v) { _mm256_storeu_pd(p, v); }
-inline void store(Aligned, std::int32_t* p, __m256i v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
-inline void store(Unaligned, std::int32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 inline __m256 broadcast(float v) { return _mm256_set1_ps(v); }
 inline __m256d broadcast(double v) { return _mm256_set1_pd(v); }
@@ -191,9 +187,9 @@ inline unsigned wholeBlocks(unsigned n, unsigned block)
     return static_cast<unsigned>(static_cast<int>(n) / static_cast<int>(block) * static_cast<int>(block));
 }
 
-// Block loop: the elements of whole blocks run one vector per step, with aligned moves when every operand is 32-byte aligned; the
-// rest one element at a time in index order. A step loads all its inputs before it
-// stores, so an output may be one of the inputs.
+// Block loop: the elements of whole blocks run one vector per step, with aligned moves when
+// every operand is 32-byte aligned; the rest one element at a time in index order. A step
+// loads all its inputs before it stores, so an output may be one of the inputs.
 template <typename T, unsigned Block, typename VectorStep, typename ScalarStep, typename... P>
 void runBlocks(unsigned n, VectorStep vectorStep, ScalarStep scalarStep, const P*... operands)
 {
