@@ -352,6 +352,23 @@ TEST(Arithmetic, CrossfadeEndsOnEitherSignal)
     }
 }
 
+// A factor of 1 gives the first signal only up to rounding: with a = 1 and b = 2^24 the
+// blocks' (b + a) − b loses a where the tail's b + (a − b) keeps it.
+TEST(Arithmetic, CrossfadeBlocksAndTailGroupTheirSumsApart)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        const unsigned block = 2 * backend.simd->getNumParallel(static_cast<const float*>(nullptr));
+        const unsigned n = block + 1;
+        std::vector<float> a(n, 1.0f), b(n, 16777216.0f), one(n, 1.0f), out(n);
+        backend.simd->vCrossfade(a.data(), b.data(), one.data(), out.data(), n);
+        for (unsigned i = 0; i < block; ++i)
+            EXPECT_EQ(out[i], 0.0f) << i;
+        EXPECT_EQ(out[block], 1.0f);
+    }
+}
+
 TEST(Arithmetic, IntegerForms)
 {
     const int big = std::numeric_limits<int>::max();

@@ -10,8 +10,6 @@
 
 #if defined(__FMA__)
 #include "vector/backends/avx/QVNAVXFMA.h"
-
-#include <cmath>
 #else
 #include "vector/backends/avx/QVNAVX.h"
 #endif
@@ -45,17 +43,17 @@ struct FusedProducts
 {
     static __m256 mulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
     static __m256d mulAdd(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
-    // With -mfma the compiler turns std::fma into the one instruction.
-    static float mulAdd(float a, float b, float c) { return std::fma(a, b, c); }
-    static double mulAdd(double a, double b, double c) { return std::fma(a, b, c); }
+    // With -mfma the compiler turns the builtin into the one instruction.
+    static float mulAdd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+    static double mulAdd(double a, double b, double c) { return __builtin_fma(a, b, c); }
     static __m256 mulSub(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
     static __m256d mulSub(__m256d a, __m256d b, __m256d c) { return _mm256_fmsub_pd(a, b, c); }
-    static float mulSub(float a, float b, float c) { return std::fma(a, b, -c); }
-    static double mulSub(double a, double b, double c) { return std::fma(a, b, -c); }
+    static float mulSub(float a, float b, float c) { return mulAdd(a, b, -c); }
+    static double mulSub(double a, double b, double c) { return mulAdd(a, b, -c); }
     static __m256 negMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
     static __m256d negMulAdd(__m256d a, __m256d b, __m256d c) { return _mm256_fnmadd_pd(a, b, c); }
-    static float negMulAdd(float a, float b, float c) { return std::fma(-a, b, c); }
-    static double negMulAdd(double a, double b, double c) { return std::fma(-a, b, c); }
+    static float negMulAdd(float a, float b, float c) { return mulAdd(-a, b, c); }
+    static double negMulAdd(double a, double b, double c) { return mulAdd(-a, b, c); }
     static __m256 mulAddSub(__m256 a, __m256 b, __m256 c) { return _mm256_fmaddsub_ps(a, b, c); }
     static __m256d mulAddSub(__m256d a, __m256d b, __m256d c) { return _mm256_fmaddsub_pd(a, b, c); }
 };

@@ -3,7 +3,6 @@
 // the main loop) are fixed per member; the tail runs the same formula in scalar code.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -33,13 +32,13 @@ void copySigns(const T* a, const T* b, T* out, unsigned n)
     const auto sign = signLanes<T>();
     binary<T, kOne<T>>(
         a, b, out, n, [=](auto x, auto y) { return bitOr(bitAnd(y, sign), bitAndNot(sign, x)); },
-        [](T x, T y) { return withSignOf(magnitude(x), y); });
+        [](T x, T y) { return withSignOf(x, y); });
 }
 
 template <typename T>
 void floors(const T* a, T* out, unsigned n)
 {
-    unary<T, kOne<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return std::floor(v); });
+    unary<T, kOne<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return floorOf(v); });
 }
 
 // a − trunc(a): the sign of a, strictly inside (−1, 1); integers give +0, infinities NaN.
@@ -47,15 +46,14 @@ template <typename T>
 void fractions(const T* a, T* out, unsigned n)
 {
     unary<T, kOne<T>>(
-        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - std::trunc(v); });
+        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - truncOf(v); });
 }
 
 template <typename T>
 void fill(T* out, T v, unsigned n)
 {
     const auto vv = broadcast(v);
-    runBlocks<T, kOne<T>>(
-        n, [=](auto al, unsigned i) { store(al, out + i, vv); }, [=](unsigned i) { out[i] = v; }, out);
+    mapBlocks<T, kOne<T>>(n, out, [=](auto, unsigned) { return vv; }, [=](unsigned i) { out[i] = v; });
 }
 
 template <typename T>
@@ -87,13 +85,7 @@ void swap(T* a, T* b, unsigned n)
 template <typename T>
 void squareInPlace(T* a, unsigned n)
 {
-    runBlocks<T, kOne<T>>(
-        n,
-        [=](auto al, unsigned i) {
-            const auto v = load(al, a + i);
-            store(al, a + i, mul(v, v));
-        },
-        [=](unsigned i) { a[i] = a[i] * a[i]; }, a);
+    unary<T, kOne<T>>(a, a, n, [](auto v) { return mul(v, v); }, [](T v) { return v * v; });
 }
 
 // Wrapping 32-bit integer arithmetic: computed on unsigned values so nothing overflows.

@@ -3,8 +3,6 @@
 #include "vector/backends/avx/AVXBackend.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -32,14 +30,16 @@ void biquadProcess(T* x, unsigned n, const T* coefficients, T* state, unsigned s
 
 // Equal values keep their index order and NaNs go last in either direction, so the order
 // is strict and weak and the sort never walks outside the index array; every backend
-// gives the same permutation.
+// gives the same permutation. The comparator's type is local to this unit, and with it
+// every instantiation of the sort.
 template <typename T>
 void sortIndex(const T* values, int* indices, unsigned n, bool ascending)
 {
-    std::iota(indices, indices + n, 0);
+    for (unsigned i = 0; i < n; ++i)
+        indices[i] = int(i);
     std::sort(indices, indices + n, [values, ascending](int x, int y) {
         const T a = values[x], b = values[y];
-        const bool aNaN = std::isnan(a), bNaN = std::isnan(b);
+        const bool aNaN = isNaN(a), bNaN = isNaN(b);
         if (aNaN || bNaN)
             return aNaN == bNaN ? x < y : bNaN;
         if (a != b)

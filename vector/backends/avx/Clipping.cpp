@@ -34,7 +34,7 @@ void signedThreshold(const T* a, T t, T* out, unsigned n)
     const auto mag = magnitudeLanes<T>(), sign = signLanes<T>();
     unary<T, kOne<T>>(
         a, out, n, [=](auto v) { return bitOr(max(bitAnd(v, mag), vt), bitAnd(v, sign)); },
-        [=](T v) { return withSignOf(maxOf(magnitude(v), t), v); });
+        [=](T v) { return orSignOf(maxOf(magnitude(v), t), v); });
 }
 
 template <typename T>

@@ -5,7 +5,6 @@
 // Products (fused in QVNAVXFMA). Every load is unaligned: there is no alignment test.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -83,7 +82,7 @@ void downsample(const T* a, int factor, const T* f, unsigned taps, T* out, unsig
     // A negative factor would read before the start of the signal, as every backend refuses.
     if (factor < 0)
     {
-        std::fill(out, out + n, T(0));
+        fillWith(out, n, T(0));
         return;
     }
     const T* const signals[1] = { a };
@@ -96,8 +95,8 @@ void downsample2(const T* a1, const T* a2, int factor, const T* f, unsigned taps
 {
     if (factor < 0)
     {
-        std::fill(out1, out1 + n, T(0));
-        std::fill(out2, out2 + n, T(0));
+        fillWith(out1, n, T(0));
+        fillWith(out2, n, T(0));
         return;
     }
     const T* const signals[2] = { a1, a2 };

@@ -23,8 +23,8 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
     alignas(32) Vec<T> table[kMaxCoefficients];
     for (unsigned j = 0; j < k; ++j)
         table[j] = broadcast(c[j]);
-    runBlocks<T, kLanes<T>>(
-        n,
+    mapBlocks<T, kLanes<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto x = load(al, a + i);
             auto acc = table[k - 1];
@@ -34,7 +34,7 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
                 acc = Products::mulAdd(power, table[j], acc);
                 power = mul(x, power);
             }
-            store(al, out + i, acc);
+            return acc;
         },
         [&](unsigned i) {
             const T x = a[i];
@@ -47,7 +47,7 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
             }
             out[i] = acc;
         },
-        a, out);
+        a);
 }
 } // namespace
 

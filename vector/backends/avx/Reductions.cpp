@@ -47,32 +47,21 @@ void mean(const T* a, T* out, unsigned n)
 }
 
 // The tail (fewer than one block) is summed on its own, in index order, from +0. Its serial
-// chain of additions is independent of the blocks, so each block step also takes the next
-// tail term: the chain then runs alongside the block loop instead of after it.
-template <typename T, typename Term>
-struct SerialTail
+// chain of additions does not depend on the blocks, so the first blocks each take one tail
+// element as well: the chain then runs alongside the block loop instead of after it.
+template <typename BlockStep, typename TailStep>
+void blocksAlongsideTail(unsigned main, unsigned block, unsigned n, BlockStep blockStep, TailStep tailStep)
 {
-    unsigned next, end;
-    Term term;
-    T sum = 0;
-
-    void step()
+    unsigned i = 0, t = main;
+    for (; i < main && t < n; i += block, ++t)
     {
-        if (next < end)
-            sum = term(sum, next++);
+        blockStep(i);
+        tailStep(t);
     }
-    T finish()
-    {
-        while (next < end)
-            sum = term(sum, next++);
-        return sum;
-    }
-};
-
-template <typename T, typename Term>
-SerialTail<T, Term> serialTail(unsigned start, unsigned end, Term term)
-{
-    return { start, end, term };
+    for (; i < main; i += block)
+        blockStep(i);
+    for (; t < n; ++t)
+        tailStep(t);
 }
 
 // Four accumulators: blocks of 32 floats or 16 doubles.
@@ -81,26 +70,26 @@ void sumSq(const T* a, T* out, unsigned n)
 {
     constexpr unsigned accumulators = 4, block = accumulators * kLanes<T>;
     const unsigned main = wholeBlocks(n, block);
-    auto tail = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(a[i], a[i], sum); });
     Sums<T, accumulators> sums;
+    T tail = 0;
     auto run = [&](auto al) {
-        for (unsigned i = 0; i < main; i += block)
-        {
-            for (unsigned k = 0; k < accumulators; ++k)
-            {
-                const auto v = load(al, a + i + k * kLanes<T>);
-                sums.acc[k] = Products::mulAdd(v, v, sums.acc[k]);
-            }
-            tail.step();
-        }
+        blocksAlongsideTail(
+            main, block, n,
+            [&](unsigned i) {
+                for (unsigned k = 0; k < accumulators; ++k)
+                {
+                    const auto v = load(al, a + i + k * kLanes<T>);
+                    sums.acc[k] = Products::mulAdd(v, v, sums.acc[k]);
+                }
+            },
+            [&](unsigned t) { tail = Products::mulAdd(a[t], a[t], tail); });
     };
     if (allAligned32(a))
         run(Aligned {});
     else
         run(Unaligned {});
-    const T tailSum = tail.finish();
     const T total = sums.total();
-    *out = main == n ? total : tailSum + total;
+    *out = main == n ? total : tail + total;
 }
 
 // Blocks of 16 elements for both types: 2 float or 4 double accumulators per result.
@@ -112,26 +101,26 @@ void dotProduct(const T* a, const T* b, T* out, unsigned n)
 {
     constexpr unsigned accumulators = kDotAccumulators<T>, block = 16;
     const unsigned main = wholeBlocks(n, block);
-    auto tail = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(a[i], b[i], sum); });
     Sums<T, accumulators> sums;
+    T tail = 0;
     auto run = [&](auto al) {
-        for (unsigned i = 0; i < main; i += block)
-        {
-            for (unsigned k = 0; k < accumulators; ++k)
-            {
-                const unsigned j = i + k * kLanes<T>;
-                sums.acc[k] = Products::mulAdd(load(al, a + j), load(al, b + j), sums.acc[k]);
-            }
-            tail.step();
-        }
+        blocksAlongsideTail(
+            main, block, n,
+            [&](unsigned i) {
+                for (unsigned k = 0; k < accumulators; ++k)
+                {
+                    const unsigned j = i + k * kLanes<T>;
+                    sums.acc[k] = Products::mulAdd(load(al, a + j), load(al, b + j), sums.acc[k]);
+                }
+            },
+            [&](unsigned t) { tail = Products::mulAdd(a[t], b[t], tail); });
     };
     if (allAligned32(a, b))
         run(Aligned {});
     else
         run(Unaligned {});
-    const T tailSum = tail.finish();
     const T total = sums.total();
-    *out = main == n ? total : tailSum + total;
+    *out = main == n ? total : tail + total;
 }
 
 // Two dot products against the shared c, which is loaded once per vector for both.
@@ -140,31 +129,33 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
 {
     constexpr unsigned accumulators = kDotAccumulators<T>, block = 16;
     const unsigned main = wholeBlocks(n, block);
-    auto tailA = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(c[i], a[i], sum); });
-    auto tailB = serialTail<T>(main, n, [=](T sum, unsigned i) { return Products::mulAdd(c[i], b[i], sum); });
     Sums<T, accumulators> sumsA, sumsB;
+    T tailA = 0, tailB = 0;
     auto run = [&](auto al) {
-        for (unsigned i = 0; i < main; i += block)
-        {
-            for (unsigned k = 0; k < accumulators; ++k)
-            {
-                const unsigned j = i + k * kLanes<T>;
-                const auto vc = load(al, c + j);
-                sumsA.acc[k] = Products::mulAdd(vc, load(al, a + j), sumsA.acc[k]);
-                sumsB.acc[k] = Products::mulAdd(vc, load(al, b + j), sumsB.acc[k]);
-            }
-            tailA.step();
-            tailB.step();
-        }
+        blocksAlongsideTail(
+            main, block, n,
+            [&](unsigned i) {
+                for (unsigned k = 0; k < accumulators; ++k)
+                {
+                    const unsigned j = i + k * kLanes<T>;
+                    const auto vc = load(al, c + j);
+                    sumsA.acc[k] = Products::mulAdd(vc, load(al, a + j), sumsA.acc[k]);
+                    sumsB.acc[k] = Products::mulAdd(vc, load(al, b + j), sumsB.acc[k]);
+                }
+            },
+            [&](unsigned t) {
+                const T ct = c[t];
+                tailA = Products::mulAdd(ct, a[t], tailA);
+                tailB = Products::mulAdd(ct, b[t], tailB);
+            });
     };
     if (allAligned32(a, b, c))
         run(Aligned {});
     else
         run(Unaligned {});
-    const T tailSumA = tailA.finish(), tailSumB = tailB.finish();
     const T totalA = sumsA.total(), totalB = sumsB.total();
-    *out1 = main == n ? totalA : tailSumA + totalA;
-    *out2 = main == n ? totalB : tailSumB + totalB;
+    *out1 = main == n ? totalA : tailA + totalA;
+    *out2 = main == n ? totalB : tailB + totalB;
 }
 } // namespace
 

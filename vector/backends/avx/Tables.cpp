@@ -4,8 +4,6 @@
 // can depend on whether it falls in a whole block. No path reads outside the table.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -16,7 +14,7 @@ constexpr unsigned kFour = 4 * kLanes<T>;
 template <typename T>
 unsigned entryIndex(T whole, unsigned m)
 {
-    return static_cast<unsigned>(std::min<unsigned long long>(static_cast<unsigned long long>(whole), m - 1));
+    return static_cast<unsigned>(minOf<unsigned long long>(static_cast<unsigned long long>(whole), m - 1));
 }
 
 // Entries at each lane's index and the one after it (held at the last entry).
@@ -35,7 +33,7 @@ Neighbours<T> gather(Vec<T> whole, const T* table, unsigned m)
     {
         const unsigned i = entryIndex(k[l], m);
         here[l] = table[i];
-        next[l] = table[std::min(i + 1, m - 1)];
+        next[l] = table[minOf(i + 1, m - 1)];
     }
     return { load(Aligned {}, here), load(Aligned {}, next) };
 }
@@ -44,10 +42,10 @@ Neighbours<T> gather(Vec<T> whole, const T* table, unsigned m)
 template <typename T>
 T interpolateTail(T p, const T* table, unsigned m)
 {
-    const T whole = std::trunc(p);
+    const T whole = truncOf(p);
     const unsigned i = entryIndex(whole, m);
     const T f = p - whole;
-    return Products::mulAdd(T(1) - f, table[i], f * table[std::min(i + 1, m - 1)]);
+    return Products::mulAdd(T(1) - f, table[i], f * table[minOf(i + 1, m - 1)]);
 }
 
 template <typename T>
@@ -56,13 +54,13 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
     // An empty table has nothing to read, as on every backend.
     if (m == 0)
     {
-        std::fill(out, out + n, T(0));
+        fillWith(out, n, T(0));
         return;
     }
     const T last = static_cast<T>(m - 1u);
     const auto vs = broadcast(scale), vo = broadcast(offset), zero = zeros<T>(), vlast = broadcast(last);
-    runBlocks<T, kFour<T>>(
-        n,
+    mapBlocks<T, kFour<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto p = Products::mulAdd(load(al, a + i), vs, vo);
             const auto c = min(max(p, zero), vlast); // a NaN position becomes 0
@@ -70,7 +68,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             const auto f = sub(c, whole);
             const Neighbours<T> t = gather<T>(whole, table, m);
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), t.here);
-            store(al, out + i, select(inside, t.here, equal(whole, vlast)));
+            return select(inside, t.here, equal(whole, vlast));
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -81,7 +79,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             else
                 out[i] = table[m - 1]; // NaN positions too
         },
-        a, out);
+        a);
 }
 
 // Beyond either end the line of the first or last segment continues.
@@ -91,15 +89,15 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
     // Both end slopes need two entries: a one-entry table is constant, an empty one gives 0.
     if (m < 2)
     {
-        std::fill(out, out + n, m == 0 ? T(0) : table[0]);
+        fillWith(out, n, m == 0 ? T(0) : table[0]);
         return;
     }
     const T last = static_cast<T>(m - 1u);
     const T slopeLo = table[1] - table[0], slopeHi = table[m - 1] - table[m - 2];
     const auto vs = broadcast(scale), vo = broadcast(offset), zero = zeros<T>(), vlast = broadcast(last);
     const auto vLo = broadcast(slopeLo), vHi = broadcast(slopeHi);
-    runBlocks<T, kFour<T>>(
-        n,
+    mapBlocks<T, kFour<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto p = Products::mulAdd(load(al, a + i), vs, vo);
             const auto c = min(max(p, zero), vlast);
@@ -109,7 +107,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             const auto below = sub(p, max(p, zero)), above = sub(p, min(p, vlast));
             const auto base = add(t.here, Products::mulAdd(above, vHi, mul(below, vLo)));
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), base);
-            store(al, out + i, select(inside, base, equal(whole, vlast)));
+            return select(inside, base, equal(whole, vlast));
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -120,7 +118,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             else
                 out[i] = Products::mulAdd(p - last, slopeHi, table[m - 1]); // NaN positions give NaN
         },
-        a, out);
+        a);
 }
 
 // The parabola through t[i − 1], t[i], t[i + 1] at offset f from entry i, with i at least 1.
@@ -128,8 +126,8 @@ template <typename T>
 void interpQuad(const T* table, const T* positions, T* out, unsigned n)
 {
     const auto one = broadcast(T(1)), half = broadcast(T(0.5));
-    runBlocks<T, kFour<T>>(
-        n,
+    mapBlocks<T, kFour<T>>(
+        n, out,
         [&](auto al, unsigned i) {
             const auto x = load(al, positions + i);
             const auto middle = max(truncLanes(x), one); // a NaN position reads entry 1
@@ -146,17 +144,17 @@ void interpQuad(const T* table, const T* positions, T* out, unsigned n)
             const auto ym = load(Aligned {}, before), y0 = load(Aligned {}, here), yp = load(Aligned {}, after);
             const auto q = mul(f, f);
             const auto sides = Products::mulAdd(sub(q, f), ym, mul(add(f, q), yp));
-            store(al, out + i, Products::mulAdd(half, sides, Products::negMulAdd(q, y0, y0)));
+            return Products::mulAdd(half, sides, Products::negMulAdd(q, y0, y0));
         },
         [&](unsigned i) {
             const T x = positions[i];
-            const long j = std::max(truncateToInt(std::trunc(x)), 1);
+            const long j = maxOf(truncateToInt(truncOf(x)), 1);
             const T f = x - static_cast<T>(j);
             const T q = f * f;
             const T sides = Products::mulAdd(q - f, table[j - 1], (f + q) * table[j + 1]);
             out[i] = Products::mulAdd(sides, T(0.5), (T(1) - q) * table[j]);
         },
-        table, positions, out);
+        table, positions);
 }
 } // namespace
 

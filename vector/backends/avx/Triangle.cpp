@@ -3,7 +3,7 @@
 // below one half with the sign, then truncating). Both give the same distance to it.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,8 +13,8 @@ constexpr unsigned kOne = kLanes<T>;
 template <typename T>
 T roundHalfAway(T v)
 {
-    const T belowHalf = std::nextafter(T(0.5), T(0));
-    return std::trunc(v + std::copysign(belowHalf, v));
+    constexpr T belowHalf = T(0.5) - std::numeric_limits<T>::epsilon() / 4; // the largest value below ½
+    return truncOf(v + withSignOf(belowHalf, v));
 }
 
 // out = 2·peak · |round(b·x) − b·x|
@@ -38,28 +38,35 @@ void tri(const T* a, T peak, T b, T* out, unsigned n)
 
 // Twice the distance to the nearest integer, by two formulas with a fixed split: whole
 // vectors take x − floor(x + 0.5), the last n mod lanes elements round halves away from
-// zero. They differ where x + 0.5 rounds up to an integer the exact sum lies below (just
-// under one half, and odd integers from 2^23 or 2^52 up): 1 against 0.99999994, 2 against 0.
+// zero. Just below one half x + 0.5 rounds up to 1, so the vectors give 1 where the tail
+// gives 0.99999994. From 2^23 (float) or 2^52 (double) up every value is an integer, but
+// x + 0.5 is a tie there that rounds odd integers up: the vectors give 0 for all of them
+// rather than the 2 the formula would, which lies outside the triangle's range.
 template <typename T>
 void triNorm(const T* a, T* out, unsigned n)
 {
+    constexpr T allIntegers = T(1) / std::numeric_limits<T>::epsilon(); // 2^23 or 2^52
     const unsigned main = n & ~(kLanes<T> - 1);
-    const auto half = broadcast(T(0.5));
+    const auto half = broadcast(T(0.5)), integers = broadcast(allIntegers);
+    const auto infinity = broadcast(std::numeric_limits<T>::infinity());
     const auto mag = magnitudeLanes<T>();
-    auto vectorStep = [=](auto al, unsigned i) {
+    auto result = [=](auto al, unsigned i) {
         const auto x = load(al, a + i);
         const auto d = sub(x, floorLanes(add(x, half)));
-        store(al, out + i, bitAnd(add(d, d), mag));
+        const auto size = bitAnd(x, mag);
+        const auto integral = bitAnd(lessEqual(integers, size), lessThan(size, infinity));
+        return bitAndNot(integral, bitAnd(add(d, d), mag));
     };
     auto run = [&](auto al) {
         unsigned i = 0;
         for (; i + 2 * kLanes<T> <= main; i += 2 * kLanes<T>)
         {
-            vectorStep(al, i);
-            vectorStep(al, i + kLanes<T>);
+            const auto r0 = result(al, i), r1 = result(al, i + kLanes<T>);
+            store(al, out + i, r0);
+            store(al, out + i + kLanes<T>, r1);
         }
         if (i < main)
-            vectorStep(al, i);
+            store(al, out + i, result(al, i));
     };
     if (allAligned32(a, out))
         run(Aligned {});

@@ -1,11 +1,12 @@
 // Every vector backend this processor runs, side by side: each benchmark is registered once
-// per backend, and a plain copy of the same arrays gives the bandwidth yardstick.
+// per backend, and plain copies of the same arrays (the C library's, and one of 32-byte
+// moves) give the bandwidth yardstick. Bytes count every array read or written.
 #include "vector/QVNCPUDetect.h"
 #include "vector/QVNDispatch.h"
 
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -47,30 +48,47 @@ std::string className(const QVNSIMD& simd)
     return name;
 }
 
-// 64-byte aligned arrays of random values in [-1, 1].
+// 64-byte aligned arrays of random values in [-1, 1], in one allocation, each starting a
+// different number of cache lines past a 4 KiB boundary so that loads and stores of
+// different arrays never alias in the low address bits.
 template <typename T>
 struct Operands
 {
-    std::vector<std::unique_ptr<T[], void (*)(T*)>> arrays;
+    std::unique_ptr<unsigned char[], void (*)(unsigned char*)> storage;
+    std::vector<T*> arrays;
 
     Operands(unsigned count, unsigned n)
+        : storage(static_cast<unsigned char*>(std::aligned_alloc(4096, stride(n) * count)),
+                  [](unsigned char* p) { std::free(p); })
     {
         std::mt19937 gen(42);
         std::uniform_real_distribution<double> dist(-1.0, 1.0);
         for (unsigned k = 0; k < count; ++k)
         {
-            T* p = static_cast<T*>(std::aligned_alloc(64, ((n * sizeof(T) + 63) / 64) * 64));
+            T* p = reinterpret_cast<T*>(storage.get() + k * stride(n) + 64 * 5 * k);
             for (unsigned i = 0; i < n; ++i)
                 p[i] = T(dist(gen));
-            arrays.emplace_back(p, [](T* q) { std::free(q); });
+            arrays.push_back(p);
         }
     }
-    T* operator[](unsigned k) const { return arrays[k].get(); }
+    static size_t stride(unsigned n) { return (n * sizeof(T) + 4096 + 4095) / 4096 * 4096; }
+    T* operator[](unsigned k) const { return arrays[k]; }
 };
 
-// With --benchmark_repetitions, the fastest repetition: on a machine shared with other work
-// the least disturbed run is the closest to what the code costs.
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+// The yardstick at the width of the AVX classes: 32-byte loads and stores, four per pass
+// like the widest blocks of the backends, nothing else (n a multiple of 32).
+__attribute__((target("avx"))) void copyWith256BitMoves(const float* from, float* to, unsigned n)
+{
+    for (unsigned i = 0; i < n; i += 32)
+    {
+        const __m256 v0 = _mm256_load_ps(from + i), v1 = _mm256_load_ps(from + i + 8);
+        const __m256 v2 = _mm256_load_ps(from + i + 16), v3 = _mm256_load_ps(from + i + 24);
+        _mm256_store_ps(to + i, v0);
+        _mm256_store_ps(to + i + 8, v1);
+        _mm256_store_ps(to + i + 16, v2);
+        _mm256_store_ps(to + i + 24, v3);
+    }
+}
 
 void setThroughput(benchmark::State& state, unsigned n, unsigned arrays, size_t elementSize)
 {
@@ -90,7 +108,18 @@ void registerAll()
                 benchmark::ClobberMemory();
             }
             setThroughput(state, n, 2, sizeof(float));
-        })->ComputeStatistics("min", fastest);
+        });
+        if (QVNCPUDetect::instrset_detect() >= 7)
+            benchmark::RegisterBenchmark(("copy256<float>/" + std::to_string(n)).c_str(),
+                                         [n](benchmark::State& state) {
+                                             Operands<float> x(2, n);
+                                             for (auto _ : state)
+                                             {
+                                                 copyWith256BitMoves(x[0], x[1], n);
+                                                 benchmark::ClobberMemory();
+                                             }
+                                             setThroughput(state, n, 2, sizeof(float));
+                                         });
     }
     for (const auto& simd : supportedBackends())
     {
@@ -107,7 +136,7 @@ void registerAll()
                                                  benchmark::DoNotOptimize(r2);
                                              }
                                              setThroughput(state, n, 3, sizeof(double));
-                                         })->ComputeStatistics("min", fastest);
+                                         });
         for (unsigned n : { 512u, 4096u })
         {
             const std::string suffix = "/" + name + "/" + std::to_string(n);
@@ -119,7 +148,7 @@ void registerAll()
                     benchmark::ClobberMemory();
                 }
                 setThroughput(state, n, 4, sizeof(float));
-            })->ComputeStatistics("min", fastest);
+            });
             benchmark::RegisterBenchmark(("vsMul<float>" + suffix).c_str(), [simd, n](benchmark::State& state) {
                 Operands<float> x(2, n);
                 for (auto _ : state)
@@ -128,7 +157,7 @@ void registerAll()
                     benchmark::ClobberMemory();
                 }
                 setThroughput(state, n, 2, sizeof(float));
-            })->ComputeStatistics("min", fastest);
+            });
             benchmark::RegisterBenchmark(("vCrossfade<float>" + suffix).c_str(), [simd, n](benchmark::State& state) {
                 Operands<float> x(4, n);
                 for (auto _ : state)
@@ -137,7 +166,7 @@ void registerAll()
                     benchmark::ClobberMemory();
                 }
                 setThroughput(state, n, 4, sizeof(float));
-            })->ComputeStatistics("min", fastest);
+            });
         }
     }
 }
