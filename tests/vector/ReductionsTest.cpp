@@ -1,0 +1,184 @@
+// Reductions of every backend against a scalar model of the documented summation order.
+#include "SupportedBackends.h"
+#include "VectorTestSupport.h"
+
+#include <array>
+#include <functional>
+
+namespace
+{
+// Sum of term(i) over `blocks` blocks of accumulators × lanes elements: each accumulator
+// takes one lane-sized slice of every block, the accumulators are combined in order, then
+// the lanes as (l0 + l1) + (l2 + l3), or l0 + l1.
+template <typename T>
+T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, const std::function<T(unsigned)>& term)
+{
+    std::vector<std::vector<T>> acc(accumulators, std::vector<T>(lanes, T(0)));
+    const unsigned block = accumulators * lanes;
+    for (unsigned b = 0; b < blocks; ++b)
+        for (unsigned k = 0; k < accumulators; ++k)
+            for (unsigned l = 0; l < lanes; ++l)
+                acc[k][l] = acc[k][l] + term(b * block + k * lanes + l);
+    std::vector<T> c = acc[0];
+    for (unsigned k = 1; k < accumulators; ++k)
+        for (unsigned l = 0; l < lanes; ++l)
+            c[l] = c[l] + acc[k][l];
+    return lanes == 4 ? (c[0] + c[1]) + (c[2] + c[3]) : c[0] + c[1];
+}
+
+// A tail summed from 0 in index order, added only when there is one.
+template <typename T>
+T withSeparateTail(T vectorSum, unsigned start, unsigned n, const std::function<T(unsigned)>& term)
+{
+    if (start == n)
+        return vectorSum;
+    T tail = 0;
+    for (unsigned i = start; i < n; ++i)
+        tail += term(i);
+    return vectorSum + tail;
+}
+
+template <typename T>
+struct Model
+{
+    unsigned lanes;
+
+    T mean(const T* a, unsigned n) const
+    {
+        T s = modelBlockSum<T>(n / lanes, 1, lanes, [=](unsigned i) { return a[i]; });
+        for (unsigned i = n / lanes * lanes; i < n; ++i)
+            s += a[i];
+        return s / T(n);
+    }
+
+    T sumSq(const T* a, unsigned n) const
+    {
+        const unsigned block = 4 * lanes;
+        auto sq = [=](unsigned i) { return a[i] * a[i]; };
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, lanes, sq), n / block * block, n, sq);
+    }
+
+    T dot(const T* a, const T* b, unsigned n) const
+    {
+        auto prod = [=](unsigned i) { return a[i] * b[i]; };
+        return withSeparateTail<T>(modelBlockSum<T>(n / 8, 8 / lanes, lanes, prod), n / 8 * 8, n, prod);
+    }
+};
+
+// Agreement within rounding for backends whose summation order is their own.
+template <typename T>
+::testing::AssertionResult closeEnough(T expected, T actual, T scale)
+{
+    const T tolerance = (sizeof(T) == 4 ? T(1e-5) : T(1e-13)) * (scale + 1);
+    if (std::isnan(expected) ? std::isnan(actual) : std::abs(expected - actual) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
+}
+
+template <typename T>
+void checkReductions(const SupportedBackend& backend)
+{
+    const QVNSIMD& simd = *backend.simd;
+    const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
+    const bool exact = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
+    const Model<T> model { lanes };
+    auto lengths = testLengths(lanes);
+    lengths.insert(lengths.end(), { 6, 8, 16, 33 });
+    for (unsigned n : lengths)
+        for (unsigned offset : { 0u, 1u })
+        {
+            SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n << " offset " << offset);
+            OffsetBuffer<T> a(n, offset), b(n, offset), c(n, offset);
+            auto va = randomValues<T>(n, n), vb = randomValues<T>(n, n + 1), vc = randomValues<T>(n, n + 2);
+            std::copy(va.begin(), va.end(), a.data());
+            std::copy(vb.begin(), vb.end(), b.data());
+            std::copy(vc.begin(), vc.end(), c.data());
+            T scale = 0;
+            for (unsigned i = 0; i < n; ++i)
+                scale += std::abs(va[i]) * T(4);
+
+            auto check = [&](const char* what, T expected, T actual) {
+                if (exact)
+                    EXPECT_TRUE(sameValue(expected, actual)) << what << ": " << expected << " vs " << actual;
+                else
+                    EXPECT_TRUE(closeEnough(expected, actual, scale)) << what;
+            };
+
+            T out = -1, out2 = -1;
+            simd.mean(a.data(), &out, n);
+            check("mean", model.mean(va.data(), n), out);
+            simd.sumSq(a.data(), &out, n);
+            check("sumSq", model.sumSq(va.data(), n), out);
+            simd.meanSq(a.data(), &out, n);
+            check("meanSq", model.sumSq(va.data(), n) / T(n), out);
+            simd.dotProduct(a.data(), b.data(), &out, n);
+            check("dotProduct", model.dot(va.data(), vb.data(), n), out);
+            simd.dotProduct2(a.data(), b.data(), c.data(), &out, &out2, n);
+            check("dotProduct2 first", model.dot(va.data(), vc.data(), n), out);
+            check("dotProduct2 second", model.dot(vb.data(), vc.data(), n), out2);
+            // One operand off the boundary takes the unaligned path with the same result.
+            OffsetBuffer<T> shifted(n, 1 - offset);
+            std::copy(vb.begin(), vb.end(), shifted.data());
+            simd.dotProduct2(a.data(), shifted.data(), c.data(), &out, &out2, n);
+            check("dotProduct2 mixed alignment", model.dot(vb.data(), vc.data(), n), out2);
+            simd.dotProduct2(a.data(), a.data(), c.data(), &out, &out2, n);
+            EXPECT_TRUE(sameValue(out, out2)) << "b equal to a";
+        }
+}
+} // namespace
+
+TEST(Reductions, FollowTheDocumentedSummationOrder)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        checkReductions<float>(backend);
+        checkReductions<double>(backend);
+    }
+}
+
+TEST(Reductions, EmptyInputs)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        SCOPED_TRACE(backend.name);
+        const QVNSIMD& simd = *backend.simd;
+        float f = 5, f2 = 5;
+        double d = 5, d2 = 5;
+        simd.mean(static_cast<const float*>(nullptr), &f, 0);
+        EXPECT_TRUE(std::isnan(f));
+        simd.meanSq(static_cast<const double*>(nullptr), &d, 0);
+        EXPECT_TRUE(std::isnan(d));
+        simd.sumSq(static_cast<const float*>(nullptr), &f, 0);
+        EXPECT_EQ(f, 0.0f);
+        simd.dotProduct(static_cast<const double*>(nullptr), nullptr, &d, 0);
+        EXPECT_EQ(d, 0.0);
+        simd.dotProduct2(static_cast<const float*>(nullptr), nullptr, nullptr, &f, &f2, 0);
+        EXPECT_EQ(f, 0.0f);
+        EXPECT_EQ(f2, 0.0f);
+        simd.dotProduct2(static_cast<const double*>(nullptr), nullptr, nullptr, &d, &d2, 0);
+        EXPECT_EQ(d2, 0.0);
+    }
+}
+
+TEST(Reductions, SixFloatMeanAndSeventeenFloatSumOfSquaresByHand)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        if (backend.simd->getNumParallel(static_cast<const float*>(nullptr)) != 4)
+            continue;
+        const float a[17] = { 1e8f, 1.0f, -1e8f, 3.0f, 0.5f, 0.25f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1e-3f };
+        float out = 0;
+        backend.simd->mean(a, &out, 6);
+        EXPECT_EQ(out, (((a[0] + a[1]) + (a[2] + a[3])) + a[4] + a[5]) / 6.0f);
+        backend.simd->sumSq(a + 1, &out, 16);
+        float lanes[4];
+        for (int l = 0; l < 4; ++l)
+            lanes[l] = ((a[1 + l] * a[1 + l] + a[5 + l] * a[5 + l]) + a[9 + l] * a[9 + l]) + a[13 + l] * a[13 + l];
+        EXPECT_EQ(out, (lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) << "16 floats add no tail";
+        backend.simd->sumSq(a, &out, 17);
+        for (int l = 0; l < 4; ++l)
+            lanes[l] = ((a[l] * a[l] + a[4 + l] * a[4 + l]) + a[8 + l] * a[8 + l]) + a[12 + l] * a[12 + l];
+        EXPECT_EQ(out, (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) + (0.0f + a[16] * a[16]));
+    }
+}
