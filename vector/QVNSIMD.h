@@ -53,6 +53,7 @@ public:
     virtual void vCrossfade(const double* a, const double* b, const double* fade, double* out, unsigned n) const = 0;
     virtual void vDiv(const float* a, const float* b, float* out, unsigned n) const = 0;
     virtual void vDiv(const double* a, const double* b, double* out, unsigned n) const = 0;
+    // Dot products: a fixed summation order, like the reductions above.
     virtual void dotProduct(const float* a, const float* b, float* out, unsigned n) const = 0;
     virtual void dotProduct(const double* a, const double* b, double* out, unsigned n) const = 0;
     virtual void dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2, unsigned n) const = 0;
@@ -65,6 +66,7 @@ public:
     // Lower bound first, then the upper bound.
     virtual void vClip(const float* a, float lo, float hi, float* out, unsigned n) const = 0;
     virtual void vClip(const double* a, double lo, double hi, double* out, unsigned n) const = 0;
+    // Element-wise arithmetic, continued.
     virtual void vClr(float* out, unsigned n) const = 0;
     virtual void vClr(double* out, unsigned n) const = 0;
     // out[i] = Σ a[i · factor + p] · f[p] over p < taps.

@@ -46,7 +46,7 @@ void runBlock(QVN0093DSP& dsp, QVNAudioBuffer<float>& in, QVNAudioBuffer<float>&
 }
 }
 
-TEST(QVN0093DSP, ParameterValuesMapOntoTheEngineSettingsWithFallbacksOutsideTheChoices)
+TEST(QVN0093DSP, ParameterValuesMapOntoEngineSettingsWithFallbacksOutsideTheChoices)
 {
     struct Case
     {
@@ -61,40 +61,61 @@ TEST(QVN0093DSP, ParameterValuesMapOntoTheEngineSettingsWithFallbacksOutsideTheC
         {bitDepth, 2.9f, 16},  {bitDepth, -0.5f, 8},  {bitDepth, -1.0f, 0},  {bitDepth, 7.0f, 0},
         {bitDepth, 1e10f, 0},  {bitDepth, nan, 8},
         {ditherAmount, 0.0f, 0}, {ditherAmount, 1.0f, 1}, {ditherAmount, 3.0f, 3}, {ditherAmount, 3.9f, 3},
-        {ditherAmount, -1.0f, 2}, {ditherAmount, 7.0f, 2},
+        {ditherAmount, -1.0f, 2}, {ditherAmount, 7.0f, 2}, {ditherAmount, -1e10f, 2},
         {noiseShaping, 0.0f, 0}, {noiseShaping, 1.0f, 1}, {noiseShaping, 4.0f, 4}, {noiseShaping, 5.0f, 0},
-        {noiseShaping, -1.0f, 0},
+        {noiseShaping, -1.0f, 0}, {noiseShaping, 2.5f, 2},
         {autoBlanking, 0.0f, 0}, {autoBlanking, 1.0f, 1}, {autoBlanking, 1.7f, 1},
     };
     for (const Case& c : cases)
     {
-        QVN0093DSP dsp(configFor(2, 2), 0);
-        QVNAudioBuffer<float> in = bufferOf(2, 64);
-        QVNAudioBuffer<float> out = bufferOf(2, 64);
-        dsp.setParameterValue(c.parameter, c.value, false);
-        runBlock(dsp, in, out, 64);
-        const QVNDither::DitherEngine& engine = dsp.getEngine();
-        const int32_t actual = c.parameter == bitDepth       ? engine.getBitDepth().value
-                               : c.parameter == ditherAmount ? engine.getDitherAmount().value
-                               : c.parameter == noiseShaping ? engine.getNoiseShaping().value
-                                                             : engine.getAutoBlanking().value;
+        const int32_t actual = c.parameter == bitDepth       ? QVN0093DSP::bitDepthFor(c.value)
+                               : c.parameter == ditherAmount ? QVN0093DSP::ditherAmountFor(c.value)
+                               : c.parameter == noiseShaping ? QVN0093DSP::noiseShapingFor(c.value)
+                                                             : QVN0093DSP::autoBlankingFor(c.value);
         EXPECT_EQ(actual, c.expected) << "parameter " << c.parameter << " value " << c.value;
     }
 }
 
-TEST(QVN0093DSP, DefaultsReachTheEngineInTheFirstBlockAndLatencyIsZero)
+TEST(QVN0093DSP, ChangedParametersReachTheEngineAndUnchangedOnesStay)
 {
     QVN0093DSP dsp(configFor(2, 2), 0);
-    QVNAudioBuffer<float> in = bufferOf(2, 32);
-    QVNAudioBuffer<float> out = bufferOf(2, 32);
-    runBlock(dsp, in, out, 32);
-    EXPECT_EQ(dsp.getEngine().getBitDepth().value, 0);    // "Pass Thru"
-    EXPECT_EQ(dsp.getEngine().getDitherAmount().value, 2); // "Optimal"
-    EXPECT_EQ(dsp.getEngine().getAutoBlanking().value, 1);
-    EXPECT_EQ(dsp.getEngine().getNoiseShaping().value, 0);
+    QVNAudioBuffer<float> in = bufferOf(2, 128);
+    QVNAudioBuffer<float> out = bufferOf(2, 128);
+    runBlock(dsp, in, out, 128);
+    EXPECT_EQ(dsp.getEngine().getDitherAmount(), 2); // the default, applied in the first block
+
+    // 8 bits without dither: every output sample lies on the 8-bit grid.
+    dsp.setParameterValue(bitDepth, 0.0f, false);
+    dsp.setParameterValue(ditherAmount, 7.0f, false);
+    runBlock(dsp, in, out, 128);
+    EXPECT_EQ(dsp.getEngine().getDitherAmount(), 2);
+    dsp.setParameterValue(ditherAmount, 0.0f, false);
+    fillSine(in, 128, 0.5f);
+    runBlock(dsp, in, out, 128);
+    EXPECT_EQ(dsp.getEngine().getDitherAmount(), 0);
+    for (uint32_t i = 0; i < 128; ++i)
+    {
+        const float steps = out.getChannel(0)[i] * 128.0f;
+        ASSERT_EQ(steps, std::round(steps)) << i;
+    }
+
+    // "Pass Thru" leaves the block untouched.
+    dsp.setParameterValue(bitDepth, 6.0f, false);
+    fillSine(in, 128, 0.5f);
+    const std::vector<float> original(in.getChannel(1), in.getChannel(1) + 128);
+    runBlock(dsp, in, out, 128);
+    EXPECT_EQ(std::vector<float>(out.getChannel(1), out.getChannel(1) + 128), original);
+}
+
+TEST(QVN0093DSP, LatencyIsZeroAndNormalisedValuesFollowTheRanges)
+{
+    QVN0093DSP dsp(configFor(2, 2), 0);
     EXPECT_EQ(dsp.getLatencySamples(), 0);
     EXPECT_EQ(dsp.getTailSamples(), 0);
+    EXPECT_EQ(dsp.getNormaliseValue()(0, 1.0f), 1.0f);
     EXPECT_EQ(dsp.getNormaliseValue()(1, 3.0f), 0.5f);
+    EXPECT_EQ(dsp.getNormaliseValue()(2, 3.0f), 1.0f);
+    EXPECT_EQ(dsp.getNormaliseValue()(3, 1.0f), 1.0f);
     EXPECT_EQ(dsp.getNormaliseValue()(4, 2.0f), 0.5f);
     EXPECT_EQ(dsp.getNormaliseValue()(9, 2.0f), 0.0f);
 }

@@ -204,9 +204,12 @@ TEST(QVNPublicDSP, ABlockLongerThanPreparedRunsInPiecesOfThePreparedSize)
             longInput.getChannel(c)[i] = WrapperHarness::inputSample(c, i);
     harness.wrapper.process(longInput, longOutput, 128, false);
     harness.wrapper.getDSP()->setParameterValue(power, 0.0f, false);
-    QVNAudioBuffer<float> inputRest(longInput, 0, 2), outputRest(longOutput, 0, 2);
-    inputRest.setViewWindow(longInput, 128, 384);
-    outputRest.setViewWindow(longOutput, 128, 384);
+    QVNAudioBuffer<float> inputRest(2), outputRest(2);
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        inputRest.pointChannelAt(c, longInput.getChannel(c) + 128);
+        outputRest.pointChannelAt(c, longOutput.getChannel(c) + 128);
+    }
     harness.wrapper.process(inputRest, outputRest, 384, false);
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t i = 0; i < 512; ++i)

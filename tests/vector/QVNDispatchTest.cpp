@@ -11,6 +11,9 @@
 
 namespace
 {
+// Static initialisers of other translation units may already use the library.
+const unsigned alignmentSeenByAStaticInitialiser = vQVN_alignment();
+
 // Each test leaves the implementation of the running processor installed.
 class QVNDispatch : public ::testing::Test
 {
@@ -22,6 +25,7 @@ protected:
 TEST_F(QVNDispatch, LoadedImplementationIsInstalled)
 {
     ASSERT_NE(gQVNSIMD, nullptr);
+    EXPECT_EQ(alignmentSeenByAStaticInitialiser, vQVN_alignment());
     EXPECT_TRUE(vQVN_alignment() == 16 || vQVN_alignment() == 32 || vQVN_alignment() == 64);
 }
 

@@ -5,8 +5,6 @@
 #include "vector/backends/sse41/QVNSSE41.h"
 #include "vector/backends/sse41/SSE41Lanes.h"
 
-#include <array>
-
 namespace
 {
 inline float sumLanes(__m128 v)
@@ -30,8 +28,9 @@ T blockSum(unsigned blocks, Term term, const P*... operands)
 {
     constexpr unsigned block = Accumulators * kLanes<T>;
     using V = decltype(zeroVector<T>());
-    std::array<V, Accumulators> acc;
-    acc.fill(zeroVector<T>());
+    V acc[Accumulators];
+    for (auto& a : acc)
+        a = zeroVector<T>();
     auto run = [&](auto alignment) {
         for (unsigned b = 0; b < blocks; ++b)
             for (unsigned k = 0; k < Accumulators; ++k)
@@ -109,9 +108,9 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
     constexpr unsigned accumulators = kDotAccumulators<T>;
     const unsigned blocks = n / block;
     using V = decltype(zeroVector<T>());
-    std::array<V, accumulators> accA, accB;
-    accA.fill(zeroVector<T>());
-    accB.fill(zeroVector<T>());
+    V accA[accumulators], accB[accumulators];
+    for (unsigned k = 0; k < accumulators; ++k)
+        accA[k] = accB[k] = zeroVector<T>();
     auto run = [&](auto al) {
         for (unsigned blk = 0; blk < blocks; ++blk)
             for (unsigned k = 0; k < accumulators; ++k)

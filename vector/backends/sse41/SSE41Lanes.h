@@ -1,8 +1,9 @@
 #pragma once
 
 // Loads, stores and lane arithmetic shared by the SSE4.1 op families. Included only by
-// translation units compiled with -msse4.1; everything here has internal linkage so no
-// SSE4.1 code can be picked for a plain translation unit by the linker.
+// translation units compiled with -msse4.1. Everything here has internal linkage, and the
+// backend instantiates no standard-library template on vector types, so the linker can
+// never pick code built for one instruction set where another translation unit expects its own.
 
 #include <smmintrin.h>
 
