@@ -6,6 +6,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -242,4 +243,61 @@ TEST(QVNPublicDSP, ProcessingAllocatesNothingWithMetersActiveAndDuringAFade)
     EXPECT_EQ(counter.count(), 0u);
     hub.dispatch();
     EXPECT_EQ(delivered, 3 * 10);
+}
+
+TEST(QVNPublicDSP, EveryLayoutRateAndBlockLengthRunsInsideItsBuffersWithoutAllocating)
+{
+    // In/out channel counts 0..16, rates 44.1k..384k, prepared sizes 0..8192 and calls shorter
+    // and longer than prepared; silence then signal, so that the detector records switches,
+    // and a power change, so that the fade runs.
+    const struct
+    {
+        uint32_t inputs, outputs;
+        double rate;
+        int32_t prepared;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {1, 1, 44100.0, 1, {1, 1, 3, 1}},
+        {2, 2, 48000.0, 0, {1, 1, 5, 1}},
+        {1, 16, 48000.0, 64, {64, 17, 200, 1}},
+        {16, 1, 88200.0, 100, {100, 99, 301}},
+        {3, 2, 96000.0, 4096, {4096, 1, 5000}},
+        {2, 3, 176400.0, 512, {512, 7, 512}},
+        {0, 2, 48000.0, 256, {256, 256}},
+        {5, 7, 192000.0, 333, {333, 1000}},
+        {16, 16, 384000.0, 8192, {8192, 8192}},
+    };
+    for (const auto& c : cases)
+    {
+        QVNAbstractDSP::HostConfig config;
+        config.maxBlockSize = c.prepared;
+        config.sampleRate = c.rate;
+        config.numInputChannels = c.inputs;
+        config.numOutputChannels = c.outputs;
+        QVNPublicDSP wrapper(config);
+        QVNAbstractDSP& dsp = *wrapper.getDSP();
+        dsp.setParameterValue(bitDepth, 2.0f, false);   // 16 bits
+        dsp.setParameterValue(ditherAmount, 3.0f, false);
+        dsp.setParameterValue(4, 4.0f, false);          // strongest shaping
+
+        const uint32_t longest = *std::max_element(c.calls.begin(), c.calls.end());
+        QVNAudioBuffer<float> input(c.inputs), output(c.outputs);
+        input.setNumSamples(longest);
+        output.setNumSamples(longest);
+        AllocationCounter counter;
+        for (size_t k = 0; k < c.calls.size(); ++k)
+        {
+            const uint32_t n = c.calls[k];
+            for (uint32_t ch = 0; ch < c.inputs; ++ch)
+                for (uint32_t i = 0; i < n; ++i)
+                    input.getChannel(ch)[i] = k == 0 && i < n / 2 ? 0.0f : WrapperHarness::inputSample(ch, i);
+            if (k == 1)
+                dsp.setParameterValue(power, 0.0f, false);
+            wrapper.process(input, output, n, false);
+            for (uint32_t ch = 0; ch < c.outputs; ++ch)
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(std::isfinite(output.getChannel(ch)[i])) << c.inputs << "x" << c.outputs << " " << i;
+        }
+        EXPECT_EQ(counter.count(), 0u) << c.inputs << " in, " << c.outputs << " out, prepared " << c.prepared;
+    }
 }
