@@ -301,3 +301,33 @@ TEST(QVNPublicDSP, EveryLayoutRateAndBlockLengthRunsInsideItsBuffersWithoutAlloc
         EXPECT_EQ(counter.count(), 0u) << c.inputs << " in, " << c.outputs << " out, prepared " << c.prepared;
     }
 }
+
+TEST(QVNPublicDSP, HostBuffersSharedInPlaceGiveTheSameOutputAsSeparateOnes)
+{
+    // Hosts usually hand one buffer whose first channels are both input and output.
+    for (const auto& [inputs, outputs] : {std::pair<uint32_t, uint32_t>{2, 2}, {1, 2}, {2, 1}})
+    {
+        WrapperHarness separate(inputs, outputs, 256);
+        separate.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);
+        separate.run(blocksWith(12, {{2, 0}, {9, 1}}));
+
+        WrapperHarness shared(inputs, outputs, 256);
+        shared.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);
+        QVNAudioBuffer<float> host(std::max(inputs, outputs));
+        host.setNumSamples(256);
+        QVNAudioBuffer<float> hostIn(host, 0, inputs), hostOut(host, 0, outputs);
+        for (size_t b = 0; b < 12; ++b)
+        {
+            if (b == 2 || b == 9)
+                shared.wrapper.getDSP()->setParameterValue(power, b == 2 ? 0.0f : 1.0f, false);
+            for (uint32_t c = 0; c < inputs; ++c)
+                for (uint32_t i = 0; i < 256; ++i)
+                    host.getChannel(c)[i] = WrapperHarness::inputSample(c, b * 256 + i);
+            shared.wrapper.process(hostIn, hostOut, 256, false);
+            for (uint32_t c = 0; c < outputs; ++c)
+                for (uint32_t i = 0; i < 256; ++i)
+                    ASSERT_EQ(host.getChannel(c)[i], separate.output[c][b * 256 + i])
+                        << inputs << " in, " << outputs << " out, block " << b << " channel " << c << " sample " << i;
+        }
+    }
+}
