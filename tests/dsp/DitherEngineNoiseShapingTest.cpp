@@ -213,9 +213,9 @@ long double besselI0(long double z)
     return sum;
 }
 
-// The feedback coefficients as the design prescribes them, in long double: target curve,
-// decibels, strength, real cepstrum, folding, exponential, the real impulse response,
-// normalisation, one-sided Kaiser window, cut, negation and reversal.
+// The feedback coefficients as the design prescribes them, in long double but for the
+// transforms: target curve, decibels, strength, real cepstrum, folding, exponential, the real
+// impulse response, normalisation, one-sided Kaiser window, cut, negation and reversal.
 std::vector<long double> referenceFeedback(double rate, uint32_t n, uint32_t length, double strength)
 {
     const uint32_t h = n / 2;
@@ -256,7 +256,7 @@ std::vector<long double> referenceFeedback(double rate, uint32_t n, uint32_t len
 }
 }
 
-TEST(DitherEngineNoiseShaping, CoefficientsMatchAnIndependentLongDoubleDesign)
+TEST(DitherEngineNoiseShaping, CoefficientsMatchAnIndependentDesign)
 {
     const struct
     {
