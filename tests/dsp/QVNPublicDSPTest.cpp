@@ -153,6 +153,17 @@ TEST(QVNPublicDSP, SwitchingOnDuringTheFadeCompletesItThenFadesBack)
         ASSERT_EQ(harness.output[0][at], reference.output[0][at]) << at;
 }
 
+TEST(QVNPublicDSP, OffOnAndOffAgainDuringTheFadeStaysDryOnceTheFadeHasEnded)
+{
+    WrapperHarness harness(2, 2, 512);
+    harness.run(blocksWith(16, {{1, 0}, {2, 1}, {3, 0}}));
+    // The fade to off ends F = 1 in block 5; from block 6 on the output is the dry input, with
+    // no fade back towards the processed signal and no jump.
+    for (uint32_t c = 0; c < 2; ++c)
+        for (size_t at = 6 * 512; at < harness.output[c].size(); ++at)
+            ASSERT_EQ(harness.output[c][at], WrapperHarness::inputSample(c, at)) << c << " " << at;
+}
+
 TEST(QVNPublicDSP, PowerOffInTheFirstBlockOrAfterAResetIsDryAtOnce)
 {
     WrapperHarness fresh(2, 2, 256);
