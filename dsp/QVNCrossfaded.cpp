@@ -53,10 +53,15 @@ void QVNCrossfaded<float, bool>::advance(unsigned n)
     }
     else if (!crossfading && pending)
     {
-        crossfading = true;
         pending = false;
-        fadeTarget = requestedState;
-        position.setTarget(1.0f, 0.25f);
+        // A request taken back during the last fade asks for the state already reached: fading
+        // "towards" it would move to the other signal and then jump back.
+        if (requestedState != activeState)
+        {
+            crossfading = true;
+            fadeTarget = requestedState;
+            position.setTarget(1.0f, 0.25f);
+        }
     }
     position.processBlock(n);
 }

@@ -110,6 +110,35 @@ TEST(QVNCrossfaded, ARequestDuringAFadeWaitsUntilTheFadeHasEnded)
     EXPECT_LT(next[511], 1.0f);
 }
 
+TEST(QVNCrossfaded, ARequestTakenBackDuringAFadeLeavesTheNewStateAtRest)
+{
+    // Off, on again and off again while the first fade runs, in separate blocks and in one:
+    // the fade to "false" ends there, and nothing fades towards "true" and jumps back.
+    for (const bool sameBlock : {false, true})
+    {
+        SwitchHarness harness(48000.0, 512);
+        harness.block(512, 0);
+        if (sameBlock)
+        {
+            harness.crossfade.requestState(true);
+            harness.block(512, 0);
+        }
+        else
+        {
+            harness.block(512, 1);
+            harness.block(512, 0);
+        }
+        while (harness.crossfade.isCrossfading())
+            harness.block(512);
+        for (int b = 0; b < 8; ++b)
+        {
+            EXPECT_EQ(harness.block(512), std::vector<float>(512, 0.0f)) << "block " << b << (sameBlock ? " (one block)" : "");
+            EXPECT_FALSE(harness.crossfade.isCrossfading());
+            EXPECT_FALSE(harness.crossfade.getActiveState());
+        }
+    }
+}
+
 TEST(QVNCrossfaded, ResetToEndsAFadeAtOnce)
 {
     SwitchHarness harness(48000.0, 512);

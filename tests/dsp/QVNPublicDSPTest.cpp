@@ -6,6 +6,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -152,6 +153,17 @@ TEST(QVNPublicDSP, SwitchingOnDuringTheFadeCompletesItThenFadesBack)
         ASSERT_EQ(harness.output[0][at], reference.output[0][at]) << at;
 }
 
+TEST(QVNPublicDSP, OffOnAndOffAgainDuringTheFadeStaysDryOnceTheFadeHasEnded)
+{
+    WrapperHarness harness(2, 2, 512);
+    harness.run(blocksWith(16, {{1, 0}, {2, 1}, {3, 0}}));
+    // The fade to off ends F = 1 in block 5; from block 6 on the output is the dry input, with
+    // no fade back towards the processed signal and no jump.
+    for (uint32_t c = 0; c < 2; ++c)
+        for (size_t at = 6 * 512; at < harness.output[c].size(); ++at)
+            ASSERT_EQ(harness.output[c][at], WrapperHarness::inputSample(c, at)) << c << " " << at;
+}
+
 TEST(QVNPublicDSP, PowerOffInTheFirstBlockOrAfterAResetIsDryAtOnce)
 {
     WrapperHarness fresh(2, 2, 256);
@@ -242,4 +254,91 @@ TEST(QVNPublicDSP, ProcessingAllocatesNothingWithMetersActiveAndDuringAFade)
     EXPECT_EQ(counter.count(), 0u);
     hub.dispatch();
     EXPECT_EQ(delivered, 3 * 10);
+}
+
+TEST(QVNPublicDSP, EveryLayoutRateAndBlockLengthRunsInsideItsBuffersWithoutAllocating)
+{
+    // In/out channel counts 0..16, rates 44.1k..384k, prepared sizes 0..8192 and calls shorter
+    // and longer than prepared; silence then signal, so that the detector records switches,
+    // and a power change, so that the fade runs.
+    const struct
+    {
+        uint32_t inputs, outputs;
+        double rate;
+        int32_t prepared;
+        std::vector<uint32_t> calls;
+    } cases[] = {
+        {1, 1, 44100.0, 1, {1, 1, 3, 1}},
+        {2, 2, 48000.0, 0, {1, 1, 5, 1}},
+        {1, 16, 48000.0, 64, {64, 17, 200, 1}},
+        {16, 1, 88200.0, 100, {100, 99, 301}},
+        {3, 2, 96000.0, 4096, {4096, 1, 5000}},
+        {2, 3, 176400.0, 512, {512, 7, 512}},
+        {0, 2, 48000.0, 256, {256, 256}},
+        {5, 7, 192000.0, 333, {333, 1000}},
+        {16, 16, 384000.0, 8192, {8192, 8192}},
+    };
+    for (const auto& c : cases)
+    {
+        QVNAbstractDSP::HostConfig config;
+        config.maxBlockSize = c.prepared;
+        config.sampleRate = c.rate;
+        config.numInputChannels = c.inputs;
+        config.numOutputChannels = c.outputs;
+        QVNPublicDSP wrapper(config);
+        QVNAbstractDSP& dsp = *wrapper.getDSP();
+        dsp.setParameterValue(bitDepth, 2.0f, false);   // 16 bits
+        dsp.setParameterValue(ditherAmount, 3.0f, false);
+        dsp.setParameterValue(4, 4.0f, false);          // strongest shaping
+
+        const uint32_t longest = *std::max_element(c.calls.begin(), c.calls.end());
+        QVNAudioBuffer<float> input(c.inputs), output(c.outputs);
+        input.setNumSamples(longest);
+        output.setNumSamples(longest);
+        AllocationCounter counter;
+        for (size_t k = 0; k < c.calls.size(); ++k)
+        {
+            const uint32_t n = c.calls[k];
+            for (uint32_t ch = 0; ch < c.inputs; ++ch)
+                for (uint32_t i = 0; i < n; ++i)
+                    input.getChannel(ch)[i] = k == 0 && i < n / 2 ? 0.0f : WrapperHarness::inputSample(ch, i);
+            if (k == 1)
+                dsp.setParameterValue(power, 0.0f, false);
+            wrapper.process(input, output, n, false);
+            for (uint32_t ch = 0; ch < c.outputs; ++ch)
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(std::isfinite(output.getChannel(ch)[i])) << c.inputs << "x" << c.outputs << " " << i;
+        }
+        EXPECT_EQ(counter.count(), 0u) << c.inputs << " in, " << c.outputs << " out, prepared " << c.prepared;
+    }
+}
+
+TEST(QVNPublicDSP, HostBuffersSharedInPlaceGiveTheSameOutputAsSeparateOnes)
+{
+    // Hosts usually hand one buffer whose first channels are both input and output.
+    for (const auto& [inputs, outputs] : {std::pair<uint32_t, uint32_t>{2, 2}, {1, 2}, {2, 1}})
+    {
+        WrapperHarness separate(inputs, outputs, 256);
+        separate.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);
+        separate.run(blocksWith(12, {{2, 0}, {9, 1}}));
+
+        WrapperHarness shared(inputs, outputs, 256);
+        shared.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);
+        QVNAudioBuffer<float> host(std::max(inputs, outputs));
+        host.setNumSamples(256);
+        QVNAudioBuffer<float> hostIn(host, 0, inputs), hostOut(host, 0, outputs);
+        for (size_t b = 0; b < 12; ++b)
+        {
+            if (b == 2 || b == 9)
+                shared.wrapper.getDSP()->setParameterValue(power, b == 2 ? 0.0f : 1.0f, false);
+            for (uint32_t c = 0; c < inputs; ++c)
+                for (uint32_t i = 0; i < 256; ++i)
+                    host.getChannel(c)[i] = WrapperHarness::inputSample(c, b * 256 + i);
+            shared.wrapper.process(hostIn, hostOut, 256, false);
+            for (uint32_t c = 0; c < outputs; ++c)
+                for (uint32_t i = 0; i < 256; ++i)
+                    ASSERT_EQ(host.getChannel(c)[i], separate.output[c][b * 256 + i])
+                        << inputs << " in, " << outputs << " out, block " << b << " channel " << c << " sample " << i;
+        }
+    }
 }
