@@ -1,5 +1,6 @@
 #include "plugin/TKQBusLayouts.h"
 
+#include "dsp/QVNAbstractDSP.h"
 #include "product/ProductDSPDefinition.h"
 
 #include <array>
@@ -71,20 +72,6 @@ const std::array<AudioChannelSet, 25>& layoutSets()
     };
     return sets;
 }
-
-int32_t channelCode(CT type)
-{
-    switch (type)
-    {
-        case CT::topSideLeft: return 24;
-        case CT::topSideRight: return 25;
-        case CT::ambisonicACN0: return 26;
-        case CT::ambisonicACN3: return 27;
-        case CT::ambisonicACN1: return 28;
-        case CT::ambisonicACN2: return 29;
-        default: return type >= CT::left && type <= CT::wideRight ? static_cast<int32_t>(type) : 0;
-    }
-}
 } // namespace
 
 int32_t layoutForChannelSet(const AudioChannelSet& set)
@@ -124,7 +111,7 @@ std::vector<int32_t> channelCodesFor(const AudioChannelSet& set)
 {
     std::vector<int32_t> codes(static_cast<size_t>(set.size()), 0);
     for (const auto type : set.getChannelTypes())
-        codes[static_cast<size_t>(set.getChannelIndexForType(type))] = channelCode(type);
+        codes[static_cast<size_t>(set.getChannelIndexForType(type))] = QVNAbstractDSP::speakerCodeForChannelType(type);
     return codes;
 }
 } // namespace juce

@@ -16,7 +16,6 @@ AudioChannelSet channelSetForLayout(int32_t layoutCode);
 // Of the supported (input, output) layout pairs, the one with the most channels; the earlier wins a tie.
 std::pair<int32_t, int32_t> defaultBusLayouts();
 
-// The DSP's code of each channel of the set, in channel order: JUCE's types 1..23 keep their
-// number, the top side pair become 24 and 25, first-order ambisonics W, X, Y, Z become 26..29.
+// The DSP's speaker code of each channel of the set, in channel order.
 std::vector<int32_t> channelCodesFor(const AudioChannelSet& set);
 } // namespace juce

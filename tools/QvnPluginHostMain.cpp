@@ -26,14 +26,23 @@ void describe(QvnHeadlessHost& host)
     auto& plugin = host.plugin();
     std::cout << host.formatName() << " \"" << plugin.getName() << "\": " << plugin.getTotalNumInputChannels() << " in, "
               << plugin.getTotalNumOutputChannels() << " out\n";
+    int controllerParameters = 0;
     for (auto* parameter : plugin.getParameters())
     {
+        // JUCE's VST3 wrapper adds one parameter per MIDI controller and channel.
+        if (parameter->getName(1024).startsWith("MIDI CC "))
+        {
+            ++controllerParameters;
+            continue;
+        }
         std::cout << "  " << parameter->getName(1024) << " (" << parameter->getNumSteps() << " steps):";
         const int steps = std::max(2, parameter->getNumSteps());
         for (int step = 0; step < steps; ++step)
             std::cout << (step == 0 ? " " : " | ") << parameter->getText(static_cast<float>(step) / static_cast<float>(steps - 1), 1024);
         std::cout << "\n";
     }
+    if (controllerParameters > 0)
+        std::cout << "  and " << controllerParameters << " MIDI controller parameters of the VST3 wrapper\n";
 }
 
 double toDecibels(double gain)
