@@ -2,6 +2,7 @@
 # From a fresh machine to sound: installs what is missing, builds, installs the LV2 and VST3
 # bundles into ~/.lv2 and ~/.vst3, and runs a test signal (a quiet 997 Hz sine with a silent
 # tail, stereo, 48 kHz) through both installed bundles in our headless host at a few settings.
+# Auto blanking keeps silence exact zeros once it has lasted half a second, so the tail is 1.5 s.
 # The WAV files land in build/demo/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,7 +21,7 @@ echo "Installed $HOME/.lv2/$name.lv2 and $HOME/.vst3/$name.vst3"
 
 demo="$build/demo"
 mkdir -p "$demo"
-sox -q -n -r 48000 -c 2 -b 32 -e floating-point "$demo/input.wav" synth 1.0 sine 997 vol 0.01 pad 0 0.5
+sox -q -n -r 48000 -c 2 -b 32 -e floating-point "$demo/input.wav" synth 1.0 sine 997 vol 0.01 pad 0 1.5
 
 host="$build/tools/qvn_plugin_host"
 run() {

@@ -96,6 +96,8 @@ void QvnHeadlessHost::process(AudioBuffer<float>& audio, int blockSize, bool byp
 {
     const int channels = std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
     jassert(channels <= audio.getNumChannels());
+    // Like a DAW: the plug-in's bypass parameter follows the host's bypass, then the block runs.
+    auto* bypass = instance->getBypassParameter();
     MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
@@ -104,6 +106,8 @@ void QvnHeadlessHost::process(AudioBuffer<float>& audio, int blockSize, bool byp
         const int length = std::min(blockSize, audio.getNumSamples() - start);
         AudioBuffer<float> block(audio.getArrayOfWritePointers(), channels, start, length);
         midi.clear();
+        if (bypass != nullptr && (bypass->getValue() >= 0.5f) != bypassed)
+            bypass->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
         const ScopedLock lock(instance->getCallbackLock());
         if (bypassed)
             instance->processBlockBypassed(block, midi);

@@ -2,7 +2,7 @@
 //   qvn_plugin_host <bundle> describe
 //   qvn_plugin_host <bundle> process <in.wav> <out.wav> [--block N] [--bypass] [--set "Name=Value text"]...
 // process writes 32-bit float WAV and prints what changed: output peak, RMS of the difference,
-// and whether the input's silent tail stayed exactly silent.
+// and whether (or from when on) the input's silent tail came out as exact zeros.
 #include "QvnHeadlessHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -66,7 +66,7 @@ int silentTailStart(const AudioBuffer<float>& audio)
     return start;
 }
 
-void summarise(const AudioBuffer<float>& input, const AudioBuffer<float>& output)
+void summarise(const AudioBuffer<float>& input, const AudioBuffer<float>& output, double sampleRate)
 {
     double peak = 0.0;
     double sumOfSquares = 0.0;
@@ -80,16 +80,28 @@ void summarise(const AudioBuffer<float>& input, const AudioBuffer<float>& output
     const double rms = std::sqrt(sumOfSquares / std::max(1, output.getNumChannels() * output.getNumSamples()));
 
     const int tail = silentTailStart(input);
-    bool tailSilent = true;
-    for (int channel = 0; channel < output.getNumChannels(); ++channel)
-        for (int i = tail; i < output.getNumSamples(); ++i)
-            tailSilent = tailSilent && output.getSample(channel, i) == 0.0f;
+    // Where the output's tail became exact zeros for good.
+    int silentFrom = output.getNumSamples();
+    while (silentFrom > tail)
+    {
+        bool silent = true;
+        for (int channel = 0; channel < output.getNumChannels(); ++channel)
+            silent = silent && output.getSample(channel, silentFrom - 1) == 0.0f;
+        if (!silent)
+            break;
+        --silentFrom;
+    }
 
     std::cout << "peak " << String(toDecibels(peak), 2) << " dBFS, difference RMS " << String(toDecibels(rms), 1) << " dBFS, ";
+    const auto milliseconds = [&](int samples) { return String(1000.0 * samples / sampleRate, 0) + " ms"; };
     if (tail == input.getNumSamples())
         std::cout << "no silent tail in the input\n";
+    else if (silentFrom == tail)
+        std::cout << "silent tail (" << milliseconds(input.getNumSamples() - tail) << ") stayed exactly silent\n";
+    else if (silentFrom < output.getNumSamples())
+        std::cout << "silent tail (" << milliseconds(input.getNumSamples() - tail) << ") exactly silent after " << milliseconds(silentFrom - tail) << "\n";
     else
-        std::cout << "silent tail (" << input.getNumSamples() - tail << " samples) " << (tailSilent ? "stayed silent" : "NOT silent") << "\n";
+        std::cout << "silent tail (" << milliseconds(input.getNumSamples() - tail) << ") NOT silent\n";
 }
 
 AudioBuffer<float> readWav(const File& file, double& sampleRate)
@@ -143,7 +155,7 @@ int process(QvnHeadlessHost& host, const StringArray& args)
     AudioBuffer<float> output(input);
     host.process(output, blockSize, bypassed);
     writeWav(File::getCurrentWorkingDirectory().getChildFile(args[1]), output, sampleRate);
-    summarise(input, output);
+    summarise(input, output, sampleRate);
     return 0;
 }
 } // namespace
