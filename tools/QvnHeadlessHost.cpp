@@ -24,7 +24,15 @@ std::unique_ptr<PluginDescription> findPlugin(AudioPluginFormat& format, const F
         format.findAllTypesForFile(found, bundle.getFullPathName());
     else
     {
-        format.searchPathsForPlugins(FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
+        // The format has read its default folders already; a bundle elsewhere is read now and
+        // replaces a plug-in of the same URI found there.
+        const auto folder = bundle.getParentDirectory();
+        const auto defaults = format.getDefaultLocationsToSearch();
+        bool inDefaultFolder = false;
+        for (int i = 0; i < defaults.getNumPaths(); ++i)
+            inDefaultFolder = inDefaultFolder || defaults[i] == folder;
+        if (!inDefaultFolder)
+            format.searchPathsForPlugins(FileSearchPath(folder.getFullPathName()), false, false);
         format.findAllTypesForFile(found, lv2PluginURI(bundle));
     }
     if (found.isEmpty())
