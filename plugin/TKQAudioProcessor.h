@@ -126,8 +126,8 @@ private:
     void processSegments(AudioBuffer<float>& buffer, int32_t numSamples);
     void passTransportToDSP(QVNPublicDSP& wrapper, int32_t segmentStart);
     void postMidiChanges();
-    // Message thread.
-    void midiLearnt(int32_t type, int32_t number, uint32_t parameterIndex);
+    // Message thread: after the audio thread learnt a pair, it gets a new spare map node.
+    void midiLearnt();
     void sendMidiChangesToHost();
     void giveAudioThreadASpareMapNode();
     void applyLayoutRules(int32_t inputLayout, int32_t outputLayout, int32_t numInputs, int32_t numOutputs);

@@ -6,15 +6,6 @@
 
 namespace juce
 {
-namespace
-{
-// The learnt pair travels packed beside the processor pointer, so the notice fits in
-// std::function's own storage and posting it allocates nothing.
-int32_t packLearntPair(int32_t type, int32_t number, uint32_t parameterIndex)
-{
-    return (type << 16) | ((number + 1) << 4) | static_cast<int32_t>(parameterIndex);
-}
-} // namespace
 
 bool TKQAudioProcessor::applyMidiMapping(const TKQMidiEvent& event, TKQParameterChangeList& changes, const TKQMidiMap& map) const
 {
@@ -76,14 +67,12 @@ void TKQAudioProcessor::learn(const TKQMidiEvent& candidate, int32_t target)
     else
         return; // the spare node is on its way; learning stays active and takes the next message
 
-    const int32_t packed = packLearntPair(candidate.type, candidate.number, index);
-    asyncQueue.push([this, packed](LockFreeAsyncUpdateQueue*) {
-        midiLearnt(packed >> 16, ((packed >> 4) & 0xFFF) - 1, static_cast<uint32_t>(packed & 0xF));
-    });
+    // Only the processor travels, so the notice fits in std::function's own storage.
+    asyncQueue.push([this](LockFreeAsyncUpdateQueue*) { midiLearnt(); });
     applyMidiMapping(candidate, changeList, midiMap);
 }
 
-void TKQAudioProcessor::midiLearnt(int32_t, int32_t, uint32_t)
+void TKQAudioProcessor::midiLearnt()
 {
     giveAudioThreadASpareMapNode();
     midiMapChanged.emit();

@@ -371,6 +371,35 @@ TEST_F(TKQAudioProcessorTest, PreparingWithAnUnchangedConfigurationOnlyResets)
     EXPECT_NE(processor.dsp.get(), rebuilt); // a NaN rate never matches
 }
 
+TEST_F(TKQAudioProcessorTest, MonoToMonoPreparesAndProcessesOneChannel)
+{
+    TKQAudioProcessor processor;
+    AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add(AudioChannelSet::mono());
+    mono.outputBuses.add(AudioChannelSet::mono());
+    ASSERT_TRUE(processor.setBusesLayout(mono));
+    processor.midiMapUpdated({ { { controllerMessage, 1 }, 1u } });
+    processor.prepareToPlay(44100.0, 100);
+    EXPECT_EQ(processor.midiMap.size(), 1u); // a rebuild runs what waits for the audio thread
+
+    const auto& config = processor.dsp->getHostConfig();
+    EXPECT_EQ(config.numInputChannels, 1u);
+    EXPECT_EQ(config.numOutputChannels, 1u);
+    EXPECT_EQ(config.inputLayout, 0);
+    EXPECT_EQ(config.outputLayout, 0);
+    EXPECT_EQ(config.inputChannelCodes, (std::vector<int32_t> { 3 }));
+
+    plainRequantisation(processor);
+    setPlain(processor, 1, 0.0f);
+    const auto input = sine(100, 1);
+    auto buffer = input;
+    MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(onEightBitGrid(buffer.getSample(0, i))) << i;
+    EXPECT_NE(buffer.getSample(0, 1), input.getSample(0, 1));
+}
+
 TEST_F(TKQAudioProcessorTest, LongBlocksRunInChunksOfThePreparedSize)
 {
     // A host that sends more than it prepared for gets what a host that prepared enough gets.
