@@ -34,8 +34,7 @@ class TKQAudioProcessorEditor;
 //
 // Threads: constructed, destroyed and prepared on the message thread; processBlock and
 // processBlockBypassed on the host's audio thread, one block at a time, without allocating or
-// locking (beyond the async queue's brief hand-over); midiMapUpdated and updateDefaultValues on
-// the message thread.
+// locking (beyond the async queue's brief hand-over); midiMapUpdated on the message thread.
 class TKQAudioProcessor : public AudioProcessor, public TKQSignals::Trackable
 {
 public:
@@ -122,7 +121,7 @@ private:
     void mapIncomingMidi(const MidiBuffer& midiMessages, int32_t numSamples);
     void learn(const TKQMidiEvent& candidate, int32_t target);
     void updateHostData();
-    // Runs [start, end) of the host block through the DSP in segments, at most the prepared size at a time.
+    // Runs the block through the DSP in segments between MIDI changes, at most the prepared size at a time.
     void processSegments(AudioBuffer<float>& buffer, int32_t numSamples);
     void passTransportToDSP(QVNPublicDSP& wrapper, int32_t segmentStart);
     void postMidiChanges();
