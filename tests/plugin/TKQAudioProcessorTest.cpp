@@ -423,6 +423,16 @@ TEST_F(TKQAudioProcessorTest, LongBlocksRunInChunksOfThePreparedSize)
     EXPECT_FALSE(onEightBitGrid(outputs[0].getSample(0, 699)));
     EXPECT_TRUE(onEightBitGrid(outputs[0].getSample(0, 700)));
     EXPECT_EQ(chunked->parameters[1]->value.load(), 0.0f);
+
+    // A host that prepared for empty blocks still gets every sample processed, one at a time.
+    auto empty = preparedProcessor(0);
+    plainRequantisation(*empty);
+    setPlain(*empty, 1, 0.0f);
+    auto buffer = sine(40);
+    MidiBuffer midi;
+    empty->processBlock(buffer, midi);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(onEightBitGrid(buffer.getSample(0, i))) << i;
 }
 
 TEST_F(TKQAudioProcessorTest, ResetBeforePreparationChangesNothing)
