@@ -46,7 +46,8 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
       noise(std::make_unique<DitherNoise>(maxBlockSize)),
       ditherBuffer(numChannels),
       errorState(numChannels, 0.0),
-      detector(maxBlockSize, rate, numChannels, initiallyBlanked, *this),
+      // A prepared size of 0 still runs blocks of 1: the detector reserves its events for them.
+      detector(std::max(maxBlockSize, 1), rate, numChannels, initiallyBlanked, *this),
       filterLength(filterLengthFor(rate, vQVN_getNumParallel(static_cast<const double*>(nullptr)))),
       designLength(designLengthFor(rate)),
       halfLength(designLength / 2),

@@ -176,3 +176,104 @@ TEST(DitherEngineNoiseShaping, ErrorSpectrumFollowsTheFilter)
         EXPECT_GT(bandDecibels(20000.0, 23900.0).first - middleMeasured, 20.0) << "channel " << ch;
     }
 }
+
+namespace
+{
+using LongComplex = std::complex<long double>;
+
+// Unscaled DFT with the given exponent sign, straight from its definition (double sums, well
+// inside the tolerance below at these lengths).
+std::vector<LongComplex> naiveDft(const std::vector<LongComplex>& x, int sign)
+{
+    const size_t n = x.size();
+    std::vector<std::complex<double>> twiddle(n), input(x.begin(), x.end());
+    for (size_t k = 0; k < n; ++k)
+        twiddle[k] = std::polar(1.0, static_cast<double>(
+                                         sign * 2.0L * std::numbers::pi_v<long double> * static_cast<long double>(k) / n));
+    std::vector<LongComplex> y(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        std::complex<double> sum = 0.0;
+        size_t index = 0;
+        for (size_t t = 0; t < n; ++t, index = (index + k) & (n - 1)) // n is a power of two
+            sum += input[t] * twiddle[index];
+        y[k] = sum;
+    }
+    return y;
+}
+
+long double besselI0(long double z)
+{
+    long double sum = 0.0L;
+    for (int j = 0; j <= 32; ++j)
+    {
+        const long double term = std::pow(z / 2.0L, j) / std::tgamma(static_cast<long double>(j) + 1.0L);
+        sum += term * term;
+    }
+    return sum;
+}
+
+// The feedback coefficients as the design prescribes them, in long double but for the
+// transforms: target curve, decibels, strength, real cepstrum, folding, exponential, the real
+// impulse response, normalisation, one-sided Kaiser window, cut, negation and reversal.
+std::vector<long double> referenceFeedback(double rate, uint32_t n, uint32_t length, double strength)
+{
+    const uint32_t h = n / 2;
+    const long double corner = rate < 48000.0 ? 17100.0L : (rate < 88200.0 ? 18400.0L : 20000.0L);
+    const long double shelf = rate < 88200.0 ? 10.31370849898476L : 4.656854249492379L;
+    std::vector<LongComplex> spectrum(n, 0.0L);
+    for (uint32_t k = 0; k < h; ++k)
+    {
+        const long double f = static_cast<long double>(k) * (rate / n);
+        const long double lift = 39.31747359663593L / (std::pow(corner / std::max(f, 0.1L), 40.0L) + 1.0L) + 1.0L;
+        const long double bass = shelf / std::sqrt(std::pow(f / 230.0L, 5.2L) + 1.0L);
+        const long double decibels = std::clamp(std::log(lift + bass) * 8.685889638065037L * strength, -300.0L, 300.0L);
+        spectrum[k] = decibels * 0.11512925464970229L;
+    }
+    for (uint32_t k = 1; k < h; ++k)
+        spectrum[n - k] = spectrum[k];
+    spectrum[h] = spectrum[h - 1];
+
+    std::vector<LongComplex> cepstrum = naiveDft(spectrum, +1);
+    std::vector<LongComplex> folded(n, 0.0L);
+    folded[0] = cepstrum[0].real() / n;
+    for (uint32_t k = 1; k < h; ++k)
+        folded[k] = 2.0L * cepstrum[k].real() / n;
+    std::vector<LongComplex> minimumPhase = naiveDft(folded, -1);
+    for (auto& bin : minimumPhase)
+        bin = std::exp(bin);
+    const std::vector<LongComplex> response = naiveDft(minimumPhase, +1);
+
+    std::vector<long double> coefficients(length);
+    const long double i0 = besselI0(5.0L);
+    for (uint32_t k = 0; k < length; ++k)
+    {
+        const long double x = static_cast<long double>(k) / (length - 1);
+        const long double window = besselI0(5.0L * std::sqrt(1.0L - x * x)) / i0;
+        coefficients[length - 1 - k] = -(response[k].real() / response[0].real()) * window;
+    }
+    return coefficients;
+}
+}
+
+TEST(DitherEngineNoiseShaping, CoefficientsMatchAnIndependentDesign)
+{
+    const struct
+    {
+        double rate;
+        int32_t bits;
+        int32_t shaping;
+        double strength;
+    } cases[] = {{44100.0, 16, kShapeOptimal, 0.75}, {48000.0, 16, kShapeHigh, 1.1}, {88200.0, 24, kShapeOptimal, 0.5}};
+    for (const auto& c : cases)
+    {
+        EngineHarness harness(c.rate, 64);
+        designFor(harness, c.bits, c.shaping);
+        const uint32_t length = harness.engine.getFilterLength();
+        const std::vector<long double> expected =
+            referenceFeedback(c.rate, harness.engine.getDesignLength(), length, c.strength);
+        const double* coefficients = harness.engine.getFeedbackCoefficients();
+        for (uint32_t m = 0; m < length; ++m)
+            ASSERT_NEAR(coefficients[m], static_cast<double>(expected[m]), 1e-10) << c.rate << " Hz, coefficient " << m;
+    }
+}
