@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -132,20 +133,22 @@ bool allAligned(const P*... arrays)
 template <unsigned Bits, typename T, unsigned Step, typename VectorStep, typename ScalarStep, typename... P>
 void runBlocks(unsigned n, VectorStep vectorStep, ScalarStep scalarStep, const P*... arrays)
 {
-    constexpr unsigned lanes = kLanes<Bits, T>;
+    constexpr std::ptrdiff_t lanes = kLanes<Bits, T>;
     static_assert(Step % lanes == 0);
-    const int count = static_cast<int>(n);
-    const int blockEnd = count - count % static_cast<int>(Step);
+    const std::ptrdiff_t count = static_cast<int>(n);
+    const std::ptrdiff_t blockEnd = count - count % std::ptrdiff_t(Step);
+    // Passes are unrolled for speed only: the split into block part and tail stays Step's.
     auto blockPart = [&](auto alignment) {
-        for (int i = 0; i < blockEnd; i += Step)
-            for (unsigned k = 0; k < Step; k += lanes)
-                vectorStep(alignment, unsigned(i) + k);
+#pragma GCC unroll 4
+        for (std::ptrdiff_t i = 0; i < blockEnd; i += Step)
+            for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(Step); k += lanes)
+                vectorStep(alignment, i + k);
     };
     if (allAligned<Bits>(arrays...))
         blockPart(Aligned {});
     else
         blockPart(Unaligned {});
-    for (int i = blockEnd; i < count; ++i)
-        scalarStep(unsigned(i));
+    for (std::ptrdiff_t i = blockEnd; i < count; ++i)
+        scalarStep(i);
 }
 } // namespace

@@ -27,13 +27,13 @@ void complexAddKernel(const T* ar, const T* ai, const T* br, const T* bi, T* out
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             const auto r = add(L::load(al, ar + i), L::load(al, br + i));
             const auto m = add(L::load(al, ai + i), L::load(al, bi + i));
             L::store(al, outR + i, r);
             L::store(al, outI + i, m);
         },
-        [=](unsigned i) {
+        [=](std::ptrdiff_t i) {
             const T r = ar[i] + br[i], m = ai[i] + bi[i];
             outR[i] = r;
             outI[i] = m;
@@ -107,7 +107,7 @@ void splitMulKernel(const T* ar, const T* ai, const T* br, const T* bi, T* outR,
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             const auto xr = L::load(al, ar + i), xi = L::load(al, ai + i);
             const auto yr = L::load(al, br + i), yi = L::load(al, bi + i);
             const auto re = fmsub(xr, yr, mul(xi, yi));
@@ -115,7 +115,7 @@ void splitMulKernel(const T* ar, const T* ai, const T* br, const T* bi, T* outR,
             L::store(al, outR + i, re);
             L::store(al, outI + i, im);
         },
-        [=](unsigned i) {
+        [=](std::ptrdiff_t i) {
             const T xr = ar[i], xi = ai[i], yr = br[i], yi = bi[i];
             outR[i] = fused(xr, yr, -(xi * yi));
             outI[i] = fused(xr, yi, xi * yr);
@@ -148,13 +148,13 @@ void splitMulAddKernel(const T* ar, const T* ai, const T* br, const T* bi, T* cr
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             auto r = L::load(al, cr + i), m = L::load(al, ci + i);
             macBlock<W>(L::load(al, ar + i), L::load(al, ai + i), L::load(al, br + i), L::load(al, bi + i), r, m);
             L::store(al, cr + i, r);
             L::store(al, ci + i, m);
         },
-        [=](unsigned i) { macTail(ar[i], ai[i], br[i], bi[i], cr[i], ci[i]); }, ar, ai, br, bi, cr, ci);
+        [=](std::ptrdiff_t i) { macTail(ar[i], ai[i], br[i], bi[i], cr[i], ci[i]); }, ar, ai, br, bi, cr, ci);
 }
 
 // C ← C + A·X and D ← D + B·X in one pass; the tail stores C before it computes D.
@@ -165,7 +165,7 @@ void splitMulAdd2Kernel(const T* ar, const T* ai, const T* br, const T* bi, cons
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             const auto vxr = L::load(al, xr + i), vxi = L::load(al, xi + i);
             const auto var = L::load(al, ar + i), vai = L::load(al, ai + i);
             const auto vbr = L::load(al, br + i), vbi = L::load(al, bi + i);
@@ -178,7 +178,7 @@ void splitMulAdd2Kernel(const T* ar, const T* ai, const T* br, const T* bi, cons
             L::store(al, dr + i, vdr);
             L::store(al, di + i, vdi);
         },
-        [=](unsigned i) {
+        [=](std::ptrdiff_t i) {
             macTail(ar[i], ai[i], xr[i], xi[i], cr[i], ci[i]);
             macTail(br[i], bi[i], xr[i], xi[i], dr[i], di[i]);
         },

@@ -30,8 +30,8 @@ void unaryOp(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)
 {
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
-        n, [=](auto al, unsigned i) { L::store(al, out + i, vectorOp(L::load(al, a + i))); },
-        [=](unsigned i) { out[i] = scalarOp(a[i]); }, a, out);
+        n, [=](auto al, std::ptrdiff_t i) { L::store(al, out + i, vectorOp(L::load(al, a + i))); },
+        [=](std::ptrdiff_t i) { out[i] = scalarOp(a[i]); }, a, out);
 }
 
 template <unsigned W, unsigned Step, typename T, typename V, typename S>
@@ -39,8 +39,8 @@ void binaryOp(const T* a, const T* b, T* out, unsigned n, V vectorOp, S scalarOp
 {
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
-        n, [=](auto al, unsigned i) { L::store(al, out + i, vectorOp(L::load(al, a + i), L::load(al, b + i))); },
-        [=](unsigned i) { out[i] = scalarOp(a[i], b[i]); }, a, b, out);
+        n, [=](auto al, std::ptrdiff_t i) { L::store(al, out + i, vectorOp(L::load(al, a + i), L::load(al, b + i))); },
+        [=](std::ptrdiff_t i) { out[i] = scalarOp(a[i], b[i]); }, a, b, out);
 }
 
 template <unsigned W, unsigned Step, typename T, typename V, typename S>
@@ -49,10 +49,10 @@ void ternaryOp(const T* a, const T* b, const T* c, T* out, unsigned n, V vectorO
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             L::store(al, out + i, vectorOp(L::load(al, a + i), L::load(al, b + i), L::load(al, c + i)));
         },
-        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i]); }, a, b, c, out);
+        [=](std::ptrdiff_t i) { out[i] = scalarOp(a[i], b[i], c[i]); }, a, b, c, out);
 }
 
 template <unsigned W, unsigned Step, typename T, typename V, typename S>
@@ -61,11 +61,11 @@ void quaternaryOp(const T* a, const T* b, const T* c, const T* d, T* out, unsign
     using L = Lanes<W>;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             L::store(al, out + i,
                      vectorOp(L::load(al, a + i), L::load(al, b + i), L::load(al, c + i), L::load(al, d + i)));
         },
-        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d, out);
+        [=](std::ptrdiff_t i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d, out);
 }
 
 // ---- Frame: fill and clear ----
@@ -75,7 +75,7 @@ void fillKernel(T* out, T value, unsigned n)
 {
     const auto v = Lanes<W>::broadcast(value);
     runBlocks<W, T, Step>(
-        n, [=](auto al, unsigned i) { Lanes<W>::store(al, out + i, v); }, [=](unsigned i) { out[i] = value; }, out);
+        n, [=](auto al, std::ptrdiff_t i) { Lanes<W>::store(al, out + i, v); }, [=](std::ptrdiff_t i) { out[i] = value; }, out);
 }
 
 // The block part and the tail as two bulk zeroings; their union is the whole array.
@@ -221,8 +221,8 @@ void intPlusKernel(const int* a, int s, int* out, unsigned n)
     auto* o = reinterpret_cast<std::int32_t*>(out);
     const __m256i vs = _mm256_set1_epi32(s);
     runBlocks<256, std::int32_t, Step>(
-        n, [=](auto al, unsigned i) { Lanes<256>::store(al, o + i, add(Lanes<256>::load(al, in + i), vs)); },
-        [=](unsigned i) { out[i] = int(std::uint32_t(a[i]) + std::uint32_t(s)); }, in, o);
+        n, [=](auto al, std::ptrdiff_t i) { Lanes<256>::store(al, o + i, add(Lanes<256>::load(al, in + i), vs)); },
+        [=](std::ptrdiff_t i) { out[i] = int(std::uint32_t(a[i]) + std::uint32_t(s)); }, in, o);
 }
 
 template <unsigned Step>
@@ -232,8 +232,8 @@ void intTimesKernel(const int* a, int s, int* out, unsigned n)
     auto* o = reinterpret_cast<std::int32_t*>(out);
     const __m256i vs = _mm256_set1_epi32(s);
     runBlocks<256, std::int32_t, Step>(
-        n, [=](auto al, unsigned i) { Lanes<256>::store(al, o + i, mul(Lanes<256>::load(al, in + i), vs)); },
-        [=](unsigned i) { out[i] = int(std::uint32_t(a[i]) * std::uint32_t(s)); }, in, o);
+        n, [=](auto al, std::ptrdiff_t i) { Lanes<256>::store(al, o + i, mul(Lanes<256>::load(al, in + i), vs)); },
+        [=](std::ptrdiff_t i) { out[i] = int(std::uint32_t(a[i]) * std::uint32_t(s)); }, in, o);
 }
 
 // Truncation toward zero; NaN and out of range give the integer-indefinite value.
@@ -352,12 +352,12 @@ void midSideKernel(const T* a, const T* b, T* out1, T* out2, unsigned n, bool en
         const auto half = L::broadcast(T(0.5));
         runBlocks<W, T, Step>(
             n,
-            [=](auto al, unsigned i) {
+            [=](auto al, std::ptrdiff_t i) {
                 const auto x = L::load(al, a + i), y = L::load(al, b + i);
                 L::store(al, out1 + i, mul(add(x, y), half));
                 L::store(al, out2 + i, mul(sub(x, y), half));
             },
-            [=](unsigned i) {
+            [=](std::ptrdiff_t i) {
                 const T x = a[i], y = b[i];
                 out1[i] = (x + y) * T(0.5);
                 out2[i] = (x - y) * T(0.5);
@@ -368,12 +368,12 @@ void midSideKernel(const T* a, const T* b, T* out1, T* out2, unsigned n, bool en
     {
         runBlocks<W, T, Step>(
             n,
-            [=](auto al, unsigned i) {
+            [=](auto al, std::ptrdiff_t i) {
                 const auto x = L::load(al, a + i), y = L::load(al, b + i);
                 L::store(al, out1 + i, add(x, y));
                 L::store(al, out2 + i, sub(x, y));
             },
-            [=](unsigned i) {
+            [=](std::ptrdiff_t i) {
                 const T x = a[i], y = b[i];
                 out1[i] = x + y;
                 out2[i] = x - y;

@@ -25,7 +25,7 @@ void polynomialKernel(const T* x, const T* c, unsigned coefficientCount, T* out,
         coefficients[k] = L::broadcast(c[k]);
     runBlocks<W, T, Step>(
         n,
-        [&](auto al, unsigned i) {
+        [&](auto al, std::ptrdiff_t i) {
             const V xv = L::load(al, x + i);
             V h = coefficients[last], p = xv;
             for (int k = last - 1; k >= 0; --k)
@@ -35,7 +35,7 @@ void polynomialKernel(const T* x, const T* c, unsigned coefficientCount, T* out,
             }
             L::store(al, out + i, h);
         },
-        [&](unsigned i) {
+        [&](std::ptrdiff_t i) {
             const T xv = x[i];
             T h = c[last], p = xv;
             for (int k = last - 1; k >= 0; --k)

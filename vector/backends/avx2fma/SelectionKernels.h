@@ -99,13 +99,13 @@ void signSplitKernel(const T* a, T* positive, T* negative, unsigned n, bool magn
     const Bits<T> flipBits = magnitudes ? kSignBit<T> : 0;
     runBlocks<W, T, Step>(
         n,
-        [=](auto al, unsigned i) {
+        [=](auto al, std::ptrdiff_t i) {
             const auto x = L::load(al, a + i);
             const auto nonNegative = lessOrEqual(zero, x);
             L::store(al, positive + i, bitAnd(nonNegative, x));
             L::store(al, negative + i, bitAndNot(nonNegative, bitXor(x, flip)));
         },
-        [=](unsigned i) {
+        [=](std::ptrdiff_t i) {
             const T x = a[i];
             const bool nonNegative = T(0) <= x;
             positive[i] = nonNegative ? x : T(0);

@@ -82,7 +82,7 @@ void tableKernel(const T* a, T scale, T offset, const T* tab, unsigned length, T
     const auto zero = L::broadcast(T(0)), vLast = L::broadcast(lastIndex);
     runBlocks<W, T, Step>(
         n,
-        [&](auto al, unsigned i) {
+        [&](auto al, std::ptrdiff_t i) {
             const auto t = fmadd(L::load(al, a + i), vScale, vOffset);
             const auto c = min(max(t, zero), vLast);
             const auto kf = truncated(c);
@@ -91,7 +91,7 @@ void tableKernel(const T* a, T scale, T offset, const T* tab, unsigned length, T
             neighbours<W, T>(tab, last, kf, lo, hi);
             L::store(al, out + i, fmadd(f, sub(hi, lo), lo));
         },
-        [&](unsigned i) {
+        [&](std::ptrdiff_t i) {
             const T t = fused(a[i], scale, offset);
             if (t < T(0))
                 out[i] = tab[0];
@@ -125,7 +125,7 @@ void extrapolatingTableKernel(const T* a, T scale, T offset, const T* tab, unsig
     const auto vs0 = L::broadcast(s0), vs1 = L::broadcast(s1);
     runBlocks<W, T, Step>(
         n,
-        [&](auto al, unsigned i) {
+        [&](auto al, std::ptrdiff_t i) {
             const auto t = fmadd(L::load(al, a + i), vScale, vOffset);
             const auto p = max(t, zero);
             const auto c = min(p, vLast);
@@ -138,7 +138,7 @@ void extrapolatingTableKernel(const T* a, T scale, T offset, const T* tab, unsig
             neighbours<W, T>(tab, last, kf, lo, hi);
             L::store(al, out + i, fmadd(f, sub(hi, lo), add(lo, e)));
         },
-        [&](unsigned i) {
+        [&](std::ptrdiff_t i) {
             const T t = fused(a[i], scale, offset);
             if (t < T(0))
                 out[i] = fused(t, s0, tab[0]);
@@ -191,7 +191,7 @@ void quadraticKernel(const T* tab, const T* x, T* out, unsigned n)
     const auto one = L::broadcast(T(1)), half = L::broadcast(T(0.5));
     runBlocks<256, T, Step>(
         n,
-        [&](auto al, unsigned i) {
+        [&](auto al, std::ptrdiff_t i) {
             const auto xv = L::load(al, x + i);
             const auto kf = max(truncated(xv), one);
             const auto f = sub(xv, kf);
@@ -203,7 +203,7 @@ void quadraticKernel(const T* tab, const T* x, T* out, unsigned n)
             const auto m = fnmadd(g, centre, centre);
             L::store(al, out + i, fmadd(half, s, m));
         },
-        [&](unsigned i) {
+        [&](std::ptrdiff_t i) {
             const T xv = x[i];
             const int truncatedIndex = truncateToInt(xv);
             const std::int64_t k = truncatedIndex > 1 ? truncatedIndex : 1;
