@@ -29,13 +29,14 @@ template <unsigned W, unsigned Accumulators, typename T, typename V>
 // nothing from the block loop, so interleaved the two run side by side. Every loop here has
 // a constant trip count or is unrolled, so accumulators and tail sums stay in registers.
 template <unsigned W, unsigned Accumulators, unsigned Sums, typename T, typename V, typename Alignment>
-[[gnu::always_inline]] inline void dotBlocks(Alignment al, const T* const (&left)[Sums], const T* right, int blockEnd,
-                                             int count, V (&acc)[Sums][Accumulators], T (&tail)[Sums], int& tailIndex)
+[[gnu::always_inline]] inline void dotBlocks(Alignment al, const T* const (&left)[Sums], const T* right,
+                                             std::ptrdiff_t blockEnd, std::ptrdiff_t count, V (&acc)[Sums][Accumulators],
+                                             T (&tail)[Sums], std::ptrdiff_t& tailIndex)
 {
     using L = Lanes<W>;
     constexpr unsigned lanes = kLanes<W, T>;
-    constexpr int step = int(Accumulators * lanes);
-    for (int i = 0; i < blockEnd; i += step)
+    constexpr std::ptrdiff_t step = Accumulators * lanes;
+    for (std::ptrdiff_t i = 0; i < blockEnd; i += step)
     {
 #pragma GCC unroll 4
         for (unsigned k = 0; k < Accumulators; ++k)
@@ -68,8 +69,8 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T>
     using L = Lanes<W>;
     using V = decltype(L::broadcast(T(0)));
     constexpr unsigned step = Accumulators * kLanes<W, T>;
-    const int count = static_cast<int>(n);
-    const int blockEnd = count - count % int(step);
+    const std::ptrdiff_t count = static_cast<int>(n);
+    const std::ptrdiff_t blockEnd = count - count % std::ptrdiff_t(step);
 
     T tail[Sums];
     V acc[Sums][Accumulators];
@@ -81,7 +82,7 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T>
         for (unsigned k = 0; k < Accumulators; ++k)
             acc[s][k] = L::broadcast(T(0));
     }
-    int tailIndex = blockEnd;
+    std::ptrdiff_t tailIndex = blockEnd;
     bool aligned = allAligned<W>(right);
     for (const T* p : left)
         aligned = aligned && allAligned<W>(p);
