@@ -126,7 +126,7 @@ void splitMulKernel(const T* ar, const T* ai, const T* br, const T* bi, T* outR,
 // C ← C + A·B on split arrays. Block: Cr = fma(Ar, Br, fma(−Ai, Bi, Cr)),
 // Ci = fma(Ar, Bi, fma(Ai, Br, Ci)); tail: Cr = fma(−Ai, Bi, fma(Ar, Br, Cr)),
 // Ci = (fma(Ar, Bi, Ai·Br)) + Ci.
-template <unsigned W, typename V>
+template <typename V>
 void macBlock(V ar, V ai, V br, V bi, V& cr, V& ci)
 {
     cr = fmadd(ar, br, fnmadd(ai, bi, cr));
@@ -150,7 +150,7 @@ void splitMulAddKernel(const T* ar, const T* ai, const T* br, const T* bi, T* cr
         n,
         [=](auto al, std::ptrdiff_t i) {
             auto r = L::load(al, cr + i), m = L::load(al, ci + i);
-            macBlock<W>(L::load(al, ar + i), L::load(al, ai + i), L::load(al, br + i), L::load(al, bi + i), r, m);
+            macBlock(L::load(al, ar + i), L::load(al, ai + i), L::load(al, br + i), L::load(al, bi + i), r, m);
             L::store(al, cr + i, r);
             L::store(al, ci + i, m);
         },
@@ -171,8 +171,8 @@ void splitMulAdd2Kernel(const T* ar, const T* ai, const T* br, const T* bi, cons
             const auto vbr = L::load(al, br + i), vbi = L::load(al, bi + i);
             auto vcr = L::load(al, cr + i), vci = L::load(al, ci + i);
             auto vdr = L::load(al, dr + i), vdi = L::load(al, di + i);
-            macBlock<W>(var, vai, vxr, vxi, vcr, vci);
-            macBlock<W>(vbr, vbi, vxr, vxi, vdr, vdi);
+            macBlock(var, vai, vxr, vxi, vcr, vci);
+            macBlock(vbr, vbi, vxr, vxi, vdr, vdi);
             L::store(al, cr + i, vcr);
             L::store(al, ci + i, vci);
             L::store(al, dr + i, vdr);
