@@ -66,6 +66,7 @@ public:
     // Lower bound first, then the upper bound.
     virtual void vClip(const float* a, float lo, float hi, float* out, unsigned n) const = 0;
     virtual void vClip(const double* a, double lo, double hi, double* out, unsigned n) const = 0;
+    // Element-wise arithmetic, continued.
     virtual void vClr(float* out, unsigned n) const = 0;
     virtual void vClr(double* out, unsigned n) const = 0;
     // out[i] = Σ a[i · factor + p] · f[p] over p < taps.
