@@ -172,3 +172,49 @@ TEST(WidthAgreement, CrossfadeBlockPartAndTailRoundDifferently)
             EXPECT_EQ(outd[i], i < 8 ? std::nextafter(0.1, 1.0) : 0.1) << i;
     }
 }
+
+// QVNAVXFMA sums its reductions in the same order as QVNAVX2FMA (the same accumulators, lanes
+// and tail), so the dither engine's dot products agree bit for bit between the two for every
+// length; QVNAVX512F's 512-bit dot products are left to the reduction model.
+TEST(WidthAgreement, AVXWithFMAReducesLikeAVX2)
+{
+    const auto backends = supportedBackends();
+    const SupportedBackend* avx2 = nullptr;
+    const SupportedBackend* avx = nullptr;
+    for (const auto& backend : backends)
+    {
+        if (fusedShapeOf(backend) == FusedShape::AVX2FMA)
+            avx2 = &backend;
+        if (backend.name.find("QVNAVXFMA") != std::string::npos)
+            avx = &backend;
+    }
+    if (!avx2 || !avx)
+        GTEST_SKIP() << "needs a processor with AVX2 and FMA3";
+    std::vector<unsigned> lengths;
+    for (unsigned n = 0; n <= 70; ++n)
+        lengths.push_back(n);
+    lengths.insert(lengths.end(), { 303, 599, 1199, 2399 });
+    for (unsigned n : lengths)
+    {
+        const auto a = operandWithSpecials<double>(n, n), b = randomValues<double>(n, n + 1),
+                   c = randomValues<double>(n, n + 2);
+        const auto af = randomValues<float>(n, n + 3), bf = randomValues<float>(n, n + 4);
+        auto reduce = [&](const QVNSIMD& simd) {
+            std::vector<double> d(5, 0.0);
+            std::vector<float> f(5, 0.0f);
+            simd.dotProduct(b.data(), c.data(), &d[0], n);
+            simd.dotProduct2(a.data(), b.data(), c.data(), &d[1], &d[2], n);
+            simd.sumSq(b.data(), &d[3], n);
+            simd.meanSq(c.data(), &d[4], n);
+            simd.dotProduct(af.data(), bf.data(), &f[0], n);
+            simd.dotProduct2(af.data(), bf.data(), af.data(), &f[1], &f[2], n);
+            simd.sumSq(af.data(), &f[3], n);
+            simd.mean(bf.data(), &f[4], n);
+            std::vector<unsigned char> bytes(5 * sizeof(double) + 5 * sizeof(float));
+            std::memcpy(bytes.data(), d.data(), 5 * sizeof(double));
+            std::memcpy(bytes.data() + 5 * sizeof(double), f.data(), 5 * sizeof(float));
+            return bytes;
+        };
+        EXPECT_EQ(reduce(*avx2->simd), reduce(*avx->simd)) << "n=" << n;
+    }
+}
