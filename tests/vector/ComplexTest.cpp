@@ -90,7 +90,12 @@ void checkComplex(const QVNSIMD& simd, bool fused)
     {
         unsigned in, out;
     };
-    for (unsigned n : { 0u, 1u, lanes - 1, lanes, lanes + 1, 5u, 9u, 17u, 203u })
+    // Every count up to three of the largest main blocks (lanes values) and one past, then a long run.
+    std::vector<unsigned> counts;
+    for (unsigned n = 0; n <= 3 * lanes + 1; ++n)
+        counts.push_back(n);
+    counts.push_back(203);
+    for (unsigned n : counts)
         for (Offsets off : { Offsets { 0, 0 }, Offsets { 1, 1 }, Offsets { 0, 1 } })
         {
             SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n << " offsets " << off.in << "/" << off.out);

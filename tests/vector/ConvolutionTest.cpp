@@ -70,8 +70,13 @@ void checkConvolution(const QVNSIMD& simd, bool fused)
     const bool avx = hasAVXShape(simd);
     // The reference backend sums each output's taps in order from 0, exactly as the direct sum.
     const bool reference = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
+    // Every output count up to three blocks of outputs and one past, then a long run.
+    std::vector<unsigned> counts;
+    for (unsigned n = 0; n <= 3 * lanes + 1; ++n)
+        counts.push_back(n);
+    counts.push_back(1000);
     for (unsigned taps : { 0u, 1u, 3u, 4u, 8u, 9u, 12u, 33u })
-        for (unsigned n : testLengths(lanes))
+        for (unsigned n : counts)
             for (int stride : { 1, -1 })
             {
                 SCOPED_TRACE(::testing::Message() << typeName<T>() << " taps=" << taps << " n=" << n << " stride "
@@ -100,7 +105,7 @@ void checkConvolution(const QVNSIMD& simd, bool fused)
 
     for (int factor : { 1, 2, 3 })
         for (unsigned taps : { 0u, 1u, 2u, 5u, 8u, 19u })
-            for (unsigned n : testLengths(lanes))
+            for (unsigned n : counts)
             {
                 SCOPED_TRACE(::testing::Message() << typeName<T>() << " factor=" << factor << " taps=" << taps
                                                   << " n=" << n);

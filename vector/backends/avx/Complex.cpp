@@ -9,14 +9,14 @@ namespace
 template <typename T>
 constexpr unsigned kOne = kLanes<T>;
 
-// Real and imaginary part of a·b.
-template <typename V>
-V productReal(V ar, V ai, V br, V bi)
+// Real and imaginary part of a·b, one element and one vector of elements.
+template <typename T>
+T productReal(T ar, T ai, T br, T bi)
 {
     return Products::mulSub(ar, br, ai * bi);
 }
-template <typename V>
-V productImag(V ar, V ai, V br, V bi)
+template <typename T>
+T productImag(T ar, T ai, T br, T bi)
 {
     return Products::mulAdd(ar, bi, ai * br);
 }
