@@ -1,16 +1,23 @@
 #include "vector/QVNDispatch.h"
 
 #include "vector/QVNCPUDetect.h"
+#include "vector/backends/avx/QVNAVX.h"
+#include "vector/backends/avx/QVNAVXFMA.h"
 #include "vector/backends/sse41/QVNSSE41.h"
 
 #include <stdexcept>
 
-// Until the AVX, AVX+FMA, AVX2+FMA and AVX-512 classes exist, their levels get QVNSSE41.
+// Until the AVX2+FMA and AVX-512 classes exist, levels 8 and 9 with FMA get QVNAVXFMA,
+// the widest class those processors run.
 std::unique_ptr<QVNSIMD> GetSIMDFor(int level, bool fma)
 {
     if (level < 5)
         return nullptr;
-    return std::make_unique<QVNSSE41>();
+    if (level < 7)
+        return std::make_unique<QVNSSE41>();
+    if (fma)
+        return std::make_unique<QVNAVXFMA>();
+    return std::make_unique<QVNAVX>();
 }
 
 std::unique_ptr<QVNSIMD> CreateSIMDForProcessor(int level, bool fma)

@@ -47,15 +47,24 @@ std::vector<long double> directForm(const std::vector<T>& x, const std::vector<T
     return signal;
 }
 
-// The operation's own recursion, sample by sample: transposed direct form II.
+// The operation's own recursion, sample by sample: transposed direct form II; a fused
+// backend computes each product-and-sum pair with one rounding, y·a2 rounded on its own.
 template <typename T>
-std::vector<T> transposedForm(std::vector<T> x, const std::vector<T>& c, unsigned stages)
+std::vector<T> transposedForm(std::vector<T> x, const std::vector<T>& c, unsigned stages, bool fused)
 {
     std::vector<T> z(2 * stages, T(0));
     for (auto& v : x)
         for (unsigned s = 0; s < stages; ++s)
         {
             const T* k = c.data() + 6 * s;
+            if (fused)
+            {
+                const T y = std::fma(v, k[0], z[2 * s]);
+                z[2 * s] = std::fma(-y, k[4], std::fma(v, k[1], z[2 * s + 1]));
+                z[2 * s + 1] = std::fma(k[2], v, -(y * k[5]));
+                v = y;
+                continue;
+            }
             const T y = k[0] * v + z[2 * s];
             z[2 * s] = (v * k[1] + z[2 * s + 1]) - k[4] * y;
             z[2 * s + 1] = k[2] * v - k[5] * y;
@@ -65,7 +74,7 @@ std::vector<T> transposedForm(std::vector<T> x, const std::vector<T>& c, unsigne
 }
 
 template <typename T>
-void checkAcrossBlocks(const QVNSIMD& simd)
+void checkAcrossBlocks(const QVNSIMD& simd, bool fused)
 {
     const unsigned blocks[] = { 0, 1, 7, 64, 13, 2, 200 };
     unsigned total = 0;
@@ -83,7 +92,7 @@ void checkAcrossBlocks(const QVNSIMD& simd)
             simd.vBiquadProcess(x.data() + at, b, c.data(), state.data(), stages);
             at += b;
         }
-        EXPECT_TRUE(sameValues(transposedForm(input, c, stages).data(), x.data(), total));
+        EXPECT_TRUE(sameValues(transposedForm(input, c, stages, fused).data(), x.data(), total));
         const auto direct = directForm(input, c, stages);
         for (unsigned i = 0; i < total; ++i)
             ASSERT_NEAR(double(direct[i]), double(x[i]), sizeof(T) == 4 ? 1e-4 : 1e-12) << i;
@@ -96,8 +105,8 @@ TEST(Biquad, CascadesMatchTheDirectFormAcrossBlocks)
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkAcrossBlocks<float>(*backend.simd);
-        checkAcrossBlocks<double>(*backend.simd);
+        checkAcrossBlocks<float>(*backend.simd, backend.fused);
+        checkAcrossBlocks<double>(*backend.simd, backend.fused);
     }
 }
 

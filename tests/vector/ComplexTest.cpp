@@ -1,5 +1,5 @@
 // Complex-vector operations of every backend against a scalar reference of each product and
-// each grouping of its sums (the reference backend's vector part and tail group them apart).
+// each grouping of its sums (each backend's main blocks and tail group them apart).
 #include "ElementwiseCases.h"
 
 namespace
@@ -10,26 +10,35 @@ struct Complex
     T re, im;
 };
 
+// x·y + z, with one rounding on a fused backend.
 template <typename T>
-Complex<T> product(T ar, T ai, T br, T bi)
+T mulAdd(bool fused, T x, T y, T z)
 {
-    return { ar * br - ai * bi, ar * bi + ai * br };
+    return fused ? std::fma(x, y, z) : x * y + z;
+}
+
+// A fused backend fuses the product with a's real part; the one with a's imaginary part is
+// rounded on its own.
+template <typename T>
+Complex<T> product(T ar, T ai, T br, T bi, bool fused)
+{
+    return { mulAdd(fused, ar, br, -(ai * bi)), mulAdd(fused, ar, bi, ai * br) };
 }
 // The groupings of out + a·b.
 template <typename T>
-Complex<T> mulAddTail(T ar, T ai, T br, T bi, T orr, T oi)
+Complex<T> mulAddTail(T ar, T ai, T br, T bi, T orr, T oi, bool fused)
 {
-    return { (ar * br + orr) - ai * bi, (ar * bi + ai * br) + oi };
+    return { mulAdd(fused, -ai, bi, mulAdd(fused, ar, br, orr)), mulAdd(fused, ar, bi, ai * br) + oi };
 }
 template <typename T>
-Complex<T> mulAddSplitMain(T ar, T ai, T br, T bi, T orr, T oi)
+Complex<T> mulAddSplitMain(T ar, T ai, T br, T bi, T orr, T oi, bool fused)
 {
-    return { ar * br + (orr - ai * bi), ar * bi + (ai * br + oi) };
+    return { mulAdd(fused, ar, br, mulAdd(fused, -ai, bi, orr)), mulAdd(fused, ar, bi, mulAdd(fused, ai, br, oi)) };
 }
 template <typename T>
-Complex<T> mulAddInterleavedMain(T ar, T ai, T br, T bi, T orr, T oi)
+Complex<T> mulAddInterleavedMain(T ar, T ai, T br, T bi, T orr, T oi, bool fused)
 {
-    const auto p = product(ar, ai, br, bi);
+    const auto p = product(ar, ai, br, bi, fused);
     return { orr + p.re, oi + p.im };
 }
 
@@ -54,30 +63,34 @@ struct Operands
 
 bool inTail(unsigned i, unsigned n, unsigned block) { return i >= n - n % block; }
 
+// The main-block grouping before the tail, the tail's after it.
 template <typename T>
-::testing::AssertionResult matches(Complex<T> main, Complex<T> tail, bool tailOnReference, bool reference, T re, T im)
+::testing::AssertionResult matches(Complex<T> main, Complex<T> tail, bool inTail, T re, T im)
 {
-    const Complex<T> want = tailOnReference ? tail : main;
-    const bool ok = reference ? (sameValue(want.re, re) && sameValue(want.im, im))
-                              : ((sameValue(main.re, re) && sameValue(main.im, im)) ||
-                                 (sameValue(tail.re, re) && sameValue(tail.im, im)));
-    if (ok)
+    const Complex<T> want = inTail ? tail : main;
+    if (sameValue(want.re, re) && sameValue(want.im, im))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected (" << want.re << ", " << want.im << "), got (" << re << ", "
                                          << im << ")";
 }
 
+// Main blocks: the split zvMulAdd takes as many values as a float vector holds, zvMulAdd2
+// one vector, the interleaved zvMulAdd two vectors (as many values as lanes).
 template <typename T>
-void checkComplex(const QVNSIMD& simd)
+void checkComplex(const QVNSIMD& simd, bool fused)
 {
-    const bool reference = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
-    const bool isFloat = sizeof(T) == 4;
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
+    const unsigned splitBlock = simd.getNumParallel(static_cast<const float*>(nullptr));
     struct Offsets
     {
         unsigned in, out;
     };
-    for (unsigned n : { 0u, 1u, lanes - 1, lanes, lanes + 1, 5u, 17u, 203u })
+    // Every count up to three of the largest main blocks (lanes values) and one past, then a long run.
+    std::vector<unsigned> counts;
+    for (unsigned n = 0; n <= 3 * lanes + 1; ++n)
+        counts.push_back(n);
+    counts.push_back(203);
+    for (unsigned n : counts)
         for (Offsets off : { Offsets { 0, 0 }, Offsets { 1, 1 }, Offsets { 0, 1 } })
         {
             SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n << " offsets " << off.in << "/" << off.out);
@@ -95,25 +108,25 @@ void checkComplex(const QVNSIMD& simd)
             simd.zvMul(&sa, &sb, &so, n);
             for (unsigned i = 0; i < n; ++i)
             {
-                const auto p = product(a[0][i], a[1][i], a[2][i], a[3][i]);
-                ASSERT_TRUE(matches(p, p, false, true, out[0][i], out[1][i])) << "zvMul split " << i;
+                const auto p = product(a[0][i], a[1][i], a[2][i], a[3][i], fused);
+                ASSERT_TRUE(matches(p, p, false, out[0][i], out[1][i])) << "zvMul split " << i;
             }
             QVNSplitComplex<T> inPlace { out[0], out[1] };
             simd.zvMul(&inPlace, &sb, n);
             for (unsigned i = 0; i < n; ++i)
             {
-                const auto p = product(a[0][i], a[1][i], a[2][i], a[3][i]);
-                const auto q = product(p.re, p.im, a[2][i], a[3][i]);
-                ASSERT_TRUE(matches(q, q, false, true, out[0][i], out[1][i])) << "zvMul in place " << i;
+                const auto p = product(a[0][i], a[1][i], a[2][i], a[3][i], fused);
+                const auto q = product(p.re, p.im, a[2][i], a[3][i], fused);
+                ASSERT_TRUE(matches(q, q, false, out[0][i], out[1][i])) << "zvMul in place " << i;
             }
 
             std::copy(o[2].begin(), o[2].end(), out[2]);
             std::copy(o[3].begin(), o[3].end(), out[3]);
             simd.zvMulAdd(in[0], in[1], in[2], in[3], out[2], out[3], n);
             for (unsigned i = 0; i < n; ++i)
-                ASSERT_TRUE(matches(mulAddSplitMain(a[0][i], a[1][i], a[2][i], a[3][i], o[2][i], o[3][i]),
-                                    mulAddTail(a[0][i], a[1][i], a[2][i], a[3][i], o[2][i], o[3][i]),
-                                    inTail(i, n, 4), reference, out[2][i], out[3][i]))
+                ASSERT_TRUE(matches(mulAddSplitMain(a[0][i], a[1][i], a[2][i], a[3][i], o[2][i], o[3][i], fused),
+                                    mulAddTail(a[0][i], a[1][i], a[2][i], a[3][i], o[2][i], o[3][i], fused),
+                                    inTail(i, n, splitBlock), out[2][i], out[3][i]))
                     << "zvMulAdd split " << i;
 
             for (unsigned k = 0; k < 4; ++k)
@@ -121,13 +134,13 @@ void checkComplex(const QVNSIMD& simd)
             simd.zvMulAdd2(in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], n);
             for (unsigned i = 0; i < n; ++i)
             {
-                const bool tail = inTail(i, n, isFloat ? 4 : 2);
-                ASSERT_TRUE(matches(mulAddSplitMain(a[0][i], a[1][i], a[4][i], a[5][i], o[0][i], o[1][i]),
-                                    mulAddTail(a[0][i], a[1][i], a[4][i], a[5][i], o[0][i], o[1][i]), tail, reference,
+                const bool tail = inTail(i, n, lanes);
+                ASSERT_TRUE(matches(mulAddSplitMain(a[0][i], a[1][i], a[4][i], a[5][i], o[0][i], o[1][i], fused),
+                                    mulAddTail(a[0][i], a[1][i], a[4][i], a[5][i], o[0][i], o[1][i], fused), tail,
                                     out[0][i], out[1][i]))
                     << "zvMulAdd2 first " << i;
-                ASSERT_TRUE(matches(mulAddSplitMain(a[2][i], a[3][i], a[4][i], a[5][i], o[2][i], o[3][i]),
-                                    mulAddTail(a[2][i], a[3][i], a[4][i], a[5][i], o[2][i], o[3][i]), tail, reference,
+                ASSERT_TRUE(matches(mulAddSplitMain(a[2][i], a[3][i], a[4][i], a[5][i], o[2][i], o[3][i], fused),
+                                    mulAddTail(a[2][i], a[3][i], a[4][i], a[5][i], o[2][i], o[3][i], fused), tail,
                                     out[2][i], out[3][i]))
                     << "zvMulAdd2 second " << i;
             }
@@ -148,16 +161,16 @@ void checkComplex(const QVNSIMD& simd)
             simd.zvMul(ca, cb, co, n);
             for (unsigned i = 0; i < n; ++i)
             {
-                const auto p = product(a[0][i], a[1][i], a[2][i], a[3][i]);
-                ASSERT_TRUE(matches(p, p, false, true, co[i].re, co[i].im)) << "zvMul interleaved " << i;
+                const auto p = product(a[0][i], a[1][i], a[2][i], a[3][i], fused);
+                ASSERT_TRUE(matches(p, p, false, co[i].re, co[i].im)) << "zvMul interleaved " << i;
             }
             for (unsigned i = 0; i < n; ++i)
                 zo[2 * i] = o[0][i], zo[2 * i + 1] = o[1][i];
             simd.zvMulAdd(ca, cb, co, n);
             for (unsigned i = 0; i < n; ++i)
-                ASSERT_TRUE(matches(mulAddInterleavedMain(a[0][i], a[1][i], a[2][i], a[3][i], o[0][i], o[1][i]),
-                                    mulAddTail(a[0][i], a[1][i], a[2][i], a[3][i], o[0][i], o[1][i]),
-                                    inTail(i, n, isFloat ? 4 : 2), reference, co[i].re, co[i].im))
+                ASSERT_TRUE(matches(mulAddInterleavedMain(a[0][i], a[1][i], a[2][i], a[3][i], o[0][i], o[1][i], fused),
+                                    mulAddTail(a[0][i], a[1][i], a[2][i], a[3][i], o[0][i], o[1][i], fused),
+                                    inTail(i, n, lanes), co[i].re, co[i].im))
                     << "zvMulAdd interleaved " << i;
             EXPECT_EQ(zo[2 * n], T(99));
             EXPECT_EQ(zo[2 * n + 1], T(99));
@@ -177,8 +190,8 @@ TEST(Complex, EveryFormMatchesItsProductsAndGroupings)
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkComplex<float>(*backend.simd);
-        checkComplex<double>(*backend.simd);
+        checkComplex<float>(*backend.simd, backend.fused);
+        checkComplex<double>(*backend.simd, backend.fused);
     }
 }
 

@@ -1,6 +1,9 @@
 // Convolution, down-sampling and index sorting of every backend against a direct sum.
 #include "ElementwiseCases.h"
 
+#include "vector/backends/avx/QVNAVX.h"
+#include "vector/backends/avx/QVNAVXFMA.h"
+
 #include <numeric>
 
 namespace
@@ -15,6 +18,41 @@ T directSum(const T* a, const T* f, long step, unsigned taps)
     return sum;
 }
 
+// x·y + sum, with one rounding on a fused backend.
+template <typename T>
+T term(bool fused, T sum, T x, T y)
+{
+    return fused ? std::fma(x, y, sum) : sum + x * y;
+}
+
+// The AVX classes' order: an output in a whole block of outputs sums its whole tap blocks
+// lane by lane, then the lanes pairwise, then the taps left over one by one; any other
+// output sums its taps in order from +0.
+template <typename T>
+T avxOutput(const T* a, const T* f, long step, unsigned taps, unsigned lanes, bool fused, bool inBlock)
+{
+    const unsigned wholeTaps = inBlock ? taps - taps % lanes : 0;
+    std::vector<T> acc(lanes, T(0));
+    for (unsigned p = 0; p < wholeTaps; ++p)
+        acc[p % lanes] = term(fused, acc[p % lanes], a[p], f[long(p) * step]);
+    while (acc.size() > 1)
+    {
+        std::vector<T> pairs;
+        for (size_t l = 0; l < acc.size(); l += 2)
+            pairs.push_back(acc[l] + acc[l + 1]);
+        acc = pairs;
+    }
+    T sum = acc[0];
+    for (unsigned p = wholeTaps; p < taps; ++p)
+        sum = term(fused, sum, a[p], f[long(p) * step]);
+    return sum;
+}
+
+bool hasAVXShape(const QVNSIMD& simd)
+{
+    return dynamic_cast<const QVNAVX*>(&simd) != nullptr || dynamic_cast<const QVNAVXFMA*>(&simd) != nullptr;
+}
+
 // Bound on the rounding of a sum of `taps` products in any order.
 template <typename T>
 T sumTolerance(const T* a, const T* f, unsigned taps)
@@ -26,13 +64,19 @@ T sumTolerance(const T* a, const T* f, unsigned taps)
 }
 
 template <typename T>
-void checkConvolution(const QVNSIMD& simd)
+void checkConvolution(const QVNSIMD& simd, bool fused)
 {
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
+    const bool avx = hasAVXShape(simd);
     // The reference backend sums each output's taps in order from 0, exactly as the direct sum.
     const bool reference = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
-    for (unsigned taps : { 0u, 1u, 3u, 4u, 9u, 33u })
-        for (unsigned n : testLengths(lanes))
+    // Every output count up to three blocks of outputs and one past, then a long run.
+    std::vector<unsigned> counts;
+    for (unsigned n = 0; n <= 3 * lanes + 1; ++n)
+        counts.push_back(n);
+    counts.push_back(1000);
+    for (unsigned taps : { 0u, 1u, 3u, 4u, 8u, 9u, 12u, 33u })
+        for (unsigned n : counts)
             for (int stride : { 1, -1 })
             {
                 SCOPED_TRACE(::testing::Message() << typeName<T>() << " taps=" << taps << " n=" << n << " stride "
@@ -48,6 +92,11 @@ void checkConvolution(const QVNSIMD& simd)
                     const T want = directSum(signal.data() + i, f, stride, taps);
                     if (reference)
                         ASSERT_TRUE(sameValue(want, out[i])) << i;
+                    else if (avx)
+                        ASSERT_TRUE(sameValue(avxOutput(signal.data() + i, f, stride, taps, lanes, fused,
+                                                        i < n - n % lanes),
+                                              out[i]))
+                            << i;
                     else
                         ASSERT_NEAR(want, out[i], sumTolerance(signal.data() + i, filter.data(), taps)) << i;
                 }
@@ -56,7 +105,7 @@ void checkConvolution(const QVNSIMD& simd)
 
     for (int factor : { 1, 2, 3 })
         for (unsigned taps : { 0u, 1u, 2u, 5u, 8u, 19u })
-            for (unsigned n : testLengths(lanes))
+            for (unsigned n : counts)
             {
                 SCOPED_TRACE(::testing::Message() << typeName<T>() << " factor=" << factor << " taps=" << taps
                                                   << " n=" << n);
@@ -73,6 +122,12 @@ void checkConvolution(const QVNSIMD& simd)
                     ASSERT_NEAR(directSum(at1, filter.data(), 1, taps), out1[i], sumTolerance(at1, filter.data(), taps));
                     ASSERT_NEAR(directSum(at2, filter.data(), 1, taps), out2[i], sumTolerance(at2, filter.data(), taps));
                     ASSERT_TRUE(sameValue(single[i], out2[i])) << "two signals as two calls, " << i;
+                    if (avx)
+                    {
+                        ASSERT_TRUE(sameValue(avxOutput(at1, filter.data(), 1, taps, lanes, fused, i < n - n % lanes),
+                                              out1[i]))
+                            << i;
+                    }
                 }
                 EXPECT_EQ(out1[n], T(99));
                 EXPECT_EQ(out2[n], T(99));
@@ -85,8 +140,8 @@ TEST(Convolution, FilteringAndDownSamplingMatchTheDirectSum)
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkConvolution<float>(*backend.simd);
-        checkConvolution<double>(*backend.simd);
+        checkConvolution<float>(*backend.simd, backend.fused);
+        checkConvolution<double>(*backend.simd, backend.fused);
     }
 }
 

@@ -40,8 +40,11 @@ template <typename T>
 void checkElementCases(const QVNSIMD& simd, const std::vector<ElementCase<T>>& cases)
 {
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
-    auto lengths = testLengths(lanes);
-    lengths.push_back(4 * lanes * 2 + 5);
+    // Every length up to three blocks of four vectors and one past, then a long run.
+    std::vector<unsigned> lengths;
+    for (unsigned n = 0; n <= 12 * lanes + 1; ++n)
+        lengths.push_back(n);
+    lengths.push_back(1000);
     struct Offsets
     {
         unsigned in, out;

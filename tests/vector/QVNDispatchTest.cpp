@@ -1,6 +1,8 @@
 #include "vector/QVNCPUDetect.h"
 #include "vector/QVNDispatch.h"
 #include "vector/QVNVector.h"
+#include "vector/backends/avx/QVNAVX.h"
+#include "vector/backends/avx/QVNAVXFMA.h"
 #include "vector/backends/sse41/QVNSSE41.h"
 
 #include "SupportedBackends.h"
@@ -40,6 +42,36 @@ TEST_F(QVNDispatch, GetSIMDForCoversLevelsFiveAndUp)
     for (int level : { 5, 6 })
         for (bool fma : { false, true })
             EXPECT_NE(dynamic_cast<QVNSSE41*>(GetSIMDFor(level, fma).get()), nullptr);
+}
+
+TEST_F(QVNDispatch, AVXLevelsGetTheAVXClasses)
+{
+    // Without FMA3 every AVX level gets QVNAVX; level 7 with FMA3 gets QVNAVXFMA.
+    for (int level : { 7, 8, 9, 10 })
+        EXPECT_NE(dynamic_cast<QVNAVX*>(GetSIMDFor(level, false).get()), nullptr) << level;
+    EXPECT_NE(dynamic_cast<QVNAVXFMA*>(GetSIMDFor(7, true).get()), nullptr);
+    for (const QVNSIMD* simd : { static_cast<QVNSIMD*>(new QVNAVX), static_cast<QVNSIMD*>(new QVNAVXFMA) })
+    {
+        alignas(64) char buffer[64];
+        EXPECT_EQ(simd->getAlignment(), 32u);
+        EXPECT_TRUE(simd->getIsAligned(reinterpret_cast<const float*>(buffer + 32)));
+        EXPECT_FALSE(simd->getIsAligned(reinterpret_cast<const float*>(buffer + 16)));
+        EXPECT_FALSE(simd->getIsAligned(reinterpret_cast<const double*>(buffer + 4)));
+        EXPECT_EQ(simd->getNumParallel(static_cast<const float*>(nullptr)), 8u);
+        EXPECT_EQ(simd->getNumParallel(static_cast<const double*>(nullptr)), 4u);
+        delete simd;
+    }
+}
+
+TEST_F(QVNDispatch, ForcingAVXWithoutFMAOnAnFMAProcessorGivesQVNAVX)
+{
+    if (QVNCPUDetect::instrset_detect() < 7)
+        GTEST_SKIP() << "no AVX";
+    ASSERT_TRUE(vQVN_vSSETestInit(7, false));
+    EXPECT_NE(dynamic_cast<QVNAVX*>(gQVNSIMD.get()), nullptr);
+    EXPECT_EQ(vQVN_alignment(), 32u);
+    alignas(64) char buffer[64];
+    EXPECT_FALSE(vQVN_isAligned(buffer + 16)) << "a multiple of 16 but not of 32";
 }
 
 TEST_F(QVNDispatch, ForcingSSE41GivesSixteenByteAlignment)

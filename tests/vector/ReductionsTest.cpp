@@ -7,45 +7,74 @@
 
 namespace
 {
-// Sum of term(i) over `blocks` blocks of accumulators × lanes elements: each accumulator
-// takes one lane-sized slice of every block, the accumulators are combined in order, then
-// the lanes as (l0 + l1) + (l2 + l3), or l0 + l1.
+// One product term: rounded product then sum, or one fused operation.
 template <typename T>
-T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, const std::function<T(unsigned)>& term)
+T accumulate(bool fused, T sum, T x, T y)
+{
+    return fused ? std::fma(x, y, sum) : sum + x * y;
+}
+
+// Lanes summed pairwise: neighbours first, then neighbouring pairs, and so on.
+template <typename T>
+T pairwiseLanes(std::vector<T> lanes)
+{
+    while (lanes.size() > 1)
+    {
+        std::vector<T> next;
+        for (size_t l = 0; l < lanes.size(); l += 2)
+            next.push_back(lanes[l] + lanes[l + 1]);
+        lanes = next;
+    }
+    return lanes[0];
+}
+
+// Sum of x(i)·y(i) over `blocks` blocks of accumulators × lanes elements: each accumulator
+// takes one lane-sized slice of every block, the accumulators are combined in order, then
+// the lanes pairwise.
+template <typename T>
+T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, bool fused,
+                const std::function<T(unsigned)>& x, const std::function<T(unsigned)>& y)
 {
     std::vector<std::vector<T>> acc(accumulators, std::vector<T>(lanes, T(0)));
     const unsigned block = accumulators * lanes;
     for (unsigned b = 0; b < blocks; ++b)
         for (unsigned k = 0; k < accumulators; ++k)
             for (unsigned l = 0; l < lanes; ++l)
-                acc[k][l] = acc[k][l] + term(b * block + k * lanes + l);
+            {
+                const unsigned i = b * block + k * lanes + l;
+                acc[k][l] = accumulate(fused, acc[k][l], x(i), y(i));
+            }
     std::vector<T> c = acc[0];
     for (unsigned k = 1; k < accumulators; ++k)
         for (unsigned l = 0; l < lanes; ++l)
             c[l] = c[l] + acc[k][l];
-    return lanes == 4 ? (c[0] + c[1]) + (c[2] + c[3]) : c[0] + c[1];
+    return pairwiseLanes(c);
 }
 
 // A tail summed from 0 in index order, added only when there is one.
 template <typename T>
-T withSeparateTail(T vectorSum, unsigned start, unsigned n, const std::function<T(unsigned)>& term)
+T withSeparateTail(T vectorSum, unsigned start, unsigned n, bool fused, const std::function<T(unsigned)>& x,
+                   const std::function<T(unsigned)>& y)
 {
     if (start == n)
         return vectorSum;
     T tail = 0;
     for (unsigned i = start; i < n; ++i)
-        tail += term(i);
+        tail = accumulate(fused, tail, x(i), y(i));
     return vectorSum + tail;
 }
 
+// The documented order for a backend of `lanes` lanes: mean one accumulator, sumSq four,
+// the dot products two (float) or four (double) per result.
 template <typename T>
 struct Model
 {
     unsigned lanes;
+    bool fused;
 
     T mean(const T* a, unsigned n) const
     {
-        T s = modelBlockSum<T>(n / lanes, 1, lanes, [=](unsigned i) { return a[i]; });
+        T s = modelBlockSum<T>(n / lanes, 1, lanes, false, [=](unsigned i) { return a[i]; }, [](unsigned) { return T(1); });
         for (unsigned i = n / lanes * lanes; i < n; ++i)
             s += a[i];
         return s / T(n);
@@ -54,14 +83,17 @@ struct Model
     T sumSq(const T* a, unsigned n) const
     {
         const unsigned block = 4 * lanes;
-        auto sq = [=](unsigned i) { return a[i] * a[i]; };
-        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, lanes, sq), n / block * block, n, sq);
+        auto x = [=](unsigned i) { return a[i]; };
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, lanes, fused, x, x), n / block * block, n, fused, x, x);
     }
 
     T dot(const T* a, const T* b, unsigned n) const
     {
-        auto prod = [=](unsigned i) { return a[i] * b[i]; };
-        return withSeparateTail<T>(modelBlockSum<T>(n / 8, 8 / lanes, lanes, prod), n / 8 * 8, n, prod);
+        const unsigned accumulators = sizeof(T) == 4 ? 2 : 4, block = accumulators * lanes;
+        auto x = [=](unsigned i) { return a[i]; };
+        auto y = [=](unsigned i) { return b[i]; };
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, accumulators, lanes, fused, x, y), n / block * block, n,
+                                   fused, x, y);
     }
 };
 
@@ -80,10 +112,11 @@ void checkReductions(const SupportedBackend& backend)
 {
     const QVNSIMD& simd = *backend.simd;
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
-    const bool exact = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
-    const Model<T> model { lanes };
-    auto lengths = testLengths(lanes);
-    lengths.insert(lengths.end(), { 6, 8, 16, 33 });
+    const Model<T> model { lanes, backend.fused };
+    std::vector<unsigned> lengths;
+    for (unsigned n = 0; n <= 3 * 4 * lanes + 1; ++n) // three of the largest blocks and a tail
+        lengths.push_back(n);
+    lengths.push_back(1000);
     for (unsigned n : lengths)
         for (unsigned offset : { 0u, 1u })
         {
@@ -93,15 +126,8 @@ void checkReductions(const SupportedBackend& backend)
             std::copy(va.begin(), va.end(), a.data());
             std::copy(vb.begin(), vb.end(), b.data());
             std::copy(vc.begin(), vc.end(), c.data());
-            T scale = 0;
-            for (unsigned i = 0; i < n; ++i)
-                scale += std::abs(va[i]) * T(4);
-
             auto check = [&](const char* what, T expected, T actual) {
-                if (exact)
-                    EXPECT_TRUE(sameValue(expected, actual)) << what << ": " << expected << " vs " << actual;
-                else
-                    EXPECT_TRUE(closeEnough(expected, actual, scale)) << what;
+                ASSERT_TRUE(sameValue(expected, actual)) << what << ": " << expected << " vs " << actual;
             };
 
             T out = -1, out2 = -1;
@@ -135,6 +161,57 @@ TEST(Reductions, FollowTheDocumentedSummationOrder)
         checkReductions<float>(backend);
         checkReductions<double>(backend);
     }
+}
+
+// Across backends the summation order differs, so results agree only within rounding;
+// backends of equal width agree exactly on mean, which has no product to fuse.
+template <typename T>
+void checkAcrossBackends(const std::vector<SupportedBackend>& backends)
+{
+    for (unsigned n : { 5u, 31u, 33u, 303u, 2399u })
+    {
+        SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n);
+        auto a = randomValues<T>(n, 3 * n), b = randomValues<T>(n, 3 * n + 1), c = randomValues<T>(n, 3 * n + 2);
+        T scale = 0;
+        for (unsigned i = 0; i < n; ++i)
+            scale += std::abs(a[i]) * T(4);
+        T ref[5], refMean;
+        const QVNSIMD& reference = *backends[0].simd;
+        reference.mean(a.data(), &refMean, n);
+        reference.sumSq(a.data(), &ref[0], n);
+        reference.dotProduct(a.data(), b.data(), &ref[1], n);
+        reference.dotProduct2(a.data(), b.data(), c.data(), &ref[2], &ref[3], n);
+        reference.meanSq(a.data(), &ref[4], n);
+        for (const auto& backend : backends)
+        {
+            SCOPED_TRACE(backend.name);
+            const QVNSIMD& simd = *backend.simd;
+            T got[5], mean;
+            simd.mean(a.data(), &mean, n);
+            simd.sumSq(a.data(), &got[0], n);
+            simd.dotProduct(a.data(), b.data(), &got[1], n);
+            simd.dotProduct2(a.data(), b.data(), c.data(), &got[2], &got[3], n);
+            simd.meanSq(a.data(), &got[4], n);
+            EXPECT_TRUE(closeEnough(refMean, mean, scale));
+            for (int k = 0; k < 5; ++k)
+                EXPECT_TRUE(closeEnough(ref[k], got[k], scale)) << "result " << k;
+            for (const auto& other : backends)
+                if (other.simd->getNumParallel(static_cast<const T*>(nullptr))
+                    == simd.getNumParallel(static_cast<const T*>(nullptr)))
+                {
+                    T otherMean;
+                    other.simd->mean(a.data(), &otherMean, n);
+                    EXPECT_TRUE(sameValue(mean, otherMean)) << other.name;
+                }
+        }
+    }
+}
+
+TEST(Reductions, BackendsAgreeWithinRoundingAndEqualWidthsOnMeanExactly)
+{
+    const auto backends = supportedBackends();
+    checkAcrossBackends<float>(backends);
+    checkAcrossBackends<double>(backends);
 }
 
 TEST(Reductions, EmptyInputs)

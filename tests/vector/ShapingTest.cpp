@@ -2,11 +2,15 @@
 // scalar reference.
 #include "ElementwiseCases.h"
 
+#include "vector/backends/avx/QVNAVX.h"
+#include "vector/backends/avx/QVNAVXFMA.h"
+
 namespace
 {
 // The polynomial summed from the constant term up, each power one multiplication more.
+// A fused backend adds each term with one rounding; the powers are plain products.
 template <typename T>
-T polyReference(T x, const std::vector<T>& c)
+T polyReference(T x, const std::vector<T>& c, bool fused = false)
 {
     const unsigned k = unsigned(c.size());
     if (k == 1)
@@ -14,14 +18,14 @@ T polyReference(T x, const std::vector<T>& c)
     T acc = c[k - 1], p = x;
     for (unsigned j = k - 1; j-- > 0;)
     {
-        acc = acc + p * c[j];
+        acc = fused ? std::fma(p, c[j], acc) : acc + p * c[j];
         p = p * x;
     }
     return acc;
 }
 
 template <typename T>
-std::vector<ElementCase<T>> shapingCases()
+std::vector<ElementCase<T>> shapingCases(bool fused)
 {
     using S = const QVNSIMD&;
     using P = const T*;
@@ -54,7 +58,7 @@ std::vector<ElementCase<T>> shapingCases()
     for (const auto& c : polys)
         cases.push_back({ "vPoly", 1,
                           [c](S m, P a, P, T* o, unsigned n) { m.vPoly(a, c.data(), unsigned(c.size()), o, n); },
-                          [c](T a, T) { return polyReference(a, c); } });
+                          [c, fused](T a, T) { return polyReference(a, c, fused); } });
     return cases;
 }
 
@@ -94,8 +98,8 @@ TEST(Shaping, EveryOperationMatchesItsFormula)
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkElementCases<float>(*backend.simd, shapingCases<float>());
-        checkElementCases<double>(*backend.simd, shapingCases<double>());
+        checkElementCases<float>(*backend.simd, shapingCases<float>(backend.fused));
+        checkElementCases<double>(*backend.simd, shapingCases<double>(backend.fused));
         checkMidSide<float>(*backend.simd);
         checkMidSide<double>(*backend.simd);
     }
@@ -177,5 +181,53 @@ TEST(Shaping, PolynomialOrderOutsideTheTableIsRefused)
         std::vector<float> in(9, 1.0f), out(9, 7.0f), c(64, 1.0f);
         backend.simd->vPoly(in.data(), c.data(), 64, out.data(), 9);
         EXPECT_EQ(out, std::vector<float>(9, 64.0f)) << "64 coefficients still fit";
+    }
+}
+
+// The AVX classes take whole vectors with x − floor(x + 0.5) and the rest by rounding halves
+// away from zero; the two differ just below one half, where x + 0.5 rounds up to 1. Odd
+// integers from 2^23 (float) or 2^52 (double) give 0 on both paths, as every integer does.
+TEST(Shaping, TriangleNormOfTheAVXClassesSplitsItsFormulaAtTheLastWholeVector)
+{
+    const std::unique_ptr<QVNSIMD> classes[] = { std::make_unique<QVNAVX>(), std::make_unique<QVNAVXFMA>() };
+    for (const auto& simd : classes)
+    {
+        const float justBelowHalf = std::nextafter(0.5f, 0.0f);
+        std::vector<float> x(9, justBelowHalf), out(9);
+        simd->vTriNorm(x.data(), out.data(), 9);
+        for (unsigned i = 0; i < 8; ++i)
+            EXPECT_EQ(out[i], 1.0f) << i;
+        EXPECT_EQ(out[8], std::nextafter(1.0f, 0.0f));
+        for (float big : { 8388609.0f, -8388609.0f, 16777215.0f, 16777216.0f, 3e9f })
+        {
+            std::fill(x.begin(), x.end(), big);
+            simd->vTriNorm(x.data(), out.data(), 9);
+            EXPECT_EQ(out, std::vector<float>(9, 0.0f)) << big;
+        }
+        const float inf = std::numeric_limits<float>::infinity();
+        std::fill(x.begin(), x.end(), -inf);
+        simd->vTriNorm(x.data(), out.data(), 9);
+        EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[8])) << "an infinity has no nearest integer";
+        std::vector<double> oddBig(5, 4503599627370497.0), oddOut(5);
+        simd->vTriNorm(oddBig.data(), oddOut.data(), 5);
+        EXPECT_EQ(oddOut, std::vector<double>(5, 0.0));
+
+        const double belowHalf = std::nextafter(0.5, 0.0);
+        std::vector<double> xd(5, belowHalf), outd(5);
+        simd->vTriNorm(xd.data(), outd.data(), 5);
+        EXPECT_EQ(outd[3], 1.0);
+        EXPECT_EQ(outd[4], std::nextafter(1.0, 0.0));
+
+        // Away from those inputs both formulas give twice the distance, in blocks and tail.
+        const float plain[] = { 0, 0.25f, 0.5f, 0.75f, 1, -0.25f, -0.5f, 3.5f, 0.25f };
+        const float expected[] = { 0, 0.5f, 1, 0.5f, 0, 0.5f, 1, 1, 0.5f };
+        simd->vTriNorm(plain, out.data(), 9);
+        EXPECT_TRUE(sameValues(expected, out.data(), 9));
+
+        // vTri: 2·peak at b·x = k + ½, both where the blocks and the tail round the tie.
+        std::vector<float> t(9, 2.5f), tri(9);
+        simd->vTri(t.data(), 2.0f, 1.0f, tri.data(), 9);
+        EXPECT_EQ(tri[0], 2.0f);
+        EXPECT_EQ(tri[8], 2.0f);
     }
 }

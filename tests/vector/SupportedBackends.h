@@ -8,12 +8,14 @@
 #include <typeinfo>
 #include <vector>
 
-// Every implementation this processor runs, one per class: the same cases run on each, so
-// a new backend is tested by the suite that exists.
+// Every implementation this processor runs, one per class, the reference QVNSSE41 first:
+// the same cases run on each, so a new backend is tested by the suite that exists. An
+// FMA class is first reached with fma true, so that flag says whether it fuses.
 struct SupportedBackend
 {
     std::unique_ptr<QVNSIMD> simd;
     std::string name;
+    bool fused; // computes the product-and-sum pairs of the fused families as one fma
 };
 
 inline std::vector<SupportedBackend> supportedBackends()
@@ -31,7 +33,7 @@ inline std::vector<SupportedBackend> supportedBackends()
             for (const auto& b : result)
                 seen = seen || b.name == name;
             if (!seen)
-                result.push_back({ std::move(simd), name });
+                result.push_back({ std::move(simd), name, fma });
         }
     return result;
 }

@@ -1,5 +1,5 @@
 // Table lookup and interpolation of every backend against the per-element rules and the
-// rules of the reference backend's blocks. Tables are allocated at their exact length so
+// rules of each backend's blocks. Tables are allocated at their exact length so
 // that a read past the end shows under the sanitizer build.
 #include "ElementwiseCases.h"
 
@@ -12,18 +12,25 @@ T clampToTable(T q, T last)
     return c < last ? c : last;
 }
 
+// x·y + z, with one rounding on a fused backend.
 template <typename T>
-T tabiBlock(T q, const std::vector<T>& c)
+T mulAdd(bool fused, T x, T y, T z)
+{
+    return fused ? std::fma(x, y, z) : x * y + z;
+}
+
+template <typename T>
+T tabiBlock(T q, const std::vector<T>& c, bool fused)
 {
     const unsigned m = unsigned(c.size());
     const T x = clampToTable(q, T(m - 1));
     const unsigned i = unsigned(x);
     const T f = x - T(i);
-    return c[i] + f * (c[std::min(i + 1, m - 1)] - c[i]);
+    return mulAdd(fused, f, c[std::min(i + 1, m - 1)] - c[i], c[i]);
 }
 
 template <typename T>
-T tabiElement(T q, const std::vector<T>& c)
+T tabiElement(T q, const std::vector<T>& c, bool fused)
 {
     const unsigned m = unsigned(c.size());
     const T last = T(m - 1);
@@ -33,13 +40,13 @@ T tabiElement(T q, const std::vector<T>& c)
     {
         const unsigned i = unsigned(q);
         const T f = q - T(i);
-        return (T(1) - f) * c[i] + f * c[i + 1];
+        return mulAdd(fused, T(1) - f, c[i], f * c[i + 1]);
     }
     return c[m - 1];
 }
 
 template <typename T>
-T extrpBlock(T q, const std::vector<T>& c)
+T extrpBlock(T q, const std::vector<T>& c, bool fused)
 {
     const unsigned m = unsigned(c.size());
     const T last = T(m - 1);
@@ -47,21 +54,22 @@ T extrpBlock(T q, const std::vector<T>& c)
     const T x = clampToTable(q, last);
     const unsigned i = unsigned(x);
     const T f = x - T(i);
-    const T below = (q - (q > T(0) ? q : T(0))) * s0;
-    const T above = (q - (q < last ? q : last)) * s1;
-    return ((below + above) + c[i]) + f * (c[std::min(i + 1, m - 1)] - c[i]);
+    const T below = q - (q > T(0) ? q : T(0));
+    const T above = q - (q < last ? q : last);
+    const T base = c[i] + mulAdd(fused, above, s1, below * s0);
+    return mulAdd(fused, f, c[std::min(i + 1, m - 1)] - c[i], base);
 }
 
 template <typename T>
-T extrpElement(T q, const std::vector<T>& c)
+T extrpElement(T q, const std::vector<T>& c, bool fused)
 {
     const unsigned m = unsigned(c.size());
     const T last = T(m - 1);
     if (q < T(0))
-        return q * (c[1] - c[0]) + c[0];
+        return mulAdd(fused, q, c[1] - c[0], c[0]);
     if (q < last)
-        return tabiElement(q, c);
-    return (q - last) * (c[m - 1] - c[m - 2]) + c[m - 1];
+        return tabiElement(q, c, fused);
+    return mulAdd(fused, q - last, c[m - 1] - c[m - 2], c[m - 1]);
 }
 
 template <typename T>
@@ -72,30 +80,33 @@ long middleEntry(T b)
 }
 
 template <typename T>
-T quadBlock(T b, const std::vector<T>& y)
+T quadBlock(T b, const std::vector<T>& y, bool fused)
 {
     const long i = middleEntry(b);
     const T f = b - T(i), ff = f * f;
-    return T(0.5) * ((f + ff) * y[i + 1] + (ff - f) * y[i - 1]) + (y[i] - ff * y[i]);
+    const T sides = mulAdd(fused, ff - f, y[i - 1], (f + ff) * y[i + 1]);
+    const T middle = fused ? std::fma(-ff, y[i], y[i]) : y[i] - ff * y[i];
+    return mulAdd(fused, T(0.5), sides, middle);
 }
 
 template <typename T>
-T quadElement(T b, const std::vector<T>& y)
+T quadElement(T b, const std::vector<T>& y, bool fused)
 {
     const long i = middleEntry(b);
     const T f = b - T(i), ff = f * f;
-    return T(0.5) * ((ff - f) * y[i - 1] + (f + ff) * y[i + 1]) + (T(1) - ff) * y[i];
+    const T sides = mulAdd(fused, ff - f, y[i - 1], (f + ff) * y[i + 1]);
+    return mulAdd(fused, sides, T(0.5), (T(1) - ff) * y[i]);
 }
 
+// Blocks of four vectors: the elements after the last whole block follow the tail's rules.
 template <typename T>
-void checkTables(const QVNSIMD& simd)
+void checkTables(const QVNSIMD& simd, bool fused)
 {
-    const bool reference = simd.getNumParallel(static_cast<const float*>(nullptr)) == 4;
-    const unsigned block = 64 / sizeof(T);
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
+    const unsigned block = 4 * lanes;
     const T scale = T(1.75), offset = T(-0.5);
     for (unsigned m : { 2u, 3u, 7u, 64u })
-        for (unsigned n : { 0u, 1u, lanes - 1, lanes + 1, block, block + 1, 2 * block + 7 })
+        for (unsigned n : { 0u, 1u, lanes - 1, lanes + 1, block - 1, block, block + 1, 2 * block + 7, 3 * block + 3 })
             for (unsigned offsetElements : { 0u, 1u })
                 for (bool inPlace : { false, true })
                 {
@@ -114,22 +125,19 @@ void checkTables(const QVNSIMD& simd)
                         op(a.data(), o);
                         for (unsigned i = 0; i < n; ++i)
                         {
-                            const T q = values[i] * scale + offset;
-                            const T inBlock = blockRule(q), inTail = elementRule(q);
+                            const T q = mulAdd(fused, values[i], scale, offset);
                             const bool tail = i >= n - n % block;
-                            if (reference)
-                                ASSERT_TRUE(sameValue(tail ? inTail : inBlock, o[i]))
-                                    << name << " element " << i << " q " << q << ": got " << o[i];
-                            else
-                                ASSERT_TRUE(sameValue(inBlock, o[i]) || sameValue(inTail, o[i])) << name << " " << i;
+                            ASSERT_TRUE(sameValue(tail ? elementRule(q) : blockRule(q), o[i]))
+                                << name << " element " << i << " q " << q << ": got " << o[i];
                         }
                         EXPECT_EQ(out[n], T(99)) << name << " wrote past the end";
                     };
                     run([&](const T* in, T* o) { simd.vTabi(in, scale, offset, table.data(), m, o, n); },
-                        [&](T q) { return tabiBlock(q, table); }, [&](T q) { return tabiElement(q, table); }, "vTabi");
+                        [&](T q) { return tabiBlock(q, table, fused); },
+                        [&](T q) { return tabiElement(q, table, fused); }, "vTabi");
                     run([&](const T* in, T* o) { simd.vTabiExtrp(in, scale, offset, table.data(), m, o, n); },
-                        [&](T q) { return extrpBlock(q, table); }, [&](T q) { return extrpElement(q, table); },
-                        "vTabiExtrp");
+                        [&](T q) { return extrpBlock(q, table, fused); },
+                        [&](T q) { return extrpElement(q, table, fused); }, "vTabiExtrp");
                 }
 
     for (unsigned m : { 3u, 5u, 40u })
@@ -147,12 +155,9 @@ void checkTables(const QVNSIMD& simd)
                 simd.vInterpQuad(table.data(), b.data(), out.data(), n);
                 for (unsigned i = 0; i < n; ++i)
                 {
-                    const T inBlock = quadBlock(positions[i], table), inTail = quadElement(positions[i], table);
                     const bool tail = i >= n - n % block;
-                    if (reference)
-                        ASSERT_TRUE(sameValue(tail ? inTail : inBlock, out[i])) << i << " at " << positions[i];
-                    else
-                        ASSERT_TRUE(sameValue(inBlock, out[i]) || sameValue(inTail, out[i])) << i;
+                    const T expected = tail ? quadElement(positions[i], table, fused) : quadBlock(positions[i], table, fused);
+                    ASSERT_TRUE(sameValue(expected, out[i])) << i << " at " << positions[i];
                 }
                 EXPECT_EQ(out[n], T(99));
             }
@@ -164,8 +169,8 @@ TEST(Tables, EveryOperationFollowsItsRules)
     for (const auto& backend : supportedBackends())
     {
         SCOPED_TRACE(backend.name);
-        checkTables<float>(*backend.simd);
-        checkTables<double>(*backend.simd);
+        checkTables<float>(*backend.simd, backend.fused);
+        checkTables<double>(*backend.simd, backend.fused);
     }
 }
 
@@ -190,15 +195,15 @@ TEST(Tables, ClampingExtensionAndNaNPositions)
         EXPECT_EQ(out[0], 5.0) << "position 1.5";
 
         // A NaN position reads the first entry inside the blocks, the last in the tail.
-        std::vector<float> nans(17, std::numeric_limits<float>::quiet_NaN()), got(17);
+        std::vector<float> nans, got;
         const std::vector<float> cf { 1, 3, 7, 8, 20 };
-        simd.vTabi(nans.data(), 1.0f, 0.0f, cf.data(), 5, got.data(), 17);
-        if (simd.getNumParallel(static_cast<const float*>(nullptr)) == 4)
-        {
-            for (unsigned i = 0; i < 16; ++i)
-                EXPECT_EQ(got[i], 1.0f) << i;
-            EXPECT_EQ(got[16], 20.0f);
-        }
+        const unsigned block = 4 * simd.getNumParallel(static_cast<const float*>(nullptr));
+        nans.assign(block + 1, std::numeric_limits<float>::quiet_NaN());
+        got.resize(block + 1);
+        simd.vTabi(nans.data(), 1.0f, 0.0f, cf.data(), 5, got.data(), block + 1);
+        for (unsigned i = 0; i < block; ++i)
+            EXPECT_EQ(got[i], 1.0f) << i;
+        EXPECT_EQ(got[block], 20.0f);
         simd.vTabiExtrp(&nan, 1.0, 0.0, c.data(), 5, out, 1);
         EXPECT_TRUE(std::isnan(out[0]));
 
