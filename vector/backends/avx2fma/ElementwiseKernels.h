@@ -219,7 +219,7 @@ void intPlusKernel(const int* a, int s, int* out, unsigned n)
 {
     const auto* in = reinterpret_cast<const std::int32_t*>(a);
     auto* o = reinterpret_cast<std::int32_t*>(out);
-    const __m256i vs = _mm256_set1_epi32(s);
+    const __m256i vs = Lanes<256>::broadcast(std::int32_t(s));
     runBlocks<256, std::int32_t, Step>(
         n, [=](auto al, std::ptrdiff_t i) { Lanes<256>::store(al, o + i, add(Lanes<256>::load(al, in + i), vs)); },
         [=](std::ptrdiff_t i) { out[i] = int(std::uint32_t(a[i]) + std::uint32_t(s)); }, in, o);
@@ -230,7 +230,7 @@ void intTimesKernel(const int* a, int s, int* out, unsigned n)
 {
     const auto* in = reinterpret_cast<const std::int32_t*>(a);
     auto* o = reinterpret_cast<std::int32_t*>(out);
-    const __m256i vs = _mm256_set1_epi32(s);
+    const __m256i vs = Lanes<256>::broadcast(std::int32_t(s));
     runBlocks<256, std::int32_t, Step>(
         n, [=](auto al, std::ptrdiff_t i) { Lanes<256>::store(al, o + i, mul(Lanes<256>::load(al, in + i), vs)); },
         [=](std::ptrdiff_t i) { out[i] = int(std::uint32_t(a[i]) * std::uint32_t(s)); }, in, o);

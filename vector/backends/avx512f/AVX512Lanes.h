@@ -2,8 +2,8 @@
 
 // 512-bit loads, stores and lane arithmetic for the AVX-512 op families, beside the 256-bit
 // ones the backend also runs. AVX-512 Foundation only (the processor detection checks no
-// other subset): bitwise float operations go through the integer forms, halves are taken
-// through the double-precision extract. Internal linkage, as in AVX2Lanes.h.
+// other subset): halves are taken through the double-precision extract. Internal linkage,
+// as in AVX2Lanes.h.
 
 #include "vector/backends/avx2fma/AVX2Lanes.h"
 
@@ -60,15 +60,6 @@ __m512d roundWith(__m512d a)
 {
     return _mm512_roundscale_pd(a, Mode);
 }
-inline __m512 bitXor(__m512 a, __m512 b)
-{
-    return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
-}
-inline __m512d bitXor(__m512d a, __m512d b)
-{
-    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
-}
-
 // Lane j of the result is q[j] + q[j + half]: the 512-bit partial sums folded into 256 bits.
 // Zero-masked extracts: GCC 12's plain forms (and casts) warn of an uninitialised merge source.
 inline __m256 foldHalves(__m512 q)
