@@ -1,8 +1,9 @@
 // QVNAVX512F runs many operations with the 256-bit code and steps of QVNAVX2FMA, and others
 // whose split into block part and tail cannot change a result: those agree bit for bit, NaN
-// payloads included. QVNAVXFMA, with the same formulas and 256-bit steps, agrees on them too. The operations whose steps differ and whose tail rounds differently
-// (the dot products, the double look-ups, the decimators, the split multiply-accumulates)
-// are left to the model tests.
+// payloads included. QVNAVXFMA, with the same formulas and 256-bit steps, agrees on them too.
+// The operations whose steps differ and whose tail rounds differently (the dot products, the
+// double look-ups, the decimators, the split multiply-accumulates) are left to the model
+// tests.
 #include "FusedShapes.h"
 #include "VectorTestSupport.h"
 
@@ -111,7 +112,8 @@ std::vector<std::pair<const char*, Operation<T>>> agreeingOperations()
           [](S m, P a, P b, P c, P d, T* o, T* o2, unsigned n) {
               m.zvMul(reinterpret_cast<const QVNComplex<T>*>(a), reinterpret_cast<const QVNComplex<T>*>(b),
                       reinterpret_cast<QVNComplex<T>*>(o), n / 2);
-              const QVNSplitComplex<T> x { const_cast<T*>(a), const_cast<T*>(b) }, y { const_cast<T*>(c), const_cast<T*>(d) };
+              const QVNSplitComplex<T> x { const_cast<T*>(a), const_cast<T*>(b) };
+              const QVNSplitComplex<T> y { const_cast<T*>(c), const_cast<T*>(d) };
               const QVNSplitComplex<T> z { o2, o2 + n / 2 };
               m.zvMul(&x, &y, &z, n / 2);
           } },

@@ -30,7 +30,10 @@ struct Lanes<256>
     static __m256 load(Unaligned, const float* p) { return _mm256_loadu_ps(p); }
     static __m256d load(Aligned, const double* p) { return _mm256_load_pd(p); }
     static __m256d load(Unaligned, const double* p) { return _mm256_loadu_pd(p); }
-    static __m256i load(Aligned, const std::int32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+    static __m256i load(Aligned, const std::int32_t* p)
+    {
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    }
     static __m256i load(Unaligned, const std::int32_t* p)
     {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

@@ -4,7 +4,10 @@
 #include "vector/backends/avx2fma/AVX2Lanes.h"
 #include "vector/backends/avx2fma/ElementwiseKernels.h"
 
-void QVNAVX2FMA::svDiv(float s, const float* a, float* out, unsigned n) const { scalarOverKernel<256, 8>(s, a, out, n); }
+void QVNAVX2FMA::svDiv(float s, const float* a, float* out, unsigned n) const
+{
+    scalarOverKernel<256, 8>(s, a, out, n);
+}
 void QVNAVX2FMA::svDiv(double s, const double* a, double* out, unsigned n) const
 {
     scalarOverKernel<256, 4>(s, a, out, n);
@@ -34,7 +37,10 @@ void QVNAVX2FMA::vMul(const double* a, const double* b, double* out, unsigned n)
 {
     mulKernel<256, 4>(a, b, out, n);
 }
-void QVNAVX2FMA::vMul(const int* a, const float* b, int* out, unsigned n) const { intTimesFloatingKernel(a, b, out, n); }
+void QVNAVX2FMA::vMul(const int* a, const float* b, int* out, unsigned n) const
+{
+    intTimesFloatingKernel(a, b, out, n);
+}
 void QVNAVX2FMA::vMul(const int* a, const double* b, int* out, unsigned n) const
 {
     intTimesFloatingKernel(a, b, out, n);
@@ -46,7 +52,10 @@ void QVNAVX2FMA::vNeg(const double* a, double* out, unsigned n) const { negateKe
 void QVNAVX2FMA::vRec(const float* a, float* out, unsigned n) const { scalarOverKernel<256, 8>(1.0f, a, out, n); }
 void QVNAVX2FMA::vRec(const double* a, double* out, unsigned n) const { scalarOverKernel<256, 4>(1.0, a, out, n); }
 
-void QVNAVX2FMA::vsDiv(const float* a, float s, float* out, unsigned n) const { overScalarKernel<256, 8>(a, s, out, n); }
+void QVNAVX2FMA::vsDiv(const float* a, float s, float* out, unsigned n) const
+{
+    overScalarKernel<256, 8>(a, s, out, n);
+}
 void QVNAVX2FMA::vsDiv(const double* a, double s, double* out, unsigned n) const
 {
     overScalarKernel<256, 4>(a, s, out, n);
@@ -59,13 +68,19 @@ void QVNAVX2FMA::vSub(const double* a, const double* b, double* out, unsigned n)
 }
 
 // Scalar gains and offsets run two or four independent vectors per pass.
-void QVNAVX2FMA::vsAdd(const float* a, float s, float* out, unsigned n) const { scalarPlusKernel<256, 16>(a, s, out, n); }
+void QVNAVX2FMA::vsAdd(const float* a, float s, float* out, unsigned n) const
+{
+    scalarPlusKernel<256, 16>(a, s, out, n);
+}
 void QVNAVX2FMA::vsAdd(const double* a, double s, double* out, unsigned n) const
 {
     scalarPlusKernel<256, 16>(a, s, out, n);
 }
 void QVNAVX2FMA::vsAdd(const int* a, int s, int* out, unsigned n) const { intPlusKernel<32>(a, s, out, n); }
-void QVNAVX2FMA::vsMul(const float* a, float s, float* out, unsigned n) const { scalarTimesKernel<256, 32>(a, s, out, n); }
+void QVNAVX2FMA::vsMul(const float* a, float s, float* out, unsigned n) const
+{
+    scalarTimesKernel<256, 32>(a, s, out, n);
+}
 void QVNAVX2FMA::vsMul(const double* a, double s, double* out, unsigned n) const
 {
     scalarTimesKernel<256, 16>(a, s, out, n);

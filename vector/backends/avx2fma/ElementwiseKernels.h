@@ -75,7 +75,8 @@ void fillKernel(T* out, T value, unsigned n)
 {
     const auto v = Lanes<W>::broadcast(value);
     runBlocks<W, T, Step>(
-        n, [=](auto al, std::ptrdiff_t i) { Lanes<W>::store(al, out + i, v); }, [=](std::ptrdiff_t i) { out[i] = value; }, out);
+        n, [=](auto al, std::ptrdiff_t i) { Lanes<W>::store(al, out + i, v); },
+        [=](std::ptrdiff_t i) { out[i] = value; }, out);
 }
 
 // The block part and the tail as two bulk zeroings; their union is the whole array.
@@ -184,7 +185,8 @@ void copySignKernel(const T* a, const T* b, T* out, unsigned n)
     binaryOp<W, Step>(
         a, b, out, n, [=](auto x, auto y) { return bitOr(bitAndNot(sign, x), bitAnd(sign, y)); },
         [](T x, T y) {
-            return scalarWithBits<T>((std::bit_cast<Bits<T>>(x) & ~kSignBit<T>) | (std::bit_cast<Bits<T>>(y) & kSignBit<T>));
+            const Bits<T> magnitude = std::bit_cast<Bits<T>>(x) & ~kSignBit<T>;
+            return scalarWithBits<T>(magnitude | (std::bit_cast<Bits<T>>(y) & kSignBit<T>));
         });
 }
 

@@ -30,8 +30,9 @@ template <unsigned W, unsigned Accumulators, typename T, typename V>
 // a constant trip count or is unrolled, so accumulators and tail sums stay in registers.
 template <unsigned W, unsigned Accumulators, unsigned Sums, typename T, typename V, typename Alignment>
 [[gnu::always_inline]] inline void dotBlocks(Alignment al, const T* const (&left)[Sums], const T* right,
-                                             std::ptrdiff_t blockEnd, std::ptrdiff_t count, V (&acc)[Sums][Accumulators],
-                                             T (&tail)[Sums], std::ptrdiff_t& tailIndex)
+                                             std::ptrdiff_t blockEnd, std::ptrdiff_t count,
+                                             V (&acc)[Sums][Accumulators], T (&tail)[Sums],
+                                             std::ptrdiff_t& tailIndex)
 {
     using L = Lanes<W>;
     constexpr unsigned lanes = kLanes<W, T>;

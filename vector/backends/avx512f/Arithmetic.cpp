@@ -5,7 +5,10 @@
 #include "vector/backends/avx512f/AVX512Lanes.h"
 #include "vector/backends/avx2fma/ElementwiseKernels.h"
 
-void QVNAVX512F::svDiv(float s, const float* a, float* out, unsigned n) const { scalarOverKernel<512, 16>(s, a, out, n); }
+void QVNAVX512F::svDiv(float s, const float* a, float* out, unsigned n) const
+{
+    scalarOverKernel<512, 16>(s, a, out, n);
+}
 void QVNAVX512F::svDiv(double s, const double* a, double* out, unsigned n) const
 {
     scalarOverKernel<256, 4>(s, a, out, n);
@@ -16,7 +19,10 @@ void QVNAVX512F::vAbs(const double* a, double* out, unsigned n) const { magnitud
 
 void QVNAVX512F::vAdd(const float* a, float* b, unsigned n) const { addKernel<512, 16>(a, b, b, n); }
 void QVNAVX512F::vAdd(const double* a, double* b, unsigned n) const { addKernel<512, 8>(a, b, b, n); }
-void QVNAVX512F::vAdd(const float* a, const float* b, float* out, unsigned n) const { addKernel<512, 16>(a, b, out, n); }
+void QVNAVX512F::vAdd(const float* a, const float* b, float* out, unsigned n) const
+{
+    addKernel<512, 16>(a, b, out, n);
+}
 void QVNAVX512F::vAdd(const double* a, const double* b, double* out, unsigned n) const
 {
     addKernel<512, 8>(a, b, out, n);
@@ -30,12 +36,18 @@ void QVNAVX512F::vDiv(const double* a, const double* b, double* out, unsigned n)
 
 void QVNAVX512F::vMul(const float* a, float* b, unsigned n) const { mulKernel<512, 16>(a, b, b, n); }
 void QVNAVX512F::vMul(const double* a, double* b, unsigned n) const { mulKernel<512, 8>(a, b, b, n); }
-void QVNAVX512F::vMul(const float* a, const float* b, float* out, unsigned n) const { mulKernel<512, 16>(a, b, out, n); }
+void QVNAVX512F::vMul(const float* a, const float* b, float* out, unsigned n) const
+{
+    mulKernel<512, 16>(a, b, out, n);
+}
 void QVNAVX512F::vMul(const double* a, const double* b, double* out, unsigned n) const
 {
     mulKernel<512, 8>(a, b, out, n);
 }
-void QVNAVX512F::vMul(const int* a, const float* b, int* out, unsigned n) const { intTimesFloatingKernel(a, b, out, n); }
+void QVNAVX512F::vMul(const int* a, const float* b, int* out, unsigned n) const
+{
+    intTimesFloatingKernel(a, b, out, n);
+}
 void QVNAVX512F::vMul(const int* a, const double* b, int* out, unsigned n) const
 {
     intTimesFloatingKernel(a, b, out, n);
@@ -47,26 +59,38 @@ void QVNAVX512F::vNeg(const double* a, double* out, unsigned n) const { negateKe
 void QVNAVX512F::vRec(const float* a, float* out, unsigned n) const { scalarOverKernel<512, 16>(1.0f, a, out, n); }
 void QVNAVX512F::vRec(const double* a, double* out, unsigned n) const { scalarOverKernel<256, 4>(1.0, a, out, n); }
 
-void QVNAVX512F::vsDiv(const float* a, float s, float* out, unsigned n) const { overScalarKernel<512, 16>(a, s, out, n); }
+void QVNAVX512F::vsDiv(const float* a, float s, float* out, unsigned n) const
+{
+    overScalarKernel<512, 16>(a, s, out, n);
+}
 void QVNAVX512F::vsDiv(const double* a, double s, double* out, unsigned n) const
 {
     overScalarKernel<512, 8>(a, s, out, n);
 }
 
-void QVNAVX512F::vSub(const float* a, const float* b, float* out, unsigned n) const { subKernel<512, 16>(a, b, out, n); }
+void QVNAVX512F::vSub(const float* a, const float* b, float* out, unsigned n) const
+{
+    subKernel<512, 16>(a, b, out, n);
+}
 void QVNAVX512F::vSub(const double* a, const double* b, double* out, unsigned n) const
 {
     subKernel<512, 8>(a, b, out, n);
 }
 
 // Scalar gains and offsets run two or four independent vectors per pass.
-void QVNAVX512F::vsAdd(const float* a, float s, float* out, unsigned n) const { scalarPlusKernel<512, 32>(a, s, out, n); }
+void QVNAVX512F::vsAdd(const float* a, float s, float* out, unsigned n) const
+{
+    scalarPlusKernel<512, 32>(a, s, out, n);
+}
 void QVNAVX512F::vsAdd(const double* a, double s, double* out, unsigned n) const
 {
     scalarPlusKernel<256, 16>(a, s, out, n);
 }
 void QVNAVX512F::vsAdd(const int* a, int s, int* out, unsigned n) const { intPlusKernel<32>(a, s, out, n); }
-void QVNAVX512F::vsMul(const float* a, float s, float* out, unsigned n) const { scalarTimesKernel<512, 32>(a, s, out, n); }
+void QVNAVX512F::vsMul(const float* a, float s, float* out, unsigned n) const
+{
+    scalarTimesKernel<512, 32>(a, s, out, n);
+}
 void QVNAVX512F::vsMul(const double* a, double s, double* out, unsigned n) const
 {
     scalarTimesKernel<512, 32>(a, s, out, n);

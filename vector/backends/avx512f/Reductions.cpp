@@ -26,7 +26,10 @@ void QVNAVX512F::meanSq(const double* a, double* out, unsigned n) const
     *out = *out / static_cast<double>(n);
 }
 
-void QVNAVX512F::sumSq(const float* a, float* out, unsigned n) const { dotKernel<256, 4, 1, float>({ a }, a, { out }, n); }
+void QVNAVX512F::sumSq(const float* a, float* out, unsigned n) const
+{
+    dotKernel<256, 4, 1, float>({ a }, a, { out }, n);
+}
 void QVNAVX512F::sumSq(const double* a, double* out, unsigned n) const
 {
     dotKernel<256, 4, 1, double>({ a }, a, { out }, n);
