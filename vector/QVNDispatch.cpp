@@ -3,18 +3,22 @@
 #include "vector/QVNCPUDetect.h"
 #include "vector/backends/avx/QVNAVX.h"
 #include "vector/backends/avx/QVNAVXFMA.h"
+#include "vector/backends/avx2fma/QVNAVX2FMA.h"
+#include "vector/backends/avx512f/QVNAVX512F.h"
 #include "vector/backends/sse41/QVNSSE41.h"
 
 #include <stdexcept>
 
-// Until the AVX2+FMA and AVX-512 classes exist, levels 8 and 9 with FMA get QVNAVXFMA,
-// the widest class those processors run.
 std::unique_ptr<QVNSIMD> GetSIMDFor(int level, bool fma)
 {
     if (level < 5)
         return nullptr;
     if (level < 7)
         return std::make_unique<QVNSSE41>();
+    if (level >= 9 && fma)
+        return std::make_unique<QVNAVX512F>();
+    if (level >= 8 && fma)
+        return std::make_unique<QVNAVX2FMA>();
     if (fma)
         return std::make_unique<QVNAVXFMA>();
     return std::make_unique<QVNAVX>();

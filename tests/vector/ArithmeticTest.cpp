@@ -185,6 +185,10 @@ void checkElementwise(const SupportedBackend& backend)
 {
     const QVNSIMD& simd = *backend.simd;
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
+    // The AVX-512 backend runs the operations whose tail differs (the crossfade) in 256-bit
+    // vectors, half its reported lanes.
+    const bool wide = backend.name.find("QVNAVX512F") != std::string::npos;
+    const unsigned vectorLanes = wide ? lanes / 2 : lanes;
     struct Offsets
     {
         unsigned in, out;
@@ -200,7 +204,7 @@ void checkElementwise(const SupportedBackend& backend)
                     SCOPED_TRACE(::testing::Message() << typeName<T>() << " " << c.name << " n=" << n << " offsets "
                                                       << off.in << "/" << off.out << (aliased ? " out=a" : ""));
                     const auto out = runCase(simd, c, n, off.in, off.out, aliased, values);
-                    const unsigned block = c.tailVectors * lanes;
+                    const unsigned block = c.tailVectors * vectorLanes;
                     const unsigned tailStart = block == 0 ? n : n - n % block;
                     for (unsigned i = 0; i < n; ++i)
                     {

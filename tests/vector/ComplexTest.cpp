@@ -2,6 +2,8 @@
 // each grouping of its sums (each backend's main blocks and tail group them apart).
 #include "ElementwiseCases.h"
 
+#include "vector/backends/avx512f/QVNAVX512F.h"
+
 namespace
 {
 template <typename T>
@@ -81,6 +83,9 @@ void checkComplex(const QVNSIMD& simd, bool fused)
 {
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
     const unsigned splitBlock = simd.getNumParallel(static_cast<const float*>(nullptr));
+    // QVNAVX512F multiplies interleaved data with the 256-bit code of QVNAVX2FMA.
+    const bool wide = dynamic_cast<const QVNAVX512F*>(&simd) != nullptr;
+    const unsigned interleavedBlock = wide ? lanes / 2 : lanes;
     struct Offsets
     {
         unsigned in, out;
@@ -170,7 +175,7 @@ void checkComplex(const QVNSIMD& simd, bool fused)
             for (unsigned i = 0; i < n; ++i)
                 ASSERT_TRUE(matches(mulAddInterleavedMain(a[0][i], a[1][i], a[2][i], a[3][i], o[0][i], o[1][i], fused),
                                     mulAddTail(a[0][i], a[1][i], a[2][i], a[3][i], o[0][i], o[1][i], fused),
-                                    inTail(i, n, lanes), co[i].re, co[i].im))
+                                    inTail(i, n, interleavedBlock), co[i].re, co[i].im))
                     << "zvMulAdd interleaved " << i;
             EXPECT_EQ(zo[2 * n], T(99));
             EXPECT_EQ(zo[2 * n + 1], T(99));

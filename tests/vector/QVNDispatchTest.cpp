@@ -3,6 +3,8 @@
 #include "vector/QVNVector.h"
 #include "vector/backends/avx/QVNAVX.h"
 #include "vector/backends/avx/QVNAVXFMA.h"
+#include "vector/backends/avx2fma/QVNAVX2FMA.h"
+#include "vector/backends/avx512f/QVNAVX512F.h"
 #include "vector/backends/sse41/QVNSSE41.h"
 
 #include "SupportedBackends.h"
@@ -136,4 +138,28 @@ TEST_F(QVNDispatch, WrapperResetAndInit)
     vQVN_vInit();
     EXPECT_TRUE(vQVN_wrapperReset());
     EXPECT_NE(gQVNSIMD, nullptr);
+}
+
+TEST_F(QVNDispatch, AVX2AndAVX512LevelsWithFMAGetTheirClasses)
+{
+    EXPECT_NE(dynamic_cast<QVNAVX2FMA*>(GetSIMDFor(8, true).get()), nullptr);
+    for (int level : { 9, 10 })
+        EXPECT_NE(dynamic_cast<QVNAVX512F*>(GetSIMDFor(level, true).get()), nullptr) << level;
+
+    alignas(64) char buffer[128];
+    const auto avx2 = GetSIMDFor(8, true), avx512 = GetSIMDFor(9, true);
+    EXPECT_EQ(avx2->getAlignment(), 32u);
+    EXPECT_EQ(avx2->getNumParallel(static_cast<const float*>(nullptr)), 8u);
+    EXPECT_EQ(avx2->getNumParallel(static_cast<const double*>(nullptr)), 4u);
+    EXPECT_TRUE(avx2->getIsAligned(static_cast<const float*>(nullptr)));
+    EXPECT_TRUE(avx2->getIsAligned(reinterpret_cast<const float*>(buffer + 32)));
+    EXPECT_FALSE(avx2->getIsAligned(reinterpret_cast<const double*>(buffer + 8)));
+    // The 512-bit queries, also where an operation steps 256 bits.
+    EXPECT_EQ(avx512->getAlignment(), 64u);
+    EXPECT_EQ(avx512->getNumParallel(static_cast<const float*>(nullptr)), 16u);
+    EXPECT_EQ(avx512->getNumParallel(static_cast<const double*>(nullptr)), 8u);
+    EXPECT_TRUE(avx512->getIsAligned(static_cast<const double*>(nullptr)));
+    EXPECT_FALSE(avx512->getIsAligned(reinterpret_cast<const float*>(buffer + 32)));
+    EXPECT_TRUE(avx512->getIsAligned(reinterpret_cast<const float*>(buffer + 64)));
+    EXPECT_EQ(avx512->getDAZFTZMask(), 0x8040);
 }

@@ -33,7 +33,7 @@ T pairwiseLanes(std::vector<T> lanes)
 // the lanes pairwise.
 template <typename T>
 T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, bool fused,
-                const std::function<T(unsigned)>& x, const std::function<T(unsigned)>& y)
+                const std::function<T(unsigned)>& x, const std::function<T(unsigned)>& y, bool folded = false)
 {
     std::vector<std::vector<T>> acc(accumulators, std::vector<T>(lanes, T(0)));
     const unsigned block = accumulators * lanes;
@@ -48,6 +48,14 @@ T modelBlockSum(unsigned blocks, unsigned accumulators, unsigned lanes, bool fus
     for (unsigned k = 1; k < accumulators; ++k)
         for (unsigned l = 0; l < lanes; ++l)
             c[l] = c[l] + acc[k][l];
+    if (folded)
+    {
+        // A 512-bit sum folded to 256 bits first: lane l plus lane l + lanes/2.
+        std::vector<T> half(lanes / 2);
+        for (unsigned l = 0; l < lanes / 2; ++l)
+            half[l] = c[l] + c[l + lanes / 2];
+        c = half;
+    }
     return pairwiseLanes(c);
 }
 
@@ -65,26 +73,31 @@ T withSeparateTail(T vectorSum, unsigned start, unsigned n, bool fused, const st
 }
 
 // The documented order for a backend of `lanes` lanes: mean one accumulator, sumSq four,
-// the dot products two (float) or four (double) per result.
+// the dot products two (float) or four (double) per result. The AVX-512 backend sums mean
+// and sumSq in 256-bit vectors (narrowLanes) and folds its 512-bit dot products to 256 bits.
 template <typename T>
 struct Model
 {
     unsigned lanes;
     bool fused;
+    unsigned narrowLanes;
+    bool folded;
 
     T mean(const T* a, unsigned n) const
     {
-        T s = modelBlockSum<T>(n / lanes, 1, lanes, false, [=](unsigned i) { return a[i]; }, [](unsigned) { return T(1); });
-        for (unsigned i = n / lanes * lanes; i < n; ++i)
+        T s = modelBlockSum<T>(n / narrowLanes, 1, narrowLanes, false, [=](unsigned i) { return a[i]; },
+                               [](unsigned) { return T(1); });
+        for (unsigned i = n / narrowLanes * narrowLanes; i < n; ++i)
             s += a[i];
         return s / T(n);
     }
 
     T sumSq(const T* a, unsigned n) const
     {
-        const unsigned block = 4 * lanes;
+        const unsigned block = 4 * narrowLanes;
         auto x = [=](unsigned i) { return a[i]; };
-        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, lanes, fused, x, x), n / block * block, n, fused, x, x);
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, 4, narrowLanes, fused, x, x), n / block * block, n,
+                                   fused, x, x);
     }
 
     T dot(const T* a, const T* b, unsigned n) const
@@ -92,8 +105,8 @@ struct Model
         const unsigned accumulators = sizeof(T) == 4 ? 2 : 4, block = accumulators * lanes;
         auto x = [=](unsigned i) { return a[i]; };
         auto y = [=](unsigned i) { return b[i]; };
-        return withSeparateTail<T>(modelBlockSum<T>(n / block, accumulators, lanes, fused, x, y), n / block * block, n,
-                                   fused, x, y);
+        return withSeparateTail<T>(modelBlockSum<T>(n / block, accumulators, lanes, fused, x, y, folded),
+                                   n / block * block, n, fused, x, y);
     }
 };
 
@@ -112,7 +125,8 @@ void checkReductions(const SupportedBackend& backend)
 {
     const QVNSIMD& simd = *backend.simd;
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
-    const Model<T> model { lanes, backend.fused };
+    const bool wide = backend.name.find("QVNAVX512F") != std::string::npos;
+    const Model<T> model { lanes, backend.fused, wide ? lanes / 2 : lanes, wide };
     std::vector<unsigned> lengths;
     for (unsigned n = 0; n <= 3 * 4 * lanes + 1; ++n) // three of the largest blocks and a tail
         lengths.push_back(n);

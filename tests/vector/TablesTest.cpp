@@ -3,6 +3,8 @@
 // that a read past the end shows under the sanitizer build.
 #include "ElementwiseCases.h"
 
+#include "vector/backends/avx512f/QVNAVX512F.h"
+
 namespace
 {
 template <typename T>
@@ -103,7 +105,11 @@ template <typename T>
 void checkTables(const QVNSIMD& simd, bool fused)
 {
     const unsigned lanes = simd.getNumParallel(static_cast<const T*>(nullptr));
-    const unsigned block = 4 * lanes;
+    // QVNAVX512F steps 32 elements in its linear look-ups (two float or four double vectors)
+    // and runs the quadratic one with the 256-bit steps of QVNAVX2FMA.
+    const bool wide = dynamic_cast<const QVNAVX512F*>(&simd) != nullptr;
+    const unsigned block = wide ? 32 : 4 * lanes;
+    const unsigned quadBlockSize = wide ? 2 * lanes : 4 * lanes;
     const T scale = T(1.75), offset = T(-0.5);
     for (unsigned m : { 2u, 3u, 7u, 64u })
         for (unsigned n : { 0u, 1u, lanes - 1, lanes + 1, block - 1, block, block + 1, 2 * block + 7, 3 * block + 3 })
@@ -141,7 +147,7 @@ void checkTables(const QVNSIMD& simd, bool fused)
                 }
 
     for (unsigned m : { 3u, 5u, 40u })
-        for (unsigned n : { 0u, 1u, block - 1, block, 2 * block + 7 })
+        for (unsigned n : { 0u, 1u, quadBlockSize - 1, quadBlockSize, 2 * quadBlockSize + 7 })
             for (unsigned offsetElements : { 0u, 1u })
             {
                 SCOPED_TRACE(::testing::Message() << typeName<T>() << " vInterpQuad m=" << m << " n=" << n);
@@ -155,7 +161,7 @@ void checkTables(const QVNSIMD& simd, bool fused)
                 simd.vInterpQuad(table.data(), b.data(), out.data(), n);
                 for (unsigned i = 0; i < n; ++i)
                 {
-                    const bool tail = i >= n - n % block;
+                    const bool tail = i >= n - n % quadBlockSize;
                     const T expected = tail ? quadElement(positions[i], table, fused) : quadBlock(positions[i], table, fused);
                     ASSERT_TRUE(sameValue(expected, out[i])) << i << " at " << positions[i];
                 }
