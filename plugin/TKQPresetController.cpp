@@ -1,6 +1,6 @@
 #include "plugin/TKQPresetController.h"
 
-#include "plugin/TKQAudioParameter.h"
+#include "plugin/ParameterNotification.h"
 #include "plugin/TKQPluginState.h"
 #include "plugin/TKQPresetFileIO.h"
 #include "plugin/TKQPresetFileReader.h"
@@ -21,15 +21,6 @@ int32_t mainBusChannels(juce::AudioProcessor& processor, bool isInput)
 {
     const auto* bus = processor.getBus(isInput, 0);
     return bus != nullptr ? bus->getNumberOfChannels() : 0;
-}
-
-// Tells the host and the listeners the value the parameter holds after snapping.
-void setNotifyingHost(juce::AudioProcessorParameter& parameter, float normalisedValue)
-{
-    if (auto* own = dynamic_cast<juce::TKQAudioParameter*>(&parameter))
-        own->setValueNotifyingHost(normalisedValue);
-    else
-        parameter.setValueNotifyingHost(normalisedValue);
 }
 } // namespace
 
@@ -209,7 +200,7 @@ bool TKQPresetController::loadPresetAt(uint32_t index, int mode, bool apply)
             if (locks[i] || !preset.values[i].isValid() || static_cast<int>(i) >= parameters.size()
                 || parameters[static_cast<int>(i)] == nullptr)
                 continue;
-            setNotifyingHost(*parameters[static_cast<int>(i)], std::clamp(preset.values[i].value(), 0.0f, 1.0f));
+            setParameterNotifyingHost(*parameters[static_cast<int>(i)], std::clamp(preset.values[i].value(), 0.0f, 1.0f));
         }
         modified = false;
         modifiedChanged.emit(false);
