@@ -585,3 +585,28 @@ TEST_F(PresetControllerTest, PresetsOfAHalfReadFileAreNeverMadeCurrent)
     controller->reloadPresets();
     EXPECT_EQ(current().uuid, "f-1");
 }
+
+TEST_F(PresetControllerTest, ShippedFactoryPresetsReadWithTheProductsDefault)
+{
+    const std::string shipped = PresetTestFolders::read(QVN_FACTORY_PRESETS_FILE);
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_EQ(TKQPresetFileIO::writtenForm(json::parse(shipped)), shipped);
+    folders.writeFactory(shipped);
+    start();
+
+    ASSERT_GE(controller->presets.size(), 6u);
+    for (const auto& preset : controller->presets)
+    {
+        EXPECT_EQ(preset.fileKind, TKPresetFileKind::factory);
+        for (const auto& value : preset.values)
+            EXPECT_TRUE(value.isValid() && value.value() >= 0.0f && value.value() <= 1.0f) << preset.name;
+    }
+    const auto& byDefault = controller->presets[controller->defaultPresetIndex];
+    EXPECT_EQ(byDefault.uuid, juce::String(defaultPresetUuid));
+    // The default preset holds the product's own parameter defaults.
+    const float defaults[] = { 1, 6, 2, 1, 0 };
+    const float maxima[] = { 1, 6, 3, 1, 4 };
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(byDefault.values[i].value(), defaults[i] / maxima[i]) << i;
+    EXPECT_EQ(current().uuid, byDefault.uuid);
+}
