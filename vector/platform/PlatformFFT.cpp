@@ -22,15 +22,16 @@ void twiddle(std::uint64_t k, std::uint64_t length, T& re, T& im)
     im = static_cast<T>(-std::sin(angle));
 }
 
-// Radix-4 decimation-in-frequency butterflies over s points of four input streams (the four
-// quarters of a sub-sequence), twiddled by w^0, w^p, w^2p, w^3p into four output streams.
-// Every stream is its own restrict pointer so that the loop vectorises.
+// w^p, w^2p and w^3p of one radix-4 butterfly.
 template <typename T>
 struct Radix4Twiddles
 {
     T c1r, c1i, c2r, c2i, c3r, c3i;
 };
 
+// Radix-4 decimation-in-frequency butterflies over s points of four input streams (the four
+// quarters of a sub-sequence), twiddled by w^0, w^p, w^2p, w^3p into four output streams.
+// Every stream is its own restrict pointer so that the loop vectorises.
 template <typename T>
 void radix4Butterflies(std::size_t s, const T* __restrict ar, const T* __restrict ai, const T* __restrict br,
                        const T* __restrict bi, const T* __restrict cr, const T* __restrict ci,
@@ -139,9 +140,58 @@ void radix2Pass(const T* __restrict xr, const T* __restrict xi, T* __restrict yr
     }
 }
 
+// The last pass when log2(n) is odd and at least 3: s eight-point DFTs, no twiddles between
+// the streams. One pass in place of a radix-4 and a radix-2 pass.
+template <typename T>
+void radix8LastPass(const T* __restrict xr, const T* __restrict xi, T* __restrict yr, T* __restrict yi,
+                    std::size_t s)
+{
+    const T half = static_cast<T>(std::numbers::sqrt2_v<long double> / 2);
+    for (std::size_t q = 0; q < s; ++q)
+    {
+        // Radix-2 split: a = x[j] + x[j+4], b = (x[j] - x[j+4]) w^j, w = exp(-2*pi*i/8).
+        const T a0r = xr[q] + xr[q + 4 * s], a0i = xi[q] + xi[q + 4 * s];
+        const T a1r = xr[q + s] + xr[q + 5 * s], a1i = xi[q + s] + xi[q + 5 * s];
+        const T a2r = xr[q + 2 * s] + xr[q + 6 * s], a2i = xi[q + 2 * s] + xi[q + 6 * s];
+        const T a3r = xr[q + 3 * s] + xr[q + 7 * s], a3i = xi[q + 3 * s] + xi[q + 7 * s];
+        const T b0r = xr[q] - xr[q + 4 * s], b0i = xi[q] - xi[q + 4 * s];
+        const T d1r = xr[q + s] - xr[q + 5 * s], d1i = xi[q + s] - xi[q + 5 * s];
+        const T d2r = xr[q + 2 * s] - xr[q + 6 * s], d2i = xi[q + 2 * s] - xi[q + 6 * s];
+        const T d3r = xr[q + 3 * s] - xr[q + 7 * s], d3i = xi[q + 3 * s] - xi[q + 7 * s];
+        const T b1r = (d1r + d1i) * half, b1i = (d1i - d1r) * half; // times (1 - i)/sqrt(2)
+        const T b2r = d2i, b2i = -d2r;                             // times -i
+        const T b3r = (d3i - d3r) * half, b3i = -(d3r + d3i) * half; // times (-1 - i)/sqrt(2)
+
+        // Four-point DFTs of a (even outputs) and b (odd outputs).
+        const T apcR = a0r + a2r, apcI = a0i + a2i, amcR = a0r - a2r, amcI = a0i - a2i;
+        const T bpdR = a1r + a3r, bpdI = a1i + a3i, bmdR = a1r - a3r, bmdI = a1i - a3i;
+        yr[q] = apcR + bpdR;
+        yi[q] = apcI + bpdI;
+        yr[q + 2 * s] = amcR + bmdI;
+        yi[q + 2 * s] = amcI - bmdR;
+        yr[q + 4 * s] = apcR - bpdR;
+        yi[q + 4 * s] = apcI - bpdI;
+        yr[q + 6 * s] = amcR - bmdI;
+        yi[q + 6 * s] = amcI + bmdR;
+
+        const T epcR = b0r + b2r, epcI = b0i + b2i, emcR = b0r - b2r, emcI = b0i - b2i;
+        const T fpdR = b1r + b3r, fpdI = b1i + b3i, fmdR = b1r - b3r, fmdI = b1i - b3i;
+        yr[q + s] = epcR + fpdR;
+        yi[q + s] = epcI + fpdI;
+        yr[q + 3 * s] = emcR + fmdI;
+        yi[q + 3 * s] = emcI - fmdR;
+        yr[q + 5 * s] = epcR - fpdR;
+        yi[q + 5 * s] = epcI - fpdI;
+        yr[q + 7 * s] = emcR - fmdI;
+        yi[q + 7 * s] = emcI + fmdR;
+    }
+}
+
+// Radix-4 passes down to a sub-length of 8 or 4, then one radix-8 or radix-4 pass;
+// log2(n) = 1 is a single radix-2 pass.
 unsigned passCount(unsigned log2n)
 {
-    return log2n / 2 + log2n % 2;
+    return log2n == 1 ? 1 : log2n / 2;
 }
 
 } // namespace
@@ -199,14 +249,19 @@ PlatformFFTSetup<T>::forwardPasses(const T* srcRe, const T* srcIm, SplitPointers
     SplitPointers other = b;
     unsigned log2L = log2n;
     std::size_t s = 1;
-    for (; log2L >= 2; log2L -= 2, s *= 4)
+    for (; log2L >= 2 && log2L != 3; log2L -= 2, s *= 4)
     {
         radix4Pass(xr, xi, dst.re, dst.im, std::size_t{1} << log2L, s, passTwiddles(log2L));
         xr = dst.re;
         xi = dst.im;
         std::swap(dst, other);
     }
-    if (log2L == 1)
+    if (log2L == 3)
+    {
+        radix8LastPass(xr, xi, dst.re, dst.im, n / 8);
+        std::swap(dst, other);
+    }
+    else if (log2L == 1)
     {
         radix2Pass(xr, xi, dst.re, dst.im, n / 2);
         std::swap(dst, other);
@@ -319,7 +374,7 @@ void PlatformFFTSetup<T>::realInverseOutOfPlace(const T* inRe, const T* inIm, T*
 }
 
 template <typename T>
-void splitEvenOdd(const T* __restrict interleaved, T* __restrict re, T* __restrict im, unsigned numPairs)
+void ctoz(const T* __restrict interleaved, T* __restrict re, T* __restrict im, unsigned numPairs)
 {
     for (unsigned k = 0; k < numPairs; ++k)
     {
@@ -328,21 +383,9 @@ void splitEvenOdd(const T* __restrict interleaved, T* __restrict re, T* __restri
     }
 }
 
-template <typename T>
-void interleaveEvenOdd(const T* __restrict re, const T* __restrict im, T* __restrict interleaved, unsigned numPairs)
-{
-    for (unsigned k = 0; k < numPairs; ++k)
-    {
-        interleaved[2 * k] = re[k];
-        interleaved[2 * k + 1] = im[k];
-    }
-}
-
 template class PlatformFFTSetup<float>;
 template class PlatformFFTSetup<double>;
-template void splitEvenOdd<float>(const float*, float*, float*, unsigned);
-template void splitEvenOdd<double>(const double*, double*, double*, unsigned);
-template void interleaveEvenOdd<float>(const float*, const float*, float*, unsigned);
-template void interleaveEvenOdd<double>(const double*, const double*, double*, unsigned);
+template void ctoz<float>(const float*, float*, float*, unsigned);
+template void ctoz<double>(const double*, double*, double*, unsigned);
 
 } // namespace qvnplatform
