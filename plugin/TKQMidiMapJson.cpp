@@ -1,5 +1,7 @@
 #include "plugin/TKQMidiMapJson.h"
 
+#include "plugin/TKQMidiMapEntry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -23,33 +25,33 @@ std::optional<int64_t> integerOf(const nlohmann::json& value)
     return std::nullopt;
 }
 
-bool addEntry(const nlohmann::json& item, TKQMidiMap& map)
+bool addEntry(const nlohmann::json& item, juce::TKQMidiMap& map)
 {
     if (!item.is_array() || item.size() != 2 || !item[0].is_array() || item[0].size() != 2)
         return false;
     const auto type = integerOf(item[0][0]);
     const auto number = integerOf(item[0][1]);
     const auto parameter = integerOf(item[1]);
-    if (!type || !number || !parameter || !isValidMidiMapEntry(*type, *number, *parameter))
+    if (!type || !number || !parameter || !juce::isValidMidiMapEntry(*type, *number, *parameter))
         return false;
-    map[{ static_cast<TKQMidiMessageType>(*type), static_cast<int32_t>(*number) }] = static_cast<uint32_t>(*parameter);
+    map[{ static_cast<int32_t>(*type), static_cast<int32_t>(*number) }] = static_cast<uint32_t>(*parameter);
     return true;
 }
 } // namespace
 
 namespace TKQMidiMapJson
 {
-std::string write(const TKQMidiMap& map)
+std::string write(const juce::TKQMidiMap& map)
 {
     auto items = nlohmann::json::array();
     for (const auto& [key, parameter] : map)
-        items.push_back({ { static_cast<int32_t>(key.first), key.second }, parameter });
+        items.push_back({ { key.first, key.second }, parameter });
     return items.dump();
 }
 
-TKQMidiMap read(const std::string& text)
+juce::TKQMidiMap read(const std::string& text)
 {
-    TKQMidiMap map;
+    juce::TKQMidiMap map;
     if (text.empty())
         return map;
 

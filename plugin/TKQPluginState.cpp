@@ -33,7 +33,7 @@ juce::String TKQPluginState::getLastPresetRecorded() const
     return element.getStringAttribute(lastPresetRecordedAttribute);
 }
 
-TKQMidiMap TKQPluginState::getMidiMap()
+juce::TKQMidiMap TKQPluginState::getMidiMap()
 {
     const std::lock_guard lock(mutex);
     if (!midiMapCache.isValid())
@@ -41,7 +41,7 @@ TKQMidiMap TKQPluginState::getMidiMap()
     return midiMapCache.value();
 }
 
-void TKQPluginState::setMidiMap(const TKQMidiMap& map)
+void TKQPluginState::setMidiMap(const juce::TKQMidiMap& map)
 {
     const juce::String text(TKQMidiMapJson::write(map));
     const std::lock_guard lock(mutex);

@@ -27,9 +27,9 @@ public:
     juce::String getLastPresetRecorded() const;
 
     // The cached map, read from "MidiMap" first when the cache is invalid.
-    TKQMidiMap getMidiMap();
+    juce::TKQMidiMap getMidiMap();
     // Writes "MidiMap" and caches the map. Tells nobody: the caller hands it to the audio side.
-    void setMidiMap(const TKQMidiMap& map);
+    void setMidiMap(const juce::TKQMidiMap& map);
 
     std::array<bool, 5> getParameterLockStates() const;
     void setParameterLockStates(std::array<bool, 5> flags);
@@ -50,5 +50,5 @@ public:
 private:
     mutable std::mutex mutex;
     juce::XmlElement element { "PluginState" };
-    QVNChecked<TKQMidiMap> midiMapCache;
+    QVNChecked<juce::TKQMidiMap> midiMapCache;
 };

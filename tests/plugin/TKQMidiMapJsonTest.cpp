@@ -6,6 +6,10 @@
 
 namespace
 {
+using juce::controllerMessage;
+using juce::noteMessage;
+using juce::pitchBendMessage;
+using juce::TKQMidiMap;
 TEST(TKQMidiMapJson, WritesCompactItemsInMapOrder)
 {
     const TKQMidiMap map { { { controllerMessage, 7 }, 1 }, { { pitchBendMessage, -1 }, 2 }, { { noteMessage, 60 }, 0 } };
