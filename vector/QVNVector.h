@@ -358,3 +358,195 @@ void vQVN_vsMin(const double* a, double s, double* out, unsigned n);
 // Throws std::runtime_error "Overlapping arrays in vQVN_vCircShift" when dst is src.
 template <typename T>
 void vQVN_vCircShift(const T* src, unsigned shift, T* dst, unsigned length);
+
+// ---- Clipping, shaping and sign operations of the implementation ------------------------------
+
+// vQVN_vMidSide_LRToMS gives mid and side (halved sum and difference) from left and right;
+// every other value gives left and right from mid and side.
+enum vQVN_vMidSide_Mode
+{
+    vQVN_vMidSide_LRToMS = 0,
+    vQVN_vMidSide_MSToLR = 1
+};
+
+void vQVN_vMidSide(const float* a, const float* b, float* out1, float* out2, unsigned n, vQVN_vMidSide_Mode mode);
+void vQVN_vMidSide(const double* a, const double* b, double* out1, double* out2, unsigned n, vQVN_vMidSide_Mode mode);
+// k coefficients, highest power first; a count of 0 or above 64 is refused and writes nothing.
+void vQVN_vPoly(const float* a, const float* c, unsigned k, float* out, unsigned n);
+void vQVN_vPoly(const double* a, const double* c, unsigned k, double* out, unsigned n);
+// Triangle wave of period 1/|b| and peak height `peak`.
+void vQVN_vTri(const float* a, float peak, float b, float* out, unsigned n);
+void vQVN_vTri(const double* a, double peak, double b, double* out, unsigned n);
+// Twice the distance to the nearest integer.
+void vQVN_vTriNorm(const float* a, float* out, unsigned n);
+void vQVN_vTriNorm(const double* a, double* out, unsigned n);
+// Non-negative part to positive, negative part (as magnitudes when asked) to negative.
+void vQVN_vSignSplit(const float* a, float* positive, float* negative, unsigned n, bool magnitudes);
+void vQVN_vSignSplit(const double* a, double* positive, double* negative, unsigned n, bool magnitudes);
+// Magnitudes at most t become t with the element's sign.
+void vQVN_vSignedThreshold(const float* a, float t, float* out, unsigned n);
+void vQVN_vSignedThreshold(const double* a, double t, double* out, unsigned n);
+void vQVN_vThreshSignedConst(const double* a, double t, double c, double* out, unsigned n);
+
+// ---- Tables, down-sampling, sorting and biquads of the implementation --------------------------
+
+// Clamped linear table read at scale · a + offset (the float form is above).
+void vQVN_vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out,
+                unsigned n);
+// out[i] = Σ a[i · factor + p] · f[p] over p < taps.
+void vQVN_vDownsample(const float* a, int factor, const float* f, unsigned taps, float* out, unsigned n);
+void vQVN_vDownsample(const double* a, int factor, const double* f, unsigned taps, double* out, unsigned n);
+void vQVN_vDownsample2(const float* a1, const float* a2, int factor, const float* f, unsigned taps, float* out1,
+                       float* out2, unsigned n);
+void vQVN_vDownsample2(const double* a1, const double* a2, int factor, const double* f, unsigned taps, double* out1,
+                       double* out2, unsigned n);
+
+// Ascending for vQVN_vSortIndex_Ascending, descending for every other value.
+enum vQVN_vSortIndex_Type
+{
+    vQVN_vSortIndex_Ascending = 0,
+    vQVN_vSortIndex_Descending = 1
+};
+// The permutation that orders a; equal values keep their index order, NaNs go last.
+void vQVN_vSortIndex(const float* a, int* index, unsigned n, vQVN_vSortIndex_Type type);
+void vQVN_vSortIndex(const double* a, int* index, unsigned n, vQVN_vSortIndex_Type type);
+
+// Runs data in place through `stages` biquads (6 coefficients and 2 state values per stage);
+// no stages leaves it alone.
+void vQVN_vBiquadProcess(float* data, unsigned n, const float* coefficients, float* state, unsigned stages);
+void vQVN_vBiquadProcess(double* data, unsigned n, const double* coefficients, double* state, unsigned stages);
+
+// ---- Complex vectors of the implementation --------------------------------------------------
+
+void vQVN_vComplexToReal(const float* z, float* re, float* im, unsigned n);
+void vQVN_vComplexToReal(const double* z, double* re, double* im, unsigned n);
+void vQVN_vComplexToReal(const QVNComplex<float>* z, float* re, float* im, unsigned n);
+void vQVN_vComplexToReal(const QVNComplex<double>* z, double* re, double* im, unsigned n);
+void vQVN_vComplexToReal(const QVNComplex<float>* z, QVNSplitComplex<float>* out, unsigned n);
+void vQVN_vComplexToReal(const QVNComplex<double>* z, QVNSplitComplex<double>* out, unsigned n);
+void vQVN_zvAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm,
+                unsigned n);
+void vQVN_zvAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
+                double* outIm, unsigned n);
+void vQVN_zvMul(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out, unsigned n);
+void vQVN_zvMul(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out, unsigned n);
+void vQVN_zvMul(const QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b,
+                const QVNSplitComplex<double>* out, unsigned n);
+void vQVN_zvMul(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
+                double* outIm, unsigned n);
+// a = a · b
+void vQVN_zvMul(QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b, unsigned n);
+void vQVN_zvMul(QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b, unsigned n);
+// out += a · b
+void vQVN_zvMulAdd(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out, unsigned n);
+void vQVN_zvMulAdd(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out, unsigned n);
+// out += a · b; packed: element 0 holds two real values (zero and highest frequency), each
+// multiplied and accumulated on its own.
+void vQVN_zvMulAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
+                   float* outIm, unsigned n, bool packed);
+void vQVN_zvMulAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
+                   double* outIm, unsigned n, bool packed);
+void vQVN_zvMulAdd(const QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b, QVNSplitComplex<float>* out,
+                   unsigned n, bool packed);
+void vQVN_zvMulAdd(const QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b, QVNSplitComplex<double>* out,
+                   unsigned n, bool packed);
+// out1 += a · c, out2 += b · c, with element 0 packed as above when asked.
+void vQVN_zvMulAdd2(const float* aRe, const float* aIm, const float* bRe, const float* bIm, const float* cRe,
+                    const float* cIm, float* out1Re, float* out1Im, float* out2Re, float* out2Im, unsigned n,
+                    bool packed);
+void vQVN_zvMulAdd2(const double* aRe, const double* aIm, const double* bRe, const double* bIm, const double* cRe,
+                    const double* cIm, double* out1Re, double* out1Im, double* out2Re, double* out2Im, unsigned n,
+                    bool packed);
+
+// ---- Composite functions: chains of whole-array steps ------------------------------------------
+
+// 20 · log10(a)
+void vQVN_vAmpToDecibels(const float* a, float* out, unsigned n);
+void vQVN_vAmpToDecibels(const double* a, double* out, unsigned n);
+void vQVN_vDecibelsToAmp(const float* a, float* out, unsigned n);
+void vQVN_vDecibelsToAmp(const double* a, double* out, unsigned n);
+// Magnitude response 1/√(1 + r^(2·order)), r = f/fc (fc/f for a high-pass).
+void vQVN_vButterworthResp(float fc, float order, bool highPass, const float* freq, float* out, unsigned n);
+void vQVN_vButterworthResp(double fc, double order, bool highPass, const double* freq, double* out, unsigned n);
+// 1/(1 + r^order)
+void vQVN_vLinkwitzRileyResp(float fc, float order, bool highPass, const float* freq, float* out, unsigned n);
+void vQVN_vLinkwitzRileyResp(double fc, double order, bool highPass, const double* freq, double* out, unsigned n);
+
+// Unit mean: 1 − cos(2πi/n); unit peak (any nonzero value): half of it.
+enum vQVN_vHann_Type
+{
+    vQVN_vHann_UnitMean = 0,
+    vQVN_vHann_UnitPeak = 1
+};
+void vQVN_vHann(float* w, unsigned n, vQVN_vHann_Type type);
+void vQVN_vHann(double* w, unsigned n, vQVN_vHann_Type type);
+// Raised cosine, one period per unit of a, starting at 0.
+void vQVN_vSineNorm(const float* a, float* out, unsigned n);
+void vQVN_vSineNorm(const double* a, double* out, unsigned n);
+// 1 on the middle half of each unit period (a ≥ 0), else 0.
+void vQVN_vSquareNorm(float* a, float* out, unsigned n);
+void vQVN_vSquareNorm(double* a, double* out, unsigned n);
+// Pulse whose edges move with the exponent array.
+void vQVN_vSquareNormBiased(float* a, float* out, float* exponent, unsigned n);
+void vQVN_vSquareNormBiased(double* a, double* out, double* exponent, unsigned n);
+// sin(πx)/(πx), 1 at 0; x is left holding πx (1 where it was 0).
+void vQVN_vSincD(float* x, float* out, unsigned n);
+void vQVN_vSincD(double* x, double* out, unsigned n);
+// c · atan(a/c) with c = limit · 2/π: slope 1 at 0, approaching ±limit.
+void vQVN_vWaveshapeAtan(const double* a, double limit, double* out, unsigned n);
+
+// Remainder with the sign of a, strictly inside (−period, period).
+void vQVN_vPhaseWrap(const float* a, float period, float* out, unsigned n);
+void vQVN_vPhaseWrap(const double* a, double period, double* out, unsigned n);
+void vQVN_vConstantMod(const float* a, float m, float* out, unsigned n);
+void vQVN_vConstantMod(const double* a, double m, double* out, unsigned n);
+// a − 2 · nint(a/2)
+void vQVN_vClipWrapII(const float* a, float* out, unsigned n);
+void vQVN_vClipWrapII(const double* a, double* out, unsigned n);
+// Values beyond ±1 reflected back into [−1, 1].
+void vQVN_vClipMirror(const float* a, float* out, unsigned n);
+void vQVN_vClipMirror(const double* a, double* out, unsigned n);
+// Seven whole-array steps on a and work around max(a, *threshold); *offset is negated in place.
+void vQVN_vWrapGreaterThan(float* a, float* threshold, float* offset, float* work, unsigned n);
+void vQVN_vWrapGreaterThan(double* a, double* threshold, double* offset, double* work, unsigned n);
+
+// 2^a
+void vQVN_vExp2(const float* a, float* out, unsigned n);
+void vQVN_vExp2(const double* a, double* out, unsigned n);
+// base^a
+void vQVN_vExpConstBase(float base, const float* a, float* out, unsigned n);
+void vQVN_vExpConstBase(double base, const double* a, double* out, unsigned n);
+// a^x; x = 0 gives 1 everywhere, x = 1 copies.
+void vQVN_vConstantPow(const float* a, float x, float* out, unsigned n);
+void vQVN_vConstantPow(const double* a, double x, double* out, unsigned n);
+void vQVN_vRad2Deg(const float* a, float* out, unsigned n);
+void vQVN_vRad2Deg(const double* a, double* out, unsigned n);
+
+void vQVN_vPolarToCart(const float* mag, const float* phase, float* re, float* im, unsigned n);
+void vQVN_vPolarToCart(const double* mag, const double* phase, double* re, double* im, unsigned n);
+void vQVN_vRect(const float* mag, const float* phase, float* re, float* im, unsigned n);
+void vQVN_vRect(const double* mag, const double* phase, double* re, double* im, unsigned n);
+void vQVN_vRectFast(const float* mag, const float* phase, float* re, float* im, unsigned n);
+// e^(re + i·im); expRe keeps e^re.
+void vQVN_vExpComplex(const float* re, const float* im, float* expRe, float* outRe, float* outIm, unsigned n);
+void vQVN_vExpComplex(const double* re, const double* im, double* expRe, double* outRe, double* outIm, unsigned n);
+// mag may be the same array as re or im.
+void vQVN_vCartToPolar(const float* re, const float* im, float* mag, float* phase, unsigned n);
+void vQVN_vCartToPolar(const double* re, const double* im, double* mag, double* phase, unsigned n);
+void vQVN_vCartToPolarFast(const float* re, const float* im, float* mag, float* phase, unsigned n);
+
+// Maps `from` linearly onto `to`.
+void vQVN_vScale(const float* a, QVNRange<float> from, float* out, QVNRange<float> to, unsigned n);
+void vQVN_vScale(const double* a, QVNRange<double> from, double* out, QVNRange<double> to, unsigned n);
+// Table reads with `from` mapped onto the table positions `to`: clamped, or extended.
+void vQVN_vTabi(const float* a, QVNRange<float> from, QVNRange<float> to, const float* table, unsigned m, float* out,
+                unsigned n);
+void vQVN_vTabi(const double* a, QVNRange<double> from, QVNRange<double> to, const double* table, unsigned m,
+                double* out, unsigned n);
+void vQVN_vTabiExtrp(const float* a, QVNRange<float> from, QVNRange<float> to, const float* table, unsigned m,
+                     float* out, unsigned n);
+void vQVN_vTabiExtrp(const double* a, QVNRange<double> from, QVNRange<double> to, const double* table, unsigned m,
+                     double* out, unsigned n);
+// Inclusive running sum in place.
+void vQVN_vrsumMod(float* a, unsigned n);
+void vQVN_vrsumMod(double* a, unsigned n);

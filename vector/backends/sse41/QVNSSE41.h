@@ -4,10 +4,13 @@
 
 // SSE4.1 implementation: 4 float or 2 double lanes, 16-byte alignment; the reference for
 // every other backend. Its sources alone are compiled with -msse4.1, one file per op family
-// (Frame.cpp, Arithmetic.cpp, Reductions.cpp).
+// (Frame.cpp, Arithmetic.cpp, Reductions.cpp, Clipping.cpp, Shaping.cpp, Complex.cpp,
+// Tables.cpp, Convolution.cpp, Biquad.cpp).
 class QVNSSE41 final : public QVNSIMD
 {
 public:
+    void vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state, unsigned stages) const override;
+    void vBiquadProcess(float* x, unsigned n, const float* coefficients, float* state, unsigned stages) const override;
     unsigned getAlignment() const override;
     bool getIsAligned(const float* p) const override;
     bool getIsAligned(const double* p) const override;
@@ -29,6 +32,14 @@ public:
     void vAdd(const double* a, const double* b, double* out, unsigned n) const override;
     void vAddMul(const float* a, const float* b, const float* c, float* out, unsigned n) const override;
     void vAddMul(const double* a, const double* b, const double* c, double* out, unsigned n) const override;
+    void vComplexToReal(const float* z, float* re, float* im, unsigned n) const override;
+    void vComplexToReal(const double* z, double* re, double* im, unsigned n) const override;
+    void vComplexToReal(const QVNComplex<float>* z, float* re, float* im, unsigned n) const override;
+    void vComplexToReal(const QVNComplex<double>* z, double* re, double* im, unsigned n) const override;
+    void vConv(const float* a, int strideA, const float* f, int strideF, float* out, int strideOut, unsigned n, unsigned taps) const override;
+    void vConv(const double* a, int strideA, const double* f, int strideF, double* out, int strideOut, unsigned n, unsigned taps) const override;
+    void vCopySign(const float* a, const float* b, float* out, unsigned n) const override;
+    void vCopySign(const double* a, const double* b, double* out, unsigned n) const override;
     void vCrossfade(const float* a, const float* b, const float* fade, float* out, unsigned n) const override;
     void vCrossfade(const double* a, const double* b, const double* fade, double* out, unsigned n) const override;
     void vDiv(const float* a, const float* b, float* out, unsigned n) const override;
@@ -41,10 +52,28 @@ public:
     long getCSR() const override;
     void setCSR(long csr) const override;
     void setDAZFTZ(bool on) const override;
+    void vClip(const float* a, float lo, float hi, float* out, unsigned n) const override;
+    void vClip(const double* a, double lo, double hi, double* out, unsigned n) const override;
     void vClr(float* out, unsigned n) const override;
     void vClr(double* out, unsigned n) const override;
+    void vDownsample(const float* a, int factor, const float* f, unsigned taps, float* out, unsigned n) const override;
+    void vDownsample(const double* a, int factor, const double* f, unsigned taps, double* out, unsigned n) const override;
+    void vDownsample2(const float* a1, const float* a2, int factor, const float* f, unsigned taps, float* out1, float* out2, unsigned n) const override;
+    void vDownsample2(const double* a1, const double* a2, int factor, const double* f, unsigned taps, double* out1, double* out2, unsigned n) const override;
     void vFill(float* out, float v, unsigned n) const override;
     void vFill(double* out, double v, unsigned n) const override;
+    void vFloor(const float* a, float* out, unsigned n) const override;
+    void vFloor(const double* a, double* out, unsigned n) const override;
+    void vFrac(const float* a, float* out, unsigned n) const override;
+    void vFrac(const double* a, double* out, unsigned n) const override;
+    void vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const override;
+    void vInterpQuad(const double* table, const double* positions, double* out, unsigned n) const override;
+    void vMax(const float* a, const float* b, float* out, unsigned n) const override;
+    void vMax(const double* a, const double* b, double* out, unsigned n) const override;
+    void vMaxMag(const float* a, const float* b, float* out, unsigned n) const override;
+    void vMaxMag(const double* a, const double* b, double* out, unsigned n) const override;
+    void vMidSide(const float* a, const float* b, float* out1, float* out2, unsigned n, bool half) const override;
+    void vMidSide(const double* a, const double* b, double* out1, double* out2, unsigned n, bool half) const override;
     void vMul(const float* a, float* b, unsigned n) const override;
     void vMul(const double* a, double* b, unsigned n) const override;
     void vMul(const float* a, const float* b, float* out, unsigned n) const override;
@@ -63,10 +92,16 @@ public:
     void vMulSub(const double* a, const double* b, const double* c, double* out, unsigned n) const override;
     void vNeg(const float* a, float* out, unsigned n) const override;
     void vNeg(const double* a, double* out, unsigned n) const override;
+    void vPoly(const float* a, const float* c, unsigned k, float* out, unsigned n) const override;
+    void vPoly(const double* a, const double* c, unsigned k, double* out, unsigned n) const override;
     void vRec(const float* a, float* out, unsigned n) const override;
     void vRec(const double* a, double* out, unsigned n) const override;
     void vsDiv(const float* a, float s, float* out, unsigned n) const override;
     void vsDiv(const double* a, double s, double* out, unsigned n) const override;
+    void vSignSplit(const float* a, float* positive, float* negative, unsigned n, bool magnitudes) const override;
+    void vSignSplit(const double* a, double* positive, double* negative, unsigned n, bool magnitudes) const override;
+    void vSortIndex(const float* values, int* indices, unsigned n, bool ascending) const override;
+    void vSortIndex(const double* values, int* indices, unsigned n, bool ascending) const override;
     void vSub(const float* a, const float* b, float* out, unsigned n) const override;
     void vSub(const double* a, const double* b, double* out, unsigned n) const override;
     void vsAdd(const float* a, float s, float* out, unsigned n) const override;
@@ -92,5 +127,33 @@ public:
     void vSwap(float* a, float* b, unsigned n) const override;
     void vSwap(double* a, double* b, unsigned n) const override;
 
+    void vTabi(const float* a, float scale, float offset, const float* table, unsigned m, float* out, unsigned n) const override;
+    void vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out, unsigned n) const override;
+    void vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out, unsigned n) const override;
+    void vTabiExtrp(const double* a, double scale, double offset, const double* table, unsigned m, double* out, unsigned n) const override;
+    void vThreshold(const float* a, float t, float* out, unsigned n) const override;
+    void vThreshold(const double* a, double t, double* out, unsigned n) const override;
+    void vThreshSignedConst(const float* a, float t, float c, float* out, unsigned n) const override;
+    void vThreshSignedConst(const double* a, double t, double c, double* out, unsigned n) const override;
+    void vSignedThreshold(const float* a, float t, float* out, unsigned n) const override;
+    void vSignedThreshold(const double* a, double t, double* out, unsigned n) const override;
+    void vTri(const float* a, float peak, float b, float* out, unsigned n) const override;
+    void vTri(const double* a, double peak, double b, double* out, unsigned n) const override;
+    void vTriNorm(const float* a, float* out, unsigned n) const override;
+    void vTriNorm(const double* a, double* out, unsigned n) const override;
+    void zvAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm, unsigned n) const override;
+    void zvAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe, double* outIm, unsigned n) const override;
+    void zvMul(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out, unsigned n) const override;
+    void zvMul(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out, unsigned n) const override;
+    void zvMul(const QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b, const QVNSplitComplex<float>* out, unsigned n) const override;
+    void zvMul(const QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b, const QVNSplitComplex<double>* out, unsigned n) const override;
+    void zvMul(QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b, unsigned n) const override;
+    void zvMul(QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b, unsigned n) const override;
+    void zvMulAdd(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out, unsigned n) const override;
+    void zvMulAdd(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out, unsigned n) const override;
+    void zvMulAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm, unsigned n) const override;
+    void zvMulAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe, double* outIm, unsigned n) const override;
+    void zvMulAdd2(const float* aRe, const float* aIm, const float* bRe, const float* bIm, const float* cRe, const float* cIm, float* out1Re, float* out1Im, float* out2Re, float* out2Im, unsigned n) const override;
+    void zvMulAdd2(const double* aRe, const double* aIm, const double* bRe, const double* bIm, const double* cRe, const double* cIm, double* out1Re, double* out1Im, double* out2Re, double* out2Im, unsigned n) const override;
     ~QVNSSE41() override;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// The arithmetic around the minimum-phase design of the error-feedback filter: sizes per sample
+// rate, the target curve, the strength of each "Noise Shaping" choice and the finishing of the
+// impulse response into feedback coefficients. All of it runs without allocating.
+namespace QVNDither
+{
+/** Octaves above 48 kHz, rounded up: 0 up to 48 kHz, 1 up to 96 kHz, 2 up to 192 kHz, ... */
+uint32_t designOctaves(double sampleRate);
+
+/** Transform length of the design: 2048 per octave step. */
+uint32_t designLengthFor(double sampleRate);
+
+/** Filter length: 300 per octave step, rounded up to a multiple of lanes. */
+uint32_t filterLengthFor(double sampleRate, uint32_t lanes);
+
+/** Strength by which the decibel target is scaled for a noise-shaping index at a word length. */
+double noiseShapingStrength(int32_t noiseShapingIndex, int32_t bits);
+
+/** The target curve as a linear factor at each of count bin frequencies (Hz). */
+void fillTargetCurve(double* curve, const double* binFrequencies, uint32_t count, double sampleRate);
+
+/** Turns the linear curve into decibels in place, scales it by strength and writes it,
+    clipped to +-300 dB, to designInput. */
+void targetCurveToDecibels(double* curve, uint32_t count, double strength, double* designInput);
+
+/** Turns a minimum-phase impulse response of designLength samples into feedback coefficients in
+    place: normalised to a leading 1, windowed, cut to filterLength, negated and reversed, so that
+    coefficient filterLength - 1 is -1 and every coefficient from filterLength on is 0. */
+void finishFeedbackCoefficients(double* response, uint32_t designLength, const double* window, uint32_t filterLength);
+}

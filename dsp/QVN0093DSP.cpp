@@ -1,0 +1,119 @@
+#include "dsp/QVN0093DSP.h"
+
+#include "product/ProductDSPDefinition.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+enum ParameterIndex : unsigned
+{
+    bitDepthParameter = 1,
+    ditherAmountParameter = 2,
+    autoBlankingParameter = 3,
+    noiseShapingParameter = 4,
+};
+
+// Truncation toward zero, defined for every float: NaN counts as 0 (the bottom of every range,
+// as snapping would give) and magnitudes beyond int32 saturate.
+int64_t truncated(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (v < -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int64_t>(v);
+}
+
+float normalisedValue(unsigned index, float value)
+{
+    switch (index)
+    {
+    case 0: return value;
+    case 1: return value / 6.0f;
+    case 2: return value / 3.0f;
+    case 3: return value;
+    case 4: return value * 0.25f;
+    default: return 0.0f;
+    }
+}
+}
+
+int32_t QVN0093DSP::bitDepthFor(float v)
+{
+    static constexpr int32_t bits[] = {8, 12, 16, 20, 24, 32, 32};
+    if (v == 6.0f)
+        return 0;
+    const int64_t i = truncated(v);
+    return i >= 0 && i <= 6 ? bits[i] : 0;
+}
+
+int32_t QVN0093DSP::ditherAmountFor(float v)
+{
+    const int64_t i = truncated(v);
+    return i >= 0 && i <= 3 ? static_cast<int32_t>(i) : 2;
+}
+
+int32_t QVN0093DSP::noiseShapingFor(float v)
+{
+    const int64_t i = truncated(v);
+    return i >= 1 && i <= 4 ? static_cast<int32_t>(i) : 0;
+}
+
+int32_t QVN0093DSP::autoBlankingFor(float v)
+{
+    return static_cast<int32_t>(truncated(v));
+}
+
+QVN0093DSP::QVN0093DSP(HostConfig const& config, unsigned oversampling)
+    : QVNAbstractDSP(config, oversampling, paramSpecs.data(), static_cast<unsigned>(paramSpecs.size()), numMeterGroups,
+                     [](unsigned index, float value) { return snapParameterValue(index, value); }, normalisedValue),
+      engine(getBlockSize(), getSampleRate(), getNumInputChannels(), true)
+{
+}
+
+QVN0093DSP::~QVN0093DSP() = default;
+
+void QVN0093DSP::process(QVNAudioBuffer<float>& in, QVNAudioBuffer<float>& out, QVNAudioBuffer<float>&, uint32_t n,
+                         bool)
+{
+    if (params[bitDepthParameter].changed)
+        engine.setBitDepth(bitDepthFor(params[bitDepthParameter].value));
+    if (params[ditherAmountParameter].changed)
+        engine.setDitherAmount(ditherAmountFor(params[ditherAmountParameter].value));
+    if (params[noiseShapingParameter].changed)
+        engine.setNoiseShaping(noiseShapingFor(params[noiseShapingParameter].value));
+    if (params[autoBlankingParameter].changed)
+        engine.setAutoBlanking(autoBlankingFor(params[autoBlankingParameter].value));
+
+    if (isMetering())
+        meterHub->pushAudioBuffer(inputMeter, in, n);
+
+    engine.process(in, n);
+    out.copyFrom(in, n);
+
+    if (isMetering())
+    {
+        meterHub->pushDataPoint(statusValue());
+        meterHub->pushAudioBuffer(outputMeter, out, n);
+    }
+}
+
+bool QVN0093DSP::isMetering() const
+{
+    return meterHub != nullptr && meterHub->isActive();
+}
+
+float QVN0093DSP::statusValue() const
+{
+    return engine.isBlanked() != 0 || engine.getDitherAmount().value == 0 ? 1.0f : 0.0f;
+}
+
+void QVN0093DSP::reset()
+{
+    engine.reset();
+    QVNAbstractDSP::reset();
+}

@@ -1,0 +1,136 @@
+// Convolution, down-sampling and index sorting of the SSE4.1 implementation.
+#include "vector/backends/sse41/QVNSSE41.h"
+#include "vector/backends/sse41/SSE41Bits.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+
+namespace
+{
+// Four float or two double outputs per pass, one per lane: each lane sums its taps in order
+// from 0, so the outputs one at a time after them come out the same as in the lanes.
+template <typename T>
+void conv(const T* a, const T* f, int strideF, T* out, unsigned n, unsigned taps)
+{
+    // Only the direction of the filter stride counts: any other step would walk past a
+    // filter of `taps` values.
+    const std::ptrdiff_t step = strideF < 0 ? -1 : 1;
+    constexpr unsigned lanes = kLanes<T>;
+    const unsigned main = n - n % lanes;
+    for (unsigned i = 0; i < main; i += lanes)
+    {
+        auto acc = broadcast(T(0));
+        for (unsigned p = 0; p < taps; ++p)
+            acc = add(acc, mul(load(Unaligned {}, a + i + p), broadcast(f[std::ptrdiff_t(p) * step])));
+        store(Unaligned {}, out + i, acc);
+    }
+    for (unsigned i = main; i < n; ++i)
+    {
+        T sum = 0;
+        for (unsigned p = 0; p < taps; ++p)
+            sum = sum + a[i + p] * f[std::ptrdiff_t(p) * step];
+        out[i] = sum;
+    }
+}
+
+inline float horizontalSum(__m128 v)
+{
+    const __m128 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+}
+inline double horizontalSum(__m128d v) { return _mm_cvtsd_f64(_mm_add_sd(v, _mm_unpackhi_pd(v, v))); }
+
+// One output of the filter: vector partial sums over groups of taps, then the taps left over.
+template <typename T>
+T filterAt(const T* a, const T* f, unsigned taps)
+{
+    constexpr unsigned lanes = kLanes<T>;
+    const unsigned grouped = taps - taps % lanes;
+    auto acc = broadcast(T(0));
+    for (unsigned p = 0; p < grouped; p += lanes)
+        acc = add(acc, mul(load(Unaligned {}, a + p), load(Unaligned {}, f + p)));
+    T sum = horizontalSum(acc);
+    for (unsigned p = grouped; p < taps; ++p)
+        sum = sum + a[p] * f[p];
+    return sum;
+}
+
+template <typename T>
+void downsample(const T* a, int factor, const T* f, unsigned taps, T* out, unsigned n)
+{
+    // A negative factor would read before the start of the signal: nothing to filter.
+    if (factor < 0)
+    {
+        std::fill(out, out + n, T(0));
+        return;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = filterAt(a + std::size_t(i) * unsigned(factor), f, taps);
+}
+
+template <typename T>
+void downsample2(const T* a1, const T* a2, int factor, const T* f, unsigned taps, T* out1, T* out2, unsigned n)
+{
+    downsample(a1, factor, f, taps, out1, n);
+    downsample(a2, factor, f, taps, out2, n);
+}
+
+// Equal values keep their index order and NaNs go last in either direction, so the order
+// is strict and weak: the sort never walks outside the index array.
+template <typename T>
+void sortIndex(const T* values, int* indices, unsigned n, bool ascending)
+{
+    std::iota(indices, indices + n, 0);
+    std::sort(indices, indices + n, [values, ascending](int x, int y) {
+        const T a = values[x], b = values[y];
+        const bool aNaN = std::isnan(a), bNaN = std::isnan(b);
+        if (aNaN || bNaN)
+            return aNaN == bNaN ? x < y : bNaN;
+        if (a != b)
+            return ascending ? a < b : a > b;
+        return x < y;
+    });
+}
+} // namespace
+
+void QVNSSE41::vConv(const float* a, int, const float* f, int strideF, float* out, int, unsigned n,
+                     unsigned taps) const
+{
+    conv(a, f, strideF, out, n, taps);
+}
+void QVNSSE41::vConv(const double* a, int, const double* f, int strideF, double* out, int, unsigned n,
+                     unsigned taps) const
+{
+    conv(a, f, strideF, out, n, taps);
+}
+
+void QVNSSE41::vDownsample(const float* a, int factor, const float* f, unsigned taps, float* out, unsigned n) const
+{
+    downsample(a, factor, f, taps, out, n);
+}
+void QVNSSE41::vDownsample(const double* a, int factor, const double* f, unsigned taps, double* out,
+                           unsigned n) const
+{
+    downsample(a, factor, f, taps, out, n);
+}
+
+void QVNSSE41::vDownsample2(const float* a1, const float* a2, int factor, const float* f, unsigned taps,
+                            float* out1, float* out2, unsigned n) const
+{
+    downsample2(a1, a2, factor, f, taps, out1, out2, n);
+}
+void QVNSSE41::vDownsample2(const double* a1, const double* a2, int factor, const double* f, unsigned taps,
+                            double* out1, double* out2, unsigned n) const
+{
+    downsample2(a1, a2, factor, f, taps, out1, out2, n);
+}
+
+void QVNSSE41::vSortIndex(const float* values, int* indices, unsigned n, bool ascending) const
+{
+    sortIndex(values, indices, n, ascending);
+}
+void QVNSSE41::vSortIndex(const double* values, int* indices, unsigned n, bool ascending) const
+{
+    sortIndex(values, indices, n, ascending);
+}

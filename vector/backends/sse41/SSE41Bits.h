@@ -1,0 +1,91 @@
+#pragma once
+
+// Sign bits, comparisons, selections and rounding for the SSE4.1 op families beyond plain
+// arithmetic. Internal linkage, as in SSE41Lanes.h: only -msse4.1 units include it.
+
+#include "vector/backends/sse41/SSE41Lanes.h"
+
+#include <bit>
+#include <cmath>
+
+namespace
+{
+template <typename T>
+using LaneBits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+
+template <typename T>
+constexpr LaneBits<T> kSignBit = LaneBits<T>(1) << (sizeof(T) * 8 - 1);
+
+template <typename T>
+T signBitOf(T v)
+{
+    return std::bit_cast<T>(LaneBits<T>(std::bit_cast<LaneBits<T>>(v) & kSignBit<T>));
+}
+template <typename T>
+T magnitude(T v)
+{
+    return std::bit_cast<T>(LaneBits<T>(std::bit_cast<LaneBits<T>>(v) & ~kSignBit<T>));
+}
+template <typename T>
+T flippedSign(T v)
+{
+    return std::bit_cast<T>(LaneBits<T>(std::bit_cast<LaneBits<T>>(v) ^ kSignBit<T>));
+}
+// The magnitude bits of m with the sign bit of s.
+template <typename T>
+T withSignOf(T m, T s)
+{
+    return std::bit_cast<T>(LaneBits<T>((std::bit_cast<LaneBits<T>>(m) & ~kSignBit<T>) |
+                                        (std::bit_cast<LaneBits<T>>(s) & kSignBit<T>)));
+}
+
+template <typename T>
+auto signLanes()
+{
+    return broadcast(std::bit_cast<T>(kSignBit<T>));
+}
+template <typename T>
+auto magnitudeLanes()
+{
+    return broadcast(std::bit_cast<T>(LaneBits<T>(~kSignBit<T>)));
+}
+
+inline __m128 bitOr(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
+inline __m128d bitOr(__m128d a, __m128d b) { return _mm_or_pd(a, b); }
+// NOT mask AND v
+inline __m128 bitAndNot(__m128 mask, __m128 v) { return _mm_andnot_ps(mask, v); }
+inline __m128d bitAndNot(__m128d mask, __m128d v) { return _mm_andnot_pd(mask, v); }
+
+// a where a > b, else b: the second operand on ties and NaNs.
+inline __m128 maxLanes(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+inline __m128d maxLanes(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
+// a where a < b, else b.
+inline __m128 minLanes(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+inline __m128d minLanes(__m128d a, __m128d b) { return _mm_min_pd(a, b); }
+
+// All-ones lanes where a ≤ b (false for NaNs).
+inline __m128 lessEqual(__m128 a, __m128 b) { return _mm_cmple_ps(a, b); }
+inline __m128d lessEqual(__m128d a, __m128d b) { return _mm_cmple_pd(a, b); }
+// whereSet where the mask is set, else whereClear.
+inline __m128 select(__m128 mask, __m128 whereSet, __m128 whereClear) { return _mm_blendv_ps(whereClear, whereSet, mask); }
+inline __m128d select(__m128d mask, __m128d whereSet, __m128d whereClear)
+{
+    return _mm_blendv_pd(whereClear, whereSet, mask);
+}
+
+// Rounding with a fixed direction, whatever the control word says.
+inline __m128 floorLanes(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+inline __m128d floorLanes(__m128d v) { return _mm_round_pd(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+inline __m128 truncLanes(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+inline __m128d truncLanes(__m128d v) { return _mm_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+// Ties to even.
+inline __m128 nearestLanes(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+inline __m128d nearestLanes(__m128d v) { return _mm_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+
+template <typename T>
+constexpr unsigned kRegs1 = kLanes<T>;
+template <typename T>
+constexpr unsigned kRegs2 = 2 * kLanes<T>;
+template <typename T>
+constexpr unsigned kRegs4 = 4 * kLanes<T>;
+} // namespace
