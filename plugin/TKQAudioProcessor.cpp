@@ -2,6 +2,7 @@
 
 #include "dsp/QVNPublicDSP.h"
 #include "plugin/TKQBusLayouts.h"
+#include "plugin/TKQStateBlob.h"
 #include "product/ProductDefinition.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ TKQAudioProcessor::TKQAudioProcessor()
     dspLoad = std::make_shared<CPUUsage>();
     renderLoad = std::make_shared<CPUUsage>();
     giveAudioThreadASpareMapNode();
+    pluginState.restored.connect(static_cast<void (TKQAudioProcessor::*)()>(&TKQAudioProcessor::midiMapUpdated), this);
 
     for (size_t i = 0; i < numParameters; ++i)
     {
@@ -119,12 +121,14 @@ void TKQAudioProcessor::changeProgramName(int, const String&)
 {
 }
 
-void TKQAudioProcessor::getStateInformation(MemoryBlock&)
+void TKQAudioProcessor::getStateInformation(MemoryBlock& destData)
 {
+    TKQStateBlob::write(*this, pluginState, destData);
 }
 
-void TKQAudioProcessor::setStateInformation(const void*, int)
+void TKQAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    TKQStateBlob::read(*this, pluginState, data, sizeInBytes);
 }
 
 bool TKQAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -138,11 +142,27 @@ bool TKQAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
     return supported && input.size() > 0 && output.size() > 0 && !input.isDiscreteLayout() && !output.isDiscreteLayout();
 }
 
-void TKQAudioProcessor::midiMapUpdated(const TKQMidiMap& storedMap)
+void TKQAudioProcessor::midiMapUpdated()
 {
-    // The audio thread swaps the map in, so the old one is freed here when the slot is reused.
-    audioRing.push([map = storedMap](TKQAudioProcessor* processor) mutable { processor->midiMap.swap(map); });
-    midiMapChanged.emit();
+    {
+        // Reading and pushing under one lock: the last install always carries the latest stored map.
+        const std::lock_guard lock(audioRingProducerMutex);
+        // The audio thread swaps the map in, so the old one is freed here when the slot is reused.
+        audioRing.push([map = pluginState.getMidiMap()](TKQAudioProcessor* processor) mutable { processor->midiMap.swap(map); });
+    }
+    midiMapChangedEmitter.emit();
+}
+
+void TKQAudioProcessor::midiMapUpdated(const TKQMidiMap& newMap)
+{
+    pluginState.setMidiMap(newMap);
+    midiMapUpdated();
+}
+
+bool TKQAudioProcessor::pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function)
+{
+    const std::lock_guard lock(audioRingProducerMutex);
+    return audioRing.push(std::move(function));
 }
 
 void TKQAudioProcessor::giveAudioThreadASpareMapNode()
@@ -150,7 +170,7 @@ void TKQAudioProcessor::giveAudioThreadASpareMapNode()
     TKQMidiMap holder;
     holder.emplace(std::pair { otherMessage, 0 }, 0u);
     auto node = std::make_shared<TKQMidiMap::node_type>(holder.extract(holder.begin()));
-    audioRing.push([node](TKQAudioProcessor* processor) {
+    pushToAudioRing([node](TKQAudioProcessor* processor) {
         if (processor->spareMapNode.empty() && node && !node->empty())
             processor->spareMapNode = std::move(*node);
     });

@@ -49,6 +49,17 @@ void TKQPluginState::setMidiMap(const juce::TKQMidiMap& map)
     midiMapCache = map;
 }
 
+void TKQPluginState::setMidiMapEntry(std::pair<int32_t, int32_t> key, uint32_t parameterIndex)
+{
+    const std::lock_guard lock(mutex);
+    if (!midiMapCache.isValid())
+        midiMapCache = TKQMidiMapJson::read(element.getStringAttribute(midiMapAttribute).toStdString());
+    auto map = midiMapCache.value();
+    map[key] = parameterIndex;
+    element.setAttribute(midiMapAttribute, juce::String(TKQMidiMapJson::write(map)));
+    midiMapCache = map;
+}
+
 std::array<bool, 5> TKQPluginState::getParameterLockStates() const
 {
     const std::lock_guard lock(mutex);

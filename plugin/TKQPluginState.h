@@ -30,6 +30,8 @@ public:
     juce::TKQMidiMap getMidiMap();
     // Writes "MidiMap" and caches the map. Tells nobody: the caller hands it to the audio side.
     void setMidiMap(const juce::TKQMidiMap& map);
+    // Maps one (type, number) pair to a parameter within the stored map, as MIDI learn does.
+    void setMidiMapEntry(std::pair<int32_t, int32_t> key, uint32_t parameterIndex);
 
     std::array<bool, 5> getParameterLockStates() const;
     void setParameterLockStates(std::array<bool, 5> flags);
