@@ -46,7 +46,8 @@ public:
     // without a version gets "3.6.4". The caller emits restored afterwards, outside the lock.
     void adopt(const juce::XmlElement& saved);
 
-    // Emitted after a saved element was adopted.
+    // Emitted after a saved element was adopted, on the thread that restores; its one slot, the
+    // processor's midiMapUpdated, is safe on any thread but the audio thread.
     TKQSignals::Signal<void()> restored;
 
 private:
