@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace juce;
@@ -138,6 +139,21 @@ TEST_F(TKQAudioProcessorStateTest, ALearntPairIsStoredAndSaved)
     const auto blob = savedState(*processor);
     copy->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
     EXPECT_EQ(copy->pluginState.getMidiMap(), learnt);
+}
+
+// A target that names no parameter would put an index past the five parameters into the map.
+TEST_F(TKQAudioProcessorStateTest, ALearnTargetOutsideTheParametersLearnsNothing)
+{
+    auto processor = preparedProcessor(64);
+    processor->midiLearnActive = true;
+    for (const int32_t target : { 5, 1000, -2, std::numeric_limits<int32_t>::min() })
+    {
+        processor->midiLearnTarget = target;
+        processSilence(*processor, { MidiMessage::controllerEvent(1, 20, 64) });
+        EXPECT_TRUE(processor->midiMap.empty()) << target;
+    }
+    processor->asyncQueue.handleUpdateNowIfNeeded();
+    EXPECT_TRUE(processor->pluginState.getMidiMap().empty());
 }
 
 // The host's thread saves and restores while the message thread stores maps and locks and the
