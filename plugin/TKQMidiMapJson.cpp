@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace
 // An integral JSON number, or nothing.
 std::optional<int64_t> integerOf(const nlohmann::json& value)
 {
+    // Unsigned first: one above the int64 range would wrap to a negative number.
+    if (value.is_number_unsigned())
+    {
+        const auto number = value.get<uint64_t>();
+        return number <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::optional<int64_t>(static_cast<int64_t>(number))
+                                                                                      : std::nullopt;
+    }
     if (value.is_number_integer())
         return value.get<int64_t>();
     if (value.is_number_float())
