@@ -33,6 +33,16 @@ target_compile_definitions(qvn_juce PRIVATE
     JucePlugin_Enable_ARA=0
     JucePlugin_Name="${QVN_PLUGIN_NAME}")
 
+# Plug-in hosting for our headless host in tools/, compiled into the same modules instead of a
+# second copy of JUCE. JUCE supports a plug-in that can also host: its VST3 wrapper then takes the
+# SDK's headers only. The hosting code (lilv among it) stays hidden inside the plug-in binary, so it
+# can never bind to a host's own lilv.
+target_compile_definitions(qvn_juce PRIVATE JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+set_target_properties(qvn_juce PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
 # The modules read the plug-in's formats (the splash screen, the standalone entry point, AU checks),
 # so they are compiled with the formats the plug-in is built with, as juce_add_plugin does for its
 # shared code. These stay private: each wrapper defines its own format switches.

@@ -52,7 +52,12 @@ int32_t openGestureCount(const std::map<int32_t, int32_t>& counts)
 } // namespace
 
 TKQAudioParameter::TKQAudioParameter(int32_t parameterIndex, float initialValue)
-    : AudioProcessorParameterWithID(ParameterID(String(parameterIndex), versionHintOf(paramDefinition(static_cast<size_t>(parameterIndex)))),
+    : TKQAudioParameter(parameterIndex, initialValue, String(parameterIndex))
+{
+}
+
+TKQAudioParameter::TKQAudioParameter(int32_t parameterIndex, float initialValue, const String& parameterID)
+    : AudioProcessorParameterWithID(ParameterID(parameterID, versionHintOf(paramDefinition(static_cast<size_t>(parameterIndex)))),
                                     paramDefinition(static_cast<size_t>(parameterIndex)).name,
                                     AudioProcessorParameterWithIDAttributes()),
       TKQMetaParameter(parameterIndex, paramDefinition(static_cast<size_t>(parameterIndex)).derivedInvert == 1,

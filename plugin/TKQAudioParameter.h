@@ -32,7 +32,9 @@ public:
     };
 
     // parameterIndex 0..4 (others throw std::out_of_range); initialValue plain, stored unsnapped.
+    // The parameter ID is the index's decimal text unless a format needs another.
     TKQAudioParameter(int32_t parameterIndex, float initialValue);
+    TKQAudioParameter(int32_t parameterIndex, float initialValue, const String& parameterID);
 
     float getValue() const override;
     // Snaps and clamps; ignored while not editable or not enabled, and for NaN. Tells nobody.

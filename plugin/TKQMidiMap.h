@@ -4,27 +4,18 @@
 #include <map>
 #include <utility>
 
-// The kind of MIDI message a map entry listens to.
+namespace juce
+{
+// What kind of MIDI message drives a parameter. The processor knows it as
+// TKQAudioProcessor::MidiMessageType.
 enum TKQMidiMessageType : int32_t
 {
-    pitchBendMessage = 0,  // the number is always -1
-    controllerMessage = 1, // the number is the controller number
-    noteMessage = 2,       // note on, note off and polyphonic pressure; the number is the note
-    otherMessage = 3,      // never mapped and never learnt
+    pitchBendMessage = 0,  // number always -1
+    controllerMessage = 1, // number = controller
+    noteMessage = 2,       // note on, note off, polyphonic pressure; number = note
+    otherMessage = 3,      // never mapped, never learnt
 };
 
-// (message type, number) -> index of the parameter (0..4) the message drives, ordered by type,
-// then number. The audio thread keeps its own copy; the plug-in state stores the map.
-using TKQMidiMap = std::map<std::pair<TKQMidiMessageType, int32_t>, uint32_t>;
-
-// Whether an entry is one that MIDI decoding can produce and a parameter exists for.
-constexpr bool isValidMidiMapEntry(int64_t type, int64_t number, int64_t parameterIndex)
-{
-    if (parameterIndex < 0 || parameterIndex > 4)
-        return false;
-    if (type == pitchBendMessage)
-        return number == -1;
-    if (type == controllerMessage || type == noteMessage)
-        return number >= 0 && number <= 127;
-    return false;
-}
+// (message type, number) -> index of the parameter 0..4 that the message drives.
+using TKQMidiMap = std::map<std::pair<int32_t, int32_t>, uint32_t>;
+} // namespace juce

@@ -8,10 +8,10 @@
 // map order, for example [[[0,-1],2],[[1,7],1]].
 namespace TKQMidiMapJson
 {
-std::string write(const TKQMidiMap& map);
+std::string write(const juce::TKQMidiMap& map);
 
 // Never throws. Reading stops at the first item that is not an entry the processor can use
 // (or at a JSON error) and keeps the entries read before it; a later item replaces an earlier
 // one with the same key.
-TKQMidiMap read(const std::string& text);
+juce::TKQMidiMap read(const std::string& text);
 } // namespace TKQMidiMapJson

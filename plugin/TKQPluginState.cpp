@@ -33,7 +33,7 @@ juce::String TKQPluginState::getLastPresetRecorded() const
     return element.getStringAttribute(lastPresetRecordedAttribute);
 }
 
-TKQMidiMap TKQPluginState::getMidiMap()
+juce::TKQMidiMap TKQPluginState::getMidiMap()
 {
     const std::lock_guard lock(mutex);
     if (!midiMapCache.isValid())
@@ -41,11 +41,22 @@ TKQMidiMap TKQPluginState::getMidiMap()
     return midiMapCache.value();
 }
 
-void TKQPluginState::setMidiMap(const TKQMidiMap& map)
+void TKQPluginState::setMidiMap(const juce::TKQMidiMap& map)
 {
     const juce::String text(TKQMidiMapJson::write(map));
     const std::lock_guard lock(mutex);
     element.setAttribute(midiMapAttribute, text);
+    midiMapCache = map;
+}
+
+void TKQPluginState::setMidiMapEntry(std::pair<int32_t, int32_t> key, uint32_t parameterIndex)
+{
+    const std::lock_guard lock(mutex);
+    if (!midiMapCache.isValid())
+        midiMapCache = TKQMidiMapJson::read(element.getStringAttribute(midiMapAttribute).toStdString());
+    auto map = midiMapCache.value();
+    map[key] = parameterIndex;
+    element.setAttribute(midiMapAttribute, juce::String(TKQMidiMapJson::write(map)));
     midiMapCache = map;
 }
 

@@ -27,9 +27,11 @@ public:
     juce::String getLastPresetRecorded() const;
 
     // The cached map, read from "MidiMap" first when the cache is invalid.
-    TKQMidiMap getMidiMap();
+    juce::TKQMidiMap getMidiMap();
     // Writes "MidiMap" and caches the map. Tells nobody: the caller hands it to the audio side.
-    void setMidiMap(const TKQMidiMap& map);
+    void setMidiMap(const juce::TKQMidiMap& map);
+    // Maps one (type, number) pair to a parameter within the stored map, as MIDI learn does.
+    void setMidiMapEntry(std::pair<int32_t, int32_t> key, uint32_t parameterIndex);
 
     std::array<bool, 5> getParameterLockStates() const;
     void setParameterLockStates(std::array<bool, 5> flags);
@@ -44,11 +46,12 @@ public:
     // without a version gets "3.6.4". The caller emits restored afterwards, outside the lock.
     void adopt(const juce::XmlElement& saved);
 
-    // Emitted after a saved element was adopted.
+    // Emitted after a saved element was adopted, on the thread that restores; its one slot, the
+    // processor's midiMapUpdated, is safe on any thread but the audio thread.
     TKQSignals::Signal<void()> restored;
 
 private:
     mutable std::mutex mutex;
     juce::XmlElement element { "PluginState" };
-    QVNChecked<TKQMidiMap> midiMapCache;
+    QVNChecked<juce::TKQMidiMap> midiMapCache;
 };

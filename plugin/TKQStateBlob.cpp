@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace
@@ -16,9 +16,11 @@ const juce::Identifier pluginStateTag { "PluginState" };
 constexpr uint32_t binaryXmlMagic = 0x21324356; // JUCE's copyXmlToBinary marker
 constexpr int parameterCount = 5;
 
-juce::String attributeNameFor(const juce::AudioProcessorParameterWithID& parameter)
+// "_" and the parameter's index, which is its ID ("0".."4"). Taken from the index so that a format
+// that has to give the parameters other IDs still writes and reads the same blob.
+juce::String attributeNameFor(int parameterIndex)
 {
-    return "_" + parameter.paramID;
+    return "_" + juce::String(parameterIndex);
 }
 
 // Each element starts with '<', so their count bounds the parser's recursion; "<!" opens the
@@ -46,7 +48,7 @@ void TKQStateBlob::write(const juce::AudioProcessor& processor, const TKQPluginS
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < std::min(parameterCount, parameters.size()); ++i)
         if (auto* withID = dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameters[i]))
-            root.setAttribute(attributeNameFor(*withID), static_cast<double>(withID->getValue()));
+            root.setAttribute(attributeNameFor(i), static_cast<double>(withID->getValue()));
 
     juce::AudioProcessor::copyXmlToBinary(root, destData);
 }
@@ -100,7 +102,7 @@ void TKQStateBlob::read(juce::AudioProcessor& processor, TKQPluginState& pluginS
         if (withID == nullptr)
             continue;
         const double current = withID->getValue();
-        double value = root->getDoubleAttribute(attributeNameFor(*withID), current);
+        double value = root->getDoubleAttribute(attributeNameFor(i), current);
         // A damaged value must not reach the host or the DSP: NaN or infinity keeps the current
         // value, anything else is limited to the normalised range.
         value = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : current;

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <map>
+#include <utility>
+#include <vector>
 
 // Parameter index order: power, bit depth, dither amount, auto blanking, noise shaping.
 // Every value snaps to a whole number inside its range, in every granularity mode.
@@ -49,6 +51,10 @@ const std::map<int, int> channelsForLayout{
     {23, 14}, // 9.1.4
     {24, 16}, // 9.1.6
 };
+
+// The bus configurations the product accepts, as (input, output) layout codes, in order:
+// mono to mono and stereo to stereo.
+const std::vector<std::pair<int, int>> supportedBusConfigurations{{0, 0}, {1, 1}};
 
 // Checked look-up: an unknown code throws std::out_of_range "map::at:  key not found".
 int channelCountForLayout(int layoutCode);

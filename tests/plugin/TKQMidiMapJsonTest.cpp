@@ -6,6 +6,10 @@
 
 namespace
 {
+using juce::controllerMessage;
+using juce::noteMessage;
+using juce::pitchBendMessage;
+using juce::TKQMidiMap;
 TEST(TKQMidiMapJson, WritesCompactItemsInMapOrder)
 {
     const TKQMidiMap map { { { controllerMessage, 7 }, 1 }, { { pitchBendMessage, -1 }, 2 }, { { noteMessage, 60 }, 0 } };
@@ -46,6 +50,8 @@ TEST(TKQMidiMapJson, ReadingStopsAtTheFirstItemThatIsNoUsableEntry)
         { "[[[1,7],1],[[2,-1],0]]", controller7ToBitDepth },
         { "[[[1,7],1],[[1,7.5],0]]", controller7ToBitDepth },
         { "[[[1,7],1],[[1,1e300],0]]", controller7ToBitDepth },
+        { "[[[1,7],1],[[0,18446744073709551615],0]]", controller7ToBitDepth },
+        { "[[[1,7],1],[[1,7],18446744073709551616]]", controller7ToBitDepth },
         { "[[[1,7],1],[[1,\"7\"],0]]", controller7ToBitDepth },
         { "[[[1,7],1],[[1,7,9],0]]", controller7ToBitDepth },
         { "[[[1,7],1],[[1,7],0,0]]", controller7ToBitDepth },

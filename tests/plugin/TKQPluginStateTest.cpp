@@ -7,6 +7,10 @@
 
 namespace
 {
+using juce::controllerMessage;
+using juce::noteMessage;
+using juce::pitchBendMessage;
+using juce::TKQMidiMap;
 juce::String attributesOf(const juce::XmlElement& element)
 {
     juce::StringArray pairs;

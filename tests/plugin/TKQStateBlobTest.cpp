@@ -1,5 +1,7 @@
 #include "StateTestProcessor.h"
 
+#include "plugin/TKQMidiMapEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,10 @@
 
 namespace
 {
+using juce::controllerMessage;
+using juce::noteMessage;
+using juce::pitchBendMessage;
+using juce::TKQMidiMap;
 using Locks = std::array<bool, 5>;
 constexpr float maxima[] = { 1, 6, 3, 1, 4 };
 
@@ -337,7 +343,7 @@ TEST(TKQStateBlob, MutatedBlobsLeaveTheInstanceWorking)
             EXPECT_TRUE(plain >= 0 && plain <= maxima[i] && plain == std::floor(plain)) << "blob " << b << " parameter " << i;
         }
         for (const auto& [key, parameter] : target.pluginState.getMidiMap())
-            EXPECT_TRUE(isValidMidiMapEntry(key.first, key.second, parameter)) << "blob " << b;
+            EXPECT_TRUE(juce::isValidMidiMapEntry(key.first, key.second, parameter)) << "blob " << b;
 
         StateTestProcessor copy;
         restore(copy, saved(target));

@@ -1,0 +1,189 @@
+#include "plugin/TKQAudioProcessor.h"
+
+#include "dsp/QVNPublicDSP.h"
+#include "plugin/TKQBusLayouts.h"
+#include "plugin/TKQStateBlob.h"
+#include "product/ProductDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace juce
+{
+namespace
+{
+// LV2 turns parameter IDs into symbols and the bare digits "0".."4" collapse into one, so the
+// LV2 build names its parameters by their DSP keys; every other format keeps the index.
+String parameterIDFor(AudioProcessor::WrapperType wrapperType, size_t index)
+{
+    if (wrapperType == AudioProcessor::wrapperType_LV2)
+        return paramSpecs[index].key;
+    return String(static_cast<int>(index));
+}
+} // namespace
+
+TKQAudioProcessor::TKQAudioProcessor()
+    : AudioProcessor(BusesProperties()
+                         .withInput("Input", channelSetForLayout(defaultBusLayouts().first), true)
+                         .withOutput("Output", channelSetForLayout(defaultBusLayouts().second), true))
+{
+    dspLoad = std::make_shared<CPUUsage>();
+    renderLoad = std::make_shared<CPUUsage>();
+    giveAudioThreadASpareMapNode();
+    pluginState.restored.connect(static_cast<void (TKQAudioProcessor::*)()>(&TKQAudioProcessor::midiMapUpdated), this);
+
+    for (size_t i = 0; i < numParameters; ++i)
+    {
+        const float initialValue = paramDefinition(i).defaultValue;
+        auto parameter = std::make_unique<TKQAudioParameter>(static_cast<int32_t>(i), initialValue, parameterIDFor(wrapperType, i));
+        parameters[i] = parameter.get();
+        parameterUIs[i] = parameter.get();
+        addParameter(parameter.release());
+    }
+
+    // Linked-parameter rules: no record of this product defines one, so the maps stay empty.
+    for (size_t i = 0; i < numParameters; ++i)
+        for (const int linked : paramDefinition(i).linkedParameters)
+            if (linked >= 0 && linked < static_cast<int>(numParameters))
+                parameters[i]->forwardLinks[linked] = parameters[static_cast<size_t>(linked)];
+    for (auto* parameter : parameters)
+        for (auto& [linkedIndex, linked] : parameter->forwardLinks)
+            linked->reverseLinks[parameter->index] = parameter;
+    for (auto* parameter : parameters)
+        for (auto& [linkedIndex, linked] : parameter->forwardLinks)
+            linked->linkedParameterChanged(static_cast<unsigned int>(parameter->index));
+}
+
+TKQAudioProcessor::~TKQAudioProcessor() = default;
+
+const String TKQAudioProcessor::getName() const
+{
+    return productName;
+}
+
+StringArray TKQAudioProcessor::getAlternateDisplayNames() const
+{
+    StringArray names;
+    for (const auto& name : displayNames)
+        names.add(name);
+    return names;
+}
+
+void TKQAudioProcessor::releaseResources()
+{
+}
+
+double TKQAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool TKQAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool TKQAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+AudioProcessorEditor* TKQAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool TKQAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+int TKQAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int TKQAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void TKQAudioProcessor::setCurrentProgram(int)
+{
+}
+
+const String TKQAudioProcessor::getProgramName(int)
+{
+    return {};
+}
+
+void TKQAudioProcessor::changeProgramName(int, const String&)
+{
+}
+
+void TKQAudioProcessor::getStateInformation(MemoryBlock& destData)
+{
+    TKQStateBlob::write(*this, pluginState, destData);
+}
+
+void TKQAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    TKQStateBlob::read(*this, pluginState, data, sizeInBytes);
+}
+
+bool TKQAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    const int32_t inputCode = layoutForChannelSet(input);
+    const int32_t outputCode = layoutForChannelSet(output);
+    const bool supported = std::any_of(supportedBusConfigurations.begin(), supportedBusConfigurations.end(),
+                                       [&](const auto& pair) { return pair.first == inputCode && pair.second == outputCode; });
+    return supported && input.size() > 0 && output.size() > 0 && !input.isDiscreteLayout() && !output.isDiscreteLayout();
+}
+
+void TKQAudioProcessor::midiMapUpdated()
+{
+    {
+        // Reading and pushing under one lock: the last install always carries the latest stored map.
+        const std::lock_guard lock(audioRingProducerMutex);
+        // The audio thread swaps the map in, so the old one is freed here when the slot is reused.
+        audioRing.push([map = pluginState.getMidiMap()](TKQAudioProcessor* processor) mutable { processor->midiMap.swap(map); });
+    }
+    midiMapChangedEmitter.emit();
+}
+
+void TKQAudioProcessor::midiMapUpdated(const TKQMidiMap& newMap)
+{
+    pluginState.setMidiMap(newMap);
+    midiMapUpdated();
+}
+
+bool TKQAudioProcessor::pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function)
+{
+    const std::lock_guard lock(audioRingProducerMutex);
+    return audioRing.push(std::move(function));
+}
+
+void TKQAudioProcessor::giveAudioThreadASpareMapNode()
+{
+    TKQMidiMap holder;
+    holder.emplace(std::pair { otherMessage, 0 }, 0u);
+    auto node = std::make_shared<TKQMidiMap::node_type>(holder.extract(holder.begin()));
+    pushToAudioRing([node](TKQAudioProcessor* processor) {
+        if (processor->spareMapNode.empty() && node && !node->empty())
+            processor->spareMapNode = std::move(*node);
+    });
+}
+
+void TKQAudioProcessor::reset()
+{
+    // The callback lock keeps the reset from overlapping a block.
+    const ScopedLock lock(getCallbackLock());
+    if (dsp == nullptr)
+        return;
+    collectParameterValues(parameterValues, false);
+    sendParameterValuesToDSP(parameterValues, *dsp);
+    dsp->reset();
+}
+} // namespace juce

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "dsp/QVNAbstractDSP.h"
+#include "dsp/QVNAudioBuffer.h"
+#include "plugin/TKQAudioParameter.h"
+#include "plugin/TKQAudioParamsForUI.h"
+#include "plugin/TKQCPUUsage.h"
+#include "plugin/TKQHostData.h"
+#include "plugin/TKQLockFreeAsyncUpdateQueue.h"
+#include "plugin/TKQLockFreeFifo.h"
+#include "plugin/TKQMessageThreadEmitter.h"
+#include "plugin/TKQMidiEvent.h"
+#include "plugin/TKQMidiMap.h"
+#include "plugin/TKQParameterChangeList.h"
+#include "plugin/TKQPluginState.h"
+#include "plugin/TKQSignals.h"
+#include "plugin/TKQUndoManager.h"
+#include "ui/render/QVNDataMover.h"
+#include "vector/QVNChecked.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class QVNPublicDSP;
+
+namespace juce
+{
+class TKQAudioProcessorEditor;
+
+// The plug-in instance the host drives: five host parameters, MIDI mapping and learn, the DSP
+// wrapper rebuilt per configuration, block splitting at MIDI-driven changes and the CPU load.
+//
+// Threads: constructed, destroyed and prepared on the message thread; processBlock and
+// processBlockBypassed on the host's audio thread, one block at a time, without allocating or
+// locking (beyond the async queue's brief hand-over). The state calls and midiMapUpdated run on
+// the message thread or on the host's own thread (Linux hosts save and restore there): the plug-in
+// state takes its own lock, and every push onto the audio ring happens under
+// audioRingProducerMutex, so that the ring keeps one producer at a time.
+class TKQAudioProcessor : public AudioProcessor, public TKQSignals::Trackable
+{
+public:
+    template <typename T>
+    using LockFreeFifo = TKQLockFreeFifo<T>;
+    using LockFreeAsyncUpdateQueue = TKQLockFreeAsyncUpdateQueue;
+    using AudioParamsForUI = TKQAudioParamsForUI;
+    using CPUUsage = TKQCPUUsage;
+    using MidiMessageType = TKQMidiMessageType;
+    using TKQPluginState = ::TKQPluginState;
+
+    // 0 while the host bypasses the plug-in, 1 for normal processing.
+    enum BypassState : int32_t
+    {
+        hostBypassed = 0,
+        processing = 1,
+    };
+
+    // The DSP's value table: current values 0..4, previous values 5..9, the bypass state.
+    static constexpr size_t numParameters = 5;
+    static constexpr size_t bypassEntry = 2 * numParameters;
+    using ParameterValues = std::array<QVNChecked<float>, bypassEntry + 1>;
+
+    TKQAudioProcessor();
+    ~TKQAudioProcessor() override;
+
+    const String getName() const override;
+    StringArray getAlternateDisplayNames() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(AudioBuffer<float>& buffer, MidiBuffer& midiMessages) override;
+    void processBlockBypassed(AudioBuffer<float>& buffer, MidiBuffer& midiMessages) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    void reset() override;
+    AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const String getProgramName(int index) override;
+    void changeProgramName(int index, const String& newName) override;
+    void getStateInformation(MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // Hands the MIDI map of the plug-in state to the audio thread, then emits midiMapChanged on
+    // the message thread. The slot of the plug-in state's restored signal.
+    void midiMapUpdated();
+    // Stores a new MIDI map in the plug-in state, then does the same.
+    void midiMapUpdated(const TKQMidiMap& newMap);
+
+    // Turns a decoded event into a change at its offset; false when the map does not drive a
+    // parameter with it or the value is not allowed.
+    bool applyMidiMapping(const TKQMidiEvent& event, TKQParameterChangeList& changes, const TKQMidiMap& map) const;
+    // Snapped plain values of the parameters; with host bypass, "Master On/Off" reads 0 while
+    // the host bypasses, without it "Master On/Off" is left out.
+    void collectParameterValues(ParameterValues& table, bool applyHostBypass) const;
+    // Hands the valid entries to the product DSP and marks them invalid.
+    static void sendParameterValuesToDSP(ParameterValues& table, QVNPublicDSP& wrapper);
+
+    std::shared_ptr<QVNPublicDSP> dsp;
+    std::mutex dspMutex;
+    TKQSignals::Signal<void()> midiMapChanged;
+    TKQMessageThreadEmitter midiMapChangedEmitter { midiMapChanged };
+    LockFreeFifo<TKQAudioProcessorEditor> timerRing { true };
+    LockFreeFifo<TKQAudioProcessorEditor> renderRing { true };
+    LockFreeFifo<TKQAudioProcessor> audioRing { false };
+    std::mutex audioRingProducerMutex;
+    // Pairs the audio thread learnt, for the message thread to store in the plug-in state.
+    LockFreeFifo<TKQPluginState> learntPairRing { false };
+    QVNDataMover<AudioParamsForUI> editorSnapshots;
+    QVNDataMover<AudioParamsForUI> renderSnapshots;
+    std::unique_ptr<QVNAudioBuffer<float>> inputWork;
+    std::unique_ptr<QVNAudioBuffer<float>> outputWork;
+    QVNAudioBuffer<float> inputSegment { 0 };
+    QVNAudioBuffer<float> outputSegment { 0 };
+    std::array<TKQAudioParameter*, numParameters> parameters {};
+    std::array<TKQAudioParameterUI*, numParameters> parameterUIs {};
+    TKQPluginState pluginState;
+    TKQUndoManager undoManager;
+    std::shared_ptr<CPUUsage> dspLoad;
+    std::shared_ptr<CPUUsage> renderLoad;
+    TKQHostData hostData;
+    ParameterValues parameterValues {};
+    LockFreeAsyncUpdateQueue asyncQueue;
+    std::atomic<bool> midiLearnActive { false };
+    std::atomic<int32_t> midiLearnTarget { -1 };
+    TKQMidiMap midiMap;
+
+private:
+    void processBlockInternal(AudioBuffer<float>& buffer, MidiBuffer& midiMessages, BypassState bypassState);
+    void mapIncomingMidi(const MidiBuffer& midiMessages, int32_t numSamples);
+    void learn(const TKQMidiEvent& candidate, int32_t target);
+    void updateHostData();
+    // Runs the block through the DSP in segments between MIDI changes, at most the prepared size at a time.
+    void processSegments(AudioBuffer<float>& buffer, int32_t numSamples);
+    void passTransportToDSP(QVNPublicDSP& wrapper, int32_t segmentStart);
+    void postMidiChanges();
+    // Message thread, after the audio thread learnt a pair: stores the learnt pairs in the plug-in
+    // state, gives the audio thread a new spare map node and installs the stored map.
+    void midiLearnt();
+    void sendMidiChangesToHost();
+    void giveAudioThreadASpareMapNode();
+    // Any thread but the audio thread; false when the ring is full and the function dropped.
+    bool pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function);
+    void applyLayoutRules(int32_t inputLayout, int32_t outputLayout, int32_t numInputs, int32_t numOutputs);
+    AudioParamsForUI snapshotOf(const QVNPublicDSP& wrapper) const;
+
+    TKQParameterChangeList changeList;
+    // A map node made on the message thread, so that learning a new pair never allocates.
+    TKQMidiMap::node_type spareMapNode;
+    int32_t preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TKQAudioProcessor)
+};
+} // namespace juce

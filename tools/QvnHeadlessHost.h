@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+// Loads a built VST3 or LV2 bundle the way a DAW does, without a display, and drives it:
+// parameters by name, audio in host-sized blocks, bypass, state. Message thread only; the
+// caller owns JUCE's message manager (ScopedJuceInitialiser_GUI).
+class QvnHeadlessHost
+{
+public:
+    // A ".vst3" bundle is loaded as VST3; any other path as an LV2 bundle folder, whose plug-ins
+    // are found by their URI. Throws std::runtime_error with the host's message on failure.
+    explicit QvnHeadlessHost(const juce::File& bundle);
+    ~QvnHeadlessHost();
+
+    juce::AudioPluginInstance& plugin() { return *instance; }
+    const juce::String& formatName() const { return format; }
+
+    // Null when the plug-in has no parameter with that name.
+    juce::AudioProcessorParameter* parameterNamed(const juce::String& name) const;
+    // The normalised value whose text is valueText (one of the parameter's steps); false if none.
+    bool setParameterByText(const juce::String& name, const juce::String& valueText);
+
+    void prepare(double sampleRate, int blockSize);
+
+    // Runs the whole buffer through the plug-in in blocks of blockSize (the last one shorter).
+    // beforeBlock, when given, runs before each block with the block's start sample.
+    void process(juce::AudioBuffer<float>& audio, int blockSize, bool bypassed,
+                 const std::function<void(int)>& beforeBlock = {});
+
+    juce::MemoryBlock saveState();
+    void restoreState(const juce::MemoryBlock& state);
+
+private:
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String format;
+};
