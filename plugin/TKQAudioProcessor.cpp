@@ -20,6 +20,22 @@ String parameterIDFor(AudioProcessor::WrapperType wrapperType, size_t index)
         return paramSpecs[index].key;
     return String(static_cast<int>(index));
 }
+
+// The default preset's plain value for a parameter, limited to its range (NaN gives 0), or the
+// record's default when there is no default preset or it stores no value.
+float defaultPresetValue(const TKQPresetController& controller, size_t index, bool limitToRange)
+{
+    const TKParamSpec& record = paramDefinition(index);
+    if (controller.defaultPresetIndex >= controller.presets.size())
+        return record.defaultValue;
+    const auto& stored = controller.presets[controller.defaultPresetIndex].values[index];
+    if (!stored.isValid())
+        return record.defaultValue;
+    const float plain = stored.value() * record.maxValue;
+    if (!limitToRange)
+        return plain;
+    return std::isnan(plain) ? 0.0f : std::clamp(plain, 0.0f, record.maxValue);
+}
 } // namespace
 
 TKQAudioProcessor::TKQAudioProcessor()
@@ -32,9 +48,18 @@ TKQAudioProcessor::TKQAudioProcessor()
     giveAudioThreadASpareMapNode();
     pluginState.restored.connect(static_cast<void (TKQAudioProcessor::*)()>(&TKQAudioProcessor::midiMapUpdated), this);
 
+    // The presets are read before the parameters exist, so that these start from the default preset.
+    presetController = std::make_shared<TKQPresetController>(*this, pluginState);
+    parameterManager.presetController = presetController;
+    presetController->presetChangeBegins.connect(&TKQParameterManager::beginPresetChange, &parameterManager);
+    presetController->presetChangeEnds.connect(&TKQParameterManager::endPresetChange, &parameterManager);
+    presetController->currentPresetUuidChanged.connect(&TKQPluginState::setLastPresetRecorded, &pluginState);
+    presetController->defaultPresetChanged.connect(&TKQAudioProcessor::updateDefaultValues, this);
+    presetController->initialisePresetFiles();
+
     for (size_t i = 0; i < numParameters; ++i)
     {
-        const float initialValue = paramDefinition(i).defaultValue;
+        const float initialValue = defaultPresetValue(*presetController, i, true);
         auto parameter = std::make_unique<TKQAudioParameter>(static_cast<int32_t>(i), initialValue, parameterIDFor(wrapperType, i));
         parameters[i] = parameter.get();
         parameterUIs[i] = parameter.get();
@@ -55,6 +80,13 @@ TKQAudioProcessor::TKQAudioProcessor()
 }
 
 TKQAudioProcessor::~TKQAudioProcessor() = default;
+
+void TKQAudioProcessor::updateDefaultValues()
+{
+    // Not limited here: the parameter limits its default when the host reads it.
+    for (size_t i = 0; i < numParameters; ++i)
+        parameters[i]->defaultValue = defaultPresetValue(*presetController, i, false);
+}
 
 const String TKQAudioProcessor::getName() const
 {

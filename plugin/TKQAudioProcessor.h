@@ -12,7 +12,9 @@
 #include "plugin/TKQMidiEvent.h"
 #include "plugin/TKQMidiMap.h"
 #include "plugin/TKQParameterChangeList.h"
+#include "plugin/TKQParameterManager.h"
 #include "plugin/TKQPluginState.h"
+#include "plugin/TKQPresetController.h"
 #include "plugin/TKQSignals.h"
 #include "plugin/TKQUndoManager.h"
 #include "ui/render/QVNDataMover.h"
@@ -93,6 +95,10 @@ public:
     void midiMapUpdated();
     // Stores a new MIDI map in the plug-in state, then does the same.
     void midiMapUpdated(const TKQMidiMap& newMap);
+    // Message thread, after the preset controller chose another default preset: every parameter's
+    // default becomes that preset's value (the record's default where it stores none); the
+    // current values stay.
+    void updateDefaultValues();
 
     // Turns a decoded event into a change at its offset; false when the map does not drive a
     // parameter with it or the value is not allowed.
@@ -123,6 +129,8 @@ public:
     std::array<TKQAudioParameterUI*, numParameters> parameterUIs {};
     TKQPluginState pluginState;
     TKQUndoManager undoManager;
+    TKQParameterManager parameterManager { this, &undoManager };
+    std::shared_ptr<TKQPresetController> presetController;
     std::shared_ptr<CPUUsage> dspLoad;
     std::shared_ptr<CPUUsage> renderLoad;
     TKQHostData hostData;
