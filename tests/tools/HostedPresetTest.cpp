@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace juce;
 
@@ -23,7 +24,9 @@ protected:
     void SetUp() override
     {
         previousHome = SystemStats::getEnvironmentVariable("HOME", {});
-        home = File::getSpecialLocation(File::tempDirectory).getChildFile("qvn-hosted-preset-test-home");
+        // One folder per process: CTest runs these tests side by side.
+        home = File::getSpecialLocation(File::tempDirectory)
+                   .getChildFile("qvn-hosted-preset-test-home-" + String(static_cast<int>(getpid())));
         home.deleteRecursively();
         home.createDirectory();
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
