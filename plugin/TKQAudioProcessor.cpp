@@ -2,6 +2,7 @@
 
 #include "dsp/QVNPublicDSP.h"
 #include "plugin/TKQBusLayouts.h"
+#include "plugin/TKQStateBlob.h"
 #include "product/ProductDefinition.h"
 
 #include <algorithm>
@@ -19,6 +20,22 @@ String parameterIDFor(AudioProcessor::WrapperType wrapperType, size_t index)
         return paramSpecs[index].key;
     return String(static_cast<int>(index));
 }
+
+// The default preset's plain value for a parameter, limited to its range (NaN gives 0), or the
+// record's default when there is no default preset or it stores no value.
+float defaultPresetValue(const TKQPresetController& controller, size_t index, bool limitToRange)
+{
+    const TKParamSpec& record = paramDefinition(index);
+    if (controller.defaultPresetIndex >= controller.presets.size())
+        return record.defaultValue;
+    const auto& stored = controller.presets[controller.defaultPresetIndex].values[index];
+    if (!stored.isValid())
+        return record.defaultValue;
+    const float plain = stored.value() * record.maxValue;
+    if (!limitToRange)
+        return plain;
+    return std::isnan(plain) ? 0.0f : std::clamp(plain, 0.0f, record.maxValue);
+}
 } // namespace
 
 TKQAudioProcessor::TKQAudioProcessor()
@@ -29,10 +46,20 @@ TKQAudioProcessor::TKQAudioProcessor()
     dspLoad = std::make_shared<CPUUsage>();
     renderLoad = std::make_shared<CPUUsage>();
     giveAudioThreadASpareMapNode();
+    pluginState.restored.connect(static_cast<void (TKQAudioProcessor::*)()>(&TKQAudioProcessor::midiMapUpdated), this);
+
+    // The presets are read before the parameters exist, so that these start from the default preset.
+    presetController = std::make_shared<TKQPresetController>(*this, pluginState);
+    parameterManager.presetController = presetController;
+    presetController->presetChangeBegins.connect(&TKQParameterManager::beginPresetChange, &parameterManager);
+    presetController->presetChangeEnds.connect(&TKQParameterManager::endPresetChange, &parameterManager);
+    presetController->currentPresetUuidChanged.connect(&TKQPluginState::setLastPresetRecorded, &pluginState);
+    presetController->defaultPresetChanged.connect(&TKQAudioProcessor::updateDefaultValues, this);
+    presetController->initialisePresetFiles();
 
     for (size_t i = 0; i < numParameters; ++i)
     {
-        const float initialValue = paramDefinition(i).defaultValue;
+        const float initialValue = defaultPresetValue(*presetController, i, true);
         auto parameter = std::make_unique<TKQAudioParameter>(static_cast<int32_t>(i), initialValue, parameterIDFor(wrapperType, i));
         parameters[i] = parameter.get();
         parameterUIs[i] = parameter.get();
@@ -53,6 +80,13 @@ TKQAudioProcessor::TKQAudioProcessor()
 }
 
 TKQAudioProcessor::~TKQAudioProcessor() = default;
+
+void TKQAudioProcessor::updateDefaultValues()
+{
+    // Not limited here: the parameter limits its default when the host reads it.
+    for (size_t i = 0; i < numParameters; ++i)
+        parameters[i]->defaultValue = defaultPresetValue(*presetController, i, false);
+}
 
 const String TKQAudioProcessor::getName() const
 {
@@ -119,12 +153,14 @@ void TKQAudioProcessor::changeProgramName(int, const String&)
 {
 }
 
-void TKQAudioProcessor::getStateInformation(MemoryBlock&)
+void TKQAudioProcessor::getStateInformation(MemoryBlock& destData)
 {
+    TKQStateBlob::write(*this, pluginState, destData);
 }
 
-void TKQAudioProcessor::setStateInformation(const void*, int)
+void TKQAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    TKQStateBlob::read(*this, pluginState, data, sizeInBytes);
 }
 
 bool TKQAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -138,11 +174,27 @@ bool TKQAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
     return supported && input.size() > 0 && output.size() > 0 && !input.isDiscreteLayout() && !output.isDiscreteLayout();
 }
 
-void TKQAudioProcessor::midiMapUpdated(const TKQMidiMap& storedMap)
+void TKQAudioProcessor::midiMapUpdated()
 {
-    // The audio thread swaps the map in, so the old one is freed here when the slot is reused.
-    audioRing.push([map = storedMap](TKQAudioProcessor* processor) mutable { processor->midiMap.swap(map); });
-    midiMapChanged.emit();
+    {
+        // Reading and pushing under one lock: the last install always carries the latest stored map.
+        const std::lock_guard lock(audioRingProducerMutex);
+        // The audio thread swaps the map in, so the old one is freed here when the slot is reused.
+        audioRing.push([map = pluginState.getMidiMap()](TKQAudioProcessor* processor) mutable { processor->midiMap.swap(map); });
+    }
+    midiMapChangedEmitter.emit();
+}
+
+void TKQAudioProcessor::midiMapUpdated(const TKQMidiMap& newMap)
+{
+    pluginState.setMidiMap(newMap);
+    midiMapUpdated();
+}
+
+bool TKQAudioProcessor::pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function)
+{
+    const std::lock_guard lock(audioRingProducerMutex);
+    return audioRing.push(std::move(function));
 }
 
 void TKQAudioProcessor::giveAudioThreadASpareMapNode()
@@ -150,7 +202,7 @@ void TKQAudioProcessor::giveAudioThreadASpareMapNode()
     TKQMidiMap holder;
     holder.emplace(std::pair { otherMessage, 0 }, 0u);
     auto node = std::make_shared<TKQMidiMap::node_type>(holder.extract(holder.begin()));
-    audioRing.push([node](TKQAudioProcessor* processor) {
+    pushToAudioRing([node](TKQAudioProcessor* processor) {
         if (processor->spareMapNode.empty() && node && !node->empty())
             processor->spareMapNode = std::move(*node);
     });

@@ -8,10 +8,15 @@
 #include "plugin/TKQHostData.h"
 #include "plugin/TKQLockFreeAsyncUpdateQueue.h"
 #include "plugin/TKQLockFreeFifo.h"
+#include "plugin/TKQMessageThreadEmitter.h"
 #include "plugin/TKQMidiEvent.h"
 #include "plugin/TKQMidiMap.h"
 #include "plugin/TKQParameterChangeList.h"
+#include "plugin/TKQParameterManager.h"
+#include "plugin/TKQPluginState.h"
+#include "plugin/TKQPresetController.h"
 #include "plugin/TKQSignals.h"
+#include "plugin/TKQUndoManager.h"
 #include "ui/render/QVNDataMover.h"
 #include "vector/QVNChecked.h"
 
@@ -34,7 +39,10 @@ class TKQAudioProcessorEditor;
 //
 // Threads: constructed, destroyed and prepared on the message thread; processBlock and
 // processBlockBypassed on the host's audio thread, one block at a time, without allocating or
-// locking (beyond the async queue's brief hand-over); midiMapUpdated on the message thread.
+// locking (beyond the async queue's brief hand-over). The state calls and midiMapUpdated run on
+// the message thread or on the host's own thread (Linux hosts save and restore there): the plug-in
+// state takes its own lock, and every push onto the audio ring happens under
+// audioRingProducerMutex, so that the ring keeps one producer at a time.
 class TKQAudioProcessor : public AudioProcessor, public TKQSignals::Trackable
 {
 public:
@@ -44,6 +52,7 @@ public:
     using AudioParamsForUI = TKQAudioParamsForUI;
     using CPUUsage = TKQCPUUsage;
     using MidiMessageType = TKQMidiMessageType;
+    using TKQPluginState = ::TKQPluginState;
 
     // 0 while the host bypasses the plug-in, 1 for normal processing.
     enum BypassState : int32_t
@@ -81,8 +90,15 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // Message thread: hands the stored MIDI map to the audio thread, then emits midiMapChanged.
-    void midiMapUpdated(const TKQMidiMap& storedMap);
+    // Hands the MIDI map of the plug-in state to the audio thread, then emits midiMapChanged on
+    // the message thread. The slot of the plug-in state's restored signal.
+    void midiMapUpdated();
+    // Stores a new MIDI map in the plug-in state, then does the same.
+    void midiMapUpdated(const TKQMidiMap& newMap);
+    // Message thread, after the preset controller chose another default preset: every parameter's
+    // default becomes that preset's value (the record's default where it stores none); the
+    // current values stay.
+    void updateDefaultValues();
 
     // Turns a decoded event into a change at its offset; false when the map does not drive a
     // parameter with it or the value is not allowed.
@@ -96,9 +112,13 @@ public:
     std::shared_ptr<QVNPublicDSP> dsp;
     std::mutex dspMutex;
     TKQSignals::Signal<void()> midiMapChanged;
+    TKQMessageThreadEmitter midiMapChangedEmitter { midiMapChanged };
     LockFreeFifo<TKQAudioProcessorEditor> timerRing { true };
     LockFreeFifo<TKQAudioProcessorEditor> renderRing { true };
     LockFreeFifo<TKQAudioProcessor> audioRing { false };
+    std::mutex audioRingProducerMutex;
+    // Pairs the audio thread learnt, for the message thread to store in the plug-in state.
+    LockFreeFifo<TKQPluginState> learntPairRing { false };
     QVNDataMover<AudioParamsForUI> editorSnapshots;
     QVNDataMover<AudioParamsForUI> renderSnapshots;
     std::unique_ptr<QVNAudioBuffer<float>> inputWork;
@@ -107,6 +127,10 @@ public:
     QVNAudioBuffer<float> outputSegment { 0 };
     std::array<TKQAudioParameter*, numParameters> parameters {};
     std::array<TKQAudioParameterUI*, numParameters> parameterUIs {};
+    TKQPluginState pluginState;
+    TKQUndoManager undoManager;
+    TKQParameterManager parameterManager { this, &undoManager };
+    std::shared_ptr<TKQPresetController> presetController;
     std::shared_ptr<CPUUsage> dspLoad;
     std::shared_ptr<CPUUsage> renderLoad;
     TKQHostData hostData;
@@ -125,10 +149,13 @@ private:
     void processSegments(AudioBuffer<float>& buffer, int32_t numSamples);
     void passTransportToDSP(QVNPublicDSP& wrapper, int32_t segmentStart);
     void postMidiChanges();
-    // Message thread: after the audio thread learnt a pair, it gets a new spare map node.
+    // Message thread, after the audio thread learnt a pair: stores the learnt pairs in the plug-in
+    // state, gives the audio thread a new spare map node and installs the stored map.
     void midiLearnt();
     void sendMidiChangesToHost();
     void giveAudioThreadASpareMapNode();
+    // Any thread but the audio thread; false when the ring is full and the function dropped.
+    bool pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function);
     void applyLayoutRules(int32_t inputLayout, int32_t outputLayout, int32_t numInputs, int32_t numOutputs);
     AudioParamsForUI snapshotOf(const QVNPublicDSP& wrapper) const;
 

@@ -67,15 +67,21 @@ void TKQAudioProcessor::learn(const TKQMidiEvent& candidate, int32_t target)
     else
         return; // the spare node is on its way; learning stays active and takes the next message
 
-    // Only the processor travels, so the notice fits in std::function's own storage.
+    // The pair, and for the notice the processor alone, fit in std::function's own storage.
+    learntPairRing.push([type = key.first, number = key.second, index](TKQPluginState* state) {
+        state->setMidiMapEntry({ type, number }, index);
+    });
     asyncQueue.push([this](LockFreeAsyncUpdateQueue*) { midiLearnt(); });
     applyMidiMapping(candidate, changeList, midiMap);
 }
 
 void TKQAudioProcessor::midiLearnt()
 {
+    learntPairRing.drain(&pluginState);
     giveAudioThreadASpareMapNode();
-    midiMapChanged.emit();
+    // Installing the stored map keeps the audio side equal to the state even when a restore on
+    // the host's thread came between the learning and this notice.
+    midiMapUpdated();
 }
 
 void TKQAudioProcessor::postMidiChanges()

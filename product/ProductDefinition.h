@@ -31,6 +31,7 @@ const std::vector<int> offeredLanguages{
 const std::vector<int> parameterDisplayOrder{1, 2, 4, 3, 0};
 
 const std::string productCode = "TS3X"; // this product's entry in both preset files
+const std::string catalogueNumber = "0093"; // also the legacy entry in preset files
 const std::string productPageURL = "https://www.quorvane.com/tessaline";
 const std::string manualURL = productPageURL + "/manual/3.15";
 const std::string productName = "Tessaline";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plugin/TKPresetFile.h"
+#include "vector/QVNChecked.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+// One preset as read from a preset file.
+struct TKPresetRecord
+{
+    // The index its section would get in the controller's sections. After a partly unreadable
+    // file it may name no listed section (or a later file's section): check before use.
+    uint32_t sectionIndex = 0;
+    juce::String name;
+    juce::String note; // empty when the file has none
+    juce::String uuid; // empty when the file has none
+    // Normalised values as read, by parameter ID 0..4, not range-checked; invalid where the file
+    // gives no number.
+    std::array<QVNChecked<float>, 5> values {};
+    TKPresetFileKind fileKind = TKPresetFileKind::factory;
+};

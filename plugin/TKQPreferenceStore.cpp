@@ -1,0 +1,142 @@
+#include "plugin/TKQPreferenceStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace
+{
+std::filesystem::path configurationFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return std::filesystem::path(home) / ".config";
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return std::filesystem::path(entry->pw_dir) / ".config";
+    return std::filesystem::temp_directory_path();
+}
+
+bool writeAll(int descriptor, const std::string& text)
+{
+    const char* data = text.data();
+    size_t remaining = text.size();
+    while (remaining > 0)
+    {
+        const ssize_t written = ::write(descriptor, data, remaining);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        remaining -= static_cast<size_t>(written);
+    }
+    return true;
+}
+} // namespace
+
+TKQPreferenceStore& TKQPreferenceStore::shared()
+{
+    static TKQPreferenceStore store;
+    return store;
+}
+
+std::filesystem::path TKQPreferenceStore::fileFor(const std::string& applicationId)
+{
+    return configurationFolder() / "Quorvane" / (applicationId + ".json");
+}
+
+nlohmann::json TKQPreferenceStore::copyValue(const std::string& applicationId, const std::string& key)
+{
+    const std::lock_guard lock(mutex);
+    const Domain& domain = domainFor(fileFor(applicationId));
+    const auto found = domain.values.find(key);
+    return found != domain.values.end() ? found->second : nlohmann::json();
+}
+
+void TKQPreferenceStore::setValue(const std::string& applicationId, const std::string& key, nlohmann::json value)
+{
+    const std::lock_guard lock(mutex);
+    Domain& domain = domainFor(fileFor(applicationId));
+    domain.values[key] = std::move(value);
+    domain.unsavedKeys.insert(key);
+}
+
+void TKQPreferenceStore::synchronize(const std::string& applicationId)
+{
+    const std::lock_guard lock(mutex);
+    const auto file = fileFor(applicationId);
+    Domain& domain = domainFor(file);
+
+    auto merged = readFile(file);
+    for (const auto& key : domain.unsavedKeys)
+        merged[key] = domain.values[key];
+
+    if (!domain.unsavedKeys.empty())
+    {
+        // After a failed write the keys stay unsaved, so that a later synchronize writes them.
+        if (writeFileAtomically(file, merged))
+            domain.unsavedKeys.clear();
+    }
+    domain.values = std::move(merged);
+}
+
+TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::filesystem::path& file)
+{
+    Domain& domain = domains[file];
+    if (!domain.loaded)
+    {
+        domain.values = readFile(file);
+        domain.loaded = true;
+    }
+    return domain;
+}
+
+std::map<std::string, nlohmann::json> TKQPreferenceStore::readFile(const std::filesystem::path& file)
+{
+    std::map<std::string, nlohmann::json> values;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return values;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A damaged file reads as empty; the next write replaces it.
+    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_object())
+        for (const auto& [key, value] : parsed.items())
+            values[key] = value;
+    return values;
+}
+
+bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::map<std::string, nlohmann::json>& values)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return false;
+
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+        object[key] = value;
+    // Bytes that are not UTF-8 are replaced rather than losing the whole file.
+    const std::string text = object.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    // A reader sees the old file or the new one, never a part: write a sibling, then rename it.
+    std::string temporary = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        return false;
+    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), file.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,318 @@
+#include "plugin/TKQPresetController.h"
+
+#include "plugin/ParameterNotification.h"
+#include "plugin/TKQPluginState.h"
+#include "plugin/TKQPresetFileIO.h"
+#include "plugin/TKQPresetFileReader.h"
+#include "plugin/TKQPresetPaths.h"
+#include "product/ParameterSnapping.h"
+#include "product/ProductDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace
+{
+constexpr size_t parameterCount = 5;
+
+int32_t mainBusChannels(juce::AudioProcessor& processor, bool isInput)
+{
+    const auto* bus = processor.getBus(isInput, 0);
+    return bus != nullptr ? bus->getNumberOfChannels() : 0;
+}
+} // namespace
+
+TKQPresetController::TKQPresetController(juce::AudioProcessor& processorToUse, TKQPluginState& pluginStateToUse)
+    : processor(processorToUse), pluginState(pluginStateToUse), bundleFolder(TKQPresetPaths::pluginBundleFolder())
+{
+}
+
+TKQPresetController::~TKQPresetController() = default;
+
+void TKQPresetController::initialisePresetFiles()
+{
+    presetFiles.push_back({ TKPresetFileKind::user, TKQPresetPaths::userPresetPath });
+    presetFiles.push_back({ TKPresetFileKind::factory, TKQPresetPaths::factoryPresetPath });
+    reloadPresets();
+}
+
+void TKQPresetController::reloadPresets()
+{
+    try
+    {
+        rebuildLists();
+    }
+    catch (const std::exception&)
+    {
+        // A slot or an allocation failed part-way; the lists stay as far as they were rebuilt.
+    }
+}
+
+juce::File TKQPresetController::userPresetFile() const
+{
+    for (const auto& file : presetFiles)
+        if (file.kind == TKPresetFileKind::user)
+            return TKQPresetPaths::resolveUserPath(file.path);
+    return TKQPresetPaths::resolveUserPath(TKQPresetPaths::userPresetPath);
+}
+
+void TKQPresetController::rebuildLists()
+{
+    std::vector<std::pair<juce::String, bool>> previouslyExpanded;
+    for (const auto& section : sections)
+        previouslyExpanded.emplace_back(section.title, section.expanded);
+    sections.clear();
+    presets.clear();
+    std::vector<juce::String> favourites;
+
+    const TKQPresetFileReader::ChannelCounts channels { mainBusChannels(processor, true), mainBusChannels(processor, false) };
+    for (const auto& file : presetFiles)
+    {
+        try
+        {
+            juce::File resolved;
+            if (file.kind == TKPresetFileKind::user)
+                resolved = TKQPresetPaths::resolveUserPath(file.path);
+            else if (file.kind == TKPresetFileKind::factory)
+                resolved = bundleFolder.getChildFile(file.path);
+            else
+                continue;
+
+            const std::string text = TKQPresetFileIO::readText(resolved);
+            if (text.empty())
+                continue;
+            nlohmann::json root = TKQPresetFileIO::parse(text);
+
+            // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
+            // is simply tried again at the next reload.
+            if (TKQPresetFileIO::migrateLegacyMember(root) && file.kind == TKPresetFileKind::user)
+                TKQPresetFileIO::replaceFile(resolved, TKQPresetFileIO::writtenForm(root));
+
+            TKQPresetFileReader::read(root, file.kind, channels, sections, presets, favourites);
+        }
+        catch (const std::exception&)
+        {
+            // The rest of this file is skipped; what it gave before the fault stays listed.
+        }
+    }
+
+    for (auto& section : sections)
+    {
+        const auto old = std::find_if(previouslyExpanded.begin(), previouslyExpanded.end(),
+                                      [&](const auto& entry) { return entry.first == section.title; });
+        if (old != previouslyExpanded.end())
+            section.expanded = old->second;
+    }
+
+    bool defaultFound = false;
+    for (const auto& favourite : favourites)
+    {
+        const auto match = findPresetIndex(favourite);
+        if (!match.isValid())
+            continue;
+        defaultPresetIndex = match.value();
+        defaultFound = true;
+        if (presets[match.value()].fileKind == TKPresetFileKind::user)
+            break;
+    }
+    if (!defaultFound)
+    {
+        const auto firstFactory = std::find_if(presets.begin(), presets.end(),
+                                               [](const TKPresetRecord& preset) { return preset.fileKind == TKPresetFileKind::factory; });
+        defaultPresetIndex = firstFactory != presets.end() ? static_cast<uint32_t>(firstFactory - presets.begin()) : 0;
+    }
+
+    hasCurrentPreset = false;
+
+    const juce::String last = pluginState.getLastPresetRecorded();
+    const auto lastIndex = last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
+    const uint32_t target = lastIndex.isValid() ? lastIndex.value() : defaultPresetIndex;
+
+    if (isListedInItsSection(target))
+    {
+        loadPresetAt(target, 0, false);
+        sections[presets[target].sectionIndex].expanded = true;
+        if (!lastIndex.isValid())
+            updateModified({}, {});
+    }
+
+    presetsReloaded.emit();
+}
+
+bool TKQPresetController::isListedInItsSection(uint32_t index) const
+{
+    if (index >= presets.size())
+        return false;
+    const uint32_t sectionIndex = presets[index].sectionIndex;
+    // A preset left by a partly unreadable file names a section that is not listed, or another file's.
+    return sectionIndex < sections.size() && index >= sections[sectionIndex].firstPreset
+        && index < sections[sectionIndex].endPreset;
+}
+
+bool TKQPresetController::loadPreset(uint32_t index, int mode, bool apply)
+{
+    try
+    {
+        return loadPresetAt(index, mode, apply);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool TKQPresetController::loadPresetAt(uint32_t index, int mode, bool apply)
+{
+    if (presets.empty() || !isListedInItsSection(index))
+        return false;
+
+    const bool wasCurrent = hasCurrentPreset && currentPresetIndex < presets.size();
+    const uint32_t previousIndex = currentPresetIndex;
+    if (wasCurrent && previousIndex == index && !modified)
+        return false;
+
+    currentPresetIndex = index;
+    hasCurrentPreset = true;
+
+    // Copies: the slots below may rebuild the lists.
+    const TKPresetRecord preset = presets[index];
+    const juce::String previousUuid = wasCurrent ? presets[previousIndex].uuid : juce::String();
+
+    auto& section = sections[preset.sectionIndex];
+    if (!section.expanded)
+    {
+        section.expanded = true;
+        sectionExpanded.emit(preset.sectionIndex);
+    }
+
+    const bool undoable = mode == undoableLoad && wasCurrent;
+    if (undoable)
+        presetChangeBegins.emit(previousUuid);
+
+    if (apply)
+    {
+        const std::array<bool, 5> locks = pluginState.getParameterLockStates();
+        const auto& parameters = processor.getParameters();
+        for (size_t i = 0; i < parameterCount; ++i)
+        {
+            if (locks[i] || !preset.values[i].isValid() || static_cast<int>(i) >= parameters.size()
+                || parameters[static_cast<int>(i)] == nullptr)
+                continue;
+            setParameterNotifyingHost(*parameters[static_cast<int>(i)], std::clamp(preset.values[i].value(), 0.0f, 1.0f));
+        }
+        modified = false;
+        modifiedChanged.emit(false);
+    }
+
+    currentPresetNameChanged.emit(preset.name, true);
+    currentPresetUuidChanged.emit(preset.uuid);
+    currentPresetIndexChanged.emit(index);
+    if (undoable)
+        presetChangeEnds.emit(preset.uuid);
+    return true;
+}
+
+bool TKQPresetController::loadPresetByUuid(const std::string& uuid)
+{
+    const auto index = findPresetIndex(juce::String::fromUTF8(uuid.c_str()));
+    return index.isValid() && loadPreset(index.value(), undoableLoad, true);
+}
+
+void TKQPresetController::setCurrentPresetByUuid(const juce::String& uuid, bool modifiedFlag)
+{
+    try
+    {
+        const auto index = findPresetIndex(uuid);
+        if (!index.isValid())
+            return;
+        loadPresetAt(index.value(), 0, false);
+        // Not made current when its section is not listed.
+        if (!hasCurrentPreset || currentPresetIndex != index.value())
+            return;
+        const juce::String name = presets[index.value()].name;
+        modified = modifiedFlag;
+        modifiedChanged.emit(modifiedFlag);
+        currentPresetNameChanged.emit(name, false);
+        currentPresetUuidChanged.emit(uuid);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+QVNChecked<unsigned int> TKQPresetController::findPresetIndex(const juce::String& uuid) const
+{
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].uuid == uuid)
+            return static_cast<unsigned int>(i);
+    return {};
+}
+
+QVNChecked<juce::String> TKQPresetController::getPresetName(const juce::String& uuid) const
+{
+    const auto index = findPresetIndex(uuid);
+    if (!index.isValid() || presets[index.value()].name.isEmpty())
+        return juce::String("None");
+    return presets[index.value()].name;
+}
+
+QVNChecked<juce::String> TKQPresetController::getPresetNote(const juce::String& uuid) const
+{
+    const auto index = findPresetIndex(uuid);
+    if (!index.isValid())
+        return {};
+    return presets[index.value()].note;
+}
+
+juce::String TKQPresetController::getLastPresetRecorded() const
+{
+    const juce::String last = pluginState.getLastPresetRecorded();
+    return last.isNotEmpty() ? last : juce::String(defaultPresetUuid);
+}
+
+juce::String TKQPresetController::getLastPresetName() const
+{
+    const juce::String last = pluginState.getLastPresetRecorded();
+    const auto index = last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
+    return index.isValid() ? presets[index.value()].name : juce::String();
+}
+
+bool TKQPresetController::isParameterModified(uint32_t parameterIndex, float normalisedValue) const
+{
+    if (parameterIndex == 0 || presets.empty() || !hasCurrentPreset || currentPresetIndex >= presets.size()
+        || parameterIndex >= parameterCount)
+        return false;
+    const auto& stored = presets[currentPresetIndex].values[parameterIndex];
+    if (!stored.isValid())
+        return false;
+    if (std::isnan(normalisedValue) || std::isnan(stored.value()))
+        return true;
+
+    const float maximum = paramDefinitions[parameterIndex].maxValue;
+    return snapParameterValue(parameterIndex, normalisedValue * maximum) != snapParameterValue(parameterIndex, stored.value() * maximum);
+}
+
+void TKQPresetController::updateModified(QVNChecked<unsigned int> pendingIndex, QVNChecked<float> pendingValue)
+{
+    const bool pending = pendingIndex.isValid() && pendingValue.isValid();
+    bool result = pending && isParameterModified(pendingIndex.value(), pendingValue.value());
+
+    const auto& parameters = processor.getParameters();
+    for (int position = 0; !result && position < std::min(parameters.size(), static_cast<int>(parameterCount)); ++position)
+    {
+        const auto* parameter = parameters[position];
+        if (parameter == nullptr)
+            continue;
+        const int index = parameter->getParameterIndex();
+        if (pendingIndex.isValid() && index == static_cast<int>(pendingIndex.value()))
+            continue;
+        result = index >= 0 && isParameterModified(static_cast<uint32_t>(index), parameter->getValue());
+    }
+
+    const bool changed = result != modified;
+    modified = result;
+    if (changed)
+        modifiedChanged.emit(result);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "plugin/TKPresetFile.h"
+#include "plugin/TKPresetRecord.h"
+#include "plugin/TKPresetSection.h"
+#include "plugin/TKQSignals.h"
+#include "vector/QVNChecked.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TKQPluginState;
+
+// The plug-in's presets: factory presets from the file inside the plug-in bundle, user presets
+// from the file in the user's Music folder, the current and the default preset, and whether the
+// parameters still match the current preset.
+//
+// Message thread only; files are read and written synchronously, with no cache between calls.
+// Every operation catches its own failures (a missing preset, an unknown uuid, a broken or
+// unwritable file): it then ends without effect and reports false where it has a result.
+// Writers change only the user file and report whether it was written.
+class TKQPresetController : public TKQSignals::Trackable
+{
+public:
+    // Plain parameter values (choice index or switch) by parameter ID 0..4.
+    using PresetValues = std::array<float, 5>;
+
+    // Undo mode of loadPreset: the load becomes one undo step.
+    static constexpr int undoableLoad = 1;
+
+    // Reads nothing yet; the processor connects the signals, then calls initialisePresetFiles.
+    TKQPresetController(juce::AudioProcessor& processor, TKQPluginState& pluginState);
+    ~TKQPresetController() override;
+
+    TKQPresetController(const TKQPresetController&) = delete;
+    TKQPresetController& operator=(const TKQPresetController&) = delete;
+
+    // Lists the user file, then the factory file, and reloads. Called once.
+    void initialisePresetFiles();
+    // Rebuilds the lists, the default and the current preset from both files.
+    void reloadPresets();
+
+    // Makes the preset current; with apply, sets every unlocked parameter it stores. False when
+    // nothing was done: the same preset again while not modified, or no such listed preset.
+    bool loadPreset(uint32_t index, int mode, bool apply);
+    // An undoable, applying load of the first preset with the uuid; false when there is none.
+    bool loadPresetByUuid(const std::string& uuid);
+    // Marks the preset current without applying values and sets the modified flag (undo, A/B).
+    void setCurrentPresetByUuid(const juce::String& uuid, bool modifiedFlag);
+
+    QVNChecked<unsigned int> findPresetIndex(const juce::String& uuid) const;
+    // "None" when no preset has the uuid or its name is empty.
+    QVNChecked<juce::String> getPresetName(const juce::String& uuid) const;
+    // Invalid when no preset has the uuid.
+    QVNChecked<juce::String> getPresetNote(const juce::String& uuid) const;
+    // "LastPresetRecorded", or the product's default-preset uuid when that is empty.
+    juce::String getLastPresetRecorded() const;
+    // The name of the preset "LastPresetRecorded" names; empty when none.
+    juce::String getLastPresetName() const;
+
+    // Whether the normalised value differs from the current preset's value after snapping both
+    // to the parameter's grid. Master on/off never counts.
+    bool isParameterModified(uint32_t parameterIndex, float normalisedValue) const;
+    // Recomputes modified, using pendingValue for pendingIndex when both are valid.
+    void updateModified(QVNChecked<unsigned int> pendingIndex, QVNChecked<float> pendingValue);
+
+    // Writes the preset into the first section of the user file, replacing the entry of the same
+    // name there, reloads and loads it.
+    bool savePreset(const juce::String& name, const juce::String& note, const juce::String& url,
+                    const juce::String& uuid, const PresetValues& values);
+    // savePreset under a new random uuid; the uuid, or empty when nothing was written.
+    juce::String saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,
+                               const PresetValues& values);
+    // Replaces the user file's entry with this uuid by the new name, note, url and values.
+    bool replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
+                       const juce::String& url, const PresetValues& values);
+    // New url and values for a user preset, which keeps its name, note and uuid.
+    bool updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values);
+    // Renames a user preset and changes its note.
+    bool editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
+    // Removes the preset's entries from the user file.
+    bool deletePreset(uint32_t index);
+    // Moves the preset's entry within its section of the user file; position counts after removal.
+    bool movePreset(uint32_t index, int position);
+    // Names the preset as the default in the user file.
+    bool setFavorite(uint32_t index);
+
+    TKQSignals::Signal<void()> defaultPresetChanged;
+    TKQSignals::Signal<void(bool)> modifiedChanged;
+    TKQSignals::Signal<void(const juce::String&, bool)> currentPresetNameChanged;
+    TKQSignals::Signal<void(const juce::String&)> currentPresetUuidChanged;
+    TKQSignals::Signal<void(juce::String)> presetChangeBegins;
+    TKQSignals::Signal<void(unsigned int)> currentPresetIndexChanged;
+    TKQSignals::Signal<void(unsigned int)> sectionExpanded;
+    TKQSignals::Signal<void(juce::String)> presetChangeEnds;
+    TKQSignals::Signal<void()> presetsReloaded;
+
+    juce::AudioProcessor& processor;
+    TKQPluginState& pluginState;
+    uint32_t defaultPresetIndex = 0;
+    uint32_t currentPresetIndex = 0;
+    bool hasCurrentPreset = true;
+    bool modified = false;
+    std::vector<TKPresetSection> sections;
+    std::vector<TKPresetRecord> presets;
+    std::vector<TKPresetFile> presetFiles;
+    // Where the factory file's relative path is resolved: the loaded binary's bundle.
+    juce::File bundleFolder;
+
+private:
+    // Which files the common write cycle accepts when the user file is missing.
+    enum class MissingFile
+    {
+        skip,   // nothing is done
+        create, // its folders are created and the file written
+        fail,   // reading yields empty text, which does not parse
+    };
+
+    void rebuildLists();
+    bool loadPresetAt(uint32_t index, int mode, bool apply);
+    bool isListedInItsSection(uint32_t index) const;
+    juce::File userPresetFile() const;
+    // Reads and parses the user file, lets change edit the document, writes it in the written
+    // form and reloads. False, with nothing written, when reading, parsing or change fails or
+    // change returns false; false as well when the write fails.
+    bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
+    // The common part of saving: finding the target entry by match, writing, reloading, loading.
+    bool writePresetEntry(const juce::String& uuid, const std::function<bool(nlohmann::json&)>& change);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// Reading and writing preset files (message thread). Both files share one format; the written
+// form is byte-exact so that rewriting an unchanged document gives the same file.
+namespace TKQPresetFileIO
+{
+// The whole file as UTF-8 text, ending at its first NUL byte. A missing or unreadable file and a
+// folder give empty text.
+std::string readText(const juce::File& file);
+
+// Strict JSON, comments refused. Throws nlohmann::json::parse_error.
+nlohmann::json parse(const std::string& text);
+
+// The written form: 4-space indentation, object members in ascending byte order of their keys,
+// floating-point numbers in the shortest form that reads back to the same double, non-ASCII left
+// as UTF-8, CR LF line breaks, no trailing line break and no byte-order mark.
+// Throws nlohmann::json::type_error for a string that is not valid UTF-8.
+std::string writtenForm(const nlohmann::json& document);
+
+// Replaces the file with the text through a temporary file in the same folder and an atomic
+// rename. The previous file is copied beside it as a backup until the rename has succeeded.
+// False when anything failed; the old file is then unchanged. The folder must exist.
+bool replaceFile(const juce::File& file, const std::string& text);
+
+// A document with only the legacy member (the catalogue number) gets a copy of it under the
+// product code; the legacy member stays. True when the document changed.
+bool migrateLegacyMember(nlohmann::json& root);
+} // namespace TKQPresetFileIO

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "plugin/TKQAudioParameter.h"
+#include "plugin/TKQPluginState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+// The smallest processor the presets work with: main buses of the given width, the five
+// parameters at their defaults and the plug-in state.
+class PresetTestProcessor : public juce::AudioProcessor
+{
+public:
+    explicit PresetTestProcessor(const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo())
+        : AudioProcessor(BusesProperties().withInput("Input", layout, true).withOutput("Output", layout, true))
+    {
+        const float defaults[] = { 1, 6, 2, 1, 0 };
+        for (int i = 0; i < 5; ++i)
+        {
+            parameters[static_cast<size_t>(i)] = new juce::TKQAudioParameter(i, defaults[i]);
+            addParameter(parameters[static_cast<size_t>(i)]);
+        }
+    }
+
+    // Plain values of the five parameters.
+    std::array<float, 5> plainValues() const
+    {
+        std::array<float, 5> values {};
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = parameters[i]->value.load();
+        return values;
+    }
+
+    void setPlain(size_t index, float plain)
+    {
+        const float maxima[] = { 1, 6, 3, 1, 4 };
+        parameters[index]->setValueNotifyingHost(plain / maxima[index]);
+    }
+
+    const juce::String getName() const override { return "PresetTest"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+
+    std::array<juce::TKQAudioParameter*, 5> parameters {};
+    TKQPluginState pluginState;
+};

@@ -1,0 +1,161 @@
+#include "plugin/TKQPresetFileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using json = nlohmann::json;
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A document built the way the writers build one: values arrive as floats, strings as UTF-8.
+json writerLikeDocument()
+{
+    json values = { { "0", 1.0f }, { "1", 2.0f }, { "2", 2.0f }, { "3", 0.0f }, { "4", 0.5f } };
+    json odd = { { "0", 0.1f }, { "1", 1e-7 }, { "2", 1e16 }, { "3", -0.0 }, { "4", 12345.678 } };
+    json document;
+    document["b"] = json::array({ 1, 2, true, nullptr, "x" });
+    document["alpha"] = json::object();
+    document["Zeta"] = json::array();
+    document["0093"]["sections"] = json::array();
+    document["TS3X"]["sections"] = json::array({ {
+        { "section", "User" },
+        { "about", "User presets. Hooray!\n" },
+        { "presets",
+          json::array({ { { "uuid", "0f8a3c1e-2b4d-4e6f-8a9b-0c1d2e3f4a5b" },
+                          { "name", "W\xC3\xA4rme \xE2\x98\x95" },
+                          { "note", "quote \" and tab\t" },
+                          { "url", "" },
+                          { "values", values } },
+                        { { "name", "Odd numbers" },
+                          { "note", "" },
+                          { "url", "https://example.com/a?b=c" },
+                          { "uuid", "1a2b3c4d-0000-4000-8000-000000000001" },
+                          { "values", odd } } }) },
+    } });
+    document["TS3X"]["favorite"] = "0f8a3c1e-2b4d-4e6f-8a9b-0c1d2e3f4a5b";
+    return document;
+}
+
+class TemporaryFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("qvn_preset_io_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::remove_all(folder);
+    }
+
+    juce::File fileAt(const std::string& name) const { return juce::File((folder / name).string()); }
+
+    std::filesystem::path folder;
+};
+} // namespace
+
+TEST(TKQPresetFileIO, WrittenFormMatchesTheFixtureByteForByte)
+{
+    const std::string expected = readBytes(std::filesystem::path(QVN_TEST_FIXTURES_DIR) / "WrittenForm.json");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(TKQPresetFileIO::writtenForm(writerLikeDocument()), expected);
+
+    // Reading the written form back and writing it again changes nothing.
+    EXPECT_EQ(TKQPresetFileIO::writtenForm(TKQPresetFileIO::parse(expected)), expected);
+}
+
+TEST(TKQPresetFileIO, WrittenFormOfSmallDocuments)
+{
+    const struct
+    {
+        json document;
+        std::string text;
+    } cases[] = {
+        { json(), "null" },
+        { json::object(), "{}" },
+        { json { { "k", 6.0f } }, "{\r\n    \"k\": 6.0\r\n}" },
+        { json { { "b", 1 }, { "a", json::array({ 0.5 }) } }, "{\r\n    \"a\": [\r\n        0.5\r\n    ],\r\n    \"b\": 1\r\n}" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TKQPresetFileIO::writtenForm(c.document), c.text) << c.document.dump();
+}
+
+TEST(TKQPresetFileIO, ParsingIsStrict)
+{
+    EXPECT_THROW(TKQPresetFileIO::parse("{ /* note */ \"a\": 1 }"), json::parse_error);
+    EXPECT_THROW(TKQPresetFileIO::parse(""), json::parse_error);
+    EXPECT_EQ(TKQPresetFileIO::parse("\xEF\xBB\xBF{\"a\": 1}")["a"], 1);
+}
+
+TEST(TKQPresetFileIO, LegacyMemberIsCopiedOnlyWhenTheProductMemberIsMissing)
+{
+    json legacyOnly = json::parse(R"({"0093": {"favorite": "x"}, "other": 1})");
+    EXPECT_TRUE(TKQPresetFileIO::migrateLegacyMember(legacyOnly));
+    EXPECT_EQ(legacyOnly["TS3X"], legacyOnly["0093"]);
+    EXPECT_EQ(legacyOnly["other"], 1);
+
+    json both = json::parse(R"({"0093": {"favorite": "x"}, "TS3X": {}})");
+    EXPECT_FALSE(TKQPresetFileIO::migrateLegacyMember(both));
+    EXPECT_EQ(both["TS3X"], json::object());
+
+    json notAnObject = json::array({ 1 });
+    EXPECT_FALSE(TKQPresetFileIO::migrateLegacyMember(notAnObject));
+}
+
+TEST_F(TemporaryFolder, ReadTextEndsAtNulAndGivesNothingForMissingFilesAndFolders)
+{
+    std::ofstream(folder / "nul.json", std::ios::binary) << std::string("{\"a\":1}\0garbage", 15);
+    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("nul.json")), "{\"a\":1}");
+    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("missing.json")), "");
+    std::filesystem::create_directory(folder / "folder.json");
+    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("folder.json")), "");
+}
+
+TEST_F(TemporaryFolder, ReplaceFileWritesNewAndExistingFilesAndLeavesNoTemporaries)
+{
+    const juce::File file = fileAt("presets.json");
+    EXPECT_TRUE(TKQPresetFileIO::replaceFile(file, "first"));
+    EXPECT_TRUE(TKQPresetFileIO::replaceFile(file, "second\r\ntext"));
+    EXPECT_EQ(readBytes(folder / "presets.json"), "second\r\ntext");
+
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(TemporaryFolder, ReplaceFileReportsFailureAndKeepsTheOldFile)
+{
+    const juce::File file = fileAt("presets.json");
+    ASSERT_TRUE(TKQPresetFileIO::replaceFile(file, "old"));
+
+    // A backup that cannot be made stops the write before the file is touched.
+    std::filesystem::create_directories(folder / "presets.json.bak" / "occupied");
+    EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "new"));
+    EXPECT_EQ(readBytes(folder / "presets.json"), "old");
+    std::filesystem::remove_all(folder / "presets.json.bak");
+
+    EXPECT_FALSE(TKQPresetFileIO::replaceFile(fileAt("missing/presets.json"), "new"));
+
+    // A read-only folder, where permissions apply to this process (not to root).
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(folder.c_str(), W_OK) == 0)
+        return;
+    EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "new"));
+    EXPECT_EQ(readBytes(folder / "presets.json"), "old");
+}

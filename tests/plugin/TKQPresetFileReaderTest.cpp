@@ -1,0 +1,212 @@
+#include "plugin/TKQPresetFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using json = nlohmann::json;
+using TKQPresetFileReader::ChannelCounts;
+
+struct Listing
+{
+    std::vector<TKPresetSection> sections;
+    std::vector<TKPresetRecord> presets;
+    std::vector<juce::String> favourites;
+    bool threw = false;
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& preset : presets)
+            result.push_back(preset.name.toStdString());
+        return result;
+    }
+};
+
+void readInto(Listing& listing, const std::string& text, TKPresetFileKind kind, ChannelCounts channels = { 2, 2 })
+{
+    try
+    {
+        TKQPresetFileReader::read(json::parse(text), kind, channels, listing.sections, listing.presets, listing.favourites);
+    }
+    catch (const json::exception&)
+    {
+        listing.threw = true;
+    }
+}
+
+Listing read(const std::string& text, ChannelCounts channels = { 2, 2 })
+{
+    Listing listing;
+    readInto(listing, text, TKPresetFileKind::factory, channels);
+    return listing;
+}
+
+// A product object with one section holding the given presets.
+std::string oneSection(const std::string& presets)
+{
+    return R"({"TS3X": {"sections": [{"section": "S", "presets": [)" + presets + "]}]}}";
+}
+} // namespace
+
+TEST(TKQPresetFileReader, ValuesAreNormalisedByEachParametersMaximum)
+{
+    const Listing listing = read(oneSection(R"({"name": "a", "values": {"1": 6, "2": 3.0, "4": 2, "3": true}},
+                                               {"name": "b", "values": {"0": 0, "1": 9, "2": "2"}},
+                                               {"name": "c", "values": {}},
+                                               {"name": "d"})"));
+    ASSERT_EQ(listing.presets.size(), 4u);
+    const auto& a = listing.presets[0].values;
+    EXPECT_FALSE(a[0].isValid());
+    EXPECT_FLOAT_EQ(a[1].value(), 1.0f);
+    EXPECT_FLOAT_EQ(a[2].value(), 1.0f);
+    EXPECT_FALSE(a[3].isValid()); // a boolean is not a number
+    EXPECT_FLOAT_EQ(a[4].value(), 0.5f);
+
+    const auto& b = listing.presets[1].values;
+    EXPECT_FLOAT_EQ(b[0].value(), 0.0f);
+    EXPECT_FLOAT_EQ(b[1].value(), 1.5f); // no range check
+    EXPECT_FALSE(b[2].isValid());
+    for (int p = 2; p < 4; ++p)
+        for (const auto& value : listing.presets[static_cast<size_t>(p)].values)
+            EXPECT_FALSE(value.isValid());
+}
+
+TEST(TKQPresetFileReader, NamesNotesAndUuids)
+{
+    const Listing listing = read(oneSection(R"({"name": "W\u00e4rme", "note": null, "uuid": "u1", "url": 5},
+                                               {"name": "plain", "note": "n"})"));
+    ASSERT_EQ(listing.presets.size(), 2u);
+    EXPECT_EQ(listing.presets[0].name, juce::String::fromUTF8("W\xC3\xA4rme"));
+    EXPECT_EQ(listing.presets[0].note, "");
+    EXPECT_EQ(listing.presets[0].uuid, "u1");
+    EXPECT_EQ(listing.presets[1].note, "n");
+    EXPECT_EQ(listing.presets[1].uuid, "");
+}
+
+TEST(TKQPresetFileReader, ChannelFilters)
+{
+    const std::string text = oneSection(R"({"name": "stereo", "channels": [[2, 2]]},
+                                           {"name": "mono", "channels": [[1.9, true]]},
+                                           {"name": "any-null", "channels": null},
+                                           {"name": "any-empty", "channels": []},
+                                           {"name": "odd-sizes", "channels": ["ab", 2, [1, 2, 3], {"a": 1}]},
+                                           {"name": "either", "channels": [[1, 1], [2, 2]]})");
+    EXPECT_EQ(read(text, { 2, 2 }).names(), (std::vector<std::string> { "stereo", "any-null", "any-empty", "odd-sizes", "either" }));
+    EXPECT_EQ(read(text, { 1, 1 }).names(), (std::vector<std::string> { "mono", "any-null", "any-empty", "odd-sizes", "either" }));
+
+    const char* malformed[] = { R"([["2", "2"]])", R"([{"a": 2, "b": 2}])", R"([[2, null]])" };
+    for (const char* channels : malformed)
+    {
+        const Listing listing = read(oneSection(R"({"name": "before"}, {"name": "bad", "channels": )" + std::string(channels)
+                                                + R"(}, {"name": "after"})"));
+        EXPECT_TRUE(listing.threw) << channels;
+        EXPECT_EQ(listing.names(), std::vector<std::string> { "before" }) << channels;
+        EXPECT_TRUE(listing.sections.empty()) << channels;
+    }
+}
+
+TEST(TKQPresetFileReader, SectionsThatKeepNothingAreNotListed)
+{
+    const Listing listing = read(R"({"TS3X": {"sections": [
+        {"section": "A", "presets": [{"name": "a1"}, {"name": "a2"}]},
+        {"section": "Mono only", "presets": [{"name": "m", "channels": [[1, 1]]}]},
+        {"section": "No presets"},
+        {"section": "B", "presets": [{"name": "b1"}]}]}})");
+    ASSERT_EQ(listing.sections.size(), 2u);
+    EXPECT_EQ(listing.sections[0].title, "A");
+    EXPECT_EQ(listing.sections[0].firstPreset, 0u);
+    EXPECT_EQ(listing.sections[0].presetCount, 2u);
+    EXPECT_EQ(listing.sections[0].endPreset, 2u);
+    EXPECT_EQ(listing.sections[1].title, "B");
+    EXPECT_EQ(listing.sections[1].firstPreset, listing.sections[0].endPreset);
+    EXPECT_EQ(listing.sections[1].endPreset, 3u);
+    EXPECT_EQ(listing.presets[2].sectionIndex, 1u);
+}
+
+TEST(TKQPresetFileReader, MalformedEntriesAbandonTheRestOfTheFile)
+{
+    const struct
+    {
+        const char* preset;
+        bool readable;
+    } cases[] = {
+        { R"({"name": 5})", false },
+        { R"({"note": "no name"})", false },
+        { R"({"name": "n", "note": 3})", false },
+        { R"({"name": "n", "uuid": null})", false },
+        { R"("just a string")", false },
+        { R"({"name": "n", "values": [1, 2]})", true },
+    };
+    for (const auto& c : cases)
+    {
+        const Listing listing = read(oneSection(std::string(R"({"name": "first"}, )") + c.preset + R"(, {"name": "last"})"));
+        EXPECT_EQ(listing.threw, !c.readable) << c.preset;
+        EXPECT_EQ(listing.presets.size(), c.readable ? 3u : 1u) << c.preset;
+        EXPECT_EQ(listing.sections.size(), c.readable ? 1u : 0u) << c.preset;
+    }
+
+    // The presets read before the fault keep the index their unlisted section would have had.
+    const Listing partial = read(R"({"TS3X": {"sections": [{"section": "S", "presets": [{"name": "a"}]},
+                                                         {"section": "T", "presets": [{"name": "b"}, {"name": 1}]}]}})");
+    ASSERT_EQ(partial.presets.size(), 2u);
+    EXPECT_EQ(partial.sections.size(), 1u);
+    EXPECT_EQ(partial.presets[1].sectionIndex, 1u);
+
+    for (const char* text : { R"({"TS3X": {"sections": [{"presets": []}]}})", R"({"TS3X": {"sections": ["S"]}})",
+                              R"({"TS3X": {"sections": [{"section": null}]}})" })
+        EXPECT_TRUE(read(text).threw) << text;
+}
+
+TEST(TKQPresetFileReader, ShapesOfTheProductObjectAndItsLists)
+{
+    const char* empty[] = { "[]", "5", R"({"0093": {"sections": [{"section": "S", "presets": [{"name": "a"}]}]}})",
+                            R"({"TS3X": []})", R"({"TS3X": {"sections": null}})" };
+    for (const char* text : empty)
+    {
+        const Listing listing = read(text);
+        EXPECT_FALSE(listing.threw) << text;
+        EXPECT_TRUE(listing.presets.empty()) << text;
+    }
+
+    // An object of sections gives its members in key order; so does an object of presets.
+    const Listing objects = read(R"({"TS3X": {"sections": {"z": {"section": "Z", "presets": {"2": {"name": "b"}, "1": {"name": "a"}}},
+                                                           "a": {"section": "A", "presets": [{"name": "c"}]}}}})");
+    EXPECT_EQ(objects.names(), (std::vector<std::string> { "c", "a", "b" }));
+}
+
+TEST(TKQPresetFileReader, Favourites)
+{
+    const struct
+    {
+        const char* favourite;
+        bool listed;
+        bool readable;
+    } cases[] = {
+        { R"("u1")", true, true }, { "null", false, true }, { "{}", false, true }, { "[]", false, true },
+        { "5", false, false },     { "[1]", false, false }, { R"("")", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        const Listing listing = read(std::string(R"({"TS3X": {"favorite": )") + c.favourite
+                                     + R"(, "sections": [{"section": "S", "presets": [{"name": "a"}]}]}})");
+        EXPECT_EQ(listing.favourites.size(), c.listed ? 1u : 0u) << c.favourite;
+        EXPECT_EQ(listing.threw, !c.readable) << c.favourite;
+        EXPECT_EQ(listing.presets.size(), c.readable ? 1u : 0u) << c.favourite;
+    }
+}
+
+TEST(TKQPresetFileReader, SecondFileContinuesTheIndices)
+{
+    Listing listing;
+    readInto(listing, oneSection(R"({"name": "u"})"), TKPresetFileKind::user);
+    readInto(listing, oneSection(R"({"name": "f1"}, {"name": "f2"})"), TKPresetFileKind::factory);
+    ASSERT_EQ(listing.sections.size(), 2u);
+    EXPECT_EQ(listing.sections[1].firstPreset, 1u);
+    EXPECT_EQ(listing.sections[1].fileKind, TKPresetFileKind::factory);
+    EXPECT_EQ(listing.presets[0].fileKind, TKPresetFileKind::user);
+    EXPECT_EQ(listing.presets[2].sectionIndex, 1u);
+}
