@@ -2,6 +2,8 @@
 #include "vector/QVNArray.h"
 #include "vector/QVNDispatch.h"
 
+#include "BenchBackends.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -46,7 +48,6 @@ void BM_EngineSteady(benchmark::State& state)
     state.counters["ns_per_sample_channel"] =
         benchmark::Counter(static_cast<double>(blockSize * kChannels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EngineSteady)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: only the dotProduct2 calls the engine makes for one stereo block, over a
 // history that slides by one sample per call as the engine's does.
@@ -83,7 +84,6 @@ void BM_DotProduct2Only(benchmark::State& state)
     state.counters["ns_per_sample_channel"] =
         benchmark::Counter(static_cast<double>(blockSize * kChannels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DotProduct2Only)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 // Blocks of 512; with the second argument 1 the noise-shaping choice changes in every block, so
 // each block redesigns the filter in place. The cost of a redesign is the difference to 0.
@@ -113,4 +113,24 @@ void BM_BlockWithRedesign(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BlockWithRedesign)->ArgsProduct({{48000, 192000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The steady engine and its dotProduct2 yardstick once per vector backend, each installed as
+// the library's backend for its run, so the backends stand side by side.
+void registerPerBackend()
+{
+    for (const BenchBackend& backend : benchBackends())
+        for (auto [label, body] : { std::pair { "EngineSteady/", &BM_EngineSteady }, std::pair { "DotProduct2Only/", &BM_DotProduct2Only } })
+            benchmark::RegisterBenchmark((label + backend.name).c_str(),
+                                         [backend, body](benchmark::State& state) {
+                                             vQVN_vSSETestInit(backend.level, backend.fma);
+                                             body(state);
+                                             vQVN_wrapperReset();
+                                         })
+                ->Arg(64)
+                ->Arg(512)
+                ->Arg(4096)
+                ->Unit(benchmark::kMicrosecond);
+}
+
+const bool registered = (registerPerBackend(), true);
 }

@@ -1,8 +1,7 @@
 // Every vector backend this processor runs, side by side: each benchmark is registered once
 // per backend, and plain copies of the same arrays (the C library's, and one of 32-byte
 // moves) give the bandwidth yardstick. Bytes count every array read or written.
-#include "vector/QVNCPUDetect.h"
-#include "vector/QVNDispatch.h"
+#include "BenchBackends.h"
 
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
@@ -11,43 +10,10 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace
 {
-std::vector<std::shared_ptr<QVNSIMD>> supportedBackends()
-{
-    std::vector<std::shared_ptr<QVNSIMD>> result;
-    std::vector<std::string> names;
-    const int level = QVNCPUDetect::instrset_detect();
-    for (int candidate = 5; candidate <= level && candidate <= 9; ++candidate)
-        for (bool fma : { false, true })
-        {
-            if (fma && !QVNCPUDetect::hasFMA3())
-                continue;
-            std::shared_ptr<QVNSIMD> simd = GetSIMDFor(candidate, fma);
-            const std::string name = typeid(*simd).name();
-            bool seen = false;
-            for (const auto& n : names)
-                seen = seen || n == name;
-            if (!seen)
-            {
-                names.push_back(name);
-                result.push_back(simd);
-            }
-        }
-    return result;
-}
-
-std::string className(const QVNSIMD& simd)
-{
-    std::string name = typeid(simd).name();
-    while (!name.empty() && name.front() >= '0' && name.front() <= '9')
-        name.erase(name.begin());
-    return name;
-}
-
 // 64-byte aligned arrays of random values in [-1, 1], in one allocation, each starting a
 // different number of cache lines past a 4 KiB boundary so that loads and stores of
 // different arrays never alias in the low address bits.
@@ -121,9 +87,10 @@ void registerAll()
                                              setThroughput(state, n, 2, sizeof(float));
                                          });
     }
-    for (const auto& simd : supportedBackends())
+    for (const auto& backend : benchBackends())
     {
-        const std::string name = className(*simd);
+        const std::shared_ptr<QVNSIMD> simd = backend.simd;
+        const std::string& name = backend.name;
         for (unsigned n : { 303u, 2399u })
             benchmark::RegisterBenchmark(("dotProduct2<double>/" + name + "/" + std::to_string(n)).c_str(),
                                          [simd, n](benchmark::State& state) {
