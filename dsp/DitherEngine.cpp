@@ -2,7 +2,6 @@
 
 #include "dsp/KaiserWindow.h"
 #include "dsp/NoiseShapingDesign.h"
-#include "dsp/QVNRealtimeCircBufferContiguous.h"
 #include "vector/QVNDispatch.h"
 #include "vector/QVNVector.h"
 #include "dsp/RoundHalfAway.h"
@@ -52,6 +51,7 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
       designLength(designLengthFor(rate)),
       halfLength(designLength / 2),
       targetCurve(halfLength, true),
+      targetDecibels(halfLength, true),
       feedbackCoefficients(designLength, true),
       shapingWindow(filterLength, true),
       designer(std::make_unique<QVNMinimumPhaseDesigner>(designLength, rate))
@@ -61,6 +61,9 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
     ditherBuffer.setNumSamples(blockLength);
     detector.setThreshold(kBlankingThresholdDecibels, kBlankingHoldSeconds);
     kaiserWindow(shapingWindow.data(), filterLength, kShapingWindowBeta);
+    designer->refillBinFrequencies();
+    fillTargetCurve(targetDecibels.data(), designer->getBinFrequencies(), halfLength, sampleRate);
+    targetCurveToDecibels(targetDecibels.data(), halfLength);
     errorHistory.reserve(numChannels);
     for (uint32_t ch = 0; ch < numChannels; ++ch)
         errorHistory.push_back(std::make_unique<QVNRealtimeCircBufferContiguous<double>>(filterLength));
@@ -96,7 +99,6 @@ void DitherEngine::process(QVNAudioBuffer<float>& io, uint32_t n)
             applyDitherAmount();
         }
 
-        designer->refillBinFrequencies();
         if (noiseShaping.changed || bitDepth.changed)
             redesignNoiseShaping();
 
@@ -160,9 +162,8 @@ void DitherEngine::applyDitherAmount()
 
 void DitherEngine::redesignNoiseShaping()
 {
-    fillTargetCurve(targetCurve.data(), designer->getBinFrequencies(), halfLength, sampleRate);
-    targetCurveToDecibels(targetCurve.data(), halfLength, noiseShapingStrength(noiseShaping.value, bitDepth.value),
-                          designer->getDesignInput());
+    scaleTarget(targetDecibels.data(), halfLength, noiseShapingStrength(noiseShaping.value, bitDepth.value),
+                targetCurve.data(), designer->getDesignInput());
     designer->design(feedbackCoefficients.data());
     finishFeedbackCoefficients(feedbackCoefficients.data(), designLength, shapingWindow.data(), filterLength);
 }
@@ -186,6 +187,20 @@ void DitherEngine::roundPlainly(QVNAudioBuffer<double>& segment, uint32_t n)
     }
 }
 
+inline void DitherEngine::shapeSample(uint32_t ch, double& sample, double dither)
+{
+    const double target = sample - errorState[ch];
+    const double quantised = roundHalfAway((dither + target) * quantScale) * quantStep;
+    errorState[ch] = quantised - target;
+    sample = quantised;
+    // A NaN or infinite input would otherwise circulate in the feedback until the next reset.
+    if (!std::isfinite(errorState[ch]))
+    {
+        errorState[ch] = 0.0;
+        errorHistory[ch]->clear();
+    }
+}
+
 void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
 {
     shapingUsed = true;
@@ -205,8 +220,8 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
         double* right = segment.getChannel(ch + 1);
         const double* leftDither = ditherBuffer.getChannel(ch);
         const double* rightDither = ditherBuffer.getChannel(ch + 1);
-        QVNRealtimeCircBuffer<double>& leftHistory = *errorHistory[ch];
-        QVNRealtimeCircBuffer<double>& rightHistory = *errorHistory[ch + 1];
+        QVNRealtimeCircBufferContiguous<double>& leftHistory = *errorHistory[ch];
+        QVNRealtimeCircBufferContiguous<double>& rightHistory = *errorHistory[ch + 1];
         for (uint32_t j = 0; j < n; ++j)
         {
             leftHistory.push(errorState[ch]);
@@ -221,7 +236,7 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
     {
         double* samples = segment.getChannel(ch);
         const double* dither = ditherBuffer.getChannel(ch);
-        QVNRealtimeCircBuffer<double>& history = *errorHistory[ch];
+        QVNRealtimeCircBufferContiguous<double>& history = *errorHistory[ch];
         for (uint32_t j = 0; j < n; ++j)
         {
             history.push(errorState[ch]);
@@ -231,17 +246,4 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
     }
 }
 
-void DitherEngine::shapeSample(uint32_t ch, double& sample, double dither)
-{
-    const double target = sample - errorState[ch];
-    const double quantised = roundHalfAway((dither + target) * quantScale) * quantStep;
-    errorState[ch] = quantised - target;
-    sample = quantised;
-    // A NaN or infinite input would otherwise circulate in the feedback until the next reset.
-    if (!std::isfinite(errorState[ch]))
-    {
-        errorState[ch] = 0.0;
-        errorHistory[ch]->clear();
-    }
-}
 }

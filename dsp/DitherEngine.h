@@ -4,7 +4,7 @@
 #include "dsp/DitherNoise.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/QVNMinimumPhaseDesigner.h"
-#include "dsp/QVNRealtimeCircBuffer.h"
+#include "dsp/QVNRealtimeCircBufferContiguous.h"
 #include "dsp/QVNTrackedValue.h"
 #include "vector/QVNArray.h"
 
@@ -52,10 +52,8 @@ public:
     /** 1 while the last requantised segment was silent (rounded plainly). */
     int32_t isBlanked() const { return detector.isBlanked(); }
 
-    const QVNTrackedValue<int32_t>& getBitDepth() const { return bitDepth; }
-    const QVNTrackedValue<int32_t>& getDitherAmount() const { return ditherAmount; }
-    const QVNTrackedValue<int32_t>& getNoiseShaping() const { return noiseShaping; }
-    const QVNTrackedValue<int32_t>& getAutoBlanking() const { return autoBlanking; }
+    /** The dither-amount index in force; 0 means the last segment got no dither. */
+    int32_t getDitherAmount() const { return ditherAmount.value; }
     const BlankingProcessor<double>& getDetector() const { return detector; }
 
     uint32_t getFilterLength() const { return filterLength; }
@@ -92,9 +90,13 @@ private:
     uint32_t designLength;
     uint32_t halfLength;
     QVNArray<double> targetCurve;
+    // The target in decibels before the strength: it depends on the sample rate alone, so it is
+    // computed once and a redesign only scales it.
+    QVNArray<double> targetDecibels;
     QVNArray<double> feedbackCoefficients;
     QVNArray<double> shapingWindow;
-    std::vector<std::unique_ptr<QVNRealtimeCircBuffer<double>>> errorHistory;
+    // Held as the contiguous kind, which the per-sample loop then calls directly.
+    std::vector<std::unique_ptr<QVNRealtimeCircBufferContiguous<double>>> errorHistory;
     std::unique_ptr<QVNMinimumPhaseDesigner> designer;
 };
 }

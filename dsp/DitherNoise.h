@@ -29,7 +29,6 @@ public:
     void setAmount(double newAmount) { amount = newAmount; }
 
     double getScale() const { return scale; }
-    double getAmount() const { return amount; }
 
 private:
     static constexpr uint32_t valuesPerSample = 2; // triangular: two uniform values per dither sample

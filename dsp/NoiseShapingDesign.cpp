@@ -51,14 +51,18 @@ void fillTargetCurve(double* curve, const double* binFrequencies, uint32_t count
     }
 }
 
-void targetCurveToDecibels(double* curve, uint32_t count, double strength, double* designInput)
+void targetCurveToDecibels(double* curve, uint32_t count)
 {
     for (uint32_t k = 0; k < count; ++k)
         curve[k] = std::log(curve[k]) * 8.685889638065037;
+}
+
+void scaleTarget(const double* decibels, uint32_t count, double strength, double* scaled, double* designInput)
+{
     for (uint32_t k = 0; k < count; ++k)
-        curve[k] = curve[k] * strength;
+        scaled[k] = decibels[k] * strength;
     for (uint32_t k = 0; k < count; ++k)
-        designInput[k] = std::clamp(curve[k], -300.0, 300.0);
+        designInput[k] = std::clamp(scaled[k], -300.0, 300.0);
 }
 
 void finishFeedbackCoefficients(double* response, uint32_t designLength, const double* window, uint32_t filterLength)

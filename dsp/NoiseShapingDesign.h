@@ -22,9 +22,11 @@ double noiseShapingStrength(int32_t noiseShapingIndex, int32_t bits);
 /** The target curve as a linear factor at each of count bin frequencies (Hz). */
 void fillTargetCurve(double* curve, const double* binFrequencies, uint32_t count, double sampleRate);
 
-/** Turns the linear curve into decibels in place, scales it by strength and writes it,
-    clipped to +-300 dB, to designInput. */
-void targetCurveToDecibels(double* curve, uint32_t count, double strength, double* designInput);
+/** Turns the linear curve into decibels in place. */
+void targetCurveToDecibels(double* curve, uint32_t count);
+
+/** Scales the decibel curve by strength into scaled and writes it, clipped to +-300 dB, to designInput. */
+void scaleTarget(const double* decibels, uint32_t count, double strength, double* scaled, double* designInput);
 
 /** Turns a minimum-phase impulse response of designLength samples into feedback coefficients in
     place: normalised to a leading 1, windowed, cut to filterLength, negated and reversed, so that

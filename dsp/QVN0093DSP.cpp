@@ -109,7 +109,7 @@ bool QVN0093DSP::isMetering() const
 
 float QVN0093DSP::statusValue() const
 {
-    return engine.isBlanked() != 0 || engine.getDitherAmount().value == 0 ? 1.0f : 0.0f;
+    return engine.isBlanked() != 0 || engine.getDitherAmount() == 0 ? 1.0f : 0.0f;
 }
 
 void QVN0093DSP::reset()

@@ -49,10 +49,6 @@ public:
     T* const* getChannels() const { return channels.data(); }
     bool isView() const { return storage.empty(); }
 
-    // Points a view at n samples of source's channels from offset on, without copying; the
-    // audio thread moves a view along a block this way. A buffer that owns storage is left alone.
-    void setViewWindow(const QVNAudioBuffer& source, unsigned offset, unsigned n);
-
 private:
     // Elements per alignment step: lcm(alignment, sizeof(T)) / sizeof(T).
     static unsigned alignmentUnit();
@@ -134,18 +130,6 @@ void QVNAudioBuffer<T>::copyFrom(const QVNAudioBuffer<float>& source, unsigned n
     const unsigned count = std::min(numChannels, source.numChannels);
     for (unsigned i = 0; i < count; ++i)
         std::memcpy(channels[i], source.channels[i], bytes);
-}
-
-template <typename T>
-void QVNAudioBuffer<T>::setViewWindow(const QVNAudioBuffer& source, unsigned offset, unsigned n)
-{
-    if (!storage.empty())
-        return;
-    const unsigned count = std::min(numChannels, source.numChannels);
-    for (unsigned i = 0; i < count; ++i)
-        channels[i] = source.channels[i] + offset;
-    stride = source.stride;
-    numSamples = n;
 }
 
 template <typename T>

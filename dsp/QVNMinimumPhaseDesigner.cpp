@@ -52,7 +52,9 @@ void QVNMinimumPhaseDesigner::design(double* out)
     std::copy(re2.data(), re2.data() + h, re.data() + 1);
 
     forward->execute(re, im, re2, im2);
-    for (uint32_t k = 0; k < n; ++k)
+    // The folded cepstrum is real, so the spectrum is conjugate-symmetric: the packed inverse
+    // below reads bins 0 .. h only, and only those are turned into magnitude and phase.
+    for (uint32_t k = 0; k <= h; ++k)
     {
         const double magnitude = std::exp(re2[k]);
         const double phase = im2[k];

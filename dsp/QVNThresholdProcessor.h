@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 /** Splits blocks into segments where a signal is present (any channel above a threshold) or
@@ -27,7 +28,7 @@ public:
     QVNThresholdProcessor(int32_t maxBlockSize, double rate, uint32_t numChannels)
         : blockSize(maxBlockSize), sampleRate(rate), segmentView(numChannels)
     {
-        setThreshold(-INFINITY, 0.0);
+        setThreshold(-std::numeric_limits<double>::infinity(), 0.0);
         initialState = 0;
         QVNThresholdProcessor::reset();
         reserveEvents = true;
@@ -85,7 +86,11 @@ public:
         {
             if (event.segmentLength <= 0)
                 continue;
-            segmentView.setViewWindow(buffer, static_cast<uint32_t>(event.start), static_cast<uint32_t>(event.segmentLength));
+            // The view reuses the block's memory; both have the same channels, so no access can fail.
+            const uint32_t channels = std::min(segmentView.getNumChannels(), buffer.getNumChannels());
+            for (uint32_t ch = 0; ch < channels; ++ch)
+                segmentView.pointChannelAt(ch, buffer.getChannel(ch) + event.start);
+            segmentView.setViewNumSamples(static_cast<uint32_t>(event.segmentLength));
             if (event.state == 1)
                 processAboveThreshold(segmentView, static_cast<uint32_t>(event.segmentLength));
             else

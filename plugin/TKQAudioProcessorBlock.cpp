@@ -8,6 +8,18 @@
 
 namespace juce
 {
+namespace
+{
+// Points a view's channels at the work buffer's from offset on; the view keeps the work buffer's length.
+void pointViewAt(QVNAudioBuffer<float>& view, const QVNAudioBuffer<float>& work, unsigned offset)
+{
+    const unsigned channels = std::min(view.getNumChannels(), work.getNumChannels());
+    for (unsigned channel = 0; channel < channels; ++channel)
+        view.pointChannelAt(channel, work.getChannel(channel) + offset);
+    view.setViewNumSamples(work.getNumSamples());
+}
+} // namespace
+
 void TKQAudioProcessor::processBlock(AudioBuffer<float>& buffer, MidiBuffer& midiMessages)
 {
     processBlockInternal(buffer, midiMessages, processing);
@@ -77,8 +89,8 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
 
             const auto offset = static_cast<unsigned>(start - chunkStart);
             const auto length = static_cast<unsigned>(end - start);
-            inputSegment.setViewWindow(*inputWork, offset, inputWork->getNumSamples());
-            outputSegment.setViewWindow(*outputWork, offset, outputWork->getNumSamples());
+            pointViewAt(inputSegment, *inputWork, offset);
+            pointViewAt(outputSegment, *outputWork, offset);
 
             collectParameterValues(parameterValues, true);
             passTransportToDSP(wrapper, start);

@@ -10,10 +10,10 @@
 class QVNSIMD
 {
 public:
-    // Bytes of alignment the aligned loads and stores need.
     // Cascaded biquads in place, transposed direct form II; state carries between blocks.
     virtual void vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state, unsigned stages) const = 0;
     virtual void vBiquadProcess(float* x, unsigned n, const float* coefficients, float* state, unsigned stages) const = 0;
+    // Bytes of alignment the aligned loads and stores need.
     virtual unsigned getAlignment() const = 0;
     virtual bool getIsAligned(const float* p) const = 0;
     virtual bool getIsAligned(const double* p) const = 0;
@@ -66,6 +66,7 @@ public:
     // Lower bound first, then the upper bound.
     virtual void vClip(const float* a, float lo, float hi, float* out, unsigned n) const = 0;
     virtual void vClip(const double* a, double lo, double hi, double* out, unsigned n) const = 0;
+    // Element-wise arithmetic, continued.
     virtual void vClr(float* out, unsigned n) const = 0;
     virtual void vClr(double* out, unsigned n) const = 0;
     // out[i] = Σ a[i · factor + p] · f[p] over p < taps.

@@ -1,6 +1,7 @@
 #include "vector/vQVN_FFT.h"
 
 #include "vector/QVNDispatch.h"
+#include "vector/platform/QVNPlatformVector.h"
 
 namespace vQVN_FFT
 {
@@ -27,7 +28,7 @@ template <typename T>
 void forwardRealIntoWork(FFTData<Real, T>* data, const T* in)
 {
     const unsigned half = data->length / 2;
-    qvnplatform::splitEvenOdd(in, data->work.realp, data->work.imagp, half);
+    qvnplatform::ctoz(in, data->work.realp, data->work.imagp, half);
     data->getSetup().realForwardInPlace(data->work.realp, data->work.imagp, data->temp.realp, data->temp.imagp,
                                         static_cast<unsigned>(data->log2Length));
 }
@@ -77,7 +78,7 @@ void Inv_CtoR_execute(FFTData<Real, T>* data, const T* re, const T* im, T* out)
     const unsigned half = data->length / 2;
     data->getSetup().realInverseOutOfPlace(re, im, data->work.realp, data->work.imagp, data->temp.realp,
                                            data->temp.imagp, static_cast<unsigned>(data->log2Length));
-    qvnplatform::interleaveEvenOdd(data->work.realp, data->work.imagp, out, half);
+    qvnplatform::ztoc(data->work.realp, data->work.imagp, out, half);
 }
 
 template <typename T>

@@ -28,7 +28,8 @@ public:
     void execute(const T* in);
 
     T getScale(Scaling s) const;
-    FFTData<Real, T>* getData() const { return data.get(); }
+    FFTData<Real, T>* getData() { return data.get(); }
+    const FFTData<Real, T>* getData() const { return data.get(); }
 
 private:
     std::unique_ptr<FFTData<Real, T>> data;
@@ -45,7 +46,8 @@ public:
     void executeTrue(const T* inRe, const T* inIm, T* outRe, T* outIm);
 
     T getScale(Scaling s) const;
-    FFTData<Complex, T>* getData() const { return data.get(); }
+    FFTData<Complex, T>* getData() { return data.get(); }
+    const FFTData<Complex, T>* getData() const { return data.get(); }
 
 private:
     std::unique_ptr<FFTData<Complex, T>> data;
@@ -62,7 +64,8 @@ public:
     void executeTrue(const T* inRe, const T* inIm, T* outRe, T* outIm);
 
     T getScale(Scaling s) const;
-    FFTData<Complex, T>* getData() const { return data.get(); }
+    FFTData<Complex, T>* getData() { return data.get(); }
+    const FFTData<Complex, T>* getData() const { return data.get(); }
 
 private:
     std::unique_ptr<FFTData<Complex, T>> data;
@@ -80,7 +83,8 @@ public:
     void executeTrue(const T* re, const T* im, T* out);
 
     T getScale(Scaling s) const;
-    FFTData<Real, T>* getData() const { return data.get(); }
+    FFTData<Real, T>* getData() { return data.get(); }
+    const FFTData<Real, T>* getData() const { return data.get(); }
 
 private:
     std::unique_ptr<FFTData<Real, T>> data;

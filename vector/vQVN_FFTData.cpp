@@ -35,24 +35,18 @@ FFTDataBase<T>::FFTDataBase(unsigned n)
     log2Length = static_cast<std::int32_t>(std::log2(static_cast<double>(n)));
 
     // Our FFT needs n scratch elements per half for a complex transform (n/2 for a real one),
-    // which is all the scratch it is given.
+    // which is all the scratch it is given. The four arrays share one allocation, each
+    // starting a few cache lines further into a page than the one before: arrays a power of
+    // two apart would make the FFT's parallel streams collide in the cache.
     const std::size_t tempLength = n;
     const std::size_t workLength = (n & ~1u) + 2u;
-    tempRe = allocateHeapArray(tempLength);
-    tempIm = allocateHeapArray(tempLength);
-    workRe = allocateHeapArray(workLength);
-    workIm = allocateHeapArray(workLength);
-    temp = {tempRe.get(), tempIm.get()};
-    work = {workRe.get(), workIm.get()};
-}
-
-template <typename T>
-typename FFTDataBase<T>::HeapArray FFTDataBase<T>::allocateHeapArray(std::size_t count)
-{
-    T* p = static_cast<T*>(std::malloc(count * sizeof(T)));
-    if (p == nullptr)
+    constexpr std::size_t stagger = 192 / sizeof(T);
+    T* block = static_cast<T*>(std::malloc((2 * tempLength + 2 * workLength + 3 * stagger) * sizeof(T)));
+    if (block == nullptr)
         throw std::bad_alloc();
-    return HeapArray(p);
+    buffers.reset(block);
+    temp = {block, block + tempLength + stagger};
+    work = {temp.imagp + tempLength + stagger, temp.imagp + tempLength + stagger + workLength + stagger};
 }
 
 template <DataType D, typename T>

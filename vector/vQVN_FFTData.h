@@ -12,13 +12,13 @@
 namespace vQVN_FFT
 {
 
-enum DataType
+enum DataType : int
 {
     Real = 0,   // real signals, packed spectra
     Complex = 1 // split complex data
 };
 
-enum Scaling
+enum Scaling : int
 {
     TrueAmplitude = 0, // forward scaled by 1/n, inverse unscaled (executeTrue)
     Standard = 1       // forward unscaled, inverse scaled by 1/n (execute); any other value counts as TrueAmplitude
@@ -50,10 +50,8 @@ private:
     {
         void operator()(T* p) const { std::free(p); }
     };
-    using HeapArray = std::unique_ptr<T, FreeDeleter>;
-    static HeapArray allocateHeapArray(std::size_t count);
-
-    HeapArray tempRe, tempIm, workRe, workIm;
+    // Holds temp and work.
+    std::unique_ptr<T, FreeDeleter> buffers;
 };
 
 // Stands in for the scratch array that only real transforms keep.

@@ -106,3 +106,19 @@ TEST(DitherEngineBlanking, OffDithersSilenceAndSwitchingOnResetsTheDetector)
     EXPECT_EQ(harness.engine.isBlanked(), 1);
     EXPECT_EQ(countNonZero(output[0], 0, 512) + countNonZero(output[1], 0, 512), 0u);
 }
+
+TEST(DitherEngineBlanking, EveryDitheredPassageAfterSilenceOrPlainRoundingStartsAlike)
+{
+    EngineHarness harness(48000.0, 512);
+    harness.configure(16, kOptimalAmount, kOptimalShaping, 1);
+    const EngineHarness::Signal passage = sineSignal(2, 2048, 0.3, 700.0, 48000.0, 1e-3);
+    const EngineHarness::Signal first = harness.run(passage);
+
+    harness.run(constantSignal(2, 30000, 0.0f)); // blanked silence in between
+    EXPECT_EQ(harness.run(passage), first);
+
+    harness.configure(16, 0, kOptimalShaping, 1); // "None": plain rounding in between
+    harness.run(passage);
+    harness.configure(16, kOptimalAmount, kOptimalShaping, 1);
+    EXPECT_EQ(harness.run(passage), first);
+}

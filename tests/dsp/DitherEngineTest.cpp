@@ -184,3 +184,32 @@ TEST(DitherEngine, AudioPathNeverAllocates)
     harness.engine.reset();
     EXPECT_EQ(counter.count(), 0u);
 }
+
+TEST(DitherEngine, MonoBlocksMeetMultichannelEnginesAndTheReverse)
+{
+    const struct
+    {
+        uint32_t engineChannels;
+        uint32_t ioChannels;
+    } cases[] = {{2, 1}, {1, 2}, {3, 2}};
+    for (const auto& c : cases)
+    {
+        QVNDither::DitherEngine engine(64, 48000.0, c.engineChannels, true);
+        engine.setBitDepth(8);
+        engine.setDitherAmount(kNone);
+        QVNAudioBuffer<float> io(c.ioChannels);
+        io.setNumSamples(64);
+        for (uint32_t ch = 0; ch < c.ioChannels; ++ch)
+            for (uint32_t i = 0; i < 64; ++i)
+                io.getChannel(ch)[i] = 0.01f * static_cast<float>(i) * (ch == 0 ? 1.0f : -1.0f);
+        engine.process(io, 64);
+        for (uint32_t ch = 0; ch < c.ioChannels; ++ch)
+            for (uint32_t i = 0; i < 64; ++i)
+            {
+                // A one-channel engine feeds every output channel from its one channel.
+                const float source = 0.01f * static_cast<float>(i) * (ch == 0 || c.engineChannels == 1 ? 1.0f : -1.0f);
+                ASSERT_EQ(io.getChannel(ch)[i], static_cast<float>(QVNDither::roundHalfAway(source * 128.0) / 128.0))
+                    << c.engineChannels << " engine channels, " << c.ioChannels << " block channels, channel " << ch;
+            }
+    }
+}

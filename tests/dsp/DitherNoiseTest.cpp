@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using QVNDither::DitherNoise;
@@ -79,4 +80,41 @@ TEST(DitherNoise, ZeroAmountGivesZeros)
     noise.setAmount(0.0);
     for (double v : generateBlocks(noise, 64, 3))
         ASSERT_EQ(v, 0.0);
+}
+
+TEST(DitherNoise, BitExactAgainstAnIndependentImplementation)
+{
+    // Expected bits come from a separate implementation of the generator (the Mersenne Twister
+    // written from its published definition, the same double arithmetic step by step), over
+    // calls of changing lengths: 40 calls of 1 + (97 b mod 512) samples at 16 bits, amount 0.8.
+    DitherNoise noise(512);
+    noise.setWordLength(16);
+    noise.setAmount(0.8);
+    std::vector<double> out(512);
+    uint64_t hash = 1469598103934665603ull; // 64-bit FNV-1a over the bytes of every sample
+    std::vector<std::vector<double>> firstCalls;
+    for (uint32_t b = 0; b < 40; ++b)
+    {
+        const uint32_t n = 1 + (b * 97) % 512;
+        noise.generate(out.data(), n);
+        if (b < 3)
+            firstCalls.emplace_back(out.begin(), out.begin() + std::min(n, 3u));
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &out[i], sizeof bits);
+            for (int k = 0; k < 8; ++k)
+            {
+                hash ^= (bits >> (8 * k)) & 0xff;
+                hash *= 1099511628211ull;
+            }
+        }
+    }
+    const std::vector<std::vector<double>> expected = {
+        {1.6790974890315713e-06},
+        {-7.488788097665983e-06, 1.0707983283721188e-06, 4.6512403195096655e-06},
+        {-4.197400985184749e-06, 1.687911584089498e-06, 9.28268420216476e-06},
+    };
+    EXPECT_EQ(firstCalls, expected);
+    EXPECT_EQ(hash, 0x1d70ea74991e722aull) << std::hex << "got 0x" << hash;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -58,17 +59,23 @@ TEST(NoiseShapingDesign, TargetCurveShelfCornerAndTop)
 TEST(NoiseShapingDesign, DecibelsAreScaledByStrengthAndClipped)
 {
     double curve[] = {11.31370849898476, 5.656854249492379, 1.0, 1e20};
-    double design[4];
-    targetCurveToDecibels(curve, 4, 1.0, design);
-    EXPECT_NEAR(design[0], 21.0721, 1e-4);
-    EXPECT_NEAR(design[1], 15.0515, 1e-4);
-    EXPECT_EQ(design[2], 0.0);
-    EXPECT_EQ(design[3], 300.0);
+    targetCurveToDecibels(curve, 4);
+    EXPECT_NEAR(curve[0], 21.0721, 1e-4);
+    EXPECT_NEAR(curve[1], 15.0515, 1e-4);
+    EXPECT_EQ(curve[2], 0.0);
+    EXPECT_NEAR(curve[3], 400.0, 1e-9);
 
-    double curve2[] = {11.31370849898476, 1e20};
-    targetCurveToDecibels(curve2, 2, -1.1, design);
-    EXPECT_NEAR(design[0], -1.1 * 21.0721, 1e-3);
-    EXPECT_EQ(design[1], -300.0);
+    for (double strength : {1.0, -1.1, 0.0})
+    {
+        double scaled[4];
+        double design[4];
+        scaleTarget(curve, 4, strength, scaled, design);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(scaled[k], curve[k] * strength);
+            EXPECT_EQ(design[k], std::clamp(scaled[k], -300.0, 300.0)) << "clipped to +-300 dB";
+        }
+    }
 }
 
 TEST(NoiseShapingDesign, StrengthPerChoice)

@@ -24,10 +24,13 @@ TEST(QVNRealtimeCircBufferContiguous, HistoryReadsOldestFirstFromOnePointer)
     EXPECT_EQ(run(history.at(1), 3), (std::vector<double>{3, 4, 5}));
     EXPECT_EQ(run(history.latest(2), 2), (std::vector<double>{4, 5}));
 
-    history.clear();
-    EXPECT_EQ(run(history.at(0), 4), (std::vector<double>{0, 0, 0, 0}));
-    history.push(9.0);
-    EXPECT_EQ(run(history.latest(1), 1), std::vector<double>{9});
+    // The dither engine holds its histories through the base class.
+    QVNRealtimeCircBuffer<double>& base = history;
+    base.clear();
+    EXPECT_EQ(run(base.at(0), 4), (std::vector<double>{0, 0, 0, 0}));
+    base.push(9.0);
+    EXPECT_EQ(run(base.at(0), 4), (std::vector<double>{0, 0, 0, 9}));
+    EXPECT_EQ(run(base.latest(1), 1), std::vector<double>{9});
 }
 
 TEST(QVNRealtimeCircBufferContiguous, WriteToTheEndOfTheFirstHalfThenPushKeepsBothHalvesEqual)

@@ -79,6 +79,8 @@ TEST(ExportedTables, TableReadsClampAndInterpolate)
         EXPECT_EQ(out[i], expected[i]) << i;
     vQVN_vTabi(a + 2, 2.0f, 1.0f, table, 4, out, 1);
     EXPECT_EQ(out[0], 15.0f) << "position 2 · 0.25 + 1";
+    vQVN_vTabi(a, 1.0f, 0.0f, table, 0, out, 3);
+    EXPECT_EQ(out[2], 0.0f) << "an empty table is never read";
 
     const double quad[] = { 0, 1, 4, 9, 16 };
     const double positions[] = { 1.5, 2.25, 3.0, 0.5 };

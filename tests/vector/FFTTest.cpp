@@ -360,6 +360,9 @@ TEST(FFTBackends, EveryImplementationGivesTheSameResults)
 // A set-up that cannot get its memory fails at construction, never later in a transform.
 TEST(FFTAllocation, FailedSetUpRaisesBadAlloc)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit limited = saved;

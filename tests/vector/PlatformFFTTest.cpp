@@ -1,5 +1,6 @@
 #include "ReferenceDFT.h"
 #include "vector/platform/PlatformFFT.h"
+#include "vector/platform/QVNPlatformVector.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TYPED_TEST(PlatformFFTTest, RealForwardLeavesTwiceThePackedDFT)
         const std::size_t half = n / 2;
         const auto signal = ReferenceDFT::randomSignal<T>(n, 7 + log2n);
         std::vector<T> re(half), im(half), tempRe(half), tempIm(half);
-        splitEvenOdd(signal.data(), re.data(), im.data(), static_cast<unsigned>(half));
+        ctoz(signal.data(), re.data(), im.data(), static_cast<unsigned>(half));
         setup.realForwardInPlace(re.data(), im.data(), tempRe.data(), tempIm.data(), log2n);
 
         const std::vector<Complex> x(signal.begin(), signal.end());
@@ -116,7 +117,7 @@ TYPED_TEST(PlatformFFTTest, RealInverseOfAPackedSpectrumIsTheUnnormalisedInverse
         std::vector<T> evenSamples(half), oddSamples(half), tempRe(half), tempIm(half), out(n);
         setup.realInverseOutOfPlace(re.data(), im.data(), evenSamples.data(), oddSamples.data(),
                                     tempRe.data(), tempIm.data(), log2n);
-        interleaveEvenOdd(evenSamples.data(), oddSamples.data(), out.data(), static_cast<unsigned>(half));
+        ztoc(evenSamples.data(), oddSamples.data(), out.data(), static_cast<unsigned>(half));
 
         std::vector<T> inPlaceRe = re, inPlaceIm = im;
         setup.realInverseOutOfPlace(inPlaceRe.data(), inPlaceIm.data(), inPlaceRe.data(), inPlaceIm.data(),

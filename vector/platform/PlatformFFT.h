@@ -68,12 +68,9 @@ private:
     std::vector<T> realTwiddleIm;
 };
 
-// Deinterleaves n/2 pairs: re[k] = interleaved[2k], im[k] = interleaved[2k+1].
+// Interleaved pairs to split {re, im}: re[k] = interleaved[2k], im[k] = interleaved[2k+1].
+// The way back is ztoc (QVNPlatformVector.h).
 template <typename T>
-void splitEvenOdd(const T* interleaved, T* re, T* im, unsigned numPairs);
-
-// Interleaves n/2 pairs: interleaved[2k] = re[k], interleaved[2k+1] = im[k].
-template <typename T>
-void interleaveEvenOdd(const T* re, const T* im, T* interleaved, unsigned numPairs);
+void ctoz(const T* interleaved, T* re, T* im, unsigned numPairs);
 
 } // namespace qvnplatform

@@ -317,6 +317,12 @@ void conv(const T* a, long strideA, const T* f, long strideF, T* out, long strid
 template <typename T>
 void vtabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, unsigned n)
 {
+    if (m == 0) // nothing to read: zeros, like the range form
+    {
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = T(0);
+        return;
+    }
     const T last = static_cast<T>(m - 1);
     for (unsigned i = 0; i < n; ++i)
     {

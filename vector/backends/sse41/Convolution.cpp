@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <numeric>
 
 namespace
 {
@@ -62,7 +61,7 @@ void downsample(const T* a, int factor, const T* f, unsigned taps, T* out, unsig
     // A negative factor would read before the start of the signal: nothing to filter.
     if (factor < 0)
     {
-        std::fill(out, out + n, T(0));
+        fillOutput(out, T(0), n);
         return;
     }
     for (unsigned i = 0; i < n; ++i)
@@ -81,10 +80,12 @@ void downsample2(const T* a1, const T* a2, int factor, const T* f, unsigned taps
 template <typename T>
 void sortIndex(const T* values, int* indices, unsigned n, bool ascending)
 {
-    std::iota(indices, indices + n, 0);
+    for (unsigned i = 0; i < n; ++i)
+        indices[i] = int(i);
+    // The comparison is a local type, so the sort's code stays local to this unit.
     std::sort(indices, indices + n, [values, ascending](int x, int y) {
         const T a = values[x], b = values[y];
-        const bool aNaN = std::isnan(a), bNaN = std::isnan(b);
+        const bool aNaN = a != a, bNaN = b != b;
         if (aNaN || bNaN)
             return aNaN == bNaN ? x < y : bNaN;
         if (a != b)

@@ -1,12 +1,12 @@
 #pragma once
 
 // Sign bits, comparisons, selections and rounding for the SSE4.1 op families beyond plain
-// arithmetic. Internal linkage, as in SSE41Lanes.h: only -msse4.1 units include it.
+// arithmetic. Internal linkage and no standard-library templates, as in SSE41Lanes.h: only
+// -msse4.1 units include it.
 
 #include "vector/backends/sse41/SSE41Lanes.h"
 
 #include <bit>
-#include <cmath>
 
 namespace
 {
@@ -81,6 +81,42 @@ inline __m128d truncLanes(__m128d v) { return _mm_round_pd(v, _MM_FROUND_TO_ZERO
 // Ties to even.
 inline __m128 nearestLanes(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
 inline __m128d nearestLanes(__m128d v) { return _mm_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+
+// The same roundings for one element.
+template <int Mode>
+float roundOne(float v)
+{
+    return _mm_cvtss_f32(_mm_round_ss(_mm_setzero_ps(), _mm_set_ss(v), Mode | _MM_FROUND_NO_EXC));
+}
+template <int Mode>
+double roundOne(double v)
+{
+    return _mm_cvtsd_f64(_mm_round_sd(_mm_setzero_pd(), _mm_set_sd(v), Mode | _MM_FROUND_NO_EXC));
+}
+template <typename T>
+T floorOne(T v)
+{
+    return roundOne<_MM_FROUND_TO_NEG_INF>(v);
+}
+template <typename T>
+T truncOne(T v)
+{
+    return roundOne<_MM_FROUND_TO_ZERO>(v);
+}
+template <typename T>
+T nearestOne(T v)
+{
+    return roundOne<_MM_FROUND_TO_NEAREST_INT>(v);
+}
+
+template <typename T>
+void fillOutput(T* out, T v, unsigned n)
+{
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = v;
+}
+
+inline unsigned smaller(unsigned a, unsigned b) { return a < b ? a : b; }
 
 template <typename T>
 constexpr unsigned kRegs1 = kLanes<T>;

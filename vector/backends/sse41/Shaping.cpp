@@ -15,14 +15,14 @@ void mapEach(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)
 template <typename T>
 void floorEach(const T* a, T* out, unsigned n)
 {
-    mapEach<T, kRegs1<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return std::floor(v); });
+    mapEach<T, kRegs1<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return floorOne(v); });
 }
 
 template <typename T>
 void fracEach(const T* a, T* out, unsigned n)
 {
     mapEach<T, kRegs1<T>>(
-        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - std::trunc(v); });
+        a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - truncOne(v); });
 }
 
 template <typename T>
@@ -90,38 +90,64 @@ void poly(const T* a, const T* c, unsigned k, T* out, unsigned n)
         table[j] = broadcast(c[j]);
     if (k == 1)
     {
-        for (unsigned i = 0; i < n; ++i)
-            out[i] = c[0];
+        fillOutput(out, c[0], n);
         return;
     }
     // From the constant term up, each power one multiplication from the last: not Horner.
-    runBlocks<T, kRegs1<T>>(
-        n,
-        [&](auto al, unsigned i) {
-            const auto x = load(al, a + i);
-            auto acc = table[k - 1];
-            auto p = x;
+    // Four registers run side by side so their chains overlap; each lane sums in the same order.
+    constexpr unsigned lanes = kLanes<T>;
+    constexpr unsigned side = 4;
+    const unsigned main = n - n % lanes;
+    auto vectorPart = [&](auto al) {
+        unsigned i = 0;
+        for (; i + side * lanes <= main; i += side * lanes)
+        {
+            Vec x[side], acc[side], p[side];
+            for (unsigned r = 0; r < side; ++r)
+            {
+                x[r] = load(al, a + i + r * lanes);
+                acc[r] = table[k - 1];
+                p[r] = x[r];
+            }
+            for (unsigned j = k - 1; j-- > 0;)
+                for (unsigned r = 0; r < side; ++r)
+                {
+                    acc[r] = add(acc[r], mul(p[r], table[j]));
+                    p[r] = mul(p[r], x[r]);
+                }
+            for (unsigned r = 0; r < side; ++r)
+                store(al, out + i + r * lanes, acc[r]);
+        }
+        for (; i < main; i += lanes)
+        {
+            const Vec x = load(al, a + i);
+            Vec acc = table[k - 1], p = x;
             for (unsigned j = k - 1; j-- > 0;)
             {
                 acc = add(acc, mul(p, table[j]));
                 p = mul(p, x);
             }
             store(al, out + i, acc);
-        },
-        [&](unsigned i) {
-            const T x = a[i];
-            T acc = c[k - 1];
-            T p = x;
-            for (unsigned j = k - 1; j-- > 0;)
-            {
-                acc = acc + p * c[j];
-                p = p * x;
-            }
-            out[i] = acc;
-        },
-        a, out);
+        }
+    };
+    if (allAligned16(a, out))
+        vectorPart(Aligned {});
+    else
+        vectorPart(Unaligned {});
+    for (unsigned i = main; i < n; ++i)
+    {
+        const T x = a[i];
+        T acc = c[k - 1], p = x;
+        for (unsigned j = k - 1; j-- > 0;)
+        {
+            acc = acc + p * c[j];
+            p = p * x;
+        }
+        out[i] = acc;
+    }
 }
 
+// Halfway cases may round either way: a halfway value is 0.5 from both neighbours.
 template <typename T>
 void tri(const T* a, T peak, T b, T* out, unsigned n)
 {
@@ -136,7 +162,7 @@ void tri(const T* a, T peak, T b, T* out, unsigned n)
         },
         [=](T v) {
             const T y = v * b;
-            return magnitude(std::round(y) - y) * height;
+            return magnitude(nearestOne(y) - y) * height;
         });
 }
 
@@ -147,7 +173,7 @@ void triNorm(const T* a, T* out, unsigned n)
     const auto mag = magnitudeLanes<T>();
     mapEach<T, kRegs1<T>>(
         a, out, n, [=](auto v) { return bitAnd(mul(sub(nearestLanes(v), v), two), mag); },
-        [](T v) { return magnitude((std::round(v) - v) * T(2)); });
+        [](T v) { return magnitude((nearestOne(v) - v) * T(2)); });
 }
 } // namespace
 

@@ -4,7 +4,6 @@
 #include "vector/backends/sse41/QVNSSE41.h"
 #include "vector/backends/sse41/SSE41Bits.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -17,7 +16,7 @@ template <typename T>
 unsigned entryIndex(T clamped, unsigned m)
 {
     const auto i = static_cast<unsigned long long>(clamped);
-    return static_cast<unsigned>(std::min<unsigned long long>(i, m - 1));
+    return i < m - 1 ? static_cast<unsigned>(i) : m - 1;
 }
 
 template <typename T>
@@ -38,7 +37,7 @@ Gathered<T> gather(Vec<T> clamped, const T* table, unsigned m)
     {
         const unsigned i = entryIndex(c[k], m);
         g.here[k] = table[i];
-        g.next[k] = table[std::min(i + 1, m - 1)];
+        g.next[k] = table[smaller(i + 1, m - 1)];
     }
     return g;
 }
@@ -49,7 +48,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
     // An empty table has nothing to read.
     if (m == 0)
     {
-        std::fill(out, out + n, T(0));
+        fillOutput(out, T(0), n);
         return;
     }
     const T last = static_cast<T>(m - 1);
@@ -72,7 +71,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             {
                 const unsigned k = entryIndex(q, m);
                 const T f = q - static_cast<T>(k);
-                out[i] = (T(1) - f) * table[k] + f * table[std::min(k + 1, m - 1)];
+                out[i] = (T(1) - f) * table[k] + f * table[smaller(k + 1, m - 1)];
             }
             else
                 out[i] = table[m - 1];
@@ -86,7 +85,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
     // Both edge slopes need two entries: a one-entry table is constant, an empty one gives 0.
     if (m < 2)
     {
-        std::fill(out, out + n, m == 0 ? T(0) : table[0]);
+        fillOutput(out, m == 0 ? T(0) : table[0], n);
         return;
     }
     const T last = static_cast<T>(m - 1);
@@ -114,7 +113,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             {
                 const unsigned k = entryIndex(q, m);
                 const T f = q - static_cast<T>(k);
-                out[i] = (T(1) - f) * table[k] + f * table[std::min(k + 1, m - 1)];
+                out[i] = (T(1) - f) * table[k] + f * table[smaller(k + 1, m - 1)];
             }
             else
                 out[i] = (q - last) * s1 + table[m - 1];
@@ -126,7 +125,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
 template <typename T>
 std::ptrdiff_t middleEntry(T position)
 {
-    const T t = std::trunc(position);
+    const T t = truncOne(position);
     return static_cast<std::ptrdiff_t>(t > T(1) ? t : T(1));
 }
 

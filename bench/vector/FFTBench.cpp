@@ -1,6 +1,7 @@
 // Real FFTs of the lengths the noise-shaping design uses, forward and inverse, double.
 // Yardstick: a textbook iterative radix-2 FFT on std::complex of the same length.
 
+#include "BenchBuffers.h"
 #include "vector/vQVN_FFT.h"
 
 #include <benchmark/benchmark.h>
@@ -8,27 +9,16 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace
 {
 
-std::vector<double> noise(std::size_t n)
-{
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> values(n);
-    for (auto& v : values)
-        v = dist(rng);
-    return values;
-}
-
 void forwardReal(benchmark::State& state)
 {
     const auto n = static_cast<unsigned>(state.range(0));
     vQVN_FFT::Fwd_RtoC<double> fft(n);
-    const auto signal = noise(n);
+    const auto signal = benchBuffer<double>(n, 1);
     std::vector<double> re(n / 2), im(n / 2);
     for (auto _ : state)
     {
@@ -42,8 +32,8 @@ void inverseReal(benchmark::State& state)
 {
     const auto n = static_cast<unsigned>(state.range(0));
     vQVN_FFT::Inv_CtoR<double> fft(n);
-    const auto re = noise(n / 2);
-    const auto im = noise(n / 2);
+    const auto re = benchBuffer<double>(n / 2, 2);
+    const auto im = benchBuffer<double>(n / 2, 3);
     std::vector<double> out(n);
     for (auto _ : state)
     {
@@ -82,7 +72,7 @@ void textbookReal(benchmark::State& state)
     std::vector<std::complex<double>> roots(n / 2);
     for (std::size_t k = 0; k < n / 2; ++k)
         roots[k] = std::polar(1.0, -2.0 * std::numbers::pi * double(k) / double(n));
-    const auto signal = noise(n);
+    const auto signal = benchBuffer<double>(static_cast<unsigned>(n), 1);
     std::vector<std::complex<double>> x(n);
     for (auto _ : state)
     {
