@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -61,14 +60,14 @@ std::unique_ptr<juce::XmlElement> TKQStateBlob::unwrap(const void* data, int siz
     const auto* bytes = static_cast<const char*>(data);
     if (juce::ByteOrder::littleEndianInt(bytes) != binaryXmlMagic)
         return nullptr;
+    // A blob shorter than the length it declares was cut off: none of it is trusted.
     const auto storedLength = juce::ByteOrder::littleEndianInt(bytes + 4);
-    if (storedLength == 0 || storedLength > static_cast<uint32_t>(std::numeric_limits<int>::max()))
+    if (storedLength == 0 || storedLength > static_cast<uint32_t>(sizeInBytes - 8))
         return nullptr;
 
-    // The text ends at the stored length, the end of the blob or its first zero byte.
-    const auto available = std::min(static_cast<size_t>(storedLength), static_cast<size_t>(sizeInBytes - 8));
+    // The text ends at the stored length or at its first zero byte.
     const auto* text = bytes + 8;
-    const size_t length = strnlen(text, available);
+    const size_t length = strnlen(text, storedLength);
     if (length == 0 || length > static_cast<size_t>(maximumTextBytes))
         return nullptr;
 

@@ -20,7 +20,8 @@ public:
     // (notifying the host). Bytes that are no state of this plug-in change nothing.
     static void read(juce::AudioProcessor& processor, TKQPluginState& pluginState, const void* data, int sizeInBytes);
 
-    // The root element of a blob of this plug-in, or null. An XML text longer than
+    // The root element of a blob of this plug-in, or null. A blob shorter than the length in its
+    // header is refused as cut off. An XML text longer than
     // maximumTextBytes or with more than maximumTags tags, a document type declaration (or any
     // "<!") and text that is no UTF-8 are refused before parsing: the parser's time grows steeply
     // with the length of an attribute, and its recursion with nesting and declared entities.

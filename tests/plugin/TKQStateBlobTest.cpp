@@ -293,8 +293,9 @@ TEST(TKQStateBlob, MutatedBlobsLeaveTheInstanceWorking)
             mutated.insert(start, mutated.substr(start, length));
         blobs.push_back(wrappedText(mutated));
     }
-    for (int i = 0; i < 60; ++i) // the blob cut short
-        blobs.emplace_back(original.getData(), pick(original.getSize()));
+    std::vector<juce::MemoryBlock> cutShort;
+    for (int i = 0; i < 60; ++i) // the blob cut short: always refused
+        cutShort.emplace_back(original.getData(), pick(original.getSize() - 1));
     for (int i = 0; i < 60; ++i) // any byte flipped, header included, or the length faked
     {
         juce::MemoryBlock mutated = original;
@@ -320,6 +321,10 @@ TEST(TKQStateBlob, MutatedBlobsLeaveTheInstanceWorking)
             std::memcpy(noise.data(), original.getData(), 4);
         blobs.emplace_back(noise.data(), noise.size());
     }
+
+    for (const auto& blob : cutShort)
+        EXPECT_EQ(TKQStateBlob::unwrap(blob.getData(), static_cast<int>(blob.getSize())), nullptr) << blob.getSize();
+    blobs.insert(blobs.end(), cutShort.begin(), cutShort.end());
 
     int adopted = 0;
     for (size_t b = 0; b < blobs.size(); ++b)
