@@ -54,14 +54,15 @@ TEST(QVNDataMover, ConsumerNeverGoesBackInTime)
     };
     constexpr uint64_t publications = 1000000;
     QVNDataMover<Frame> mover;
-    std::atomic<bool> done { false };
     uint64_t wentBack = 0;
     uint64_t torn = 0;
     uint64_t seen = 0;
 
+    // The consumer runs until it has taken the last publication, so the result never depends on
+    // how the two threads happen to be scheduled.
     std::thread consumer([&] {
         uint64_t newest = 0;
-        while (!done.load(std::memory_order_acquire))
+        while (newest < publications)
         {
             if (const Frame* frame = mover.acquire())
             {
@@ -77,7 +78,6 @@ TEST(QVNDataMover, ConsumerNeverGoesBackInTime)
         mover.writeSlot() = Frame { i, ~i };
         mover.handOver();
     }
-    done.store(true, std::memory_order_release);
     consumer.join();
 
     EXPECT_EQ(wentBack, 0u);
