@@ -177,10 +177,13 @@ bool TKQAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 void TKQAudioProcessor::midiMapUpdated()
 {
     {
-        // Reading and pushing under one lock: the last install always carries the latest stored map.
+        // The latest stored map always waits in the hand-over, and one install in the ring takes
+        // whatever is newest when it runs: a full ring could drop a map, a pending install cannot.
         const std::lock_guard lock(audioRingProducerMutex);
-        // The audio thread swaps the map in, so the old one is freed here when the slot is reused.
-        audioRing.push([map = pluginState.getMidiMap()](TKQAudioProcessor* processor) mutable { processor->midiMap.swap(map); });
+        midiMapHandOver.writeSlot() = pluginState.getMidiMap();
+        midiMapHandOver.handOver();
+        if (!midiMapInstallPending.exchange(true))
+            pushToAudioRing([](TKQAudioProcessor* processor) { processor->installNewestMidiMap(); });
     }
     midiMapChangedEmitter.emit();
 }
@@ -191,19 +194,34 @@ void TKQAudioProcessor::midiMapUpdated(const TKQMidiMap& newMap)
     midiMapUpdated();
 }
 
-bool TKQAudioProcessor::pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function)
+void TKQAudioProcessor::installNewestMidiMap()
 {
-    const std::lock_guard lock(audioRingProducerMutex);
-    return audioRing.push(std::move(function));
+    // Cleared before taking, so a map handed over after the take finds no install pending and pushes one.
+    midiMapInstallPending.exchange(false);
+    // Swapped, not assigned: the old map stays in the hand-over's slot and the producer frees it.
+    if (TKQMidiMap* newest = midiMapHandOver.takeFresh())
+        midiMap.swap(*newest);
+}
+
+void TKQAudioProcessor::pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function)
+{
+    [[maybe_unused]] const bool pushed = audioRing.push(std::move(function));
+    jassert(pushed);
 }
 
 void TKQAudioProcessor::giveAudioThreadASpareMapNode()
 {
+    // One node on its way is enough: the audio thread keeps it until learning uses it, and each
+    // learning that uses it leads here again.
+    if (spareMapNodePending.exchange(true))
+        return;
     TKQMidiMap holder;
     holder.emplace(std::pair { otherMessage, 0 }, 0u);
     auto node = std::make_shared<TKQMidiMap::node_type>(holder.extract(holder.begin()));
+    const std::lock_guard lock(audioRingProducerMutex);
     pushToAudioRing([node](TKQAudioProcessor* processor) {
-        if (processor->spareMapNode.empty() && node && !node->empty())
+        processor->spareMapNodePending = false;
+        if (processor->spareMapNode.empty() && !node->empty())
             processor->spareMapNode = std::move(*node);
     });
 }

@@ -41,8 +41,8 @@ class TKQAudioProcessorEditor;
 // processBlockBypassed on the host's audio thread, one block at a time, without allocating or
 // locking (beyond the async queue's brief hand-over). The state calls and midiMapUpdated run on
 // the message thread or on the host's own thread (Linux hosts save and restore there): the plug-in
-// state takes its own lock, and every push onto the audio ring happens under
-// audioRingProducerMutex, so that the ring keeps one producer at a time.
+// state takes its own lock, and every push onto the audio ring and every MIDI-map hand-over
+// happens under audioRingProducerMutex, so that each keeps one producer at a time.
 class TKQAudioProcessor : public AudioProcessor, public TKQSignals::Trackable
 {
 public:
@@ -154,14 +154,22 @@ private:
     void midiLearnt();
     void sendMidiChangesToHost();
     void giveAudioThreadASpareMapNode();
-    // Any thread but the audio thread; false when the ring is full and the function dropped.
-    bool pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function);
+    // Audio thread, from the audio ring: swaps in the newest handed-over map, if one came.
+    void installNewestMidiMap();
+    // Under audioRingProducerMutex. The ring never fills: at most one install and one spare node
+    // wait in it.
+    void pushToAudioRing(LockFreeFifo<TKQAudioProcessor>::Function function);
     void applyLayoutRules(int32_t inputLayout, int32_t outputLayout, int32_t numInputs, int32_t numOutputs);
     AudioParamsForUI snapshotOf(const QVNPublicDSP& wrapper) const;
 
     TKQParameterChangeList changeList;
     // A map node made on the message thread, so that learning a new pair never allocates.
     TKQMidiMap::node_type spareMapNode;
+    // The newest stored map on its way to the audio thread; installs take it from here.
+    QVNDataMover<TKQMidiMap> midiMapHandOver;
+    // Set by the producer that pushes an install or a spare node, cleared when it runs on the audio side.
+    std::atomic<bool> midiMapInstallPending { false };
+    std::atomic<bool> spareMapNodePending { false };
     int32_t preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TKQAudioProcessor)

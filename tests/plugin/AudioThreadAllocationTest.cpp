@@ -1,5 +1,6 @@
-// Counts heap allocations made by the audio thread while the processor runs blocks. The global
-// operator new of this test binary is replaced; it counts only on a thread that asked for it.
+// Counts heap allocations and frees made by the audio thread while the processor runs blocks. The
+// global operator new and delete of this test binary are replaced; they count only on a thread
+// that asked for it.
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace
 {
 thread_local bool countAllocations = false;
 std::atomic<int> allocations { 0 };
+std::atomic<int> frees { 0 };
 
 void* allocate(std::size_t size, std::size_t alignment)
 {
@@ -28,20 +30,27 @@ void* allocate(std::size_t size, std::size_t alignment)
         throw std::bad_alloc();
     return memory;
 }
+
+void release(void* memory) noexcept
+{
+    if (countAllocations && memory != nullptr)
+        frees.fetch_add(1);
+    std::free(memory);
+}
 } // namespace
 
 void* operator new(std::size_t size) { return allocate(size, 0); }
 void* operator new[](std::size_t size) { return allocate(size, 0); }
 void* operator new(std::size_t size, std::align_val_t alignment) { return allocate(size, static_cast<std::size_t>(alignment)); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return allocate(size, static_cast<std::size_t>(alignment)); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { release(memory); }
+void operator delete[](void* memory) noexcept { release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { release(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { release(memory); }
 
 using namespace juce;
 using namespace processor_test;
@@ -88,11 +97,12 @@ TEST(AudioThreadAllocation, NoneAfterTheFirstBlock)
 
     int counted = -1;
     std::thread audio([&] {
-        // The counter itself must see an allocation on this thread.
+        // The counters themselves must see an allocation and a free on this thread.
         countAllocations = true;
         delete new int(1);
         countAllocations = false;
         EXPECT_EQ(allocations.exchange(0), 1);
+        EXPECT_EQ(frees.exchange(0), 1);
 
         processor->processBlock(blocks[0], changes);
         countAllocations = true;
@@ -114,6 +124,20 @@ TEST(AudioThreadAllocation, NoneAfterTheFirstBlock)
     audio.join();
 
     EXPECT_EQ(counted, 0);
+    EXPECT_EQ(frees.exchange(0), 0);
     EXPECT_EQ(processor->midiMap.at({ controllerMessage, 40 }), 4u); // the learnt pair took the spare node
+
+    // A new map is swapped in: the map it replaces is freed later by the message thread.
+    const TKQMidiMap replacement { { { controllerMessage, 9 }, 0u } };
+    processor->midiMapUpdated(replacement);
+    std::thread installing([&] {
+        countAllocations = true;
+        processor->processBlock(blocks[2], changes);
+        countAllocations = false;
+    });
+    installing.join();
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(frees.load(), 0);
+    EXPECT_EQ(processor->midiMap, replacement);
     processor->setPlayHead(nullptr);
 }

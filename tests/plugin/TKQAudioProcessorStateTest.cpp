@@ -156,8 +156,35 @@ TEST_F(TKQAudioProcessorStateTest, ALearnTargetOutsideTheParametersLearnsNothing
     EXPECT_TRUE(processor->pluginState.getMidiMap().empty());
 }
 
+// With no block running, restores and map changes pile up far beyond the audio ring's 99 free
+// slots. The first block afterwards must map with the newest map, and the ring must still have room.
+TEST_F(TKQAudioProcessorStateTest, TheNewestMapReachesTheAudioThreadAfterManyChangesWithoutBlocks)
+{
+    auto processor = preparedProcessor(64);
+    processor->midiMapUpdated({ { { pitchBendMessage, -1 }, 2u } });
+    const auto blob = savedState(*processor);
+    for (int32_t i = 0; i < 3 * TKQAudioProcessor::LockFreeFifo<TKQAudioProcessor>::capacity; ++i)
+    {
+        processor->midiMapUpdated({ { { controllerMessage, i % 128 }, static_cast<uint32_t>(i % 5) } });
+        processor->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    }
+    const TKQMidiMap newest { { { controllerMessage, 7 }, 1u }, { { noteMessage, 60 }, 3u } };
+    processor->midiMapUpdated(newest);
+
+    processSilence(*processor, { MidiMessage::controllerEvent(1, 7, 0) });
+    EXPECT_EQ(processor->midiMap, newest);
+    EXPECT_EQ(processor->parameters[1]->value.load(), 0.0f); // controller 7 drives bit depth in this block
+    bool ran = false;
+    EXPECT_TRUE(processor->audioRing.push([&ran](TKQAudioProcessor*) { ran = true; }));
+    processSilence(*processor);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(processor->midiMap, newest); // an install with nothing new leaves the map alone
+    processor->midiMapChangedEmitter.handleUpdateNowIfNeeded();
+}
+
 // The host's thread saves and restores while the message thread stores maps and locks and the
-// audio thread processes. Afterwards the audio side holds the map the state holds.
+// audio thread processes. Afterwards the audio side holds the map the state holds, however the
+// threads were scheduled: the last hand-over holds the stored map and an install is on its way.
 TEST_F(TKQAudioProcessorStateTest, StateCallsOnTheHostsThreadBesideTheMessageAndAudioThreads)
 {
     auto processor = preparedProcessor(64);

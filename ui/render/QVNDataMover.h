@@ -53,6 +53,17 @@ public:
         return latest;
     }
 
+    // Consumer: the newest value if one was handed over since the last take, otherwise null. The
+    // slot stays the consumer's own until its next take, so it may swap the value out; the producer
+    // overwrites what it left there once the slot comes back round.
+    T* takeFresh() noexcept
+    {
+        if ((shared.load(std::memory_order_acquire) & freshBit) == 0)
+            return nullptr;
+        acquire();
+        return &slots[readIndex];
+    }
+
     // The producer's working value, for movers whose producer edits a copy and publishes it.
     T data {};
 

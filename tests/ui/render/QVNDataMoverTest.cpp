@@ -43,6 +43,36 @@ TEST(QVNDataMover, WorkingValueIsPublishedAtConstruction)
     EXPECT_EQ(mover.acquire()->colour, 3);
 }
 
+// A consumer that swaps values out must take each newest value once: a second take of the same
+// slot would swap its own older value back in.
+TEST(QVNDataMover, TakeFreshYieldsEachNewestValueOnce)
+{
+    QVNDataMover<int> mover;
+    EXPECT_EQ(mover.takeFresh(), nullptr);
+
+    int consumerValue = 0;
+    mover.writeSlot() = 1;
+    mover.handOver();
+    mover.writeSlot() = 2;
+    mover.handOver();
+    int* fresh = mover.takeFresh();
+    ASSERT_NE(fresh, nullptr);
+    std::swap(consumerValue, *fresh);
+    EXPECT_EQ(consumerValue, 2);
+    EXPECT_EQ(mover.takeFresh(), nullptr); // nothing new: no second swap with the old value
+
+    for (int value = 3; value <= 5; ++value)
+    {
+        mover.writeSlot() = value;
+        mover.handOver();
+        fresh = mover.takeFresh();
+        ASSERT_NE(fresh, nullptr);
+        std::swap(consumerValue, *fresh);
+        EXPECT_EQ(consumerValue, value);
+        EXPECT_EQ(mover.takeFresh(), nullptr);
+    }
+}
+
 // The consumer must never go back to an older value than one it already got, and never see a
 // value half written.
 TEST(QVNDataMover, ConsumerNeverGoesBackInTime)
