@@ -168,6 +168,9 @@ float TKQAudioParameter::getValueForText(const String& text) const
         }
 
     const double leadingNumber = text.getDoubleValue();
+    // "nan" reads as a number, but no host can store it: it counts as no number.
+    if (std::isnan(leadingNumber))
+        return 0.0f;
     return std::clamp(normalise(index, static_cast<float>(leadingNumber)), 0.0f, 1.0f);
 }
 

@@ -14,6 +14,10 @@ TKQMidiEvent TKQMidiEvent::decode(const uint8_t* data, int32_t size, int32_t tim
     const uint8_t status = data[0];
     const int32_t data1 = size > 1 ? data[1] : 0;
     const int32_t data2 = size > 2 ? data[2] : 0;
+    // A data byte with its top bit set belongs to no channel message; as a number it would be
+    // learnt into a map that does not read back.
+    if (((data1 | data2) & 0x80) != 0)
+        return event;
     const auto sevenBits = [](int32_t byte) { return std::clamp(static_cast<float>(byte) / 127.0f, 0.0f, 1.0f); };
 
     if ((status & 0xF0) == 0xB0)

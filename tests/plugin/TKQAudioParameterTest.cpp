@@ -118,6 +118,7 @@ TEST(TKQAudioParameter, ValueForTextTakesLabelsThenLeadingNumbersWithinRange)
         { bitDepth, "99", 1.0f },           // clamped
         { bitDepth, "-5", 0.0f },
         { bitDepth, "1e999", 1.0f },
+        { bitDepth, "nan", 0.0f },          // no number a host could store
         { masterOnOff, "On", 1.0f },
     };
     for (const auto& c : cases)

@@ -30,6 +30,13 @@ TEST(TKQMidiEvent, DecodesEveryKindOfMessage)
         { { 0xC0, 5 }, otherMessage, 0, 0.0f, false, false },
         { { 0xD0, 90 }, otherMessage, 0, 0.0f, false, false },
         { { 0xF8 }, otherMessage, 0, 0.0f, false, false },
+        // A data byte with its top bit set makes no channel message: its number could be learnt
+        // into a map that no longer reads back.
+        { { 0xB0, 0xC8, 64 }, otherMessage, 0, 0.0f, false, false },
+        { { 0xB0, 7, 0x80 }, otherMessage, 0, 0.0f, false, false },
+        { { 0x90, 0xFF, 100 }, otherMessage, 0, 0.0f, false, false },
+        { { 0xA0, 60, 0x90 }, otherMessage, 0, 0.0f, false, false },
+        { { 0xE0, 0x00, 0xFF }, otherMessage, 0, 0.0f, false, false },
     };
     for (const auto& c : cases)
     {
