@@ -103,7 +103,7 @@ void checkConvolution(const QVNSIMD& simd, bool fused)
                 EXPECT_EQ(out[n], T(99));
             }
 
-    for (int factor : { 1, 2, 3 })
+    for (int factor : { 0, 1, 2, 3 })
         for (unsigned taps : { 0u, 1u, 2u, 5u, 8u, 19u })
             for (unsigned n : counts)
             {
@@ -127,6 +127,9 @@ void checkConvolution(const QVNSIMD& simd, bool fused)
                         ASSERT_TRUE(sameValue(avxOutput(at1, filter.data(), 1, taps, lanes, fused, i < n - n % lanes),
                                               out1[i]))
                             << i;
+                        ASSERT_TRUE(sameValue(avxOutput(at2, filter.data(), 1, taps, lanes, fused, i < n - n % lanes),
+                                              single[i]))
+                            << "one signal, " << i;
                     }
                 }
                 EXPECT_EQ(out1[n], T(99));
