@@ -34,7 +34,7 @@ void complexAddKernel(const T* ar, const T* ai, const T* br, const T* bi, T* out
             L::store(al, outI + i, m);
         },
         [=](std::ptrdiff_t i) {
-            const T r = ar[i] + br[i], m = ai[i] + bi[i];
+            const T r = add(ar[i], br[i]), m = add(ai[i], bi[i]);
             outR[i] = r;
             outI[i] = m;
         },

@@ -107,14 +107,14 @@ template <unsigned W, unsigned Step, typename T>
 void scalarTimesKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return mul(vs, v); }, [=](T x) { return s * x; });
+    unaryOp<W, Step>(a, out, n, [=](auto v) { return mul(vs, v); }, [=](T x) { return mul(s, x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void scalarPlusKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return add(vs, v); }, [=](T x) { return s + x; });
+    unaryOp<W, Step>(a, out, n, [=](auto v) { return add(vs, v); }, [=](T x) { return add(s, x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -134,7 +134,7 @@ void overScalarKernel(const T* a, T s, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void addKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](T x, T y) { return x + y; });
+    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](T x, T y) { return add(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -146,7 +146,7 @@ void subKernel(const T* a, const T* b, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void mulKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](T x, T y) { return x * y; });
+    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](T x, T y) { return mul(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -255,21 +255,21 @@ template <unsigned W, unsigned Step, typename T>
 void addMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(add(x, y), z); },
-                       [](T x, T y, T z) { return (x + y) * z; });
+                       [](T x, T y, T z) { return mul(add(x, y), z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void subMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(sub(x, y), z); },
-                       [](T x, T y, T z) { return (x - y) * z; });
+                       [](T x, T y, T z) { return mul(x - y, z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void mulMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(mul(x, y), z); },
-                       [](T x, T y, T z) { return (x * y) * z; });
+                       [](T x, T y, T z) { return mul(mul(x, y), z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -361,7 +361,7 @@ void midSideKernel(const T* a, const T* b, T* out1, T* out2, unsigned n, bool en
             },
             [=](std::ptrdiff_t i) {
                 const T x = a[i], y = b[i];
-                out1[i] = (x + y) * T(0.5);
+                out1[i] = add(x, y) * T(0.5);
                 out2[i] = (x - y) * T(0.5);
             },
             a, b, out1, out2);
@@ -377,7 +377,7 @@ void midSideKernel(const T* a, const T* b, T* out1, T* out2, unsigned n, bool en
             },
             [=](std::ptrdiff_t i) {
                 const T x = a[i], y = b[i];
-                out1[i] = x + y;
+                out1[i] = add(x, y);
                 out2[i] = x - y;
             },
             a, b, out1, out2);

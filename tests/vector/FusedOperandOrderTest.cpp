@@ -1,0 +1,101 @@
+// Which NaN comes out of QVNAVX2FMA and QVNAVX512F when both operands of a sum, difference,
+// product or quotient are NaN: the first operand's, as each formula writes it, in the block
+// part and in the tail alike.
+#include "FusedShapes.h"
+#include "VectorTestSupport.h"
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+// A quiet NaN carrying `payload` in its low significand bits.
+template <typename T>
+T nanWithPayload(unsigned payload)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    const Bits quiet = sizeof(T) == 4 ? Bits(0x7FC00000u) : Bits(0x7FF8000000000000ull);
+    return std::bit_cast<T>(Bits(quiet | payload));
+}
+
+template <typename T>
+struct OrderCase
+{
+    const char* name;
+    std::function<void(const QVNSIMD&, const T*, const T*, const T*, T, T*, unsigned)> run;
+    unsigned firstOperand; // 0: A, 3: the scalar s
+};
+
+template <typename T>
+void checkFirstNaNWins(const QVNSIMD& simd)
+{
+    using S = const QVNSIMD&;
+    using P = const T*;
+    const std::vector<OrderCase<T>> cases = {
+        { "vAdd", [](S m, P a, P b, P, T, T* o, unsigned n) { m.vAdd(a, b, o, n); }, 0 },
+        { "vAdd in place",
+          [](S m, P a, P b, P, T, T* o, unsigned n) {
+              std::copy(b, b + n, o);
+              m.vAdd(a, o, n);
+          },
+          0 },
+        { "vSub", [](S m, P a, P b, P, T, T* o, unsigned n) { m.vSub(a, b, o, n); }, 0 },
+        { "vMul", [](S m, P a, P b, P, T, T* o, unsigned n) { m.vMul(a, b, o, n); }, 0 },
+        { "vMul in place",
+          [](S m, P a, P b, P, T, T* o, unsigned n) {
+              std::copy(b, b + n, o);
+              m.vMul(a, o, n);
+          },
+          0 },
+        { "vDiv", [](S m, P a, P b, P, T, T* o, unsigned n) { m.vDiv(a, b, o, n); }, 0 },
+        { "vsAdd", [](S m, P a, P, P, T s, T* o, unsigned n) { m.vsAdd(a, s, o, n); }, 3 },
+        { "vsMul", [](S m, P a, P, P, T s, T* o, unsigned n) { m.vsMul(a, s, o, n); }, 3 },
+        { "svDiv", [](S m, P a, P, P, T s, T* o, unsigned n) { m.svDiv(s, a, o, n); }, 3 },
+        { "vsDiv", [](S m, P a, P, P, T s, T* o, unsigned n) { m.vsDiv(a, s, o, n); }, 0 },
+        { "vAddMul", [](S m, P a, P b, P c, T, T* o, unsigned n) { m.vAddMul(a, b, c, o, n); }, 0 },
+        { "vSubMul", [](S m, P a, P b, P c, T, T* o, unsigned n) { m.vSubMul(a, b, c, o, n); }, 0 },
+        { "vMulMul", [](S m, P a, P b, P c, T, T* o, unsigned n) { m.vMulMul(a, b, c, o, n); }, 0 },
+        { "vMidSide decode sum",
+          [](S m, P a, P b, P, T, T* o, unsigned n) {
+              std::vector<T> side(n);
+              m.vMidSide(a, b, o, side.data(), n, false);
+          },
+          0 },
+        { "vMidSide encode difference",
+          [](S m, P a, P b, P, T, T* o, unsigned n) {
+              std::vector<T> mid(n);
+              m.vMidSide(a, b, mid.data(), o, n, true);
+          },
+          0 },
+        { "zvAdd real",
+          [](S m, P a, P b, P, T, T* o, unsigned n) {
+              std::vector<T> im(n);
+              m.zvAdd(a, b, b, a, o, im.data(), n);
+          },
+          0 },
+    };
+    const T first[4] = { nanWithPayload<T>(1), nanWithPayload<T>(2), nanWithPayload<T>(3), nanWithPayload<T>(4) };
+    const unsigned widest = 64 / sizeof(T);
+    for (const auto& c : cases)
+        for (unsigned n : { 1u, widest - 1, widest, 2 * widest + 3, 4 * widest + 5 })
+        {
+            std::vector<T> a(n, first[0]), b(n, first[1]), cv(n, first[2]), out(n);
+            c.run(simd, a.data(), b.data(), cv.data(), first[3], out.data(), n);
+            for (unsigned i = 0; i < n; ++i)
+                ASSERT_EQ(0, std::memcmp(&out[i], &first[c.firstOperand], sizeof(T)))
+                    << typeName<T>() << " " << c.name << " n=" << n << " element " << i;
+        }
+}
+} // namespace
+
+TEST(FusedOperandOrder, TwoNaNOperandsGiveTheFirstOperandsNaN)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        if (fusedShapeOf(backend) == FusedShape::None)
+            continue;
+        SCOPED_TRACE(backend.name);
+        checkFirstNaNWins<float>(*backend.simd);
+        checkFirstNaNWins<double>(*backend.simd);
+    }
+}
