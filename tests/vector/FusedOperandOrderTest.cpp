@@ -99,3 +99,39 @@ TEST(FusedOperandOrder, TwoNaNOperandsGiveTheFirstOperandsNaN)
         checkFirstNaNWins<double>(*backend.simd);
     }
 }
+
+// The last addition of a sum of products is t + H, the tail's sum first; the mean adds its
+// tail elements to the block sum instead, so the block part's NaN stays in front.
+template <typename T>
+void checkReductionOrder(const QVNSIMD& simd)
+{
+    const unsigned n = 65; // 64 elements of block part in every form of both backends, one of tail
+    const T blockNaN = nanWithPayload<T>(1), tailNaN = nanWithPayload<T>(2);
+    std::vector<T> x(n, T(1)), ones(n, T(1));
+    x[0] = blockNaN;
+    x[n - 1] = tailNaN;
+    auto same = [](T expected, T actual) { return std::memcmp(&expected, &actual, sizeof(T)) == 0; };
+    T out = 0, out2 = 0;
+    simd.dotProduct(x.data(), ones.data(), &out, n);
+    EXPECT_TRUE(same(tailNaN, out)) << typeName<T>() << " dotProduct";
+    simd.sumSq(x.data(), &out, n);
+    EXPECT_TRUE(same(tailNaN, out)) << typeName<T>() << " sumSq";
+    simd.meanSq(x.data(), &out, n);
+    EXPECT_TRUE(same(tailNaN, out)) << typeName<T>() << " meanSq";
+    simd.dotProduct2(x.data(), x.data(), ones.data(), &out, &out2, n);
+    EXPECT_TRUE(same(tailNaN, out) && same(tailNaN, out2)) << typeName<T>() << " dotProduct2";
+    simd.mean(x.data(), &out, n);
+    EXPECT_TRUE(same(blockNaN, out)) << typeName<T>() << " mean";
+}
+
+TEST(FusedOperandOrder, SumsOfProductsAddTheirTailFirst)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        if (fusedShapeOf(backend) == FusedShape::None)
+            continue;
+        SCOPED_TRACE(backend.name);
+        checkReductionOrder<float>(*backend.simd);
+        checkReductionOrder<double>(*backend.simd);
+    }
+}
