@@ -135,3 +135,69 @@ TEST(FusedOperandOrder, SumsOfProductsAddTheirTailFirst)
         checkReductionOrder<double>(*backend.simd);
     }
 }
+
+// A product rounded on its own before it enters a fused step keeps its operand order too:
+// the NaN of its first factor reaches the result (whose sign bit the fused step may change).
+template <typename T>
+void checkProductsBeforeFusedSteps(const QVNSIMD& simd)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    const Bits magnitude = ~(Bits(1) << (sizeof(T) * 8 - 1));
+    const T first = nanWithPayload<T>(1), second = nanWithPayload<T>(2);
+    const unsigned widest = 64 / sizeof(T);
+    // Up to 7 elements run every form below in its tail alone; 8 · widest + 7 adds a block part.
+    for (unsigned n : { 7u, 8 * widest + 7 })
+    {
+        SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n);
+        auto expectFirst = [&](const char* name, const std::vector<T>& out) {
+            for (unsigned i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<Bits>(first), std::bit_cast<Bits>(out[i]) & magnitude)
+                    << name << " element " << i;
+        };
+        const std::vector<T> ones(n, T(1)), firsts(n, first), seconds(n, second);
+        std::vector<T> out(n), out2(n);
+        simd.vMulMulAdd(ones.data(), ones.data(), firsts.data(), seconds.data(), out.data(), n);
+        expectFirst("vMulMulAdd: C × D", out);
+        simd.vsMulsMulAdd(ones.data(), T(1), seconds.data(), first, out.data(), n);
+        expectFirst("vsMulsMulAdd: b × B", out);
+        // Imaginary part ar·bi + ai·br with ar = bi = 1, ai and br NaN.
+        const QVNSplitComplex<T> a { const_cast<T*>(ones.data()), const_cast<T*>(firsts.data()) },
+            b { const_cast<T*>(seconds.data()), const_cast<T*>(ones.data()) }, product { out.data(), out2.data() };
+        simd.zvMul(&a, &b, &product, n);
+        expectFirst("split zvMul: ai·br", out2);
+        std::vector<QVNComplex<T>> za(n, { T(1), first }), zb(n, { second, T(1) }), zo(n);
+        simd.zvMul(za.data(), zb.data(), zo.data(), n);
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = zo[i].im;
+        expectFirst("interleaved zvMul: ai·br", out);
+        std::fill(zo.begin(), zo.end(), QVNComplex<T> { T(1), T(1) });
+        simd.zvMulAdd(za.data(), zb.data(), zo.data(), n);
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = zo[i].im;
+        expectFirst("interleaved zvMulAdd: ai·br", out);
+        // Real part ar·br − ai·bi with ar = br = 1, ai and bi NaN.
+        std::vector<QVNComplex<T>> zc(n, { T(1), second });
+        simd.zvMul(za.data(), zc.data(), zo.data(), n);
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = zo[i].re;
+        expectFirst("interleaved zvMul: ai·bi", out);
+    }
+    // The split multiply-accumulate rounds ai·br on its own in its tail only.
+    std::vector<T> ar(7, T(1)), ai(7, first), br(7, second), bi(7, T(1)), cr(7, T(1)), ci(7, T(1));
+    simd.zvMulAdd(ar.data(), ai.data(), br.data(), bi.data(), cr.data(), ci.data(), 7);
+    for (unsigned i = 0; i < 7; ++i)
+        EXPECT_EQ(std::bit_cast<Bits>(first), std::bit_cast<Bits>(ci[i]) & magnitude)
+            << typeName<T>() << " split zvMulAdd tail: ai·br, element " << i;
+}
+
+TEST(FusedOperandOrder, ProductsRoundedBeforeAFusedStepKeepTheirOrder)
+{
+    for (const auto& backend : supportedBackends())
+    {
+        if (fusedShapeOf(backend) == FusedShape::None)
+            continue;
+        SCOPED_TRACE(backend.name);
+        checkProductsBeforeFusedSteps<float>(*backend.simd);
+        checkProductsBeforeFusedSteps<double>(*backend.simd);
+    }
+}

@@ -284,7 +284,7 @@ template <unsigned W, unsigned Step, typename T>
 void mulMulAddKernel(const T* a, const T* b, const T* c, const T* d, T* out, unsigned n)
 {
     quaternaryOp<W, Step>(a, b, c, d, out, n, [](auto x, auto y, auto z, auto w) { return fmadd(x, y, mul(z, w)); },
-                          [](T x, T y, T z, T w) { return fused(x, y, z * w); });
+                          [](T x, T y, T z, T w) { return fused(x, y, mul(z, w)); });
 }
 
 template <typename T>
@@ -333,7 +333,7 @@ void weightedSumKernel(const T* a, T sa, const T* b, T sb, T* out, unsigned n)
     const auto va = Lanes<W>::broadcast(sa);
     const auto vb = Lanes<W>::broadcast(sb);
     binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return fmadd(va, x, mul(vb, y)); },
-                      [=](T x, T y) { return fused(sa, x, sb * y); });
+                      [=](T x, T y) { return fused(sa, x, mul(sb, y)); });
 }
 
 // Block part and tail round differently: t = A·F + B, then t − B·F, each fused; the tail
@@ -342,7 +342,7 @@ template <unsigned W, unsigned Step, typename T>
 void crossfadeKernel(const T* a, const T* b, const T* f, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, f, out, n, [](auto x, auto y, auto z) { return fnmadd(y, z, fmadd(x, z, y)); },
-                       [](T x, T y, T z) { return y + fused(z, x, -(z * y)); });
+                       [](T x, T y, T z) { return add(y, fused(z, x, -mul(z, y))); });
 }
 
 template <unsigned W, unsigned Step, typename T>
