@@ -101,7 +101,8 @@ TEST(FusedOperandOrder, TwoNaNOperandsGiveTheFirstOperandsNaN)
 }
 
 // The last addition of a sum of products is t + H, the tail's sum first; the mean adds its
-// tail elements to the block sum instead, so the block part's NaN stays in front.
+// tail elements to the block sum instead, so the block part's NaN stays in front. Partial
+// sums are combined and folded lower lanes first.
 template <typename T>
 void checkReductionOrder(const QVNSIMD& simd)
 {
@@ -122,9 +123,17 @@ void checkReductionOrder(const QVNSIMD& simd)
     EXPECT_TRUE(same(tailNaN, out) && same(tailNaN, out2)) << typeName<T>() << " dotProduct2";
     simd.mean(x.data(), &out, n);
     EXPECT_TRUE(same(blockNaN, out)) << typeName<T>() << " mean";
+
+    // Element 0 and the element one 256-bit vector further meet in the combine (P0 + P1) or,
+    // in the 512-bit forms, in the fold (low half + high half): element 0 is first both ways.
+    std::vector<T> y(64, T(1));
+    y[0] = blockNaN;
+    y[32 / sizeof(T)] = tailNaN;
+    simd.dotProduct(y.data(), ones.data(), &out, 64);
+    EXPECT_TRUE(same(blockNaN, out)) << typeName<T>() << " dotProduct combine and fold";
 }
 
-TEST(FusedOperandOrder, SumsOfProductsAddTheirTailFirst)
+TEST(FusedOperandOrder, ReductionsAddInTheirWrittenOrder)
 {
     for (const auto& backend : supportedBackends())
     {

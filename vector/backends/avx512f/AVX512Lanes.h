@@ -67,10 +67,10 @@ inline __m256 foldHalves(__m512 q)
 {
     const __m256 low = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xFF, _mm512_castps_pd(q), 0));
     const __m256 high = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xFF, _mm512_castps_pd(q), 1));
-    return _mm256_add_ps(low, high);
+    return add(low, high);
 }
 inline __m256d foldHalves(__m512d q)
 {
-    return _mm256_add_pd(_mm512_maskz_extractf64x4_pd(0xFF, q, 0), _mm512_maskz_extractf64x4_pd(0xFF, q, 1));
+    return add(_mm512_maskz_extractf64x4_pd(0xFF, q, 0), _mm512_maskz_extractf64x4_pd(0xFF, q, 1));
 }
 } // namespace
