@@ -51,13 +51,27 @@ struct Lanes<256>
     static __m256i broadcast(std::int32_t v) { return _mm256_set1_epi32(v); }
 };
 
-inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+// Where both operands are NaN the first one's comes out. GCC takes floating sums and products
+// as commutative and may swap the operands of their instructions, so these keep their order
+// in asm; the second operand may come from memory. Vectors and scalars alike.
+#define QVN_ORDERED_OP(Type, name, instruction)                                                    \
+    inline Type name(Type a, Type b)                                                              \
+    {                                                                                             \
+        Type r;                                                                                   \
+        asm(instruction " %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));                               \
+        return r;                                                                                 \
+    }
+QVN_ORDERED_OP(__m256, add, "vaddps")
+QVN_ORDERED_OP(__m256d, add, "vaddpd")
+QVN_ORDERED_OP(__m256, mul, "vmulps")
+QVN_ORDERED_OP(__m256d, mul, "vmulpd")
+QVN_ORDERED_OP(float, add, "vaddss")
+QVN_ORDERED_OP(double, add, "vaddsd")
+QVN_ORDERED_OP(float, mul, "vmulss")
+QVN_ORDERED_OP(double, mul, "vmulsd")
 inline __m256i add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
 inline __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 inline __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
-inline __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
-inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
 inline __m256i mul(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
 inline __m256 div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
 inline __m256d div(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }

@@ -34,7 +34,7 @@ void complexAddKernel(const T* ar, const T* ai, const T* br, const T* bi, T* out
             L::store(al, outI + i, m);
         },
         [=](std::ptrdiff_t i) {
-            const T r = ar[i] + br[i], m = ai[i] + bi[i];
+            const T r = add(ar[i], br[i]), m = add(ai[i], bi[i]);
             outR[i] = r;
             outI[i] = m;
         },
@@ -46,12 +46,12 @@ void complexAddKernel(const T* ar, const T* ai, const T* br, const T* bi, T* out
 // fused multiply-subtract/add of (ar, ar)·(br, bi) with it.
 inline __m256 interleavedProduct(__m256 a, __m256 b)
 {
-    const __m256 t = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(b, 0xB1));
+    const __m256 t = mul(_mm256_movehdup_ps(a), _mm256_permute_ps(b, 0xB1));
     return _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), b, t);
 }
 inline __m256d interleavedProduct(__m256d a, __m256d b)
 {
-    const __m256d t = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(b, 0x5));
+    const __m256d t = mul(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(b, 0x5));
     return _mm256_fmaddsub_pd(_mm256_movedup_pd(a), b, t);
 }
 
@@ -84,17 +84,17 @@ void interleavedMulKernel(const QVNComplex<T>* a, const QVNComplex<T>* b, QVNCom
     for (int i = blockEnd; i < count; ++i)
     {
         const T ar = a[i].re, ai = a[i].im, br = b[i].re, bi = b[i].im;
-        const T im = fused(ar, bi, ai * br);
+        const T im = fused(ar, bi, mul(ai, br));
         if (accumulate)
         {
             const T s = fused(ar, br, out[i].re);
             const T oldIm = out[i].im;
             out[i].re = fused(-ai, bi, s);
-            out[i].im = im + oldIm;
+            out[i].im = add(im, oldIm);
         }
         else
         {
-            out[i].re = fused(ar, br, (-ai) * bi);
+            out[i].re = fused(ar, br, mul(-ai, bi));
             out[i].im = im;
         }
     }
@@ -117,8 +117,8 @@ void splitMulKernel(const T* ar, const T* ai, const T* br, const T* bi, T* outR,
         },
         [=](std::ptrdiff_t i) {
             const T xr = ar[i], xi = ai[i], yr = br[i], yi = bi[i];
-            outR[i] = fused(xr, yr, -(xi * yi));
-            outI[i] = fused(xr, yi, xi * yr);
+            outR[i] = fused(xr, yr, -mul(xi, yi));
+            outI[i] = fused(xr, yi, mul(xi, yr));
         },
         ar, ai, br, bi, outR, outI);
 }
@@ -137,7 +137,7 @@ template <typename T>
 void macTail(T ar, T ai, T br, T bi, T& cr, T& ci)
 {
     const T re = fused(-ai, bi, fused(ar, br, cr));
-    const T im = fused(ar, bi, ai * br) + ci;
+    const T im = add(fused(ar, bi, mul(ai, br)), ci);
     cr = re;
     ci = im;
 }

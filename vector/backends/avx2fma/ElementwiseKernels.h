@@ -107,14 +107,14 @@ template <unsigned W, unsigned Step, typename T>
 void scalarTimesKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return mul(vs, v); }, [=](T x) { return s * x; });
+    unaryOp<W, Step>(a, out, n, [=](auto v) { return mul(vs, v); }, [=](T x) { return mul(s, x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void scalarPlusKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return add(vs, v); }, [=](T x) { return s + x; });
+    unaryOp<W, Step>(a, out, n, [=](auto v) { return add(vs, v); }, [=](T x) { return add(s, x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -134,7 +134,7 @@ void overScalarKernel(const T* a, T s, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void addKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](T x, T y) { return x + y; });
+    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](T x, T y) { return add(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -146,7 +146,7 @@ void subKernel(const T* a, const T* b, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void mulKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](T x, T y) { return x * y; });
+    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](T x, T y) { return mul(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -255,21 +255,21 @@ template <unsigned W, unsigned Step, typename T>
 void addMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(add(x, y), z); },
-                       [](T x, T y, T z) { return (x + y) * z; });
+                       [](T x, T y, T z) { return mul(add(x, y), z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void subMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(sub(x, y), z); },
-                       [](T x, T y, T z) { return (x - y) * z; });
+                       [](T x, T y, T z) { return mul(x - y, z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void mulMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(mul(x, y), z); },
-                       [](T x, T y, T z) { return (x * y) * z; });
+                       [](T x, T y, T z) { return mul(mul(x, y), z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -284,7 +284,7 @@ template <unsigned W, unsigned Step, typename T>
 void mulMulAddKernel(const T* a, const T* b, const T* c, const T* d, T* out, unsigned n)
 {
     quaternaryOp<W, Step>(a, b, c, d, out, n, [](auto x, auto y, auto z, auto w) { return fmadd(x, y, mul(z, w)); },
-                          [](T x, T y, T z, T w) { return fused(x, y, z * w); });
+                          [](T x, T y, T z, T w) { return fused(x, y, mul(z, w)); });
 }
 
 template <typename T>
@@ -333,7 +333,7 @@ void weightedSumKernel(const T* a, T sa, const T* b, T sb, T* out, unsigned n)
     const auto va = Lanes<W>::broadcast(sa);
     const auto vb = Lanes<W>::broadcast(sb);
     binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return fmadd(va, x, mul(vb, y)); },
-                      [=](T x, T y) { return fused(sa, x, sb * y); });
+                      [=](T x, T y) { return fused(sa, x, mul(sb, y)); });
 }
 
 // Block part and tail round differently: t = A·F + B, then t − B·F, each fused; the tail
@@ -342,7 +342,7 @@ template <unsigned W, unsigned Step, typename T>
 void crossfadeKernel(const T* a, const T* b, const T* f, T* out, unsigned n)
 {
     ternaryOp<W, Step>(a, b, f, out, n, [](auto x, auto y, auto z) { return fnmadd(y, z, fmadd(x, z, y)); },
-                       [](T x, T y, T z) { return y + fused(z, x, -(z * y)); });
+                       [](T x, T y, T z) { return add(y, fused(z, x, -mul(z, y))); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -361,7 +361,7 @@ void midSideKernel(const T* a, const T* b, T* out1, T* out2, unsigned n, bool en
             },
             [=](std::ptrdiff_t i) {
                 const T x = a[i], y = b[i];
-                out1[i] = (x + y) * T(0.5);
+                out1[i] = add(x, y) * T(0.5);
                 out2[i] = (x - y) * T(0.5);
             },
             a, b, out1, out2);
@@ -377,7 +377,7 @@ void midSideKernel(const T* a, const T* b, T* out1, T* out2, unsigned n, bool en
             },
             [=](std::ptrdiff_t i) {
                 const T x = a[i], y = b[i];
-                out1[i] = x + y;
+                out1[i] = add(x, y);
                 out2[i] = x - y;
             },
             a, b, out1, out2);

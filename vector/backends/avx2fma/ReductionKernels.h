@@ -99,7 +99,7 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T>
     }
 #pragma GCC unroll 2
     for (unsigned s = 0; s < Sums; ++s)
-        *outs[s] = tail[s] + combineAndSum<W, Accumulators, T>(acc[s]);
+        *outs[s] = add(tail[s], combineAndSum<W, Accumulators, T>(acc[s]));
 }
 
 // Plain additions; the tail joins the block sum one element at a time.
@@ -121,7 +121,7 @@ T sumKernel(const T* x, unsigned n)
         blockPart(Unaligned {});
     T s = sumLanes(acc);
     for (int i = blockEnd; i < count; ++i)
-        s = s + x[i];
+        s = add(s, x[i]);
     return s;
 }
 } // namespace

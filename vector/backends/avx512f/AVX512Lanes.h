@@ -31,12 +31,13 @@ struct Lanes<512>
     static __m512d broadcast(double v) { return _mm512_set1_pd(v); }
 };
 
-inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
-inline __m512d add(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
+// First operand first, as in AVX2Lanes.h.
+QVN_ORDERED_OP(__m512, add, "vaddps")
+QVN_ORDERED_OP(__m512d, add, "vaddpd")
+QVN_ORDERED_OP(__m512, mul, "vmulps")
+QVN_ORDERED_OP(__m512d, mul, "vmulpd")
 inline __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 inline __m512d sub(__m512d a, __m512d b) { return _mm512_sub_pd(a, b); }
-inline __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
-inline __m512d mul(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
 inline __m512 div(__m512 a, __m512 b) { return _mm512_div_ps(a, b); }
 inline __m512d div(__m512d a, __m512d b) { return _mm512_div_pd(a, b); }
 inline __m512 fmadd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
@@ -66,10 +67,10 @@ inline __m256 foldHalves(__m512 q)
 {
     const __m256 low = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xFF, _mm512_castps_pd(q), 0));
     const __m256 high = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xFF, _mm512_castps_pd(q), 1));
-    return _mm256_add_ps(low, high);
+    return add(low, high);
 }
 inline __m256d foldHalves(__m512d q)
 {
-    return _mm256_add_pd(_mm512_maskz_extractf64x4_pd(0xFF, q, 0), _mm512_maskz_extractf64x4_pd(0xFF, q, 1));
+    return add(_mm512_maskz_extractf64x4_pd(0xFF, q, 0), _mm512_maskz_extractf64x4_pd(0xFF, q, 1));
 }
 } // namespace
