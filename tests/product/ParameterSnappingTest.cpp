@@ -155,6 +155,49 @@ TEST(ParameterSnapping, OctaveStepsUseTheNearestPowerOfTwo)
     EXPECT_EQ(snapParameterValueForMode(entry, 1, 5.0f), 4.0f);
 }
 
+TEST(ParameterSnapping, OnlyTheFirstSetSwitchShapesTheStep)
+{
+    // A set switch decides the step even where its own condition does not fire.
+    struct Case
+    {
+        const char* what;
+        bool threeDigitGrid;
+        bool finerBelowTen;
+        bool finerBelowOne;
+        bool octaveSteps;
+        int mode;
+        float value;
+        StepRatio expected;
+    };
+    const Case cases[] = {
+        {"below-ten only with three-digit stepping", true, true, false, false, 2, 9.5f, {1, 1}},
+        {"below-ten only with three-digit stepping", true, true, false, false, 1, 9.5f, {1, 1}},
+        {"below-ten before below-one", false, true, true, false, 1, 0.3f, {1, 10}},
+        {"below-ten above ten: no octave", false, true, false, true, 1, 30.0f, {1, 1}},
+        {"below-one above one: no octave", false, false, true, true, 1, 3.0f, {1, 1}},
+        {"unknown mode steps as mode 1", true, false, false, false, 7, 12345.0f, {100, 1}},
+        {"unknown mode steps as mode 1", false, false, false, true, 7, 3.0f, {4, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        QVNParamSpec entry = unitStepEntry();
+        entry.gridStep = {1, 100}; // fine enough for every ten-times-finer step
+        entry.threeDigitGrid = c.threeDigitGrid;
+        entry.finerBelowTen = c.finerBelowTen;
+        entry.finerBelowOne = c.finerBelowOne;
+        entry.octaveSteps = c.octaveSteps;
+        EXPECT_EQ(stepForValue(entry, c.mode, c.value), c.expected) << c.what << " at " << c.value;
+    }
+
+    // Coarse steps above the value grow finer only while that stays on the value grid.
+    QVNParamSpec coarse = unitStepEntry();
+    coarse.threeDigitStepping = true;
+    coarse.coarseStep = {10, 1};
+    coarse.gridStep = {2, 1};
+    EXPECT_EQ(stepForValue(coarse, 2, 5.0f), (StepRatio{10, 1}));
+    EXPECT_EQ(stepForValue(coarse, 2, 12345.0f), (StepRatio{1000, 1}));
+}
+
 TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
 {
     QVNParamSpec entry = unitStepEntry();
