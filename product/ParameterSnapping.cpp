@@ -46,16 +46,16 @@ StepRatio octaveStepFor(float value, StepRatio unitStep)
 }
 } // namespace
 
-StepRatio stepForValue(const QVNParamSpec& spec, int mode, float value)
+StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value)
 {
-    StepRatio step = mode == 0 ? spec.gridStep : (mode == 2 ? spec.coarseStep : spec.standardStep);
+    StepRatio step = mode == 0 ? paramSpec.gridStep : (mode == 2 ? paramSpec.coarseStep : paramSpec.standardStep);
     const float magnitude = std::fabs(value);
-    const double gridValue = ratioValue(spec.gridStep);
+    const double gridValue = ratioValue(paramSpec.gridStep);
     const auto tenTimesFinerStaysOnGrid = [&] {
         return static_cast<double>(step.numerator) / (10.0 * step.denominator) >= gridValue;
     };
 
-    if (spec.threeDigitGrid || spec.threeDigitStepping)
+    if (paramSpec.threeDigitGrid || paramSpec.threeDigitStepping)
     {
         bool scaleDigits = true;
         if (mode == 2 && ratioValue(step) > magnitude)
@@ -66,24 +66,24 @@ StepRatio stepForValue(const QVNParamSpec& spec, int mode, float value)
         }
         else if (mode == 0)
         {
-            scaleDigits = ! spec.threeDigitStepping;
+            scaleDigits = ! paramSpec.threeDigitStepping;
         }
         if (scaleDigits)
             step.numerator = scaledToThreeDigits(step.numerator, value);
-        if (spec.finerBelowTen && spec.threeDigitStepping && magnitude < 10.0f)
+        if (paramSpec.finerBelowTen && paramSpec.threeDigitStepping && magnitude < 10.0f)
             step.denominator *= 10;
     }
-    else if (spec.finerBelowTen)
+    else if (paramSpec.finerBelowTen)
     {
         if (magnitude < 10.0f)
             step.denominator *= 10;
     }
-    else if (spec.finerBelowOne || spec.finerBelowOneAlt)
+    else if (paramSpec.finerBelowOne || paramSpec.finerBelowOneAlt)
     {
         if (mode != 0 && magnitude < 1.0f && tenTimesFinerStaysOnGrid())
             step.denominator *= 10;
     }
-    else if (spec.octaveSteps && mode != 0 && step.numerator == step.denominator && step.numerator != 0)
+    else if (paramSpec.octaveSteps && mode != 0 && step.numerator == step.denominator && step.numerator != 0)
     {
         step = octaveStepFor(value, step);
     }
@@ -96,21 +96,21 @@ StepRatio stepForValue(unsigned int index, int mode, float value)
     return stepForValue(paramSpecs[index], mode, value);
 }
 
-float snapParameterValueForMode(const QVNParamSpec& spec, int mode, float value)
+float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float value)
 {
-    float lo = spec.minValue;
-    float hi = spec.maxValue;
-    if (spec.rangeDivisor > 0.0f)
+    float lo = paramSpec.minValue;
+    float hi = paramSpec.maxValue;
+    if (paramSpec.rangeDivisor > 0.0f)
     {
-        const float dividedMin = spec.minValue / spec.rangeDivisor;
-        const float dividedMax = spec.maxValue / spec.rangeDivisor;
-        lo = dividedMin < spec.minValue ? spec.minValue : dividedMin;
-        hi = dividedMax > spec.maxValue ? spec.maxValue : dividedMax;
+        const float dividedMin = paramSpec.minValue / paramSpec.rangeDivisor;
+        const float dividedMax = paramSpec.maxValue / paramSpec.rangeDivisor;
+        lo = dividedMin < paramSpec.minValue ? paramSpec.minValue : dividedMin;
+        hi = dividedMax > paramSpec.maxValue ? paramSpec.maxValue : dividedMax;
     }
     const float lower = std::min(lo, hi);
     const float upper = std::max(lo, hi);
 
-    const StepRatio step = stepForValue(spec, mode, value);
+    const StepRatio step = stepForValue(paramSpec, mode, value);
     float snapped = value;
     if (step.numerator != 0 && step.denominator != 0) // a zero step has no grid to round to
     {
@@ -149,6 +149,6 @@ float snapParameterValue(unsigned int index, float value)
 float snappedPlainValue(unsigned int index, float normalised)
 {
     assert(index < paramSpecs.size());
-    const QVNParamSpec& spec = paramSpecs[index];
-    return snapParameterValue(index, spec.minValue + normalised * (spec.maxValue - spec.minValue));
+    const QVNParamSpec& paramSpec = paramSpecs[index];
+    return snapParameterValue(index, paramSpec.minValue + normalised * (paramSpec.maxValue - paramSpec.minValue));
 }

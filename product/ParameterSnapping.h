@@ -9,13 +9,13 @@
 
 #include "dsp/QVNParamSpec.h"
 
-StepRatio stepForValue(const QVNParamSpec& spec, int mode, float value);
+StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value);
 StepRatio stepForValue(unsigned int index, int mode, float value);
 
 // Rounds to the nearest multiple of the step (halves away from zero), then clamps
 // into the range. NaN gives the lower bound; values too large for the integer grid
 // clamp to the nearer end of the range.
-float snapParameterValueForMode(const QVNParamSpec& spec, int mode, float value);
+float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float value);
 float snapParameterValueForMode(unsigned int index, int mode, float value);
 
 float snapParameterValue(unsigned int index, float value);

@@ -45,9 +45,9 @@ void printUsage()
 
 std::optional<unsigned> parameterIndex(const std::string& key)
 {
-    for (const QVNParamSpec& spec : paramSpecs)
-        if (key == spec.key)
-            return static_cast<unsigned>(spec.index);
+    for (const QVNParamSpec& paramSpec : paramSpecs)
+        if (key == paramSpec.key)
+            return static_cast<unsigned>(paramSpec.index);
     return std::nullopt;
 }
 
