@@ -97,15 +97,7 @@ void TKQAudioParameter::setValue(float normalisedValue)
     if (!editable.load() || !enabled.load() || std::isnan(normalisedValue))
         return;
 
-    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue));
-    const float old = value.exchange(plain);
-    if (plain != old)
-    {
-        previousForDSP.exchange(old);
-        previousForUI.exchange(old);
-    }
-    changedForUI.exchange(true);
-
+    const float old = storePlainValue(snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)));
     if (!forwardLinks.empty())
     {
         valuePair.store({ normalisedValue, old });
@@ -257,16 +249,24 @@ void TKQAudioParameter::setValueFromLink(bool notifyHost, float normalisedValue)
         sendValueChangedMessageToListeners(getValue());
 }
 
+float TKQAudioParameter::storePlainValue(float plainValue)
+{
+    // Only the value needs a read-modify-write, for the value it replaces. The others are plain
+    // release stores: a reader that sees changedForUI set also sees the value and the previous
+    // values written before it, and a store costs far less than an exchange on the audio thread.
+    const float old = value.exchange(plainValue);
+    if (plainValue != old)
+    {
+        previousForDSP.store(old, std::memory_order_release);
+        previousForUI.store(old, std::memory_order_release);
+    }
+    changedForUI.store(true, std::memory_order_release);
+    return old;
+}
+
 void TKQAudioParameter::storeLinkedValue(float normalisedValue)
 {
-    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue));
-    const float old = value.exchange(plain);
-    if (plain != old)
-    {
-        previousForDSP.exchange(old);
-        previousForUI.exchange(old);
-    }
-    changedForUI.exchange(true);
+    storePlainValue(snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)));
 }
 
 void TKQAudioParameter::linkedParameterChanged(unsigned int changedIndex)

@@ -109,6 +109,9 @@ public:
 
 private:
     float normalisedThroughCache(float plainValue) const;
+    // Stores a snapped plain value with its previous values and the editor's flag; returns the
+    // value it replaced.
+    float storePlainValue(float plainValue);
     // Stores a linked value without telling anyone.
     void storeLinkedValue(float normalisedValue);
 

@@ -170,9 +170,11 @@ void TKQAudioProcessor::sendParameterValuesToDSP(ParameterValues& table, QVNPubl
         auto& current = table[i];
         auto& previous = table[numParameters + i];
         const auto index = static_cast<unsigned int>(i);
-        if (previous.isValid() && current.isValid() && !(previous.value() == current.value()))
+        const bool sendsPrevious = previous.isValid() && current.isValid() && !(previous.value() == current.value());
+        if (sendsPrevious)
             product.setParameterValue(index, previous.value(), false);
-        if (current.isValid())
+        // Handing the DSP the value it holds changes nothing in it, so only changes are sent.
+        if (current.isValid() && (sendsPrevious || !(product.getParam(index).value == current.value())))
             product.setParameterValue(index, current.value(), false);
         current = {};
         previous = {};
