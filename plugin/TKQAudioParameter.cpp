@@ -94,10 +94,17 @@ float TKQAudioParameter::getValue() const
 void TKQAudioParameter::setValue(float normalisedValue)
 {
     // A NaN request would snap to the bottom of the range (a bit depth of 8, the power off).
-    if (!editable.load() || !enabled.load() || std::isnan(normalisedValue))
+    if (std::isnan(normalisedValue))
+        return;
+    setSnappedValue(normalisedValue, snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)));
+}
+
+void TKQAudioParameter::setSnappedValue(float normalisedValue, float snappedPlainValue)
+{
+    if (!editable.load() || !enabled.load())
         return;
 
-    const float old = storePlainValue(snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)));
+    const float old = storePlainValue(snappedPlainValue);
     if (!forwardLinks.empty())
     {
         valuePair.store({ normalisedValue, old });

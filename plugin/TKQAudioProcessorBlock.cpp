@@ -83,7 +83,7 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
             while (nextChange < changes.size() && changes[nextChange].offset == start)
             {
                 const auto& change = changes[nextChange++];
-                parameters[static_cast<size_t>(change.parameterIndex)]->setValue(change.normalisedValue);
+                parameters[static_cast<size_t>(change.parameterIndex)]->setSnappedValue(change.normalisedValue, change.plainValue);
             }
             const int32_t end = nextChange < changes.size() ? std::min(chunkEnd, changes[nextChange].offset) : chunkEnd;
 
