@@ -83,7 +83,11 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
             while (nextChange < changes.size() && changes[nextChange].offset == start)
             {
                 const auto& change = changes[nextChange++];
-                parameters[static_cast<size_t>(change.parameterIndex)]->setSnappedValue(change.normalisedValue, change.plainValue);
+                auto& parameter = *parameters[static_cast<size_t>(change.parameterIndex)];
+                parameter.setSnappedValue(change.normalisedValue, change.plainValue);
+                // A snapped value snaps to itself, so the collection below finds it in the cache:
+                // between DSP segments, every snap would run from a cold instruction cache.
+                parameter.dspCache.store({ change.plainValue, change.plainValue });
             }
             const int32_t end = nextChange < changes.size() ? std::min(chunkEnd, changes[nextChange].offset) : chunkEnd;
 

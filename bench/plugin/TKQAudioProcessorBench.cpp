@@ -166,18 +166,30 @@ void runSideBySide(benchmark::State& state, bool withChanges)
     using Clock = std::chrono::steady_clock;
     double processorSeconds = 0.0;
     double dspSeconds = 0.0;
+    // Whichever runs first in an iteration pays for what the loop did before it (some points of
+    // overhead at 64 samples), so the two take turns.
+    bool processorFirst = true;
     for (auto _ : state)
     {
         processor.refillInput();
         const auto start = Clock::now();
-        processor.runBlock();
+        if (processorFirst)
+            processor.runBlock();
+        else
+            dsp.runBlock();
         const auto middle = Clock::now();
-        dsp.runBlock();
+        if (processorFirst)
+            dsp.runBlock();
+        else
+            processor.runBlock();
         const auto end = Clock::now();
-        const double processorTime = std::chrono::duration<double>(middle - start).count();
+        const double first = std::chrono::duration<double>(middle - start).count();
+        const double second = std::chrono::duration<double>(end - middle).count();
+        const double processorTime = processorFirst ? first : second;
         processorSeconds += processorTime;
-        dspSeconds += std::chrono::duration<double>(end - middle).count();
+        dspSeconds += processorFirst ? second : first;
         state.SetIterationTime(processorTime);
+        processorFirst = !processorFirst;
     }
     if (!sameSamples(processor.getOutput(), dsp.getOutput()))
         state.SkipWithError("the wrapper alone gave another output than the processor: the yardstick does other DSP work");

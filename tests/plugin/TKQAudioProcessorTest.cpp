@@ -1,6 +1,7 @@
 #include "ProcessorTestHelpers.h"
 
 #include "dsp/QVNPublicDSP.h"
+#include "product/ParameterSnapping.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,8 @@ TEST_F(TKQAudioProcessorTest, ManyChangesGiveTheWrapperTheSegmentsAndValuesOfThe
 TEST_F(TKQAudioProcessorTest, MappedChangesHoldThePlainValueSetValueWouldStore)
 {
     // A change is snapped once, when it is mapped: setting its normalised value must land on the
-    // same plain value, for every value a message can carry to every parameter.
+    // same plain value, and snapping that value again must keep it (the audio thread caches it as
+    // its own snapped value), for every value a message can carry to every parameter.
     TKQAudioProcessor processor;
     std::vector<TKQMidiEvent> events;
     for (int value = 0; value <= 127; ++value)
@@ -289,6 +291,8 @@ TEST_F(TKQAudioProcessorTest, MappedChangesHoldThePlainValueSetValueWouldStore)
             parameter.setValue(change.normalisedValue);
             ASSERT_EQ(std::bit_cast<uint32_t>(parameter.value.load()), std::bit_cast<uint32_t>(change.plainValue))
                 << "parameter " << index << " normalised " << change.normalisedValue;
+            ASSERT_EQ(std::bit_cast<uint32_t>(snapParameterValue(index, change.plainValue)), std::bit_cast<uint32_t>(change.plainValue))
+                << "parameter " << index << " plain " << change.plainValue;
         }
     }
 }
