@@ -69,7 +69,9 @@ TKQAudioParameter::TKQAudioParameter(int32_t parameterIndex, float initialValue,
       dspCache(initialValue, snapParameterValue(static_cast<unsigned int>(parameterIndex), initialValue)),
       numSteps(std::max(1, static_cast<int32_t>(paramDefinition(static_cast<size_t>(parameterIndex)).choiceCount))),
       disabledChoices(paramDefinition(static_cast<size_t>(parameterIndex)).hiddenChoices),
-      hasDisabledChoices(!disabledChoices.empty()),
+      // A list without a set bit disables nothing, so the checks it guards (a rounding each, on
+      // the audio thread's MIDI path too) are skipped.
+      hasDisabledChoices(std::find(disabledChoices.begin(), disabledChoices.end(), true) != disabledChoices.end()),
       automatable(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind != notAutomatableKind),
       discrete(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind == discreteKind),
       normalisedCache(initialValue, normalise(parameterIndex, initialValue))
