@@ -70,6 +70,9 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
 
     const auto& changes = changeList.getChanges();
     size_t nextChange = 0;
+    // Without any play-head value there is nothing to pass on, segment after segment.
+    const bool hasTransport = hostData.isPlaying.isValid() || hostData.frameRate.isValid()
+                              || hostData.timeInSeconds.isValid() || hostData.musicalPosition.isValid();
     dspLoad->beginMeasurement();
     for (int32_t chunkStart = 0; chunkStart < numSamples; chunkStart += chunkSize)
     {
@@ -97,7 +100,8 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
             pointViewAt(outputSegment, *outputWork, offset);
 
             collectParameterValues(parameterValues, true);
-            passTransportToDSP(wrapper, start);
+            if (hasTransport)
+                passTransportToDSP(wrapper, start);
             sendParameterValuesToDSP(parameterValues, wrapper);
             wrapper.process(inputSegment, outputSegment, length, false);
             start = end;

@@ -18,6 +18,12 @@ void TKQParameterChangeList::add(int32_t offset, float normalisedValue, float pl
         return;
     }
     Change change { offset, normalisedValue, plainValue, parameterIndex };
+    // Messages arrive in time order, so a change nearly always goes last.
+    if (changes.empty() || changes.back().offset <= offset)
+    {
+        changes.push_back(change);
+        return;
+    }
     auto position = changes.end();
     while (position != changes.begin() && (position - 1)->offset > offset)
         --position;
