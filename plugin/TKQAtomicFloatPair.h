@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-// Two floats exchanged as one 64-bit word, so a reader never pairs one value with another's partner.
+// Two floats stored as one 64-bit word, so a reader never pairs one value with another's partner.
 class TKQAtomicFloatPair
 {
 public:
@@ -17,7 +17,8 @@ public:
     TKQAtomicFloatPair(float first, float second) noexcept : bits(pack({ first, second })) {}
 
     Pair load() const noexcept { return unpack(bits.load()); }
-    void store(Pair pair) noexcept { bits.exchange(pack(pair)); }
+    // A release store: writers only replace the pair (the later one wins), so no exchange is needed.
+    void store(Pair pair) noexcept { bits.store(pack(pair), std::memory_order_release); }
 
 private:
     static uint64_t pack(Pair pair) noexcept

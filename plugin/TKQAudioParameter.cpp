@@ -69,7 +69,9 @@ TKQAudioParameter::TKQAudioParameter(int32_t parameterIndex, float initialValue,
       dspCache(initialValue, snapParameterValue(static_cast<unsigned int>(parameterIndex), initialValue)),
       numSteps(std::max(1, static_cast<int32_t>(paramDefinition(static_cast<size_t>(parameterIndex)).choiceCount))),
       disabledChoices(paramDefinition(static_cast<size_t>(parameterIndex)).hiddenChoices),
-      hasDisabledChoices(!disabledChoices.empty()),
+      // A list without a set bit disables nothing, so the checks it guards (a rounding each, on
+      // the audio thread's MIDI path too) are skipped.
+      hasDisabledChoices(std::find(disabledChoices.begin(), disabledChoices.end(), true) != disabledChoices.end()),
       automatable(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind != notAutomatableKind),
       discrete(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind == discreteKind),
       normalisedCache(initialValue, normalise(parameterIndex, initialValue))
@@ -94,18 +96,17 @@ float TKQAudioParameter::getValue() const
 void TKQAudioParameter::setValue(float normalisedValue)
 {
     // A NaN request would snap to the bottom of the range (a bit depth of 8, the power off).
-    if (!editable.load() || !enabled.load() || std::isnan(normalisedValue))
+    if (std::isnan(normalisedValue))
+        return;
+    setSnappedValue(normalisedValue, snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)));
+}
+
+void TKQAudioParameter::setSnappedValue(float normalisedValue, float snappedPlainValue)
+{
+    if (!editable.load() || !enabled.load())
         return;
 
-    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue));
-    const float old = value.exchange(plain);
-    if (plain != old)
-    {
-        previousForDSP.exchange(old);
-        previousForUI.exchange(old);
-    }
-    changedForUI.exchange(true);
-
+    const float old = storePlainValue(snappedPlainValue);
     if (!forwardLinks.empty())
     {
         valuePair.store({ normalisedValue, old });
@@ -260,16 +261,24 @@ void TKQAudioParameter::setValueFromLink(bool notifyHost, float normalisedValue)
         sendValueChangedMessageToListeners(getValue());
 }
 
+float TKQAudioParameter::storePlainValue(float plainValue)
+{
+    // Only the value needs a read-modify-write, for the value it replaces. The others are plain
+    // release stores: a reader that sees changedForUI set also sees the value and the previous
+    // values written before it, and a store costs far less than an exchange on the audio thread.
+    const float old = value.exchange(plainValue);
+    if (plainValue != old)
+    {
+        previousForDSP.store(old, std::memory_order_release);
+        previousForUI.store(old, std::memory_order_release);
+    }
+    changedForUI.store(true, std::memory_order_release);
+    return old;
+}
+
 void TKQAudioParameter::storeLinkedValue(float normalisedValue)
 {
-    const float plain = snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue));
-    const float old = value.exchange(plain);
-    if (plain != old)
-    {
-        previousForDSP.exchange(old);
-        previousForUI.exchange(old);
-    }
-    changedForUI.exchange(true);
+    storePlainValue(snapParameterValue(static_cast<unsigned int>(index), denormalise(index, normalisedValue)));
 }
 
 void TKQAudioParameter::linkedParameterChanged(unsigned int changedIndex)

@@ -39,6 +39,9 @@ public:
     float getValue() const override;
     // Snaps and clamps; ignored while not editable or not enabled, and for NaN. Tells nobody.
     void setValue(float normalisedValue) override;
+    // setValue for a caller that already snapped the value (the audio thread's MIDI changes):
+    // snappedPlainValue must be what setValue would snap normalisedValue to.
+    void setSnappedValue(float normalisedValue, float snappedPlainValue);
     float getDefaultValue() const override;
     int getNumSteps() const override;
     bool isDiscrete() const override;
@@ -109,6 +112,9 @@ public:
 
 private:
     float normalisedThroughCache(float plainValue) const;
+    // Stores a snapped plain value with its previous values and the editor's flag; returns the
+    // value it replaced.
+    float storePlainValue(float plainValue);
     // Stores a linked value without telling anyone.
     void storeLinkedValue(float normalisedValue);
 

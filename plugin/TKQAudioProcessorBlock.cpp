@@ -70,6 +70,9 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
 
     const auto& changes = changeList.getChanges();
     size_t nextChange = 0;
+    // Without any play-head value there is nothing to pass on, segment after segment.
+    const bool hasTransport = hostData.isPlaying.isValid() || hostData.frameRate.isValid()
+                              || hostData.timeInSeconds.isValid() || hostData.musicalPosition.isValid();
     dspLoad->beginMeasurement();
     for (int32_t chunkStart = 0; chunkStart < numSamples; chunkStart += chunkSize)
     {
@@ -83,7 +86,11 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
             while (nextChange < changes.size() && changes[nextChange].offset == start)
             {
                 const auto& change = changes[nextChange++];
-                parameters[static_cast<size_t>(change.parameterIndex)]->setValue(change.normalisedValue);
+                auto& parameter = *parameters[static_cast<size_t>(change.parameterIndex)];
+                parameter.setSnappedValue(change.normalisedValue, change.plainValue);
+                // A snapped value snaps to itself, so the collection below finds it in the cache:
+                // between DSP segments, every snap would run from a cold instruction cache.
+                parameter.dspCache.store({ change.plainValue, change.plainValue });
             }
             const int32_t end = nextChange < changes.size() ? std::min(chunkEnd, changes[nextChange].offset) : chunkEnd;
 
@@ -93,7 +100,8 @@ void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numS
             pointViewAt(outputSegment, *outputWork, offset);
 
             collectParameterValues(parameterValues, true);
-            passTransportToDSP(wrapper, start);
+            if (hasTransport)
+                passTransportToDSP(wrapper, start);
             sendParameterValuesToDSP(parameterValues, wrapper);
             wrapper.process(inputSegment, outputSegment, length, false);
             start = end;
@@ -170,9 +178,11 @@ void TKQAudioProcessor::sendParameterValuesToDSP(ParameterValues& table, QVNPubl
         auto& current = table[i];
         auto& previous = table[numParameters + i];
         const auto index = static_cast<unsigned int>(i);
-        if (previous.isValid() && current.isValid() && !(previous.value() == current.value()))
+        const bool sendsPrevious = previous.isValid() && current.isValid() && !(previous.value() == current.value());
+        if (sendsPrevious)
             product.setParameterValue(index, previous.value(), false);
-        if (current.isValid())
+        // Handing the DSP the value it holds changes nothing in it, so only changes are sent.
+        if (current.isValid() && (sendsPrevious || !(product.getParam(index).value == current.value())))
             product.setParameterValue(index, current.value(), false);
         current = {};
         previous = {};

@@ -30,7 +30,7 @@ bool TKQAudioProcessor::applyMidiMapping(const TKQMidiEvent& event, TKQParameter
 
     if (!parameter.isValidValue(plainValue))
         return false;
-    changes.add(event.sampleOffset, plainValue / maximum, static_cast<int32_t>(index));
+    changes.add(event.sampleOffset, plainValue / maximum, plainValue, static_cast<int32_t>(index));
     return true;
 }
 

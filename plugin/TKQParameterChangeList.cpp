@@ -2,7 +2,7 @@
 
 namespace juce
 {
-void TKQParameterChangeList::add(int32_t offset, float normalisedValue, int32_t parameterIndex) noexcept
+void TKQParameterChangeList::add(int32_t offset, float normalisedValue, float plainValue, int32_t parameterIndex) noexcept
 {
     if (changes.size() == static_cast<size_t>(capacity))
     {
@@ -12,11 +12,18 @@ void TKQParameterChangeList::add(int32_t offset, float normalisedValue, int32_t 
             if (it->parameterIndex == parameterIndex)
             {
                 it->normalisedValue = normalisedValue;
+                it->plainValue = plainValue;
                 return;
             }
         return;
     }
-    Change change { offset, normalisedValue, parameterIndex };
+    Change change { offset, normalisedValue, plainValue, parameterIndex };
+    // Messages arrive in time order, so a change nearly always goes last.
+    if (changes.empty() || changes.back().offset <= offset)
+    {
+        changes.push_back(change);
+        return;
+    }
     auto position = changes.end();
     while (position != changes.begin() && (position - 1)->offset > offset)
         --position;

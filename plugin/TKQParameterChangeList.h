@@ -16,6 +16,7 @@ public:
     {
         int32_t offset = 0;
         float normalisedValue = 0.0f;
+        float plainValue = 0.0f; // the snapped plain value, so that applying the change snaps no more
         int32_t parameterIndex = 0;
     };
 
@@ -27,7 +28,7 @@ public:
 
     // Inserts after every change at the same or an earlier offset. When the list is full, the
     // parameter's latest listed change takes the value instead (or, with none listed, it is lost).
-    void add(int32_t offset, float normalisedValue, int32_t parameterIndex) noexcept;
+    void add(int32_t offset, float normalisedValue, float plainValue, int32_t parameterIndex) noexcept;
 
     const std::vector<Change>& getChanges() const noexcept { return changes; }
     bool isEmpty() const noexcept { return changes.empty(); }

@@ -110,6 +110,18 @@ float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float v
     const float lower = std::min(lo, hi);
     const float upper = std::max(lo, hi);
 
+    // Whole steps on the value grid (every parameter of the product) need no step arithmetic.
+    // The audio thread snaps on every parameter change; this gives what the general path below
+    // gives for a 1/1 step, a zero of either sign included.
+    if (mode == 0 && paramSpec.gridStep == StepRatio{1, 1} && ! paramSpec.threeDigitGrid && ! paramSpec.threeDigitStepping
+        && ! paramSpec.finerBelowTen)
+    {
+        const float whole = std::round(value) + 0.0f;
+        if (std::isnan(whole) || whole <= lower)
+            return lower;
+        return whole >= upper ? upper : whole;
+    }
+
     const StepRatio step = stepForValue(paramSpec, mode, value);
     float snapped = value;
     if (step.numerator != 0 && step.denominator != 0) // a zero step has no grid to round to

@@ -1,6 +1,8 @@
 // processBlock of the plug-in's processor beside QVNPublicDSP::process alone, at 48 kHz stereo.
 // Items are samples of one channel, so rates compare the cost per sample per channel. The
-// overhead benchmarks run both side by side in one loop, so that a busy machine slows both alike.
+// overhead benchmarks run both side by side in one loop, so that a busy machine slows both alike,
+// feed both the same input every block and check that both give the same output, so that the
+// yardstick does the same DSP work: the same segments and the same value changes.
 #include "dsp/QVNPublicDSP.h"
 #include "plugin/TKQAudioProcessor.h"
 
@@ -76,6 +78,8 @@ public:
         benchmark::DoNotOptimize(output.getReadPointer(0));
     }
 
+    const AudioBuffer<float>& getOutput() const { return output; }
+
 private:
     int blockSize;
     bool withChanges;
@@ -89,7 +93,7 @@ private:
 class ProcessorUnderTest
 {
 public:
-    ProcessorUnderTest(int blockSize, bool withChanges) : buffer(signal(blockSize))
+    ProcessorUnderTest(int blockSize, bool withChanges) : input(signal(blockSize)), buffer(input)
     {
         processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
         processor.prepareToPlay(sampleRate, blockSize);
@@ -103,26 +107,53 @@ public:
                               change * (blockSize / changesPerBlock));
     }
 
+    // The block is processed in place: without a fresh input, every block would requantise the last.
+    void refillInput()
+    {
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom(c, 0, input, c, 0, input.getNumSamples());
+    }
+
     void runBlock()
     {
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
 
+    const AudioBuffer<float>& getOutput() const { return buffer; }
+
 private:
     ScopedJuceInitialiser_GUI messageManager;
     TKQAudioProcessor processor;
+    AudioBuffer<float> input;
     AudioBuffer<float> buffer;
     MidiBuffer midi;
 };
 
-template <typename Runner>
-void runAlone(benchmark::State& state, bool withChanges)
+void runAlone(benchmark::State& state, DSPAlone& dsp)
 {
-    Runner runner(static_cast<int>(state.range(0)), withChanges);
     for (auto _ : state)
-        runner.runBlock();
+        dsp.runBlock();
     state.SetItemsProcessed(state.iterations() * state.range(0) * channels);
+}
+
+void runAlone(benchmark::State& state, ProcessorUnderTest& processor)
+{
+    for (auto _ : state)
+    {
+        processor.refillInput();
+        processor.runBlock();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * channels);
+}
+
+bool sameSamples(const AudioBuffer<float>& a, const AudioBuffer<float>& b)
+{
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample(c, i) != b.getSample(c, i))
+                return false;
+    return true;
 }
 
 // Both in one loop: the reported time is the processor's; the counters give both costs per sample
@@ -135,18 +166,33 @@ void runSideBySide(benchmark::State& state, bool withChanges)
     using Clock = std::chrono::steady_clock;
     double processorSeconds = 0.0;
     double dspSeconds = 0.0;
+    // Whichever runs first in an iteration pays for what the loop did before it (some points of
+    // overhead at 64 samples), so the two take turns.
+    bool processorFirst = true;
     for (auto _ : state)
     {
+        processor.refillInput();
         const auto start = Clock::now();
-        processor.runBlock();
+        if (processorFirst)
+            processor.runBlock();
+        else
+            dsp.runBlock();
         const auto middle = Clock::now();
-        dsp.runBlock();
+        if (processorFirst)
+            dsp.runBlock();
+        else
+            processor.runBlock();
         const auto end = Clock::now();
-        const double processorTime = std::chrono::duration<double>(middle - start).count();
+        const double first = std::chrono::duration<double>(middle - start).count();
+        const double second = std::chrono::duration<double>(end - middle).count();
+        const double processorTime = processorFirst ? first : second;
         processorSeconds += processorTime;
-        dspSeconds += std::chrono::duration<double>(end - middle).count();
+        dspSeconds += processorFirst ? second : first;
         state.SetIterationTime(processorTime);
+        processorFirst = !processorFirst;
     }
+    if (!sameSamples(processor.getOutput(), dsp.getOutput()))
+        state.SkipWithError("the wrapper alone gave another output than the processor: the yardstick does other DSP work");
     const double items = static_cast<double>(state.iterations()) * blockSize * channels;
     state.counters["processor_ns"] = processorSeconds * 1e9 / items;
     state.counters["dsp_ns"] = dspSeconds * 1e9 / items;
@@ -154,8 +200,18 @@ void runSideBySide(benchmark::State& state, bool withChanges)
     state.SetItemsProcessed(state.iterations() * blockSize * channels);
 }
 
-void BM_PublicDSPAlone(benchmark::State& state) { runAlone<DSPAlone>(state, false); }
-void BM_ProcessBlock(benchmark::State& state) { runAlone<ProcessorUnderTest>(state, false); }
+void BM_PublicDSPAlone(benchmark::State& state)
+{
+    DSPAlone dsp(static_cast<int>(state.range(0)), false);
+    runAlone(state, dsp);
+}
+
+void BM_ProcessBlock(benchmark::State& state)
+{
+    ProcessorUnderTest processor(static_cast<int>(state.range(0)), false);
+    runAlone(state, processor);
+}
+
 void BM_ProcessBlockOverhead(benchmark::State& state) { runSideBySide(state, false); }
 void BM_ProcessBlockOverheadWith16MidiChanges(benchmark::State& state) { runSideBySide(state, true); }
 } // namespace

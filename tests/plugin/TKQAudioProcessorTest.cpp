@@ -1,9 +1,12 @@
 #include "ProcessorTestHelpers.h"
 
 #include "dsp/QVNPublicDSP.h"
+#include "product/ParameterSnapping.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -165,6 +168,133 @@ TEST_F(TKQAudioProcessorTest, MidiChangesSplitTheBlockAtTheirOffsets)
     processor->processBlock(buffer, midi);
     EXPECT_EQ(processor->parameters[1]->value.load(), 3.0f);
     EXPECT_EQ(processor->dsp->getDSP()->getParam(1).value, 3.0f);
+}
+
+TEST_F(TKQAudioProcessorTest, ManyChangesGiveTheWrapperTheSegmentsAndValuesOfTheMessages)
+{
+    // The wrapper run by hand, with each segment's values handed over in full, must give the
+    // processor's output sample for sample: the processor may skip work, never a segment or a value.
+    constexpr int blockSize = 128;
+    auto processor = preparedProcessor(blockSize);
+    processor->midiMapUpdated({
+        { { controllerMessage, 1 }, 1u }, // "Bit Depth"
+        { { controllerMessage, 2 }, 2u }, // "Dither Amount"
+        { { controllerMessage, 4 }, 4u }, // "Noise Shaping"
+        { { noteMessage, 60 }, 3u },      // "Auto Blanking"
+        { { pitchBendMessage, -1 }, 0u }, // "Master On/Off"
+    });
+    QVNPublicDSP reference(processor->dsp->getHostConfig());
+
+    struct Segment
+    {
+        int start;
+        std::array<float, 5> plainValues;
+    };
+    struct Block
+    {
+        std::vector<std::pair<int, MidiMessage>> events;
+        std::vector<Segment> segments;
+    };
+    const Block blocks[] {
+        { {
+              { 0, controller(2, 127) },
+              { 0, controller(1, 0) },
+              { 40, controller(2, 0) },
+              { 40, controller(2, 85) }, // the later change at one offset wins: 2.008 snaps to 2
+              { 40, controller(1, 0) },  // the value it already has
+              { 40, controller(4, 127) },
+              { 41, MidiMessage::noteOn(1, 60, static_cast<uint8_t>(0)) },
+              { 41, controller(1, 64) },
+              { 90, MidiMessage::pitchWheel(1, 0) },
+              { 127, controller(2, 127) },
+              { 500, controller(4, 0) }, // beyond the block: its last sample
+          },
+          { { 0, { 1, 0, 3, 1, 0 } }, { 40, { 1, 0, 2, 1, 4 } }, { 41, { 1, 3, 2, 0, 4 } }, { 90, { 0, 3, 2, 0, 4 } }, { 127, { 0, 3, 3, 0, 0 } } } },
+        { {
+              { 0, controller(1, 127) },
+              { 0, MidiMessage::pitchWheel(1, 16383) },
+              { 8, controller(2, 0) },
+              { 8, controller(2, 0) },
+              { 16, controller(1, 127) }, // a segment without a new value
+              { 24, MidiMessage::noteOn(1, 60, 0.8f) },
+              { 32, controller(4, 32) },
+              { 33, controller(4, 95) },
+          },
+          { { 0, { 1, 6, 3, 0, 0 } }, { 8, { 1, 6, 0, 0, 0 } }, { 16, { 1, 6, 0, 0, 0 } }, { 24, { 1, 6, 0, 1, 0 } }, { 32, { 1, 6, 0, 1, 1 } }, { 33, { 1, 6, 0, 1, 3 } } } },
+        { {}, { { 0, { 1, 6, 0, 1, 3 } } } },
+    };
+
+    const auto input = sine(blockSize);
+    AudioBuffer<float> expected(2, blockSize);
+    QVNAudioBuffer<float> in { 2 };
+    QVNAudioBuffer<float> out { 2 };
+    for (size_t b = 0; b < std::size(blocks); ++b)
+    {
+        const auto& block = blocks[b];
+        auto buffer = input;
+        MidiBuffer midi;
+        for (const auto& [offset, message] : block.events)
+            midi.addEvent(message, offset);
+        processor->processBlock(buffer, midi);
+
+        for (size_t s = 0; s < block.segments.size(); ++s)
+        {
+            const int start = block.segments[s].start;
+            const int end = s + 1 < block.segments.size() ? block.segments[s + 1].start : blockSize;
+            for (unsigned i = 0; i < 5; ++i)
+                reference.getDSP()->setParameterValue(i, block.segments[s].plainValues[i], false);
+            for (unsigned c = 0; c < 2; ++c)
+            {
+                in.pointChannelAt(c, const_cast<float*>(input.getReadPointer(static_cast<int>(c), start)));
+                out.pointChannelAt(c, expected.getWritePointer(static_cast<int>(c), start));
+            }
+            in.setViewNumSamples(static_cast<unsigned>(end - start));
+            out.setViewNumSamples(static_cast<unsigned>(end - start));
+            reference.process(in, out, static_cast<unsigned>(end - start), false);
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(buffer.getSample(c, i)), std::bit_cast<uint32_t>(expected.getSample(c, i)))
+                    << "block " << b << " channel " << c << " sample " << i;
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(processor->parameters[i]->value.load(), block.segments.back().plainValues[i]) << "block " << b << " parameter " << i;
+            EXPECT_EQ(processor->dsp->getDSP()->getParam(static_cast<unsigned>(i)).value, block.segments.back().plainValues[i]);
+        }
+    }
+}
+
+TEST_F(TKQAudioProcessorTest, MappedChangesHoldThePlainValueSetValueWouldStore)
+{
+    // A change is snapped once, when it is mapped: setting its normalised value must land on the
+    // same plain value, and snapping that value again must keep it (the audio thread caches it as
+    // its own snapped value), for every value a message can carry to every parameter.
+    TKQAudioProcessor processor;
+    std::vector<TKQMidiEvent> events;
+    for (int value = 0; value <= 127; ++value)
+        events.push_back(TKQMidiEvent { 0, controllerMessage, 1, static_cast<float>(value) / 127.0f, false, false });
+    for (int bend = 0; bend <= 16383; bend += 7)
+        events.push_back(TKQMidiEvent { 0, pitchBendMessage, -1, static_cast<float>(bend) / 16383.0f, false, false });
+    events.push_back(TKQMidiEvent { 0, pitchBendMessage, -1, 1.0f, false, false });
+    for (const bool noteOn : { true, false })
+        events.push_back(TKQMidiEvent { 0, noteMessage, 60, noteOn ? 0.5f : 0.0f, noteOn, true });
+
+    for (uint32_t index = 0; index < 5; ++index)
+    {
+        const TKQMidiMap map { { { controllerMessage, 1 }, index }, { { pitchBendMessage, -1 }, index }, { { noteMessage, 60 }, index } };
+        TKQParameterChangeList changes;
+        for (const auto& event : events)
+            ASSERT_TRUE(processor.applyMidiMapping(event, changes, map));
+        for (const auto& change : changes.getChanges())
+        {
+            TKQAudioParameter parameter(static_cast<int32_t>(index), 0.5f);
+            parameter.setValue(change.normalisedValue);
+            ASSERT_EQ(std::bit_cast<uint32_t>(parameter.value.load()), std::bit_cast<uint32_t>(change.plainValue))
+                << "parameter " << index << " normalised " << change.normalisedValue;
+            ASSERT_EQ(std::bit_cast<uint32_t>(snapParameterValue(index, change.plainValue)), std::bit_cast<uint32_t>(change.plainValue))
+                << "parameter " << index << " plain " << change.plainValue;
+        }
+    }
 }
 
 TEST_F(TKQAudioProcessorTest, DecodedMessagesDriveTheirParameters)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -234,4 +235,25 @@ TEST(ParameterSnapping, FractionalStepsRoundOnTheirGridAndHugeMultiplesStayExact
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.3f), 5.3f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 4.0e9f), 3.0e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), 0.0f);
+}
+
+TEST(ParameterSnapping, WholeStepsOnTheValueGridSnapAsTheGeneralGridDoes)
+{
+    // Mode 0 with a 1/1 grid takes a short path; mode 1 of the same entry takes the general one.
+    QVNParamSpec entry = unitStepEntry();
+    entry.minValue = -3.0f;
+    entry.maxValue = 6.0f;
+    const float values[] = {
+        -0.0f, 0.0f, -0.4f, 0.4f, -0.5f, 0.5f, 1.4999999f, 1.5f, 2.5f, -2.5f, 5.5f, 5.9f, 6.0f, 6.5f, -3.5f,
+        1.0e-40f, -1.0e-40f, 8388607.5f, 2147483520.0f, 2147483648.0f, -2147483648.0f, 3.0e9f, -3.0e9f,
+        floatMax, -floatMax, inf, -inf, nan, -nan,
+    };
+    for (const float rangeDivisor : {-1.0f, 2.0f})
+    {
+        entry.rangeDivisor = rangeDivisor;
+        for (const float value : values)
+            EXPECT_EQ(std::bit_cast<uint32_t>(snapParameterValueForMode(entry, 0, value)),
+                      std::bit_cast<uint32_t>(snapParameterValueForMode(entry, 1, value)))
+                << value << " divisor " << rangeDivisor;
+    }
 }
