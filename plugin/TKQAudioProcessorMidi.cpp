@@ -89,9 +89,11 @@ void TKQAudioProcessor::postMidiChanges()
     const uint32_t changed = changeList.changedParameterMask();
     if (changed == 0)
         return;
+    // A release store is enough: the queue's push publishes the flags to the message thread, whose
+    // exchange reads them; a sequentially consistent store would be a locked exchange per parameter.
     for (size_t i = 0; i < numParameters; ++i)
         if ((changed & (1u << i)) != 0)
-            parameters[i]->midiChanged.store(true);
+            parameters[i]->midiChanged.store(true, std::memory_order_release);
     asyncQueue.push([this](LockFreeAsyncUpdateQueue*) { sendMidiChangesToHost(); });
 }
 
