@@ -11,17 +11,12 @@ namespace
 class TKQLockFreeAsyncUpdateQueueTest : public ::testing::Test
 {
 protected:
-    // Waits (bounded) until the work thread has triggered the update.
-    static bool waitForTrigger(const juce::AsyncUpdater& updater)
+    // Waits until the work thread has triggered the update, however late it gets to run: a hang
+    // is caught by the test's timeout, not by a deadline that a slow machine could miss.
+    static void waitForTrigger(const juce::AsyncUpdater& updater)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!updater.isUpdatePending())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return true;
     }
 
     juce::ScopedJuceInitialiser_GUI messageThread; // this test thread is the message thread
@@ -51,14 +46,14 @@ TEST_F(TKQLockFreeAsyncUpdateQueueTest, BurstFromTheAudioThreadCostsOneUpdate)
     };
 
     pushFromAudioThread({ 1, 2 });
-    ASSERT_TRUE(waitForTrigger(queue));
+    waitForTrigger(queue);
     queue.handleUpdateNowIfNeeded();
     EXPECT_EQ(queue.updates, 1);
     EXPECT_EQ(queue.ran, (std::vector<int> { 1, 2 }));
 
     // Draining re-arms the trigger.
     pushFromAudioThread({ 3 });
-    ASSERT_TRUE(waitForTrigger(queue));
+    waitForTrigger(queue);
     queue.handleUpdateNowIfNeeded();
     EXPECT_EQ(queue.updates, 2);
     EXPECT_EQ(queue.ran, (std::vector<int> { 1, 2, 3 }));
@@ -72,7 +67,7 @@ TEST_F(TKQLockFreeAsyncUpdateQueueTest, FullRingStillDeliversWhatIsQueued)
             queue.push([v](juce::TKQLockFreeAsyncUpdateQueue* q) { static_cast<CountingQueue*>(q)->ran.push_back(v); });
     });
     audio.join();
-    ASSERT_TRUE(waitForTrigger(queue));
+    waitForTrigger(queue);
     queue.handleUpdateNowIfNeeded();
     ASSERT_EQ(queue.ran.size(), 99u);
     EXPECT_EQ(queue.ran.back(), 98);
