@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -71,6 +72,30 @@ TEST_F(TKQLockFreeAsyncUpdateQueueTest, FullRingStillDeliversWhatIsQueued)
     queue.handleUpdateNowIfNeeded();
     ASSERT_EQ(queue.ran.size(), 99u);
     EXPECT_EQ(queue.ran.back(), 98);
+}
+
+// The audio thread pushes each notice as soon as the previous one ran, so pushes meet drains that
+// are still under way; every notice must still arrive (a thread-sanitizer build checks the hand-over).
+TEST_F(TKQLockFreeAsyncUpdateQueueTest, PushesWhileTheMessageThreadDrainsAreAllDelivered)
+{
+    constexpr int notices = 2000;
+    CountingQueue queue;
+    std::atomic<int> delivered { 0 };
+    std::thread audio([&] {
+        for (int i = 0; i < notices; ++i)
+        {
+            queue.push([&](juce::TKQLockFreeAsyncUpdateQueue*) { delivered.fetch_add(1); });
+            while (delivered.load() == i)
+                std::this_thread::yield();
+        }
+    });
+    while (delivered.load() < notices)
+    {
+        waitForTrigger(queue);
+        queue.handleUpdateNowIfNeeded();
+    }
+    audio.join();
+    EXPECT_EQ(delivered.load(), notices);
 }
 
 TEST_F(TKQLockFreeAsyncUpdateQueueTest, DestroyedWhileATriggerIsOnItsWay)
