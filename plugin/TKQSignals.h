@@ -65,6 +65,8 @@ namespace Lib
             Node* prev = nullptr;
             std::function<void(Args...)> function;
             int32_t refCount = 1;
+            // Connection order: rises round the ring from the head, which has 0.
+            uint64_t sequence = 0;
             // Cleared by unlinking. An unlinked node keeps its function until it is freed, so a
             // slot that disconnects itself is not destroyed while it runs.
             bool linked = true;
@@ -113,7 +115,11 @@ namespace Lib
             {
                 if (node->linked && node->function)
                     node->function(args...);
-                Node* const following = node->next;
+                Node* following = node->next;
+                // A node that left the ring during its call may still lead to the head although
+                // slots were connected after it since: those must run too.
+                if (following == ringHead)
+                    following = firstNodeConnectedAfter(node->sequence);
                 following->addReference();
                 node->releaseReference();
                 node = following;
@@ -143,6 +149,7 @@ namespace Lib
             }
             auto* node = new Node;
             node->function = std::move(function);
+            node->sequence = ++connectionCount;
             node->prev = ringHead->prev;
             node->next = ringHead;
             ringHead->prev->next = node;
@@ -151,6 +158,19 @@ namespace Lib
         }
 
         Node* ringHead = nullptr;
+
+    private:
+        // The oldest node still in the ring that was connected after the given sequence, or the
+        // head when there is none.
+        Node* firstNodeConnectedAfter(uint64_t sequence) const noexcept
+        {
+            Node* node = ringHead;
+            while (node->prev != ringHead && node->prev->sequence > sequence)
+                node = node->prev;
+            return node;
+        }
+
+        uint64_t connectionCount = 0;
     };
 
     template <typename Sig, typename Collector = CollectorDefault<void>>

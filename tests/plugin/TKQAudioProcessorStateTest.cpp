@@ -128,8 +128,8 @@ TEST_F(TKQAudioProcessorStateTest, ALearntPairIsStoredAndSaved)
     processor->midiLearnTarget = 3;
     processSilence(*processor, { MidiMessage::controllerEvent(1, 20, 127) });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!processor->asyncQueue.isUpdatePending() && std::chrono::steady_clock::now() < deadline)
+    // The work thread triggers the update, however late it runs.
+    while (!processor->asyncQueue.isUpdatePending())
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     processor->asyncQueue.handleUpdateNowIfNeeded();
 

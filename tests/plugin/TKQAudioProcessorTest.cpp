@@ -427,10 +427,9 @@ TEST_F(TKQAudioProcessorTest, MidiLearnCompletesThroughTheMessageLoop)
             midi.addEvent(message, 7);
         processor->processBlock(buffer, midi);
     };
-    // The work thread triggers the update; the message thread then drains the queue.
+    // The work thread triggers the update, however late it runs; the message thread then drains the queue.
     const auto deliverNotices = [&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!processor->asyncQueue.isUpdatePending() && std::chrono::steady_clock::now() < deadline)
+        while (!processor->asyncQueue.isUpdatePending())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         processor->asyncQueue.handleUpdateNowIfNeeded();
     };

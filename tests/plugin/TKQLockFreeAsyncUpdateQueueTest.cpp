@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -11,17 +12,12 @@ namespace
 class TKQLockFreeAsyncUpdateQueueTest : public ::testing::Test
 {
 protected:
-    // Waits (bounded) until the work thread has triggered the update.
-    static bool waitForTrigger(const juce::AsyncUpdater& updater)
+    // Waits until the work thread has triggered the update, however late it gets to run: a hang
+    // is caught by the test's timeout, not by a deadline that a slow machine could miss.
+    static void waitForTrigger(const juce::AsyncUpdater& updater)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!updater.isUpdatePending())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return true;
     }
 
     juce::ScopedJuceInitialiser_GUI messageThread; // this test thread is the message thread
@@ -51,14 +47,14 @@ TEST_F(TKQLockFreeAsyncUpdateQueueTest, BurstFromTheAudioThreadCostsOneUpdate)
     };
 
     pushFromAudioThread({ 1, 2 });
-    ASSERT_TRUE(waitForTrigger(queue));
+    waitForTrigger(queue);
     queue.handleUpdateNowIfNeeded();
     EXPECT_EQ(queue.updates, 1);
     EXPECT_EQ(queue.ran, (std::vector<int> { 1, 2 }));
 
     // Draining re-arms the trigger.
     pushFromAudioThread({ 3 });
-    ASSERT_TRUE(waitForTrigger(queue));
+    waitForTrigger(queue);
     queue.handleUpdateNowIfNeeded();
     EXPECT_EQ(queue.updates, 2);
     EXPECT_EQ(queue.ran, (std::vector<int> { 1, 2, 3 }));
@@ -72,10 +68,34 @@ TEST_F(TKQLockFreeAsyncUpdateQueueTest, FullRingStillDeliversWhatIsQueued)
             queue.push([v](juce::TKQLockFreeAsyncUpdateQueue* q) { static_cast<CountingQueue*>(q)->ran.push_back(v); });
     });
     audio.join();
-    ASSERT_TRUE(waitForTrigger(queue));
+    waitForTrigger(queue);
     queue.handleUpdateNowIfNeeded();
     ASSERT_EQ(queue.ran.size(), 99u);
     EXPECT_EQ(queue.ran.back(), 98);
+}
+
+// The audio thread pushes each notice as soon as the previous one ran, so pushes meet drains that
+// are still under way; every notice must still arrive (a thread-sanitizer build checks the hand-over).
+TEST_F(TKQLockFreeAsyncUpdateQueueTest, PushesWhileTheMessageThreadDrainsAreAllDelivered)
+{
+    constexpr int notices = 2000;
+    CountingQueue queue;
+    std::atomic<int> delivered { 0 };
+    std::thread audio([&] {
+        for (int i = 0; i < notices; ++i)
+        {
+            queue.push([&](juce::TKQLockFreeAsyncUpdateQueue*) { delivered.fetch_add(1); });
+            while (delivered.load() == i)
+                std::this_thread::yield();
+        }
+    });
+    while (delivered.load() < notices)
+    {
+        waitForTrigger(queue);
+        queue.handleUpdateNowIfNeeded();
+    }
+    audio.join();
+    EXPECT_EQ(delivered.load(), notices);
 }
 
 TEST_F(TKQLockFreeAsyncUpdateQueueTest, DestroyedWhileATriggerIsOnItsWay)

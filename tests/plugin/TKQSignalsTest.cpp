@@ -106,6 +106,8 @@ TEST(TKQSignals, ReceiversDestroyedOrConnectedDuringEmission)
         { "A destroys itself, then B and C", { "A" }, {} },
         { "A destroys B, then itself", { "A", "C" }, { "C" } },
         { "A connects D", { "A", "B", "C", "D" }, { "A", "B", "C", "D", "D" } },
+        // The walk stands on A after A left the ring, with nothing left behind it but the head.
+        { "A destroys B, C and itself, then connects D", { "A", "D" }, { "D" } },
     };
 
     for (const auto& testCase : cases)
@@ -128,6 +130,13 @@ TEST(TKQSignals, ReceiversDestroyedOrConnectedDuringEmission)
             action = [&] { a.reset(); b.reset(); c.reset(); };
         else if (what == "A destroys B, then itself")
             action = [&] { b.reset(); a.reset(); };
+        else if (what == "A destroys B, C and itself, then connects D")
+            action = [&] {
+                b.reset();
+                c.reset();
+                a.reset();
+                signal.connect(&Receiver::onEvent, &d);
+            };
         else
             action = [&] { signal.connect(&Receiver::onEvent, &d); };
 
