@@ -82,131 +82,111 @@ void Inv_CtoR_execute(FFTData<Real, T>* data, const T* re, const T* im, T* out)
 }
 
 template <typename T>
-Fwd_RtoC<T>::Fwd_RtoC(unsigned n) : data(std::make_unique<FFTData<Real, T>>(n))
-{
-}
-
-template <typename T>
 void Fwd_RtoC<T>::execute(const T* in, T* re, T* im)
 {
-    Fwd_RtoC_execute(data.get(), in, re, im);
+    Fwd_RtoC_execute(this->data.get(), in, re, im);
 }
 
 template <typename T>
 void Fwd_RtoC<T>::executeRaw(const T* in, T* re, T* im)
 {
-    Fwd_RtoC_execute(data.get(), in, re, im);
+    Fwd_RtoC_execute(this->data.get(), in, re, im);
 }
 
 template <typename T>
 void Fwd_RtoC<T>::executeTrue(const T* in, T* re, T* im)
 {
-    Fwd_RtoC_execute(data.get(), in, re, im);
-    scaleSplit(re, im, reciprocalLength<T>(data->length), data->length / 2);
+    Fwd_RtoC_execute(this->data.get(), in, re, im);
+    scaleSplit(re, im, reciprocalLength<T>(this->data->length), this->data->length / 2);
 }
 
 template <typename T>
 void Fwd_RtoC<T>::execute(const T* in)
 {
-    forwardRealIntoWork(data.get(), in);
+    forwardRealIntoWork(this->data.get(), in);
 }
 
 template <typename T>
 T Fwd_RtoC<T>::getScale(Scaling s) const
 {
-    return forwardScale<T>(s, data->length);
-}
-
-template <typename T>
-Fwd_CtoC<T>::Fwd_CtoC(unsigned n) : data(std::make_unique<FFTData<Complex, T>>(n))
-{
+    return forwardScale<T>(s, this->data->length);
 }
 
 template <typename T>
 void Fwd_CtoC<T>::execute(const T* inRe, const T* inIm, T* outRe, T* outIm)
 {
-    complexTransform(data.get(), inRe, inIm, outRe, outIm, FFTDirection::Forward);
+    complexTransform(this->data.get(), inRe, inIm, outRe, outIm, FFTDirection::Forward);
 }
 
 template <typename T>
 void Fwd_CtoC<T>::executeRaw(const T* inRe, const T* inIm, T* outRe, T* outIm)
 {
-    complexTransform(data.get(), inRe, inIm, outRe, outIm, FFTDirection::Forward);
+    complexTransform(this->data.get(), inRe, inIm, outRe, outIm, FFTDirection::Forward);
 }
 
 template <typename T>
 void Fwd_CtoC<T>::executeTrue(const T* inRe, const T* inIm, T* outRe, T* outIm)
 {
-    complexTransform(data.get(), inRe, inIm, outRe, outIm, FFTDirection::Forward);
-    scaleSplit(outRe, outIm, reciprocalLength<T>(data->length), data->length);
+    complexTransform(this->data.get(), inRe, inIm, outRe, outIm, FFTDirection::Forward);
+    scaleSplit(outRe, outIm, reciprocalLength<T>(this->data->length), this->data->length);
 }
 
 template <typename T>
 T Fwd_CtoC<T>::getScale(Scaling s) const
 {
-    return forwardScale<T>(s, data->length);
-}
-
-template <typename T>
-Inv_CtoC<T>::Inv_CtoC(unsigned n) : data(std::make_unique<FFTData<Complex, T>>(n))
-{
+    return forwardScale<T>(s, this->data->length);
 }
 
 template <typename T>
 void Inv_CtoC<T>::execute(const T* inRe, const T* inIm, T* outRe, T* outIm)
 {
-    complexTransform(data.get(), inRe, inIm, outRe, outIm, FFTDirection::Inverse);
-    scaleSplit(outRe, outIm, reciprocalLength<T>(data->length), data->length);
+    complexTransform(this->data.get(), inRe, inIm, outRe, outIm, FFTDirection::Inverse);
+    scaleSplit(outRe, outIm, reciprocalLength<T>(this->data->length), this->data->length);
 }
 
 template <typename T>
 void Inv_CtoC<T>::executeRaw(const T* inRe, const T* inIm, T* outRe, T* outIm)
 {
-    complexTransform(data.get(), inRe, inIm, outRe, outIm, FFTDirection::Inverse);
+    complexTransform(this->data.get(), inRe, inIm, outRe, outIm, FFTDirection::Inverse);
 }
 
 template <typename T>
 void Inv_CtoC<T>::executeTrue(const T* inRe, const T* inIm, T* outRe, T* outIm)
 {
     // Unscaled: the factor of this convention is 1.
-    complexTransform(data.get(), inRe, inIm, outRe, outIm, FFTDirection::Inverse);
+    complexTransform(this->data.get(), inRe, inIm, outRe, outIm, FFTDirection::Inverse);
 }
 
 template <typename T>
 T Inv_CtoC<T>::getScale(Scaling s) const
 {
-    return inverseScale<T>(s, data->length);
-}
-
-template <typename T>
-Inv_CtoR<T>::Inv_CtoR(unsigned n) : data(std::make_unique<FFTData<Real, T>>(n))
-{
+    return inverseScale<T>(s, this->data->length);
 }
 
 template <typename T>
 void Inv_CtoR<T>::execute(const T* re, const T* im, T* out)
 {
-    Inv_CtoR_execute(data.get(), re, im, out);
-    multiplyByScalar(out, reciprocalLength<T>(data->length), out, data->length);
+    Inv_CtoR_execute(this->data.get(), re, im, out);
+    multiplyByScalar(out, reciprocalLength<T>(this->data->length), out, this->data->length);
 }
 
 template <typename T>
 void Inv_CtoR<T>::executeRaw(const T* re, const T* im, T* out)
 {
-    Inv_CtoR_execute(data.get(), re, im, out);
+    Inv_CtoR_execute(this->data.get(), re, im, out);
 }
 
 template <typename T>
 void Inv_CtoR<T>::executeTrue(const T* re, const T* im, T* out)
 {
     // Unscaled: the factor of this convention is 1.
-    Inv_CtoR_execute(data.get(), re, im, out);
+    Inv_CtoR_execute(this->data.get(), re, im, out);
 }
 
 template <typename T>
 T Inv_CtoR<T>::getScale(Scaling s) const
 {
-    return inverseScale<T>(s, data->length);
+    return inverseScale<T>(s, this->data->length);
 }
 
 template class Fwd_RtoC<float>;

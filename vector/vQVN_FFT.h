@@ -14,11 +14,25 @@
 namespace vQVN_FFT
 {
 
-template <typename T>
-class Fwd_RtoC
+// What every transform owns: the data object of its length, made at construction.
+template <DataType D, typename T>
+class FFTTransform
 {
 public:
-    explicit Fwd_RtoC(unsigned n);
+    FFTData<D, T>* getData() { return data.get(); }
+    const FFTData<D, T>* getData() const { return data.get(); }
+
+protected:
+    explicit FFTTransform(unsigned n) : data(std::make_unique<FFTData<D, T>>(n)) {}
+
+    std::unique_ptr<FFTData<D, T>> data;
+};
+
+template <typename T>
+class Fwd_RtoC : public FFTTransform<Real, T>
+{
+public:
+    explicit Fwd_RtoC(unsigned n) : FFTTransform<Real, T>(n) {}
 
     // n real samples in, n/2 re and n/2 im out.
     void execute(const T* in, T* re, T* im);
@@ -28,54 +42,39 @@ public:
     void execute(const T* in);
 
     T getScale(Scaling s) const;
-    FFTData<Real, T>* getData() { return data.get(); }
-    const FFTData<Real, T>* getData() const { return data.get(); }
-
-private:
-    std::unique_ptr<FFTData<Real, T>> data;
 };
 
 template <typename T>
-class Fwd_CtoC
+class Fwd_CtoC : public FFTTransform<Complex, T>
 {
 public:
-    explicit Fwd_CtoC(unsigned n);
+    explicit Fwd_CtoC(unsigned n) : FFTTransform<Complex, T>(n) {}
 
     void execute(const T* inRe, const T* inIm, T* outRe, T* outIm);
     void executeRaw(const T* inRe, const T* inIm, T* outRe, T* outIm);
     void executeTrue(const T* inRe, const T* inIm, T* outRe, T* outIm);
 
     T getScale(Scaling s) const;
-    FFTData<Complex, T>* getData() { return data.get(); }
-    const FFTData<Complex, T>* getData() const { return data.get(); }
-
-private:
-    std::unique_ptr<FFTData<Complex, T>> data;
 };
 
 template <typename T>
-class Inv_CtoC
+class Inv_CtoC : public FFTTransform<Complex, T>
 {
 public:
-    explicit Inv_CtoC(unsigned n);
+    explicit Inv_CtoC(unsigned n) : FFTTransform<Complex, T>(n) {}
 
     void execute(const T* inRe, const T* inIm, T* outRe, T* outIm);
     void executeRaw(const T* inRe, const T* inIm, T* outRe, T* outIm);
     void executeTrue(const T* inRe, const T* inIm, T* outRe, T* outIm);
 
     T getScale(Scaling s) const;
-    FFTData<Complex, T>* getData() { return data.get(); }
-    const FFTData<Complex, T>* getData() const { return data.get(); }
-
-private:
-    std::unique_ptr<FFTData<Complex, T>> data;
 };
 
 template <typename T>
-class Inv_CtoR
+class Inv_CtoR : public FFTTransform<Real, T>
 {
 public:
-    explicit Inv_CtoR(unsigned n);
+    explicit Inv_CtoR(unsigned n) : FFTTransform<Real, T>(n) {}
 
     // n/2 re and n/2 im (packed spectrum) in, n real samples out.
     void execute(const T* re, const T* im, T* out);
@@ -83,11 +82,6 @@ public:
     void executeTrue(const T* re, const T* im, T* out);
 
     T getScale(Scaling s) const;
-    FFTData<Real, T>* getData() { return data.get(); }
-    const FFTData<Real, T>* getData() const { return data.get(); }
-
-private:
-    std::unique_ptr<FFTData<Real, T>> data;
 };
 
 // The same transforms on a data object the caller owns: the forward one with the execute
