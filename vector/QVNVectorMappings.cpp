@@ -190,12 +190,7 @@ void vQVN_vScale(const double* a, QVNRange<double> from, double* out, QVNRange<d
 void vQVN_vTabi(const float* a, QVNRange<float> from, QVNRange<float> to, const float* table, unsigned m, float* out,
                 unsigned n)
 {
-    // An empty table has no entry to read.
-    if (m == 0)
-    {
-        std::fill(out, out + n, 0.0f);
-        return;
-    }
+    // The platform routine gives zeros for an empty table.
     const TableMapping<float> map(from, to);
     qvnplatform::vtabi(a, map.scale, map.offset, table, m, out, n);
 }
