@@ -7,7 +7,6 @@
 #include "vector/platform/QVNPlatformMath.h"
 #include "vector/platform/QVNPlatformVector.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
