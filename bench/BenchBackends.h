@@ -1,15 +1,12 @@
 #pragma once
 
-#include "vector/QVNCPUDetect.h"
-#include "vector/QVNDispatch.h"
+#include "vector/SupportedBackends.h"
 
 #include <memory>
 #include <string>
-#include <typeinfo>
-#include <vector>
 
-// One vector backend this processor runs: how to install it (vQVN_vSSETestInit) and the
-// object itself, for benchmarks that call it directly.
+// One vector backend this processor runs, as the tests enumerate them: how to install it
+// (vQVN_vSSETestInit) and the object itself, for benchmarks that call it directly.
 struct BenchBackend
 {
     int level;
@@ -22,21 +19,12 @@ struct BenchBackend
 inline std::vector<BenchBackend> benchBackends()
 {
     std::vector<BenchBackend> result;
-    const int level = QVNCPUDetect::instrset_detect();
-    for (int candidate = 5; candidate <= level && candidate <= 9; ++candidate)
-        for (bool fma : { false, true })
-        {
-            if (fma && !QVNCPUDetect::hasFMA3())
-                continue;
-            std::shared_ptr<QVNSIMD> simd = GetSIMDFor(candidate, fma);
-            std::string name = typeid(*simd).name();
-            while (!name.empty() && name.front() >= '0' && name.front() <= '9')
-                name.erase(name.begin()); // the mangled length prefix
-            bool seen = false;
-            for (const auto& b : result)
-                seen = seen || b.name == name;
-            if (!seen)
-                result.push_back({ candidate, fma, simd, name });
-        }
+    for (SupportedBackend& backend : supportedBackends())
+    {
+        std::string name = backend.name;
+        while (!name.empty() && name.front() >= '0' && name.front() <= '9')
+            name.erase(name.begin()); // the mangled length prefix
+        result.push_back({ backend.level, backend.fused, std::move(backend.simd), name });
+    }
     return result;
 }

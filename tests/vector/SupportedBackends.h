@@ -16,6 +16,7 @@ struct SupportedBackend
     std::unique_ptr<QVNSIMD> simd;
     std::string name;
     bool fused; // computes the product-and-sum pairs of the fused families as one fma
+    int level;  // with fused, what vQVN_vSSETestInit takes to install this class
 };
 
 inline std::vector<SupportedBackend> supportedBackends()
@@ -33,7 +34,7 @@ inline std::vector<SupportedBackend> supportedBackends()
             for (const auto& b : result)
                 seen = seen || b.name == name;
             if (!seen)
-                result.push_back({ std::move(simd), name, fma });
+                result.push_back({ std::move(simd), name, fma, candidate });
         }
     return result;
 }
