@@ -18,6 +18,9 @@ rm -rf "$HOME/.lv2/$name.lv2" "$HOME/.vst3/$name.vst3"
 cp -R "$artefacts/LV2/$name.lv2" "$HOME/.lv2/"
 cp -R "$artefacts/VST3/$name.vst3" "$HOME/.vst3/"
 echo "Installed $HOME/.lv2/$name.lv2 and $HOME/.vst3/$name.vst3"
+# The artwork's translations, in the data folder where the editor looks first.
+i18n="${XDG_DATA_HOME:-$HOME/.local/share}/Quorvane/v3.15.0"
+mkdir -p "$i18n" && cp "$root/resources/i18n/0093_i18n.gz" "$i18n/"
 
 demo="$build/demo"
 mkdir -p "$demo"

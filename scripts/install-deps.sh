@@ -10,6 +10,8 @@ packages=(
     libfreetype-dev libharfbuzz-dev lv2-dev liblilv-dev lilv-utils
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
     libsndfile1-dev sox
+    # resource generation and its check (python3-munkres keeps apt from pulling SciPy in for fontTools)
+    python3-fonttools python3-munkres fonts-dejavu-extra fonts-wqy-microhei libicu-dev
 )
 
 missing=()
