@@ -107,10 +107,14 @@ def placed_text(text, faces, size, language, anchor_x, align, cap_centre_y=None,
 
 
 def boxed_text(text, faces, size, language, max_width):
-    """Text whose ink box starts at (0, 0): the controls centre a value drawing by its bounds."""
-    path, _, _ = text_path(text, faces, size, language, max_width, tracking=0.2)
-    x, y, _, _ = path.bounds()
-    return path.translated(-x, -y)
+    """Text and the box it is centred by, starting at (0, 0): the controls centre a value drawing by
+    its bounds. Latin text is boxed from its cap height to its baseline, so accents do not move it
+    off the baseline of its neighbours; other scripts by their ink."""
+    path, _, cap = text_path(text, faces, size, language, max_width, tracking=0.2)
+    x, y, w, h = path.bounds()
+    if is_latin(text):
+        return path.translated(-x, cap), [0, 0, w, cap]
+    return path.translated(-x, -y), [0, 0, w, h]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -164,7 +168,7 @@ def background():
 
 def strip_label(text, language, size, baseline):
     return item("strip-label", placed_text(text, LABEL_FACES, size, language, 422, 1, baseline=baseline,
-                                           max_width=56, tracking=0.5), fill(0x99FFFFFF))
+                                           max_width=52, tracking=0.5), fill(0x99FFFFFF))
 
 
 def clump_labels(labels, language):
@@ -190,7 +194,8 @@ def param_backdrop():
 
 
 def choice_drawing(text, language):
-    return [item("choice", boxed_text(text, LABEL_FACES, 11, language, 90), fill(0xFF203D55), fill(0xFFE3EEF7))]
+    path, box = boxed_text(text, LABEL_FACES, 11, language, 90)
+    return [item("choice", path, fill(0xFF203D55), fill(0xFFE3EEF7), bounds=box)]
 
 
 def power_symbol(cx, cy):
