@@ -60,13 +60,20 @@ juce::File TKQPresetController::userPresetFile() const
 
 void TKQPresetController::rebuildLists()
 {
-    std::vector<std::pair<juce::String, bool>> previouslyExpanded;
-    for (const auto& section : sections)
-        previouslyExpanded.emplace_back(section.title, section.expanded);
-    sections.clear();
+    std::vector<TKPresetSection> previousSections;
+    previousSections.swap(sections);
     presets.clear();
-    std::vector<juce::String> favourites;
 
+    const std::vector<juce::String> favourites = readPresetFiles();
+    keepExpandedStates(previousSections);
+    defaultPresetIndex = chooseDefaultPreset(favourites);
+    makeRecordedPresetCurrent();
+    presetsReloaded.emit();
+}
+
+std::vector<juce::String> TKQPresetController::readPresetFiles()
+{
+    std::vector<juce::String> favourites;
     const TKQPresetFileReader::ChannelCounts channels { mainBusChannels(processor, true), mainBusChannels(processor, false) };
     for (const auto& file : presetFiles)
     {
@@ -97,48 +104,55 @@ void TKQPresetController::rebuildLists()
             // The rest of this file is skipped; what it gave before the fault stays listed.
         }
     }
+    return favourites;
+}
 
+void TKQPresetController::keepExpandedStates(const std::vector<TKPresetSection>& previousSections)
+{
     for (auto& section : sections)
     {
-        const auto old = std::find_if(previouslyExpanded.begin(), previouslyExpanded.end(),
-                                      [&](const auto& entry) { return entry.first == section.title; });
-        if (old != previouslyExpanded.end())
-            section.expanded = old->second;
+        const auto old = std::find_if(previousSections.begin(), previousSections.end(),
+                                      [&](const TKPresetSection& previous) { return previous.title == section.title; });
+        if (old != previousSections.end())
+            section.expanded = old->expanded;
     }
+}
 
-    bool defaultFound = false;
+uint32_t TKQPresetController::chooseDefaultPreset(const std::vector<juce::String>& favourites) const
+{
+    QVNChecked<unsigned int> chosen;
     for (const auto& favourite : favourites)
     {
         const auto match = findPresetIndex(favourite);
         if (!match.isValid())
             continue;
-        defaultPresetIndex = match.value();
-        defaultFound = true;
+        chosen = match;
         if (presets[match.value()].fileKind == TKPresetFileKind::user)
             break;
     }
-    if (!defaultFound)
-    {
-        const auto firstFactory = std::find_if(presets.begin(), presets.end(),
-                                               [](const TKPresetRecord& preset) { return preset.fileKind == TKPresetFileKind::factory; });
-        defaultPresetIndex = firstFactory != presets.end() ? static_cast<uint32_t>(firstFactory - presets.begin()) : 0;
-    }
+    if (chosen.isValid())
+        return chosen.value();
 
+    const auto firstFactory = std::find_if(presets.begin(), presets.end(),
+                                           [](const TKPresetRecord& preset) { return preset.fileKind == TKPresetFileKind::factory; });
+    return firstFactory != presets.end() ? static_cast<uint32_t>(firstFactory - presets.begin()) : 0;
+}
+
+void TKQPresetController::makeRecordedPresetCurrent()
+{
     hasCurrentPreset = false;
 
     const juce::String last = pluginState.getLastPresetRecorded();
     const auto lastIndex = last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
     const uint32_t target = lastIndex.isValid() ? lastIndex.value() : defaultPresetIndex;
+    if (!isListedInItsSection(target))
+        return;
 
-    if (isListedInItsSection(target))
-    {
-        loadPresetAt(target, 0, false);
-        sections[presets[target].sectionIndex].expanded = true;
-        if (!lastIndex.isValid())
-            updateModified({}, {});
-    }
-
-    presetsReloaded.emit();
+    loadPresetAt(target, 0, false);
+    sections[presets[target].sectionIndex].expanded = true;
+    // A preset found by its uuid keeps the flag it had; the default stands in for a lost one.
+    if (!lastIndex.isValid())
+        updateModified({}, {});
 }
 
 bool TKQPresetController::isListedInItsSection(uint32_t index) const

@@ -122,7 +122,20 @@ private:
         fail,   // reading yields empty text, which does not parse
     };
 
+    // The four steps of a reload, in this order.
     void rebuildLists();
+    // Appends the sections and presets of every listed file, user file first; a fault skips the
+    // rest of its file only. The favourites the files name, in file order.
+    std::vector<juce::String> readPresetFiles();
+    // Each section opens or stays closed as the first previous section of its title was.
+    void keepExpandedStates(const std::vector<TKPresetSection>& previousSections);
+    // The first favourite that names a user preset, else the last that names any preset; without
+    // one the first factory preset, or 0.
+    uint32_t chooseDefaultPreset(const std::vector<juce::String>& favourites) const;
+    // Makes the preset the plug-in state recorded current, else the default one, without applying
+    // values, and opens its section.
+    void makeRecordedPresetCurrent();
+
     bool loadPresetAt(uint32_t index, int mode, bool apply);
     bool isListedInItsSection(uint32_t index) const;
     juce::File userPresetFile() const;

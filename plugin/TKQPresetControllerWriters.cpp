@@ -1,7 +1,7 @@
 #include "plugin/TKQPresetController.h"
 
+#include "plugin/TKQPresetDocument.h"
 #include "plugin/TKQPresetFileIO.h"
-#include "product/ProductDefinition.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,15 +46,10 @@ bool memberEquals(const json& entry, const char* member, const std::string& text
 }
 
 // The "presets" array of the first section, after creating the user section where the document
-// has none (a null root becomes an object; any other non-object root is a type error).
+// has none.
 json& firstSectionPresets(json& root)
 {
-    if (!root.is_null() && !root.is_object())
-        throw json::type_error::create(305, "preset file root is not an object", &root);
-    json& product = root[productCode];
-    if (!product.is_null() && !product.is_object())
-        throw json::type_error::create(305, "product member is not an object", &product);
-    json& sections = product["sections"];
+    json& sections = TKQPresetDocument::productMember(root)["sections"];
     // Also for a null or empty list: a section without its title would not read back.
     if (sections.is_null() || (sections.is_array() && sections.empty()))
         sections = json::array({ userSection() });
@@ -68,17 +63,10 @@ json& firstSectionPresets(json& root)
 // The entry with this uuid in any section of the document, or null.
 json* entryWithUuid(json& root, const std::string& uuid)
 {
-    if (!root.is_object() || !root.contains(productCode) || !root[productCode].is_object()
-        || !root[productCode].contains("sections"))
-        return nullptr;
-    for (json& section : root[productCode]["sections"])
-    {
-        if (!section.is_object() || !section.contains("presets"))
-            continue;
-        for (json& entry : section["presets"])
+    for (json* list : TKQPresetDocument::presetLists(root))
+        for (json& entry : *list)
             if (memberEquals(entry, "uuid", uuid))
                 return &entry;
-    }
     return nullptr;
 }
 } // namespace
@@ -208,18 +196,12 @@ bool TKQPresetController::deletePreset(uint32_t index)
         return false;
     const std::string uuid = utf8(presets[index].uuid);
     return rewriteUserFile(MissingFile::skip, [&](json& root) {
-        if (!root.is_object() || !root.contains(productCode) || !root[productCode].is_object()
-            || !root[productCode].contains("sections"))
-            return true;
-        for (json& section : root[productCode]["sections"])
+        for (json* list : TKQPresetDocument::presetLists(root))
         {
-            if (!section.is_object() || !section.contains("presets"))
+            if (!list->is_array())
                 continue;
-            json& list = section["presets"];
-            if (!list.is_array())
-                continue;
-            for (auto entry = list.begin(); entry != list.end();)
-                entry = memberEquals(*entry, "uuid", uuid) ? list.erase(entry) : entry + 1;
+            for (auto entry = list->begin(); entry != list->end();)
+                entry = memberEquals(*entry, "uuid", uuid) ? list->erase(entry) : entry + 1;
         }
         return true;
     });
@@ -231,14 +213,9 @@ bool TKQPresetController::movePreset(uint32_t index, int position)
         return false;
     const std::string uuid = utf8(presets[index].uuid);
     return rewriteUserFile(MissingFile::skip, [&](json& root) {
-        if (!root.is_object() || !root.contains(productCode) || !root[productCode].is_object()
-            || !root[productCode].contains("sections"))
-            return true;
-        for (json& section : root[productCode]["sections"])
+        for (json* listMember : TKQPresetDocument::presetLists(root))
         {
-            if (!section.is_object() || !section.contains("presets"))
-                continue;
-            json& list = section["presets"];
+            json& list = *listMember;
             if (!list.is_array())
                 throw json::type_error::create(309, "cannot move within a non-array", &list);
             for (size_t i = 0; i < list.size(); ++i)
@@ -266,12 +243,7 @@ bool TKQPresetController::setFavorite(uint32_t index)
         return true;
     const std::string uuid = utf8(presets[index].uuid);
     const bool written = rewriteUserFile(MissingFile::create, [&](json& root) {
-        if (!root.is_null() && !root.is_object())
-            throw json::type_error::create(305, "preset file root is not an object", &root);
-        json& product = root[productCode];
-        if (!product.is_null() && !product.is_object())
-            throw json::type_error::create(305, "product member is not an object", &product);
-        product["favorite"] = uuid;
+        TKQPresetDocument::productMember(root)["favorite"] = uuid;
         return true;
     });
     if (written)

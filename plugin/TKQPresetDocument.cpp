@@ -1,0 +1,40 @@
+#include "plugin/TKQPresetDocument.h"
+
+#include "product/ProductDefinition.h"
+
+namespace TKQPresetDocument
+{
+using json = nlohmann::json;
+
+json& productMember(json& root)
+{
+    if (!root.is_null() && !root.is_object())
+        throw json::type_error::create(305, "preset file root is not an object", &root);
+    json& product = root[productCode];
+    if (!product.is_null() && !product.is_object())
+        throw json::type_error::create(305, "product member is not an object", &product);
+    return product;
+}
+
+std::vector<json*> presetLists(json& root)
+{
+    std::vector<json*> lists;
+    if (!root.is_object())
+        return lists;
+    const auto product = root.find(productCode);
+    if (product == root.end() || !product->is_object())
+        return lists;
+    const auto sections = product->find("sections");
+    if (sections == product->end())
+        return lists;
+    for (json& section : *sections)
+    {
+        if (!section.is_object())
+            continue;
+        const auto list = section.find("presets");
+        if (list != section.end())
+            lists.push_back(&*list);
+    }
+    return lists;
+}
+} // namespace TKQPresetDocument
