@@ -67,13 +67,14 @@ def draw_shapes(shapes, pen):
 
 
 class DejaVuSource:
-    """Glyphs of one DejaVu face, drawn scaled into our 1000-unit em."""
+    """Glyphs of one DejaVu face, scaled so that its capitals are our cap height: the editor centres
+    digits and capitals by the cap height in OS/2."""
 
     def __init__(self, filename):
         self.font = TTFont(DEJAVU + filename, lazy=True)
         self.glyph_set = self.font.getGlyphSet()
         self.cmap = self.font.getBestCmap()
-        self.scale = UPEM / self.font["head"].unitsPerEm
+        self.scale = CAP / self.font["glyf"][self.cmap[ord("H")]].yMax
 
     def advance(self, char):
         return self.font["hmtx"][self.cmap[ord(char)]][0] * self.scale
@@ -275,14 +276,13 @@ def build_numbers():
             if code is None:
                 continue
             sx, sy = ((1.0, 1.0), (0.78, 1.0), (0.8, 0.8))[style]
-            size = CAP / 1493 * UPEM / 1000 * 2048 / UPEM  # DejaVu's cap height (1493 of 2048) onto ours
-            width = sum(condensed.advance(c) for c in text) * size * sx
+            width = sum(condensed.advance(c) for c in text) * sx
 
-            def draw(pen, text=text, sx=sx, sy=sy, size=size):
+            def draw(pen, text=text, sx=sx, sy=sy):
                 x = 50
                 for c in text:
-                    condensed.draw(c, pen, size * sx, size * sy, x, 0)
-                    x += condensed.advance(c) * size * sx
+                    condensed.draw(c, pen, sx, sy, x, 0)
+                    x += condensed.advance(c) * sx
             add("unit.%s.%d" % (text.replace("/", "_").replace("%", "percent"), style), width + 100, draw, code)
 
     fb = FontBuilder(UPEM, isTTF=True)

@@ -249,6 +249,9 @@ def check_numbers():
     digits = [cmap[c] for c in range(0x30, 0x3A)]
     if len({hmtx[g][0] for g in digits}) != 1:
         fail("%s: digits are not tabular" % name)
+    glyf = font["glyf"]
+    if glyf[cmap[ord("H")]].yMax != font["OS/2"].sCapHeight:
+        fail("%s: the capitals are not as high as the cap height the editor centres them by" % name)
     gsub = font["GSUB"].table
     ss01 = [f.Feature for f in gsub.FeatureList.FeatureRecord if f.FeatureTag == "ss01"]
     mapping = {}
