@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything (Release, Ninja) into build/ or $QVN_BUILD_DIR.
+# Configures and builds (Release, Ninja) into build/ or $QVN_BUILD_DIR: everything, or only the
+# targets named in $QVN_BUILD_TARGETS (space-separated) in the same build folder and configuration.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QVN_BUILD_DIR:-$root/build}"
@@ -10,4 +11,8 @@ export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_NOHASHDIR=1
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QVN_BUILD_TYPE:-Release}" "$@"
-cmake --build "$build" --parallel "${QVN_JOBS:-$(nproc)}"
+targets=()
+for target in ${QVN_BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$build" --parallel "${QVN_JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,71 +1,72 @@
 #include "QvnHeadlessHost.h"
 
+#include "Lv2SingleBundle.h"
+
 #include <stdexcept>
 
 using namespace juce;
 
 namespace
 {
-// The URI of the bundle's plug-in: the subject declared "a lv2:Plugin" in its manifest.
-String lv2PluginURI(const File& bundle)
+std::runtime_error bundleError(const File& bundle, const String& problem)
 {
-    const auto manifest = bundle.getChildFile("manifest.ttl").loadFileAsString();
-    const auto declaration = manifest.indexOf("a lv2:Plugin");
-    const auto open = manifest.substring(0, declaration).lastIndexOfChar('<');
-    if (declaration < 0 || open < 0)
-        return {};
-    return manifest.substring(open + 1, manifest.indexOfChar(open, '>'));
+    return std::runtime_error((bundle.getFullPathName() + ": " + problem).toStdString());
 }
 
-std::unique_ptr<PluginDescription> findPlugin(AudioPluginFormat& format, const File& bundle)
+std::unique_ptr<PluginDescription> firstPlugin(const OwnedArray<PluginDescription>& found)
 {
-    OwnedArray<PluginDescription> found;
-    if (format.getName() == "VST3")
-        format.findAllTypesForFile(found, bundle.getFullPathName());
-    else
-    {
-        // The format has read its default folders already; a bundle elsewhere is read now and
-        // replaces a plug-in of the same URI found there.
-        const auto folder = bundle.getParentDirectory();
-        const auto defaults = format.getDefaultLocationsToSearch();
-        bool inDefaultFolder = false;
-        for (int i = 0; i < defaults.getNumPaths(); ++i)
-            inDefaultFolder = inDefaultFolder || defaults[i] == folder;
-        if (!inDefaultFolder)
-            format.searchPathsForPlugins(FileSearchPath(folder.getFullPathName()), false, false);
-        format.findAllTypesForFile(found, lv2PluginURI(bundle));
-    }
-    if (found.isEmpty())
-        return nullptr;
-    return std::make_unique<PluginDescription>(*found[0]);
+    return found.isEmpty() ? nullptr : std::make_unique<PluginDescription>(*found[0]);
 }
 } // namespace
 
 QvnHeadlessHost::QvnHeadlessHost(const File& bundle)
 {
-    formats.addDefaultFormats();
-    const bool isVST3 = bundle.hasFileExtension(".vst3");
-    for (auto* candidate : formats.getFormats())
+    std::unique_ptr<PluginDescription> description;
+    OwnedArray<PluginDescription> found;
+    if (bundle.hasFileExtension(".vst3"))
     {
-        if ((candidate->getName() == "VST3") != isVST3 || (!isVST3 && candidate->getName() != "LV2"))
-            continue;
-        auto description = findPlugin(*candidate, bundle);
-        if (description == nullptr)
-            throw std::runtime_error("no plug-in found in " + bundle.getFullPathName().toStdString());
-        String error;
-        instance = formats.createPluginInstance(*description, 48000.0, 512, error);
-        if (instance == nullptr)
-            throw std::runtime_error("cannot load " + bundle.getFullPathName().toStdString() + ": " + error.toStdString());
-        format = candidate->getName();
-        return;
+        if (!bundle.exists())
+            throw bundleError(bundle, "no such bundle");
+        auto* vst3 = new VST3PluginFormat();
+        formats.addFormat(vst3);
+        vst3->findAllTypesForFile(found, bundle.getFullPathName());
+        description = firstPlugin(found);
     }
-    throw std::runtime_error("this host was built without the format of " + bundle.getFullPathName().toStdString());
+    else if (bundle.hasFileExtension(".lv2"))
+    {
+        if (!bundle.isDirectory())
+            throw bundleError(bundle, bundle.exists() ? "an LV2 bundle is a folder" : "no such bundle");
+        if (!bundle.getChildFile("manifest.ttl").existsAsFile())
+            throw bundleError(bundle, "not an LV2 bundle (no manifest.ttl)");
+        loadOnlyThisLv2Bundle(bundle);
+        auto* lv2 = new LV2PluginFormat();
+        formats.addFormat(lv2);
+        const auto uris = lv2PluginUrisOfChosenBundle();
+        if (!uris.isEmpty())
+            lv2->findAllTypesForFile(found, uris[0]);
+        description = firstPlugin(found);
+    }
+    else
+        throw bundleError(bundle, "not a .vst3 or .lv2 bundle");
+
+    if (description == nullptr)
+        throw bundleError(bundle, "no plug-in found in the bundle");
+    String error;
+    instance = formats.createPluginInstance(*description, 48000.0, 512, error);
+    if (instance == nullptr)
+        throw bundleError(bundle, "cannot load the plug-in: " + error);
+    format = description->pluginFormatName;
 }
 
 QvnHeadlessHost::~QvnHeadlessHost()
 {
     if (instance != nullptr)
         instance->releaseResources();
+}
+
+int QvnHeadlessHost::numChannels() const
+{
+    return std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
 }
 
 AudioProcessorParameter* QvnHeadlessHost::parameterNamed(const String& name) const
@@ -76,22 +77,26 @@ AudioProcessorParameter* QvnHeadlessHost::parameterNamed(const String& name) con
     return nullptr;
 }
 
+StringArray QvnHeadlessHost::valueTexts(const AudioProcessorParameter& parameter) const
+{
+    StringArray texts;
+    const int steps = std::max(2, parameter.getNumSteps());
+    for (int step = 0; step < steps; ++step)
+        texts.add(parameter.getText(static_cast<float>(step) / static_cast<float>(steps - 1), 1024).trim());
+    return texts;
+}
+
 bool QvnHeadlessHost::setParameterByText(const String& name, const String& valueText)
 {
     auto* parameter = parameterNamed(name);
     if (parameter == nullptr)
         return false;
-    const int steps = std::max(2, parameter->getNumSteps());
-    for (int step = 0; step < steps; ++step)
-    {
-        const float normalised = static_cast<float>(step) / static_cast<float>(steps - 1);
-        if (parameter->getText(normalised, 1024).trim() == valueText)
-        {
-            parameter->setValueNotifyingHost(normalised);
-            return true;
-        }
-    }
-    return false;
+    const auto texts = valueTexts(*parameter);
+    const int step = texts.indexOf(valueText);
+    if (step < 0)
+        return false;
+    parameter->setValueNotifyingHost(static_cast<float>(step) / static_cast<float>(texts.size() - 1));
+    return true;
 }
 
 void QvnHeadlessHost::prepare(double sampleRate, int blockSize)
@@ -102,8 +107,11 @@ void QvnHeadlessHost::prepare(double sampleRate, int blockSize)
 
 void QvnHeadlessHost::process(AudioBuffer<float>& audio, int blockSize, bool bypassed, const std::function<void(int)>& beforeBlock)
 {
-    const int channels = std::max(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
-    jassert(channels <= audio.getNumChannels());
+    const int channels = numChannels();
+    // The plug-in reads and writes every one of its channels: a narrower buffer would be overrun.
+    if (audio.getNumChannels() < channels)
+        throw std::invalid_argument("the plug-in needs " + std::to_string(channels) + " channels, the buffer has " +
+                                    std::to_string(audio.getNumChannels()));
     // Like a DAW: the plug-in's bypass parameter follows the host's bypass, then the block runs.
     auto* bypass = instance->getBypassParameter();
     MidiBuffer midi;

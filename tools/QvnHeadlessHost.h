@@ -11,22 +11,28 @@
 class QvnHeadlessHost
 {
 public:
-    // A ".vst3" bundle is loaded as VST3; any other path as an LV2 bundle folder, whose plug-ins
-    // are found by their URI. Throws std::runtime_error with the host's message on failure.
+    // Loads exactly the named bundle: a ".vst3" file or folder as VST3, a ".lv2" folder as LV2
+    // (no other bundle is searched, so an installed copy cannot stand in for it). Throws
+    // std::runtime_error with a one-line message naming the bundle on failure.
     explicit QvnHeadlessHost(const juce::File& bundle);
     ~QvnHeadlessHost();
 
     juce::AudioPluginInstance& plugin() { return *instance; }
     const juce::String& formatName() const { return format; }
+    // The channels process() hands the plug-in: the wider of its input and output.
+    int numChannels() const;
 
     // Null when the plug-in has no parameter with that name.
     juce::AudioProcessorParameter* parameterNamed(const juce::String& name) const;
+    // The texts of the parameter's steps, in order.
+    juce::StringArray valueTexts(const juce::AudioProcessorParameter& parameter) const;
     // The normalised value whose text is valueText (one of the parameter's steps); false if none.
     bool setParameterByText(const juce::String& name, const juce::String& valueText);
 
     void prepare(double sampleRate, int blockSize);
 
     // Runs the whole buffer through the plug-in in blocks of blockSize (the last one shorter).
+    // The buffer holds at least numChannels() channels (std::invalid_argument otherwise).
     // beforeBlock, when given, runs before each block with the block's start sample.
     void process(juce::AudioBuffer<float>& audio, int blockSize, bool bypassed,
                  const std::function<void(int)>& beforeBlock = {});

@@ -34,8 +34,8 @@ class HostedPluginTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // LV2 hosts also search ~/.lv2, where an installed copy of the plug-in may live: only the
-        // build's bundle may be found.
+        // The plug-in reads the user's presets and preferences under HOME: the tests start from a
+        // home of their own.
         const auto home = File::getSpecialLocation(File::tempDirectory).getChildFile("qvn-hosted-plugin-test-home");
         home.createDirectory();
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);

@@ -1,0 +1,43 @@
+#include "ToolCase.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+std::optional<juce::AudioBuffer<float>> readBack(const std::filesystem::path& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(juce::File(file.string()).createInputStream().release(), true));
+    if (reader == nullptr)
+        return std::nullopt;
+    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    if (!reader->read(&audio, 0, audio.getNumSamples(), 0, true, true))
+        return std::nullopt;
+    return audio;
+}
+
+void expectToolCase(const ToolCase& row, const ToolResult& result, const ToolTestFiles& files)
+{
+    SCOPED_TRACE("stdout: " + result.out + "\nstderr: " + result.err);
+    EXPECT_EQ(result.exitStatus, row.exitStatus);
+    EXPECT_NE(result.out.find(row.stdoutFragment), std::string::npos) << "stdout lacks: " << row.stdoutFragment;
+    EXPECT_NE(result.err.find(row.stderrFragment), std::string::npos) << "stderr lacks: " << row.stderrFragment;
+    if (result.exitStatus == 1)
+    {
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    }
+
+    const auto output = files / "out.wav";
+    if (row.outputChannels == 0)
+    {
+        EXPECT_FALSE(std::filesystem::exists(output));
+        return;
+    }
+    const auto written = readBack(output);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->getNumChannels(), row.outputChannels);
+    EXPECT_EQ(written->getNumSamples(), 4800);
+}

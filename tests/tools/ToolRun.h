@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Runs one of the built tools as a user would from a shell, and collects what it said.
+struct ToolResult
+{
+    int exitStatus; // 128 + the signal's number when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// program runs in workingFolder with the given arguments; extraEnvironment holds "NAME=value"
+// entries that replace or add to this process's environment.
+ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& workingFolder, const std::vector<std::string>& extraEnvironment = {});
+
+std::string fileBytes(const std::filesystem::path& file);

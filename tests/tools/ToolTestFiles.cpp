@@ -1,0 +1,69 @@
+#include "ToolTestFiles.h"
+
+#include "FloatWavWriter.h"
+#include "ToolRun.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr unsigned sampleRate = 48000;
+constexpr std::size_t frames = 4800;
+
+std::vector<float> testSignal(unsigned channels)
+{
+    std::vector<float> interleaved(frames * channels, 0.0f);
+    for (std::size_t i = 0; i < frames / 2; ++i)
+        for (unsigned c = 0; c < channels; ++c)
+            interleaved[i * channels + c] = 0.25f * std::sin(0.1305f * static_cast<float>(i) + static_cast<float>(c));
+    return interleaved;
+}
+
+void writeWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
+{
+    FloatWavWriter writer(file, channels, sampleRate);
+    writer.writeFrames(interleaved.data(), interleaved.size() / channels);
+    writer.finish();
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+} // namespace
+
+ToolTestFiles::ToolTestFiles()
+{
+    std::string pattern = (fs::temp_directory_path() / "qvn-tool-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder");
+    path = pattern;
+
+    writeWav(path / "stereo.wav", 2, testSignal(2));
+    writeWav(path / "mono.wav", 1, testSignal(1));
+    writeWav(path / "six.wav", 6, testSignal(6));
+    std::vector<float> withNaN = testSignal(2);
+    withNaN[100] = std::numeric_limits<float>::quiet_NaN();
+    withNaN[301] = std::numeric_limits<float>::quiet_NaN();
+    withNaN[1000] = std::numeric_limits<float>::infinity();
+    writeWav(path / "nan.wav", 2, withNaN);
+    writeWav(path / "no-samples.wav", 2, {});
+    writeBytes(path / "truncated.wav", fileBytes(path / "stereo.wav").substr(0, 20));
+    writeBytes(path / "text.wav", "this is not audio\n");
+    writeBytes(path / "empty.wav", "");
+    for (const char* folder : {"folder.wav", "folder.lv2", "folder.vst3"})
+        fs::create_directory(path / folder);
+}
+
+ToolTestFiles::~ToolTestFiles()
+{
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A fresh folder holding the input files of the command-line tests, removed afterwards:
+//   stereo.wav, mono.wav, six.wav  float WAV, 0.1 s at 48 kHz: a sine, then exact silence
+//   nan.wav                        stereo.wav with a few NaN and infinite samples
+//   no-samples.wav                 a valid header without samples
+//   truncated.wav                  the first 20 bytes of stereo.wav
+//   text.wav                       a line of text
+//   empty.wav                      no bytes at all
+//   folder.wav/, folder.lv2/, folder.vst3/   empty folders
+class ToolTestFiles
+{
+public:
+    ToolTestFiles();
+    ~ToolTestFiles();
+
+    ToolTestFiles(const ToolTestFiles&) = delete;
+    ToolTestFiles& operator=(const ToolTestFiles&) = delete;
+
+    const std::filesystem::path& folder() const { return path; }
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+
+private:
+    std::filesystem::path path;
+};

@@ -1,0 +1,28 @@
+#include "CommandLineFiles.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string inputFileProblem(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        return "no such file";
+    if (error)
+        return error.message();
+    if (status.type() == fs::file_type::directory)
+        return "it is a folder";
+    if (status.type() != fs::file_type::regular)
+        return "not a regular file";
+    if (fs::file_size(path, error) == 0 && !error)
+        return "the file is empty";
+    return error ? error.message() : std::string();
+}
+
+bool isSameFile(const fs::path& input, const fs::path& output)
+{
+    std::error_code error;
+    return fs::equivalent(input, output, error);
+}

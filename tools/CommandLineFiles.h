@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The checks both tools make on the files named on their command lines.
+
+// Empty when path names a regular file with something in it; otherwise why it cannot be read
+// ("no such file", "it is a folder", "the file is empty", ...).
+std::string inputFileProblem(const std::filesystem::path& path);
+
+// True when output names the input file, by any path (links included).
+bool isSameFile(const std::filesystem::path& input, const std::filesystem::path& output);

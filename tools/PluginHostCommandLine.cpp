@@ -1,0 +1,82 @@
+#include "PluginHostCommandLine.h"
+
+#include <iostream>
+
+using namespace juce;
+
+namespace
+{
+constexpr int maxBlockSize = 65536;
+
+std::nullopt_t usage(const String& problem = {})
+{
+    if (problem.isNotEmpty())
+        std::cerr << "qvn_plugin_host: " << problem << "\n";
+    std::cerr << "usage: qvn_plugin_host <bundle.vst3|bundle.lv2> describe\n"
+                 "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in.wav> <out.wav> [--block N] [--bypass]\n"
+                 "                       [--set \"Name=Value\"]...\n"
+                 "  --block N  samples per block, 1 to "
+              << maxBlockSize
+              << " (default 512)\n"
+                 "  --bypass   the host bypasses the plug-in\n"
+                 "  --set      a parameter by name and value text, as describe lists them: --set \"Bit Depth=16 Bit\"\n";
+    return std::nullopt;
+}
+
+std::optional<int> parseBlockSize(const String& text)
+{
+    if (text.isEmpty() || text.length() > 9 || !text.containsOnly("0123456789"))
+        return std::nullopt;
+    const int value = text.getIntValue();
+    if (value < 1 || value > maxBlockSize)
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArray& args)
+{
+    if (args.size() < 2)
+        return usage();
+    PluginHostCommandLine commandLine;
+    commandLine.bundle = args[0];
+    if (args[1] == "describe")
+    {
+        if (args.size() > 2)
+            return usage("describe takes no further arguments, not \"" + args[2] + "\"");
+        commandLine.command = PluginHostCommandLine::Command::describe;
+        return commandLine;
+    }
+    if (args[1] != "process")
+        return usage("unknown command \"" + args[1] + "\"");
+    if (args.size() < 4)
+        return usage("process needs an input and an output WAV file");
+    commandLine.command = PluginHostCommandLine::Command::process;
+    commandLine.inputPath = args[2];
+    commandLine.outputPath = args[3];
+    for (int i = 4; i < args.size(); ++i)
+    {
+        const String& option = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (option == "--bypass")
+            commandLine.bypassed = true;
+        else if (option == "--block")
+        {
+            const auto blockSize = hasValue ? parseBlockSize(args[i + 1]) : std::nullopt;
+            if (!blockSize)
+                return usage("--block needs a whole number from 1 to " + String(maxBlockSize) +
+                             (hasValue ? ", not \"" + args[i + 1] + "\"" : String()));
+            commandLine.blockSize = *blockSize;
+            ++i;
+        }
+        else if (option == "--set")
+        {
+            if (!hasValue || !args[i + 1].containsChar('='))
+                return usage("--set needs \"Name=Value\"" + (hasValue ? ", not \"" + args[i + 1] + "\"" : String()));
+            commandLine.settings.add(args[++i]);
+        }
+        else
+            return usage("unknown option \"" + option + "\"");
+    }
+    return commandLine;
+}

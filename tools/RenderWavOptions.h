@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+// The command line of qvn_render_wav.
+struct RenderWavOptions
+{
+    std::string inputPath;
+    std::string outputPath;
+    unsigned blockSize = 512;
+    std::optional<unsigned> outputChannels;
+    std::map<unsigned, float> parameters; // DSP parameter index → plain value
+};
+
+// Nullopt after printing why to stderr (the usage text when the arguments are too few).
+std::optional<RenderWavOptions> parseRenderWavOptions(int argc, const char* const* argv);
+
+void printRenderWavUsage();
