@@ -13,29 +13,38 @@ namespace
 {
 constexpr uint32_t kChannels = 2;
 
-// A stereo signal well above the blanking threshold, so that every block takes the dithered path.
+// A signal well above the blanking threshold, so that every block takes the dithered path.
 void makeSignal(QVNAudioBuffer<float>& io, uint32_t n)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> hiss(-1e-3f, 1e-3f);
-    for (uint32_t ch = 0; ch < kChannels; ++ch)
+    for (uint32_t ch = 0; ch < io.getNumChannels(); ++ch)
         for (uint32_t i = 0; i < n; ++i)
             io.getChannel(ch)[i] = 0.1f * std::sin(0.0137f * static_cast<float>(i + 31 * ch)) + hiss(random);
 }
 
-// The engine on a steady stream: the figure is the cost of one sample of one channel.
-void BM_EngineSteady(benchmark::State& state)
+// What a steady-stream run varies: channels, the "Noise Shaping" index and the sample rate.
+struct EngineRun
+{
+    uint32_t channels = kChannels;
+    int32_t shaping = 0;
+    double sampleRate = 48000.0;
+};
+
+// The engine on a steady stream at 16 bits with "Optimal" (triangular) dither: the figure is the
+// cost of one sample of one channel. The block size is the benchmark's argument.
+void runEngineSteady(benchmark::State& state, EngineRun run)
 {
     const auto blockSize = static_cast<uint32_t>(state.range(0));
-    QVNDither::DitherEngine engine(static_cast<int32_t>(blockSize), 48000.0, kChannels, true);
+    QVNDither::DitherEngine engine(static_cast<int32_t>(blockSize), run.sampleRate, run.channels, true);
     engine.setBitDepth(16);
     engine.setDitherAmount(2);
-    engine.setNoiseShaping(0);
+    engine.setNoiseShaping(run.shaping);
     engine.setAutoBlanking(1);
-    QVNAudioBuffer<float> signal(kChannels);
+    QVNAudioBuffer<float> signal(run.channels);
     signal.setNumSamples(blockSize);
     makeSignal(signal, blockSize);
-    QVNAudioBuffer<float> io(kChannels);
+    QVNAudioBuffer<float> io(run.channels);
     io.setNumSamples(blockSize);
     io.copyFrom(signal, blockSize);
     engine.process(io, blockSize); // first block designs the filter
@@ -46,8 +55,19 @@ void BM_EngineSteady(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_sample_channel"] =
-        benchmark::Counter(static_cast<double>(blockSize * kChannels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(blockSize * run.channels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_EngineSteady(benchmark::State& state) { runEngineSteady(state, {}); }
+
+// "None": the designed filter is all zeros.
+void BM_EngineNone(benchmark::State& state) { runEngineSteady(state, {kChannels, 1, 48000.0}); }
+
+// One channel, to set beside a channel of the stereo run.
+void BM_EngineMono(benchmark::State& state) { runEngineSteady(state, {1, 0, 48000.0}); }
+
+// Blocks of 512 at the sample rate given as the second argument; the filter grows with the rate.
+void BM_EngineRate(benchmark::State& state) { runEngineSteady(state, {kChannels, 0, static_cast<double>(state.range(1))}); }
 
 // The yardstick: only the dotProduct2 calls the engine makes for one stereo block, over a
 // history that slides by one sample per call as the engine's does.
@@ -118,18 +138,29 @@ BENCHMARK(BM_BlockWithRedesign)->ArgsProduct({{48000, 192000}, {0, 1}})->Unit(be
 // the library's backend for its run, so the backends stand side by side.
 void registerPerBackend()
 {
+    using Body = void (*)(benchmark::State&);
+    const std::pair<const char*, Body> bodies[] = {
+        { "EngineSteady/", &BM_EngineSteady },     { "EngineNone/", &BM_EngineNone },
+        { "EngineMono/", &BM_EngineMono },         { "EngineRate/", &BM_EngineRate },
+        { "DotProduct2Only/", &BM_DotProduct2Only },
+    };
     for (const BenchBackend& backend : benchBackends())
-        for (auto [label, body] : { std::pair { "EngineSteady/", &BM_EngineSteady }, std::pair { "DotProduct2Only/", &BM_DotProduct2Only } })
-            benchmark::RegisterBenchmark((label + backend.name).c_str(),
-                                         [backend, body](benchmark::State& state) {
-                                             vQVN_vSSETestInit(backend.level, backend.fma);
-                                             body(state);
-                                             vQVN_wrapperReset();
-                                         })
-                ->Arg(64)
-                ->Arg(512)
-                ->Arg(4096)
-                ->Unit(benchmark::kMicrosecond);
+        for (auto [label, body] : bodies)
+        {
+            auto* registered = benchmark::RegisterBenchmark((label + backend.name).c_str(),
+                                                            [backend, body](benchmark::State& state) {
+                                                                vQVN_vSSETestInit(backend.level, backend.fma);
+                                                                body(state);
+                                                                vQVN_wrapperReset();
+                                                            });
+            if (body == &BM_EngineRate)
+                registered->ArgsProduct({ { 512 }, { 48000, 96000, 192000, 384000 } });
+            else if (body == &BM_EngineSteady || body == &BM_DotProduct2Only)
+                registered->Arg(64)->Arg(512)->Arg(4096);
+            else
+                registered->Arg(512);
+            registered->Unit(benchmark::kMicrosecond);
+        }
 }
 
 const bool registered = (registerPerBackend(), true);

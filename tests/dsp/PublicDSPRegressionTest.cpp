@@ -347,6 +347,60 @@ std::vector<RegressionCase> regressionCases()
         c.name = "nan_run_" + settingsName(c.settings);
         cases.push_back(c);
     }
+
+    // A single channel, which the engine runs on its own path: every rate, with the all-zero
+    // filter and with shaping, sample by sample and in blocks; then non-finite input.
+    for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0})
+        for (const uint32_t block : {1u, 512u})
+            for (const float ns : {1.0f, 3.0f})
+            {
+                RegressionCase c;
+                c.settings = {1.0f, 2.0f, 2.0f, 1.0f, ns};
+                c.sampleRate = rate;
+                c.blocks = {block};
+                c.length = 6000;
+                c.inputs = 1;
+                c.outputs = 1;
+                c.name = "mono_rate" + std::to_string(static_cast<int>(rate)) + "_block" + std::to_string(block) +
+                         "_ns" + std::to_string(static_cast<int>(ns));
+                cases.push_back(c);
+            }
+    for (const auto& [name, spikes] : spikeSets)
+        for (const float ns : {0.0f, 1.0f, 4.0f})
+        {
+            RegressionCase c;
+            c.settings = {1.0f, 2.0f, 2.0f, 1.0f, ns};
+            c.blocks = {256};
+            c.inputs = 1;
+            c.outputs = 1;
+            c.spikes = spikes;
+            c.name = "mono_" + name + "_" + settingsName(c.settings);
+            cases.push_back(c);
+        }
+
+    // "None" and shaping in turn without a reset between them: the errors of the unshaped
+    // passage (and a non-finite input in it) feed the filter that follows.
+    const std::vector<std::pair<std::string, std::vector<Change>>> shapingScripts{
+        {"none_then_shaped", {{3000, noiseShaping, 0.0f}}},
+        {"shaped_none_shaped", {{2500, noiseShaping, 1.0f}, {4500, noiseShaping, 4.0f}}},
+    };
+    for (const auto& [name, script] : shapingScripts)
+        for (const uint32_t channels : {1u, 2u})
+            for (const uint32_t block : {7u, 256u})
+                for (const bool withNaN : {false, true})
+                {
+                    RegressionCase c;
+                    c.settings.noiseShaping = name == "none_then_shaped" ? 1.0f : 0.0f;
+                    c.blocks = {block};
+                    c.inputs = channels;
+                    c.outputs = channels;
+                    c.changes = script;
+                    if (withNaN)
+                        c.spikes = {{2600, 0, nan}, {4000, 0, inf}};
+                    c.name = name + (withNaN ? "_nan" : "") + "_ch" + std::to_string(channels) + "_block" +
+                             std::to_string(block);
+                    cases.push_back(c);
+                }
     return cases;
 }
 
