@@ -105,8 +105,14 @@ uint32_t TestRaster::at(int x, int y) const
 std::string compareWithGolden(const TestRaster& raster, const std::string& name, int tolerance)
 {
     raster.skSurface().flush();
+    return compareWithGolden(raster.words(), raster.width(), raster.height(), name, tolerance);
+}
+
+std::string compareWithGolden(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name,
+                              int tolerance)
+{
     const std::filesystem::path golden = std::filesystem::path(QVN_GOLDEN_DIR) / (name + ".png");
-    const std::string actualPng = encodePng(raster.words().data(), raster.width(), raster.height());
+    const std::string actualPng = encodePng(pixels.data(), width, height);
 
     const char* update = std::getenv("QVN_UPDATE_GOLDENS");
     if (update != nullptr && std::string(update) == "1")

@@ -35,6 +35,9 @@ private:
 // diff.png under build/test-artifacts/render/<name>/. With QVN_UPDATE_GOLDENS=1 it writes the golden
 // instead (to be looked at before it is committed). Returns an empty string or what differed.
 std::string compareWithGolden(const TestRaster& raster, const std::string& name, int tolerance = 0);
+// The same for pixels read back from elsewhere (premultiplied B,G,R,A words, top row first).
+std::string compareWithGolden(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name,
+                              int tolerance = 0);
 
 #define EXPECT_GOLDEN(raster, name)                                                                                    \
     do                                                                                                                 \

@@ -1,0 +1,220 @@
+#include "dsp/AllocationCounter.h"
+#include "GLRenderFixture.h"
+#include "PixelCheck.h"
+
+#include "ui/render/TKQRenderTarget.h"
+#include "ui/render/TKQTexture.h"
+#include "ui/render/sk/SkMaskFilter.h"
+#include "ui/render/sk/SkPathEffect.h"
+#include "ui/render/sk/SkShader.h"
+
+namespace
+{
+using RenderTree = GLRenderFixture;
+
+SkPaint aa(SkColor c)
+{
+    SkPaint p;
+    p.setAntiAlias(true);
+    p.setColor(c);
+    return p;
+}
+
+// Three nested layers: a forced render target holding a translucent (alpha 0.5) layer holding a third.
+struct ThreeLayers
+{
+    ThreeLayers()
+    {
+        window.setBounds(0, 0, 80, 60);
+        root.setBounds(4, 4, 72, 52);
+        middle.setBounds(8, 6, 40, 36);
+        inner.setBounds(14, 12, 22, 20);
+        window.addAndMakeVisible(root);
+        root.addAndMakeVisible(middle);
+        middle.addAndMakeVisible(inner);
+        root.scaffold->forceRenderTarget = true;
+        middle.setAlpha(0.5f);
+
+        rootPainter = std::make_shared<FunctionPainter>([](SkCanvas* c) {
+            const SkPoint pts[2] = { { 0, 0 }, { 72, 0 } };
+            const SkColor colors[2] = { 0xFFF8F9FB, 0xFF1D2024 };
+            SkPaint p = aa(SK_ColorBLACK);
+            p.setShader(SkGradientShader::MakeLinear(pts, colors, nullptr, 2, SkTileMode::kClamp));
+            c->drawRect(SkRect::MakeWH(72, 52), p);
+        });
+        middlePainter = std::make_shared<FunctionPainter>([](SkCanvas* c) {
+            SkPath triangle;
+            triangle.moveTo(2, 34).lineTo(20, 2).lineTo(38, 34).close();
+            c->drawPath(triangle, aa(0xFFD03030));
+            SkPaint dash = aa(0xFF202020);
+            dash.setStyle(SkPaint::kStroke_Style);
+            dash.setStrokeWidth(1.5f);
+            const SkScalar intervals[] = { 3, 2 };
+            dash.setPathEffect(SkDashPathEffect::Make(intervals, 2, 1));
+            c->drawRect(SkRect::MakeLTRB(1, 1, 39, 35), dash);
+        });
+        innerPainter = std::make_shared<FunctionPainter>([](SkCanvas* c) {
+            SkPaint glow = aa(0xFF3FA7E0);
+            glow.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, 2));
+            c->drawCircle(11, 10, 6, glow);
+        });
+        root.setPainter(rootPainter);
+        middle.setPainter(middlePainter);
+        inner.setPainter(innerPainter);
+    }
+
+    int paints() const { return rootPainter->paints + middlePainter->paints + innerPainter->paints; }
+
+    juce::Component window;
+    juce::TKQSkiaComponent root, middle, inner;
+    std::shared_ptr<FunctionPainter> rootPainter, middlePainter, innerPainter;
+};
+
+TEST_F(RenderTree, ThreeNestedLayersComposite)
+{
+    ThreeLayers layers;
+    frame(layers.window);
+    EXPECT_NE(layers.root.scaffold->renderTarget.lock(), nullptr) << "forced";
+    EXPECT_NE(layers.middle.scaffold->renderTarget.lock(), nullptr) << "alpha 0.5";
+    EXPECT_EQ(layers.inner.scaffold->renderTarget.lock(), nullptr);
+    const auto pixels = screenPixels();
+    const std::string mismatch = compareWithGolden(pixels, screenWidth, screenHeight, "gl_three_nested_layers", 2);
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+// The painter runs only when its layer is marked (or was just made).
+TEST_F(RenderTree, RepaintOnlyWhenPaintDirty)
+{
+    ThreeLayers layers;
+    frame(layers.window);
+    EXPECT_EQ(layers.paints(), 3);
+    for (int i = 0; i < 5; ++i)
+        frame(layers.window);
+    EXPECT_EQ(layers.paints(), 3);
+    layers.inner.scaffold->markPaintDirty();
+    frame(layers.window);
+    EXPECT_EQ(layers.innerPainter->paints, 2);
+    EXPECT_EQ(layers.paints(), 4);
+}
+
+// A 0.3-point move shows the old texture at the nearest whole pixel at once, and the layer is painted
+// again at the new sub-pixel phase on the third still frame.
+TEST_F(RenderTree, SubPixelMoveShowsTheOldTextureThenRepaintsOnTheThirdStillFrame)
+{
+    ThreeLayers layers;
+    frame(layers.window);
+    const auto texture = layers.root.scaffold->texture.lock();
+    ASSERT_NE(texture, nullptr);
+    const float before = texture->offset[0];
+    const int painted = layers.rootPainter->paints;
+
+    layers.root.setTransform(juce::AffineTransform::translation(0.3f, 0));
+    frame(layers.window);
+    EXPECT_EQ(layers.rootPainter->paints, painted);
+    EXPECT_FLOAT_EQ(texture->offset[0], before + 0.3f);
+    EXPECT_EQ(layers.root.scaffold->stillFrames, 1);
+    frame(layers.window);
+    frame(layers.window);
+    EXPECT_EQ(layers.rootPainter->paints, painted);
+    EXPECT_EQ(layers.root.scaffold->stillFrames, 3);
+    frame(layers.window);
+    EXPECT_EQ(layers.rootPainter->paints, painted + 1);
+    EXPECT_EQ(layers.root.scaffold->stillFrames, 0);
+    EXPECT_NEAR(layers.root.scaffold->subpixelOffset.value().x, 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(texture->offset[0], before);
+}
+
+TEST_F(RenderTree, TranslucencyMakesARenderTargetAndOpacityReleasesIt)
+{
+    ThreeLayers layers;
+    frame(layers.window);
+    EXPECT_EQ(layers.inner.scaffold->renderTarget.lock(), nullptr);
+    layers.inner.setAlpha(0.5f);
+    frame(layers.window);
+    const auto target = layers.inner.scaffold->renderTarget.lock();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->texture, nullptr);
+    EXPECT_FLOAT_EQ(target->texture->alpha, 128.0f / 255.0f);
+    layers.inner.setAlpha(1.0f);
+    frame(layers.window);
+    EXPECT_EQ(layers.inner.scaffold->renderTarget.lock(), nullptr);
+    // Released at the end of that frame.
+    EXPECT_EQ(target->fbo, 0u);
+}
+
+// A new OpenGL context: the old objects are gone, the weak references fail, and every layer is rebuilt.
+TEST_F(RenderTree, ReleaseAllThenANewContextRebuildsTheLayers)
+{
+    ThreeLayers layers;
+    frame(layers.window);
+    const std::weak_ptr<TKQTexture> old = layers.inner.scaffold->texture;
+    context.releaseAll();
+    EXPECT_TRUE(old.expired());
+    context.initialise();
+    frame(layers.window);
+    const auto rebuilt = layers.inner.scaffold->texture.lock();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt->id, 0u);
+    EXPECT_EQ(layers.innerPainter->paints, 2);
+}
+
+// A layer destroyed with its component while the render side holds it: marked, freed at a later pop.
+TEST_F(RenderTree, DestroyedComponentsLayerIsFreedByTheRenderContext)
+{
+    ThreeLayers layers;
+    auto extra = std::make_unique<juce::TKQSkiaComponent>();
+    extra->setBounds(60, 40, 10, 10);
+    layers.window.addAndMakeVisible(*extra);
+    frame(layers.window);
+    const auto texture = extra->scaffold->texture.lock();
+    ASSERT_NE(texture, nullptr);
+    const size_t objects = context.gpuObjects.size();
+    extra.reset();
+    frame(layers.window);
+    EXPECT_EQ(texture->id, 0u);
+    EXPECT_EQ(context.gpuObjects.size(), objects - 1);
+}
+
+// Steady state: a layer repainted every frame (as the scopes are) allocates nothing through operator new.
+TEST_F(RenderTree, SteadyStateFramesAllocateNothing)
+{
+    juce::Component window;
+    juce::TKQSkiaComponent scope;
+    window.setBounds(0, 0, 80, 60);
+    scope.setBounds(0, 0, 80, 60);
+    window.addAndMakeVisible(scope);
+    SkPath label;
+    label.moveTo(2, 2).lineTo(8, 2).lineTo(5, 9).close();
+    scope.setPainter(std::make_shared<FunctionPainter>([&label](SkCanvas* c) {
+        SkPaint bar = aa(0xFF4FB3EA), outline = aa(0xFF1E6FA8);
+        outline.setStyle(SkPaint::kStroke_Style);
+        outline.setStrokeWidth(1);
+        c->drawPath(label, bar);
+        for (int i = 0; i < 16; ++i)
+        {
+            const SkRect r = SkRect::MakeXYWH(10, 2 + 3.5f * i, float(4 + i * 3), 3);
+            c->drawRect(r, bar);
+            c->drawRect(r, outline);
+        }
+    }));
+    std::vector<juce::TKQRenderNode> nodes;
+    juce::collectRenderNodes(nodes, window, {});
+    const auto render = [&] {
+        scope.scaffold->markPaintDirty();
+        context.pushRenderTarget(screen.get());
+        for (const auto& node : nodes)
+            node.scaffold->syncFromNode(node);
+        for (const auto& node : nodes)
+            node.scaffold->renderTree(&context);
+        for (const auto& node : nodes)
+            node.scaffold->compositeTree(&context);
+        context.popRenderTarget();
+    };
+    for (int i = 0; i < 3; ++i)
+        render();
+    AllocationCounter counter;
+    for (int i = 0; i < 20; ++i)
+        render();
+    EXPECT_EQ(counter.count(), 0u);
+}
+}

@@ -1,0 +1,34 @@
+#include "ui/render/TKQComponent.h"
+
+namespace juce
+{
+void TKQComponent::mouseDown(const MouseEvent& event)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseDown(event);
+}
+
+void TKQComponent::enablementChanged()
+{
+    const bool enabled = isEnabled();
+    setInterceptsMouseClicks(enabled, enabled);
+    enablementChangedSignal.emit();
+}
+
+void TKQMetaComponent::resized()
+{
+    for (auto* child : getChildren())
+        child->resized();
+}
+
+bool TKQMetaComponent::updateAnimations(bool force)
+{
+    if (!isShowing() && !force)
+        return false;
+    bool needsRepaint = false;
+    for (const auto& child : ownedChildren)
+        if (auto* component = dynamic_cast<TKQComponent*>(child.get()))
+            needsRepaint = component->updateAnimations(false) || needsRepaint;
+    return needsRepaint;
+}
+}

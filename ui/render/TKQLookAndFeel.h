@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/render/TKQColorPalette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+namespace juce
+{
+// The one look and feel of the process, shared by every editor and every Skia component: the themed
+// colour palette (the fallback of every component's colour look-up) and JUCE's default look and feel.
+class TKQLookAndFeel : public LookAndFeel_V4
+{
+public:
+    enum ColourIds : int32_t
+    {
+        dropIndicatorColourId = 0x03000001,
+        modalSurfaceColourId = 0x03000002,
+        modalGlyphColourId = 0x03000003,
+        placeholderTextColourId = 0x03000004,
+        primaryTextColourId = 0x03000005,
+        accentColourId = 0x03000007,
+        panelColourId = 0x03000008,
+        toolbarColourId = 0x03000009,
+        sliderFillColourId = 0x0300000b,
+    };
+
+    TKQLookAndFeel();
+    ~TKQLookAndFeel() override;
+
+    // The live instance, created (and made JUCE's default look and feel) when none is alive. Kept alive
+    // only by its holders; when the last goes, JUCE's default is reset before it is destroyed.
+    static std::shared_ptr<TKQLookAndFeel> getSharedInstance();
+
+    // Message thread. 1 dark, anything else light: replaces the themed colours in place and writes the
+    // palette into JUCE's colour set.
+    void setDarkMode(int mode);
+
+    // The theme-independent entries, and the themed ones for a mode (dark when 1).
+    static std::vector<TKQColorPalette::Entry> baseColourTable();
+    static std::vector<TKQColorPalette::Entry> buildColourTable(int mode);
+
+    // Any thread: the palette colour of id, 0 (transparent) when absent.
+    uint32_t findPaletteColour(int32_t id) const;
+    const TKQColorPalette& getPalette() const { return palette; }
+
+    std::atomic<int32_t> themeMode { 0 };
+    // The editor's UI scale in percent, written by the editor.
+    std::atomic<int32_t> scalePercent { 0 };
+
+private:
+    void writePaletteIntoJuce();
+
+    TKQColorPalette palette;
+};
+}

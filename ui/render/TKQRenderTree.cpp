@@ -1,0 +1,243 @@
+// The render-thread passes over the Scaffolds: synchronise from the nodes, bring each layer up to date
+// (size, render target, repaint, upload), composite.
+#include "ui/render/TKQRenderContext.h"
+#include "ui/render/TKQSkiaComponent.h"
+
+#include <cmath>
+
+using namespace juce::gl;
+
+namespace juce
+{
+void TKQSkiaComponent::Scaffold::syncFromNode(const TKQRenderNode& node)
+{
+    bool childrenChanged = node.children.size() != children.size();
+    for (size_t i = 0; !childrenChanged && i < children.size(); ++i)
+        childrenChanged = node.children[i].scaffold != children[i].scaffold;
+    if (childrenChanged)
+        compositeDirty = true;
+    alpha = node.alpha;
+    visible = node.visible;
+    focusState = node.focusState;
+    bounds = node.bounds;
+    editorPosition = node.editorPosition;
+    clip = node.clip;
+    children = node.children;
+    for (const TKQRenderNode& child : node.children)
+        child.scaffold->syncFromNode(child);
+}
+
+void TKQSkiaComponent::Scaffold::renderTree(TKQRenderContext* context)
+{
+    if (context == nullptr)
+        return;
+    updateLayer(*context);
+    for (const TKQRenderNode& child : children)
+        child.scaffold->renderTree(context);
+}
+
+void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
+{
+    std::shared_ptr<TKQTexture> tex = texture.lock();
+    std::shared_ptr<TKQRenderTarget> target = renderTarget.lock();
+    const float scale = context.displayScale * context.uiScale;
+    const int32_t w = bounds.getWidth(), h = bounds.getHeight();
+
+    // 1. Geometry: a new layer for a new size or scale, or when the texture was lost with its context.
+    bool created = false;
+    if (!(tex && w == cachedSize[0] && h == cachedSize[1] && scale == cachedScale))
+    {
+        compositeDirty = true;
+        cachedSize[0] = w;
+        cachedSize[1] = h;
+        cachedScale = scale;
+        markPaintDirty();
+        if (w == 0 || h == 0)
+        {
+            surface.reset();
+            if (tex)
+                tex->markForRelease();
+            if (target)
+                target->markForRelease();
+            texture.reset();
+            renderTarget.reset();
+            return;
+        }
+        // One pixel more than the size leaves room for the sub-pixel offset.
+        const int tw = int(std::ceil(float(w) * scale + 1)), th = int(std::ceil(float(h) * scale + 1));
+        if (tex)
+            tex->markForRelease();
+        tex = std::make_shared<TKQTexture>(tw, th);
+        texture = tex;
+        context.addObject(tex);
+        if (target)
+        {
+            target->size[0] = float(tw);
+            target->size[1] = float(th);
+            target->allocateTexture();
+        }
+        if (pixels.allocateArray(uint32_t(tw) * uint32_t(th) * 4))
+            throw std::bad_alloc();
+        surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(tw, th, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+                                              pixels.data(), size_t(tw) * 4);
+        if (!surface || surface->getCanvas() == nullptr)
+            return;
+        created = true;
+    }
+
+    // 2. Alpha and render target. A layer made this frame without a target always decides, so a forced
+    // target exists from the first frame.
+    if ((created && !target) || alpha != cachedAlpha)
+    {
+        compositeDirty = true;
+        cachedAlpha = alpha;
+        if (alpha < 1.0f || forceRenderTarget)
+        {
+            if (!target)
+            {
+                target = TKQRenderTarget::createOwned(tex->offset[0], tex->offset[1], float(tex->width), float(tex->height));
+                target->allocateTexture();
+                renderTarget = target;
+                context.addObject(target);
+            }
+        }
+        else if (target)
+        {
+            target->markForRelease();
+            renderTarget.reset();
+            target.reset();
+        }
+    }
+
+    // 3. Paint.
+    if (!surface || surface->getCanvas() == nullptr)
+        return;
+    const bool wasDirty = paintDirty.exchange(false);
+    const bool clipChanged = !cachedClip.isValid() || cachedClip.value() != clip;
+    if (clipChanged)
+        cachedClip = clip;
+    // The UI scale is already in the editor coordinates.
+    const Point<float> p = editorPosition * context.displayScale;
+    if (pixelPosition.isValid() && pixelPosition.value() == p)
+    {
+        if (wasDirty || clipChanged)
+            repaintLayer(created);
+        else if (stillFrames > 0)
+        {
+            if (stillFrames < 3)
+                ++stillFrames;
+            else
+                repaintLayer(created);
+        }
+    }
+    else
+    {
+        pixelPosition = p;
+        if (wasDirty || clipChanged)
+            repaintLayer(created);
+        else
+        {
+            // Moved: shown at once at the whole-pixel position that keeps the old sub-pixel phase,
+            // painted again after three still frames.
+            compositeDirty = true;
+            const Point<float> q = p - (subpixelOffset.isValid() ? subpixelOffset.value() : Point<float>());
+            tex->offset[0] = q.x;
+            tex->offset[1] = q.y;
+            if (target)
+            {
+                target->origin[0] = q.x;
+                target->origin[1] = q.y;
+                if (target->texture)
+                {
+                    target->texture->offset[0] = q.x;
+                    target->texture->offset[1] = q.y;
+                }
+            }
+            stillFrames = 1;
+        }
+    }
+    if (target && target->texture)
+        target->texture->alpha = cachedAlpha;
+}
+
+void TKQSkiaComponent::Scaffold::repaintLayer(bool createdThisFrame)
+{
+    compositeDirty = true;
+    ++repaintCount;
+    const Point<float> position = pixelPosition.value();
+    const Point<float> whole(std::trunc(position.x), std::trunc(position.y));
+    const Point<float> fraction = position - whole;
+    SkCanvas* canvas = surface->getCanvas();
+    if (createdThisFrame || !subpixelOffset.isValid() || subpixelOffset.value() != fraction)
+    {
+        subpixelOffset = fraction;
+        canvas->resetMatrix();
+        canvas->translate(fraction.x, fraction.y);
+        canvas->scale(cachedScale, cachedScale);
+    }
+    stillFrames = 0;
+
+    canvas->save();
+    canvas->clear(SK_ColorTRANSPARENT);
+    const Rectangle<float> c = cachedClip.value();
+    canvas->clipRect(SkRect::MakeLTRB(c.getX(), c.getY(), c.getRight(), c.getBottom()), SkClipOp::kIntersect, true);
+    if (const auto current = painter.load())
+        current->paint(canvas);
+    surface->flush();
+
+    const auto tex = texture.lock();
+    tex->upload(pixels.data(), whole.x, whole.y);
+    if (const auto target = renderTarget.lock())
+    {
+        target->origin[0] = whole.x;
+        target->origin[1] = whole.y;
+        if (target->texture)
+        {
+            target->texture->offset[0] = whole.x;
+            target->texture->offset[1] = whole.y;
+        }
+    }
+    canvas->restore();
+}
+
+bool TKQSkiaComponent::Scaffold::subtreeNeedsComposite() const
+{
+    if (compositeDirty)
+        return true;
+    for (const TKQRenderNode& child : children)
+        if (child.scaffold->subtreeNeedsComposite())
+            return true;
+    return false;
+}
+
+void TKQSkiaComponent::Scaffold::compositeTree(TKQRenderContext* context)
+{
+    if (context == nullptr)
+        return;
+    const auto tex = texture.lock();
+    if (const auto target = renderTarget.lock())
+    {
+        if (subtreeNeedsComposite())
+        {
+            context->pushRenderTarget(target.get());
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (tex)
+                context->quad->drawTexture(*tex);
+            compositeDirty = false;
+            for (const TKQRenderNode& child : children)
+                child.scaffold->compositeTree(context);
+            context->popRenderTarget();
+        }
+        // The whole subtree blends with the component's alpha as one group.
+        if (target->texture)
+            context->quad->drawTexture(*target->texture);
+        return;
+    }
+    if (tex)
+        context->quad->drawTexture(*tex);
+    compositeDirty = false;
+    for (const TKQRenderNode& child : children)
+        child.scaffold->compositeTree(context);
+}
+}

@@ -1,0 +1,42 @@
+#include "ui/render/TKQTexture.h"
+#include "ui/render/TKQGLBindingSaver.h"
+
+using namespace juce::gl;
+
+TKQTexture::TKQTexture(int w, int h) : width(w), height(h), drawWidth(float(w)), drawHeight(float(h))
+{
+    TKQGLBindingSaver saver { GL_TEXTURE_BINDING_2D };
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+}
+
+void TKQTexture::upload(const void* pixels, float x, float y)
+{
+    TKQGLBindingSaver saver { GL_TEXTURE_BINDING_2D };
+    glBindTexture(GL_TEXTURE_2D, id);
+    GLint rowLength = 0, alignment = 0;
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The layer memory is B,G,R,A (as Cairo and JUCE keep it): GL_BGRA keeps red and blue in place.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    offset[0] = x;
+    offset[1] = y;
+}
+
+void TKQTexture::release()
+{
+    if (id != 0)
+    {
+        glDeleteTextures(1, &id);
+        id = 0;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/render/TKQGPUReleasable.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <cstdint>
+
+// An RGBA texture with where and how it is drawn. Render thread only.
+class TKQTexture : public TKQGPUReleasable
+{
+public:
+    // Creates the texture (linear filtering, clamped edges) with undefined contents.
+    TKQTexture(int width, int height);
+
+    // Replaces the whole image with premultiplied B,G,R,A rows of width x 4 bytes, top row first, and
+    // places the texture at (x, y) pixels.
+    void upload(const void* pixels, float x, float y);
+    void release() override;
+
+    GLuint id = 0;
+    float textureOrigin[2] { 0, 0 };
+    int32_t width;
+    int32_t height;
+    float drawWidth;
+    float drawHeight;
+    float offset[2] { 0, 0 };
+    // Rendered through a framebuffer: rows run bottom-up.
+    bool flipY = false;
+    float alpha = 1.0f;
+};
