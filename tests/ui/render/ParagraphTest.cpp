@@ -56,7 +56,9 @@ TEST(Paragraph, WrapsAtBreakOpportunitiesWithinTheWidth)
         joined += line;
         // Lines end at a space or the text's end: no word is split.
         if (i + 1 < p->lineNumber())
+        {
             EXPECT_EQ(line.back(), ' ') << line;
+        }
     }
     EXPECT_EQ(joined, longText);
     SkFontMetrics m;
@@ -105,7 +107,9 @@ TEST(Paragraph, EllipsisKeepsOneLineThatFits)
         const std::string line = p->lineText(0);
         EXPECT_EQ(line.substr(line.size() - c.expectedEnd.size()), c.expectedEnd) << c.text;
         if (c.width > 10)
+        {
             EXPECT_LE(p->getLongestLine(), c.width + 0.001f) << c.text;
+        }
     }
 }
 

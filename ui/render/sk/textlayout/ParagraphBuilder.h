@@ -31,6 +31,7 @@ public:
     std::unique_ptr<Paragraph> Build();
 
     const std::string& text() const { return utf8; }
+    const std::vector<StyledRange>& styledRanges() const { return ranges; }
 
 private:
     ParagraphStyle paragraphStyle;
