@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/render/sk/SkColor.h"
+#include "ui/render/sk/SkFontTypes.h"
 #include "ui/render/sk/SkM44.h"
 #include "ui/render/sk/SkMatrix.h"
 #include "ui/render/sk/SkPaint.h"
@@ -9,9 +10,12 @@
 #include "ui/render/sk/SkTypes.h"
 
 #include <memory>
+#include <string>
 
 class GrRecordingContext;
 class SkBaseDevice;
+class SkFont;
+class SkTextBlob;
 class SkSurface;
 
 enum class SkClipOp
@@ -84,6 +88,20 @@ public:
     // kLines: point pairs as separate segments; kPolygon: one open polyline; kPoints: a dot per point.
     void drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint);
     void drawPath(const SkPath& path, const SkPaint& paint);
+
+    // Text: the glyph outlines of each run filled (or stroked) with the paint, (x, y) = the origin.
+    void drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint);
+    void drawTextBlob(const sk_sp<SkTextBlob>& blob, SkScalar x, SkScalar y, const SkPaint& paint)
+    {
+        drawTextBlob(blob.get(), x, y, paint);
+    }
+    // Character-map glyphs at their advances, no shaping and no fallback.
+    void drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                        const SkFont& font, const SkPaint& paint);
+    void drawString(const char* text, SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint)
+    {
+        drawSimpleText(text, text ? std::char_traits<char>::length(text) : 0, SkTextEncoding::kUTF8, x, y, font, paint);
+    }
 
     // Finishes pending drawing into the surface (and uploads a texture surface).
     void flush();

@@ -1,0 +1,165 @@
+#include "PixelCheck.h"
+
+#include "ui/render/sk/SkCanvas.h"
+#include "ui/render/sk/textlayout/FontCollection.h"
+#include "ui/render/sk/textlayout/ParagraphBuilder.h"
+#include "ui/render/sk/textlayout/TypefaceFontProvider.h"
+
+#include <gtest/gtest.h>
+
+// The paragraph classes: wrapping at ICU break opportunities, hard breaks, the one-line ellipsis,
+// alignment and family look-up through the collection.
+namespace
+{
+using namespace skia::textlayout;
+
+sk_sp<FontCollection> collection()
+{
+    auto c = sk_make_sp<FontCollection>();
+    c->setDefaultFontManager(SkFontMgr::RefDefault());
+    return c;
+}
+
+std::unique_ptr<Paragraph> build(const std::string& text, float size, bool ellipsis = false,
+                                 std::vector<SkString> families = { SkString("DejaVu Sans") })
+{
+    ParagraphStyle style;
+    if (ellipsis)
+        style.setEllipsis(u"\u2026");
+    auto builder = ParagraphBuilder::make(style, collection());
+    TextStyle ts;
+    ts.setFontFamilies(std::move(families));
+    ts.setFontSize(size);
+    ts.setColor(SK_ColorBLACK);
+    builder->pushStyle(ts);
+    builder->addText(text.c_str());
+    builder->pop();
+    return builder->Build();
+}
+
+const std::string longText =
+    "Requantisation to fewer bits adds noise; dither makes that noise independent of the signal, and noise "
+    "shaping moves it where the ear is least sensitive. Auto blanking mutes silence exactly. (200 chars)";
+} // namespace
+
+TEST(Paragraph, WrapsAtBreakOpportunitiesWithinTheWidth)
+{
+    auto p = build(longText, 12);
+    p->layout(100);
+    ASSERT_GT(p->lineNumber(), 5u);
+    EXPECT_LE(p->getLongestLine(), 100.001f);
+    EXPECT_FLOAT_EQ(p->getMaxWidth(), 100);
+    std::string joined;
+    for (size_t i = 0; i < p->lineNumber(); ++i)
+    {
+        const std::string line = p->lineText(i);
+        joined += line;
+        // Lines end at a space or the text's end: no word is split.
+        if (i + 1 < p->lineNumber())
+        {
+            EXPECT_EQ(line.back(), ' ') << line;
+        }
+    }
+    EXPECT_EQ(joined, longText);
+    SkFontMetrics m;
+    SkFont(nullptr, 12).getMetrics(&m);
+    EXPECT_NEAR(p->getHeight(), p->lineNumber() * (m.fDescent - m.fAscent + m.fLeading), 0.01f);
+
+    // Wider: fewer lines; one line when there is room for everything.
+    p->layout(300);
+    EXPECT_LT(p->lineNumber(), 6u);
+    p->layout(100000);
+    EXPECT_EQ(p->lineNumber(), 1u);
+    EXPECT_FLOAT_EQ(p->getLongestLine(), p->getMaxIntrinsicWidth());
+}
+
+TEST(Paragraph, HardBreaksStartLinesAndEmptyLinesKeepTheirHeight)
+{
+    auto p = build("A\n\nB\n", 10);
+    p->layout(200);
+    ASSERT_EQ(p->lineNumber(), 4u);
+    EXPECT_EQ(p->lineText(0), "A");
+    EXPECT_EQ(p->lineText(1), "");
+    EXPECT_EQ(p->lineText(2), "B");
+    EXPECT_NEAR(p->getHeight(), 4 * SkFont(nullptr, 10).getSpacing(), 0.01f);
+}
+
+TEST(Paragraph, EllipsisKeepsOneLineThatFits)
+{
+    struct Case
+    {
+        std::string text;
+        float width;
+        std::string expectedEnd;
+    };
+    const Case cases[] = {
+        { longText, 100, "\u2026" },
+        { "short", 100, "short" },
+        { "two\nlines", 100, "two\u2026" },
+        { "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xED\x94\x84\xEB\xA6\xAC\xEC\x85\x8B \xEC\x9D\xB4\xEB\xA6\x84 \xEB\xAA\xA9\xEB\xA1\x9D", 60, "\u2026" },
+        { "WWWWWWWWWW", 5, "\u2026" },  // not even one character fits: the ellipsis alone
+    };
+    for (const Case& c : cases)
+    {
+        auto p = build(c.text, 12, true);
+        p->layout(c.width);
+        ASSERT_EQ(p->lineNumber(), 1u) << c.text;
+        const std::string line = p->lineText(0);
+        EXPECT_EQ(line.substr(line.size() - c.expectedEnd.size()), c.expectedEnd) << c.text;
+        if (c.width > 10)
+        {
+            EXPECT_LE(p->getLongestLine(), c.width + 0.001f) << c.text;
+        }
+    }
+}
+
+TEST(Paragraph, AlignmentPlacesEachLineInTheWidth)
+{
+    TestRaster r(120, 20);
+    for (const auto& [align, expectedLeft] : { std::pair { TextAlign::kLeft, 0.0f }, std::pair { TextAlign::kCenter, 0.5f }, std::pair { TextAlign::kRight, 1.0f } })
+    {
+        auto p = build("Mid", 12);
+        p->updateTextAlign(align);
+        p->layout(120);
+        r.canvas()->clear(SK_ColorWHITE);
+        p->paint(r.canvas(), 0, 0);
+        int firstInk = -1;
+        for (int x = 0; x < 120 && firstInk < 0; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (r.at(x, y) != 0xFFFFFFFF)
+                {
+                    firstInk = x;
+                    break;
+                }
+        const float expected = (120 - p->getLongestLine()) * expectedLeft;
+        EXPECT_NEAR(firstInk, expected, 2.5f) << int(align);
+    }
+}
+
+TEST(Paragraph, FamiliesResolveThroughTheProviderThenTheDefaultFace)
+{
+    auto provider = sk_make_sp<TypefaceFontProvider>();
+    const sk_sp<SkTypeface> wqy = SkFontMgr::RefDefault()->matchFamilyStyle("WenQuanYi Micro Hei", SkFontStyle());
+    ASSERT_TRUE(wqy);
+    EXPECT_EQ(provider->registerTypeface(wqy, SkString("OurFamily")), 1u);
+    EXPECT_EQ(provider->registerTypeface(nullptr, SkString("Missing")), 0u);
+    FontCollection c;
+    c.setAssetFontManager(provider);
+    c.setDefaultFontManager(SkFontMgr::RefDefault());
+    EXPECT_EQ(c.findTypeface({ SkString("OurFamily") }, SkFontStyle()), wqy);
+    EXPECT_EQ(c.findTypeface({ SkString("Missing") }, SkFontStyle()), SkTypeface::MakeDefault());
+    EXPECT_EQ(c.findTypeface({ SkString("No Such Family Anywhere") }, SkFontStyle()), SkTypeface::MakeDefault());
+}
+
+TEST(Paragraph, PaintsWrappedMixedScriptText)
+{
+    TestRaster r(220, 110);
+    r.canvas()->clear(SK_ColorWHITE);
+    auto p = build("Noise shaping moves the error where the ear is least sensitive. \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+                   "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+                   13);
+    p->updateTextAlign(TextAlign::kCenter);
+    p->layout(200);
+    p->paint(r.canvas(), 10, 5);
+    EXPECT_GOLDEN(r, "paragraph_wrapped");
+}
