@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source nlohmann-json3-dev zlib1g-dev
     libfreetype-dev libharfbuzz-dev lv2-dev liblilv-dev lilv-utils
-    libcairo2-dev libpixman-1-dev libfontconfig-dev
+    libcairo2-dev libpixman-1-dev libfontconfig-dev libx11-dev libgl-dev
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
     libsndfile1-dev sox
     # resource generation and its check (python3-munkres keeps apt from pulling SciPy in for fontTools)

@@ -76,8 +76,8 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
             target->size[1] = float(th);
             target->allocateTexture();
         }
-        if (pixels.allocateArray(uint32_t(tw) * uint32_t(th) * 4))
-            throw std::bad_alloc();
+        // Aligned to the vector backend; a failed allocation throws std::bad_alloc out of the frame.
+        pixels.allocateArray(uint32_t(tw) * uint32_t(th) * 4);
         surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(tw, th, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
                                               pixels.data(), size_t(tw) * 4);
         if (!surface || surface->getCanvas() == nullptr)

@@ -18,26 +18,46 @@ struct Lines
     int lineStep;
 };
 
-// dst[i] = mean of src[i - left .. i + right], rounded.
+// Division by the window size as a 24-bit fixed-point multiply, rounded.
+uint32_t reciprocalOf(int size) { return uint32_t(((uint64_t(1) << 24) + uint64_t(size) / 2) / uint64_t(size)); }
+uint8_t meanOf(uint32_t sum, uint32_t reciprocal) { return uint8_t((uint64_t(sum) * reciprocal + (1u << 23)) >> 24); }
+
+// dst[i] = mean of src[i - left .. i + right], rounded; pixels outside count as 0. The line is walked in
+// three stretches (window entering, inside, leaving) so the inner loop has no bounds tests.
 void boxPass(const uint8_t* src, uint8_t* dst, const Lines& g, int left, int right)
 {
-    const int size = left + right + 1;
-    const uint32_t reciprocal = uint32_t(((uint64_t(1) << 24) + size / 2) / uint64_t(size));
+    const uint32_t reciprocal = reciprocalOf(left + right + 1);
+    const std::ptrdiff_t step = g.step;
+    const int n = g.count;
+    // i in [0, a): nothing leaves; [a, b): both enter and leave; [b, n): nothing enters.
+    const int a = std::min(n, left), b = std::max(a, n - right - 1);
     for (int line = 0; line < g.lines; ++line)
     {
         const uint8_t* s = src + std::ptrdiff_t(line) * g.lineStep;
         uint8_t* d = dst + std::ptrdiff_t(line) * g.lineStep;
         uint32_t sum = 0;
-        for (int k = 0; k <= std::min(right, g.count - 1); ++k)
-            sum += s[std::ptrdiff_t(k) * g.step];
-        for (int i = 0; i < g.count; ++i)
+        for (int k = 0; k <= std::min(right, n - 1); ++k)
+            sum += s[k * step];
+        int i = 0;
+        for (; i < a; ++i)
         {
-            d[std::ptrdiff_t(i) * g.step] = uint8_t((uint64_t(sum) * reciprocal + (1u << 23)) >> 24);
-            const int enter = i + right + 1, leave = i - left;
-            if (enter < g.count)
-                sum += s[std::ptrdiff_t(enter) * g.step];
-            if (leave >= 0)
-                sum -= s[std::ptrdiff_t(leave) * g.step];
+            d[i * step] = meanOf(sum, reciprocal);
+            if (i + right + 1 < n)
+                sum += s[(i + right + 1) * step];
+        }
+        for (; i < b; ++i)
+        {
+            d[i * step] = meanOf(sum, reciprocal);
+            sum += s[(i + right + 1) * step];
+            sum -= s[(i - left) * step];
+        }
+        for (; i < n; ++i)
+        {
+            d[i * step] = meanOf(sum, reciprocal);
+            if (i + right + 1 < n)
+                sum += s[(i + right + 1) * step];
+            if (i - left >= 0)
+                sum -= s[(i - left) * step];
         }
     }
 }
@@ -45,33 +65,33 @@ void boxPass(const uint8_t* src, uint8_t* dst, const Lines& g, int left, int rig
 // Rows of the image at once for vertical passes: a running sum per column keeps memory access linear.
 void boxPassVertical(const uint8_t* src, uint8_t* dst, int width, int height, int stride, int top, int bottom)
 {
-    const int size = top + bottom + 1;
-    const uint32_t reciprocal = uint32_t(((uint64_t(1) << 24) + size / 2) / uint64_t(size));
+    const uint32_t reciprocal = reciprocalOf(top + bottom + 1);
     thread_local std::vector<uint32_t> sums;
     sums.assign(size_t(width), 0);
+    uint32_t* const sum = sums.data();
     for (int k = 0; k <= std::min(bottom, height - 1); ++k)
     {
         const uint8_t* row = src + std::ptrdiff_t(k) * stride;
         for (int x = 0; x < width; ++x)
-            sums[size_t(x)] += row[x];
+            sum[x] += row[x];
     }
     for (int y = 0; y < height; ++y)
     {
         uint8_t* d = dst + std::ptrdiff_t(y) * stride;
         for (int x = 0; x < width; ++x)
-            d[x] = uint8_t((uint64_t(sums[size_t(x)]) * reciprocal + (1u << 23)) >> 24);
+            d[x] = meanOf(sum[x], reciprocal);
         const int enter = y + bottom + 1, leave = y - top;
         if (enter < height)
         {
             const uint8_t* row = src + std::ptrdiff_t(enter) * stride;
             for (int x = 0; x < width; ++x)
-                sums[size_t(x)] += row[x];
+                sum[x] += row[x];
         }
         if (leave >= 0)
         {
             const uint8_t* row = src + std::ptrdiff_t(leave) * stride;
             for (int x = 0; x < width; ++x)
-                sums[size_t(x)] -= row[x];
+                sum[x] -= row[x];
         }
     }
 }
@@ -127,33 +147,29 @@ void boxWindows(float sigma, int windows[3][2])
     windows[2][0] = windows[2][1] = d / 2;
 }
 
-// Blurs along one axis: src holds the input and receives the result; scratch is the same size.
-void blurAxis(uint8_t* image, uint8_t* scratch, int width, int height, int stride, float sigma, bool horizontal)
+// Blurs along one axis from buffers[current] into the other buffer(s); returns the buffer holding the
+// result. Passes ping-pong between the image and the scratch buffer, so nothing is copied between them.
+int blurAxis(uint8_t* const buffers[2], int current, int width, int height, int stride, float sigma, bool horizontal)
 {
     if (!(sigma > 0))
-        return;
+        return current;
     const Lines lines = horizontal ? Lines { width, 1, height, stride } : Lines { height, stride, width, 1 };
-    const size_t bytes = size_t(stride) * size_t(height);
     if (sigma < 2)
     {
-        gaussianPass(image, scratch, lines, gaussianKernel(sigma, int(std::ceil(3 * sigma))));
-        std::memcpy(image, scratch, bytes);
-        return;
+        gaussianPass(buffers[current], buffers[current ^ 1], lines, gaussianKernel(sigma, int(std::ceil(3 * sigma))));
+        return current ^ 1;
     }
     int windows[3][2];
     boxWindows(sigma, windows);
-    uint8_t* from = image;
-    uint8_t* to = scratch;
     for (const auto& w : windows)
     {
         if (horizontal)
-            boxPass(from, to, lines, w[0], w[1]);
+            boxPass(buffers[current], buffers[current ^ 1], lines, w[0], w[1]);
         else
-            boxPassVertical(from, to, width, height, stride, w[0], w[1]);
-        std::swap(from, to);
+            boxPassVertical(buffers[current], buffers[current ^ 1], width, height, stride, w[0], w[1]);
+        current ^= 1;
     }
-    // Three passes leave the result in scratch.
-    std::memcpy(image, from, bytes);
+    return current;
 }
 }
 
@@ -163,7 +179,14 @@ void blurMask(uint8_t* pixels, int width, int height, int stride, float sigmaX, 
 {
     if (width <= 0 || height <= 0)
         return;
-    std::vector<uint8_t> scratch(size_t(stride) * size_t(height));
-    blurAxis(pixels, scratch.data(), width, height, stride, sigmaX, true);
-    blurAxis(pixels, scratch.data(), width, height, stride, sigmaY, false);
+    const size_t bytes = size_t(stride) * size_t(height);
+    // Kept per thread: repeated blurs of one size allocate once.
+    thread_local std::vector<uint8_t> scratch;
+    if (scratch.size() < bytes)
+        scratch.resize(bytes);
+    uint8_t* const buffers[2] = { pixels, scratch.data() };
+    int current = blurAxis(buffers, 0, width, height, stride, sigmaX, true);
+    current = blurAxis(buffers, current, width, height, stride, sigmaY, false);
+    if (current != 0)
+        std::memcpy(pixels, scratch.data(), bytes);
 }
