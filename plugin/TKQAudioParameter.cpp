@@ -243,6 +243,12 @@ void TKQAudioParameter::endGesture(int32_t source)
         endChangeGesture();
 }
 
+int32_t TKQAudioParameter::getGestureCount(int32_t source) const
+{
+    const auto found = gestureCounts.find(source);
+    return found == gestureCounts.end() ? 0 : found->second;
+}
+
 void TKQAudioParameter::setValueFromLink(bool notifyHost, float normalisedValue)
 {
     if (editable.load() && enabled.load())

@@ -64,6 +64,8 @@ public:
 
     void beginGesture(int32_t source);
     void endGesture(int32_t source);
+    // Open gestures of one source (a control ends its keyboard gesture only when one is open).
+    int32_t getGestureCount(int32_t source) const;
 
     // Ends the gesture of its source if the scope is left by an exception; on the normal path
     // the owner ends the gesture and calls release().

@@ -1,0 +1,126 @@
+#include "ui/controls/TKQControlPainter.h"
+
+#include "product/ProductInterfaceTables.h"
+#include "ui/controls/TKQControlColours.h"
+#include "ui/controls/TKQLockHatch.h"
+#include "ui/render/sk/SkPaint.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float hoverMarkerAlpha = 0.65f;
+constexpr float dimmedOpacity = 0.6f; // taken off at full dimming
+constexpr float hoverDurationMs = 500.0f;
+constexpr int32_t unlayeredDisplayStyle = 3;
+constexpr int32_t sketchControlKind = 12;
+
+SkColor4f colourWithAlpha(uint32_t argb, float alpha)
+{
+    return {static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,
+            static_cast<float>(argb & 0xff) / 255.0f, alpha};
+}
+
+bool isRangePart(const TKParamSpec& definition)
+{
+    return definition.lowerPartner != -1 || definition.upperPartner != -1;
+}
+
+// A sketch control shows the hatch only when its interface element lists this parameter first.
+bool hatchApplies(const TKParamSpec& definition)
+{
+    if (definition.controlKind != sketchControlKind)
+        return true;
+    const auto element = uiElements.find(definition.uiElementId);
+    return element != uiElements.end() && ! element->second.parameters.empty()
+           && element->second.parameters.front() == definition.index;
+}
+
+SkPath hatchFor(const TKParamSpec& definition)
+{
+    if (! hatchApplies(definition))
+        return {};
+    const TKRect& outer = definition.altBounds.isSet ? definition.altBounds.rect : definition.bounds;
+    return buildLockHatch(outer.width, outer.height, definition.valueArea);
+}
+} // namespace
+
+TKQControl::Painter::Painter(uint32_t animationCount, const TKParamSpec* definitionToUse, float initialValue)
+    : definition(definitionToUse)
+{
+    animations = std::vector<TKQAnimatedValue>(animationCount);
+    mover.data.value = initialValue;
+    mover.publish();
+    if (animationCount >= 6)
+    {
+        animations[hoverAnimation].setDuration(hoverDurationMs);
+        animations[dimAnimation].setAnimate(false);
+        animations[obscureAnimation].setAnimate(false);
+        for (TKQAnimatedValue& animation : animations)
+            animation.start(); // comes to rest at once: starts are still suppressed
+    }
+}
+
+void TKQControl::Painter::paintHoverMarkers(SkCanvas* canvas, uint32_t accent)
+{
+    const float target = frame.hovered ? 1.0f : 0.0f;
+    hoverLevel = animations.size() > hoverAnimation ? animations[hoverAnimation].smooth(hoverLevel, target) : target;
+
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    paint.setStyle(SkPaint::kStroke_Style);
+    paint.setStrokeWidth(1.0f);
+    paint.setColor4f(colourWithAlpha(accent, hoverLevel * hoverMarkerAlpha));
+
+    const TKRect& area = definition->markerArea;
+    const float left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
+    SkPath brackets;
+    brackets.moveTo(left + 5, top).lineTo(left, top).lineTo(left, top + 6);
+    brackets.moveTo(left, bottom - 6).lineTo(left, bottom).lineTo(left + 5, bottom);
+    brackets.moveTo(right, bottom - 6).lineTo(right, bottom).lineTo(right - 5, bottom);
+    brackets.moveTo(right - 5, top).lineTo(right, top).lineTo(right, top + 6);
+    canvas->drawPath(brackets, paint);
+}
+
+void TKQControl::Painter::paint(SkCanvas* canvas)
+{
+    if (const Data* fresh = mover.takeFresh())
+        frame = *fresh;
+
+    const uint32_t accent = themeColour(*definition, frame.theme);
+    if (frame.hoverMarkers)
+        paintHoverMarkers(canvas, accent);
+
+    float pulse = 1.0f;
+    if (animations.size() > tapAnimation && animations[tapAnimation].isRunning())
+        pulse = 1.0f - 0.5f * std::sin(3.14159265f * std::sqrt(animations[tapAnimation].getProgress()));
+
+    const int saveCount = canvas->save();
+    if (! isRangePart(*definition))
+    {
+        const float alpha = pulse * (1.0f - dimmedOpacity * frame.dimLevel);
+        if (alpha != 1.0f && definition->textCode != unlayeredDisplayStyle)
+            canvas->saveLayerAlpha(nullptr, static_cast<U8CPU>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)));
+    }
+
+    if (frame.lockable && frame.locked)
+    {
+        if (! hatchBuilt)
+        {
+            hatch = hatchFor(*definition);
+            hatchBuilt = true;
+        }
+        SkPaint paint;
+        paint.setAntiAlias(true);
+        paint.setStyle(SkPaint::kStroke_Style);
+        paint.setStrokeWidth(1.0f);
+        paint.setColor(lockHatchColour(accent));
+        canvas->drawPath(hatch, paint);
+    }
+
+    paintControl(canvas, frame);
+
+    for (TKQAnimatedValue& animation : animations)
+        animation.advance();
+    canvas->restoreToCount(saveCount);
+}
