@@ -56,8 +56,7 @@ void GLPass_ThreeLayers(benchmark::State& state)
     std::vector<juce::TKQRenderNode> nodes;
     juce::collectRenderNodes(nodes, window, {});
     const bool repaint = state.range(0) != 0;
-    for (auto _ : state)
-    {
+    const auto frame = [&] {
         if (repaint)
             inner.scaffold->markPaintDirty();
         context.pushRenderTarget(screen.get());
@@ -73,7 +72,12 @@ void GLPass_ThreeLayers(benchmark::State& state)
             node.scaffold->compositeTree(&context);
         context.popRenderTarget();
         glFinish();
-    }
+    };
+    // The first frames build the layers and compile nothing further; they are not timed.
+    frame();
+    frame();
+    for (auto _ : state)
+        frame();
     state.SetLabel(repaint ? "one layer repainted and uploaded" : "steady (no repaint)");
     context.releaseAll();
     screen->release();
