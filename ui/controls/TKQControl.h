@@ -16,6 +16,7 @@
 #include "ui/controls/TKQKeyHandler.h"
 #include "ui/controls/TKQStepGrid.h"
 #include "ui/controls/TKQTapTempo.h"
+#include "ui/controls/TKQTextRuns.h"
 #include "ui/controls/TKQTooltipClient.h"
 #include "ui/controls/TKQTypedEntry.h"
 #include "ui/controls/TKQWheelInput.h"
@@ -99,6 +100,21 @@ public:
     bool deleteTypedCharacter();
     void setTypedText(const juce::String& text);
     const juce::String& getTypedText() const { return typedEntry.getText(); }
+
+    // Value text.
+    struct ValueTextRequest
+    {
+        int32_t line = 0;  // 0 single line, 1 first of two, 2 second of two
+        int32_t typed = 0; // 1: the typed text is shown
+        QVNChecked<juce::String> text;
+        QVNChecked<int32_t> value; // plain
+    };
+    // Publishes new value text to the painter; the first line's bounds (x, y, w, h).
+    juce::Rectangle<float> rebuildValueText();
+    // Throws "QVNChecked: value not valid" when the request lacks its text or value.
+    void layoutValueText(TKQTextRunList& list, const ValueTextRequest& request);
+    // Takes the flag the kinds rebuild their value text on.
+    bool takeValueTextDirty() { return valueTextDirty.exchange(false); }
 
     // Input.
     bool handleMouseDown(const juce::MouseEvent& event);

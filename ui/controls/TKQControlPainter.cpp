@@ -2,10 +2,13 @@
 
 #include "product/ProductInterfaceTables.h"
 #include "ui/controls/TKQControlColours.h"
+#include "ui/controls/TKQLanguageCodes.h"
 #include "ui/controls/TKQLockHatch.h"
 #include "ui/render/sk/SkPaint.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -36,6 +39,16 @@ bool hatchApplies(const TKParamSpec& definition)
            && element->second.parameters.front() == definition.index;
 }
 
+// The member of a JSON object, or null.
+const nlohmann::json& memberOf(const nlohmann::json& object, const std::string& key)
+{
+    static const nlohmann::json none;
+    if (! object.is_object())
+        return none;
+    const auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
 SkPath hatchFor(const TKParamSpec& definition)
 {
     if (! hatchApplies(definition))
@@ -46,7 +59,7 @@ SkPath hatchFor(const TKParamSpec& definition)
 } // namespace
 
 TKQControl::Painter::Painter(uint32_t animationCount, const TKParamSpec* definitionToUse, float initialValue)
-    : definition(definitionToUse)
+    : definition(definitionToUse), drawing(TKDrawingJSON::getShared())
 {
     animations = std::vector<TKQAnimatedValue>(animationCount);
     mover.data.value = initialValue;
@@ -82,10 +95,42 @@ void TKQControl::Painter::paintHoverMarkers(SkCanvas* canvas, uint32_t accent)
     canvas->drawPath(brackets, paint);
 }
 
+void TKQControl::Painter::updateDrawings()
+{
+    if (drawingsLoaded && frame.language == loadedLanguage && frame.theme == loadedTheme
+        && frame.hoverMarkers == loadedHoverMarkers)
+        return;
+    loadedLanguage = frame.language;
+    loadedTheme = frame.theme;
+    loadedHoverMarkers = frame.hoverMarkers;
+    drawingsLoaded = true;
+    ++drawingLoads;
+
+    const std::string themeKey = frame.theme == 1 ? "dark" : "default";
+    const std::string index = std::to_string(definition->index);
+    std::string language = "en";
+    if (frame.language != 0)
+    {
+        mergeTranslationsOnce(*drawing);
+        language = languageCodeFor(frame.language);
+    }
+    const std::shared_ptr<const nlohmann::json> document = drawing->document();
+    static const nlohmann::json none;
+    const nlohmann::json& root = document ? *document : none;
+    // Controls pass no parameter set: items shown only beside visible parameters never draw here.
+    const std::set<int> noParameters;
+    backgroundLayer = TKDrawingLayer(memberOf(memberOf(root, "param-bgs"), index), themeKey, noParameters);
+    labelLayer = TKDrawingLayer(memberOf(memberOf(memberOf(root, "param-labels"), index), language), themeKey, noParameters);
+}
+
 void TKQControl::Painter::paint(SkCanvas* canvas)
 {
     if (const Data* fresh = mover.takeFresh())
+    {
         frame = *fresh;
+        if (frame.text)
+            frame.text->first.opacity = frame.text->second.opacity = 1.0f - 0.25f * frame.dimLevel;
+    }
 
     const uint32_t accent = themeColour(*definition, frame.theme);
     if (frame.hoverMarkers)
@@ -116,6 +161,13 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
         paint.setStrokeWidth(1.0f);
         paint.setColor(lockHatchColour(accent));
         canvas->drawPath(hatch, paint);
+    }
+
+    if (! isRangePart(*definition))
+    {
+        updateDrawings();
+        backgroundLayer.draw(canvas);
+        labelLayer.draw(canvas);
     }
 
     paintControl(canvas, frame);

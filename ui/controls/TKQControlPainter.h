@@ -1,10 +1,14 @@
 #pragma once
 
 // The painter of every parameter control: hover brackets, the opacity layer of dimming and the tap
-// pulse, the lock hatch, then the face of the control kind (paintControl). Its state crosses from the
+// pulse, the lock hatch, the parameter's backdrop and name from the artwork (in the language and
+// theme of its record), then the face of the control kind (paintControl). Its state crosses from the
 // message thread only through its data mover and atomics.
 
 #include "ui/controls/TKQControl.h"
+#include "ui/controls/TKQTextRuns.h"
+#include "ui/render/drawing/TKDrawingJSON.h"
+#include "ui/render/drawing/TKDrawingLayer.h"
 #include "ui/render/QVNDataMover.h"
 #include "ui/render/TKQSkiaComponent.h"
 #include "ui/render/sk/SkCanvas.h"
@@ -12,10 +16,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class TKQControl::Painter : public juce::TKQSkiaComponent::PainterBase
 {
 public:
+    using TextData = TKQValueTextData;
+
     struct Data
     {
         int32_t language = 12; // 0..12; the drawings' language
@@ -27,6 +34,7 @@ public:
         bool hovered = false;
         bool obscured = false;
         bool lockable = false;
+        std::shared_ptr<TextData> text; // the value text, may be null
     };
 
     // definition: the product table's record of the parameter (not owned).
@@ -47,16 +55,28 @@ public:
     // Render thread: the record of the frame being painted (the latest taken).
     const Data& current() const { return frame; }
     float getHoverLevel() const { return hoverLevel; }
+    // Render thread: how often the artwork layers were built (for tests).
+    uint32_t getDrawingLoadCount() const { return drawingLoads; }
 
 protected:
     const TKParamSpec* const definition;
 
 private:
     void paintHoverMarkers(SkCanvas* canvas, uint32_t accent);
+    void updateDrawings();
 
     float hoverLevel = 0.0f;
     QVNDataMover<Data> mover;
     Data frame;
     bool hatchBuilt = false;
     SkPath hatch;
+
+    std::shared_ptr<TKDrawingJSON> drawing;
+    TKDrawingLayer labelLayer;
+    TKDrawingLayer backgroundLayer;
+    bool drawingsLoaded = false;
+    int32_t loadedLanguage = 12;
+    int32_t loadedTheme = 2;
+    bool loadedHoverMarkers = true;
+    uint32_t drawingLoads = 0;
 };

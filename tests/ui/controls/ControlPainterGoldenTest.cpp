@@ -9,8 +9,9 @@
 
 namespace
 {
-// Three "Bit Depth" controls (211 x 65) stacked on the panel colour: hovered, locked, locked and
-// dimmed. The artwork's backdrop and label and the value face come from the drawings and the kinds.
+// Three "Bit Depth" controls (211 x 65) stacked on the panel colour, in English and the light theme:
+// hovered, locked, locked and dimmed; each with the artwork's backdrop and name. The value face is
+// the kinds' own.
 void paintScene(TestRaster& raster, float scale)
 {
     SkCanvas* canvas = raster.canvas();
@@ -28,6 +29,7 @@ void paintScene(TestRaster& raster, float scale)
         TKQControl::Painter painter(TKQControl::animationCount, &paramDefinitions[1], 0.5f);
         TKQControl::Painter::Data& data = painter.pending();
         data.theme = 0;
+        data.language = 0;
         data.hovered = rows[i].hovered;
         data.locked = rows[i].locked;
         data.lockable = true;
@@ -87,4 +89,26 @@ TEST(ControlPainter, OnlyTheNewestOfTwoPublishesIsPainted)
     TestRaster raster(10, 10);
     painter.paint(raster.canvas());
     EXPECT_EQ(painter.current().value, 0.75f);
+}
+
+TEST(ControlPainter, TheArtworkIsReloadedOnlyWhenLanguageThemeOrMarkersChange)
+{
+    TKQControl::Painter painter(TKQControl::animationCount, &paramDefinitions[1], 0.0f);
+    TestRaster raster(211, 65);
+    painter.pending().language = 0;
+    painter.publish();
+    painter.paint(raster.canvas());
+    painter.paint(raster.canvas());
+    painter.pending().value = 0.5f;
+    painter.publish();
+    painter.paint(raster.canvas());
+    EXPECT_EQ(painter.getDrawingLoadCount(), 1u);
+    painter.pending().theme = 1;
+    painter.publish();
+    painter.paint(raster.canvas());
+    EXPECT_EQ(painter.getDrawingLoadCount(), 2u);
+    painter.pending().hoverMarkers = false;
+    painter.publish();
+    painter.paint(raster.canvas());
+    EXPECT_EQ(painter.getDrawingLoadCount(), 3u);
 }
