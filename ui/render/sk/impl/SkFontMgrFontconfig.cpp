@@ -54,6 +54,14 @@ public:
     {
         if (familyName == nullptr || *familyName == '\0')
             return SkTypeface::MakeDefault();
+        // Asked for with every paragraph built, so the answer (found or not) is kept.
+        const std::string key = std::string(familyName) + '\n' + std::to_string(style.weight()) + ' '
+                              + std::to_string(style.width()) + ' ' + std::to_string(int(style.slant()));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (auto found = familyMatches.find(key); found != familyMatches.end())
+                return found->second;
+        }
         FcPattern* pattern = patternFor(familyName, style);
         FcResult result = FcResultNoMatch;
         FcPattern* match = FcFontMatch(nullptr, pattern, &result);
@@ -64,6 +72,8 @@ public:
         if (match)
             FcPatternDestroy(match);
         FcPatternDestroy(pattern);
+        std::lock_guard<std::mutex> lock(mutex);
+        familyMatches.emplace(key, face);
         return face;
     }
 
@@ -125,6 +135,7 @@ private:
     mutable std::mutex mutex;
     mutable std::map<std::pair<std::string, int>, sk_sp<SkTypeface>> faces;
     mutable std::map<std::string, sk_sp<SkTypeface>> fallbacks;
+    mutable std::map<std::string, sk_sp<SkTypeface>> familyMatches;
 };
 } // namespace
 
