@@ -3,7 +3,7 @@
 #include "product/ProductParamDefinitions.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/controls/TKQControlPainter.h"
-#include "ui/controls/TKQLanguageCodes.h"
+#include "product/TKQLanguage.h"
 
 #include <algorithm>
 
@@ -132,7 +132,7 @@ void TKQControl::setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMar
 {
     const auto language = static_cast<int32_t>(languageAndTheme & 0xffffffffu);
     const auto theme = static_cast<int32_t>(languageAndTheme >> 32);
-    const auto offset = definition.languageOffsets.find(languageCodeFor(language));
+    const auto offset = definition.languageOffsets.find(TKQLanguage::code(language));
     if (offset != definition.languageOffsets.end())
         setTransform(juce::AffineTransform::translation(offset->second.dx, offset->second.dy));
 

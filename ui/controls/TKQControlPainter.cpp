@@ -2,7 +2,7 @@
 
 #include "product/ProductInterfaceTables.h"
 #include "ui/controls/TKQControlColours.h"
-#include "ui/controls/TKQLanguageCodes.h"
+#include "product/TKQLanguage.h"
 #include "ui/controls/TKQLockHatch.h"
 #include "ui/render/sk/SkPaint.h"
 
@@ -112,7 +112,7 @@ void TKQControl::Painter::updateDrawings()
     if (frame.language != 0)
     {
         mergeTranslationsOnce(*drawing);
-        language = languageCodeFor(frame.language);
+        language = TKQLanguage::code(frame.language);
     }
     const std::shared_ptr<const nlohmann::json> document = drawing->document();
     static const nlohmann::json none;

@@ -1,12 +1,10 @@
 #include "ui/controls/TKQControlColours.h"
-#include "ui/controls/TKQLanguageCodes.h"
 
 #include "product/ProductParamDefinitions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 
 TEST(ControlColours, ComponentsBecomeRoundedClampedChannels)
 {
@@ -57,13 +55,4 @@ TEST(ControlColours, TheHatchIsWhiteOverLightAccents)
     EXPECT_EQ(lockHatchColour(0xffcbcbcbu), 0x73808080u);
     EXPECT_EQ(lockHatchColour(0xff315f84u), 0x73808080u);
     EXPECT_EQ(lockHatchColour(0xffff00ffu), 0x73808080u); // lightness 0.5
-}
-
-TEST(LanguageCodes, IndicesMapToTheDrawingsLanguageCodes)
-{
-    const char* expected[] = {"en", "ko", "ja", "pt", "fr", "it", "es", "ar", "zh-Hans", "zh-Hant", "zxx", "he", "none"};
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(std::string(languageCodeFor(i)), expected[i]) << i;
-    EXPECT_EQ(std::string(languageCodeFor(13)), "");
-    EXPECT_EQ(std::string(languageCodeFor(-1)), "");
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+// The overlay that draws the marching dashed ring around the focused component. The editor's timer
+// hands it the focused component's ring description (null when it has none) and places it over that
+// component grown by 8 points on every side; the render pass copies a changed description into the
+// painter. While a ring is shown the overlay repaints every frame, which makes the dashes march.
+
+#include "ui/render/TKQComponent.h"
+#include "ui/render/TKQFocusRing.h"
+#include "ui/render/sk/SkCanvas.h"
+#include "ui/render/sk/SkPath.h"
+
+#include <atomic>
+#include <memory>
+
+class TKQFocusRingParent : public juce::TKQComponent
+{
+public:
+    // The overlay reaches this far beyond the focused component on every side.
+    static constexpr float margin = 8.0f;
+
+    class Painter : public juce::TKQSkiaComponent::PainterBase
+    {
+    public:
+        // Render thread.
+        void paint(SkCanvas* canvas) override;
+        // Render thread: takes a new description and builds its path once.
+        void setData(const juce::TKQFocusRing::Data& newData);
+
+        const juce::TKQFocusRing::Data& getData() const { return data; }
+        float getDashPhase() const { return phase; }
+
+    private:
+        juce::TKQFocusRing::Data data;
+        SkPath path;
+        float length = 0.0f;
+        float phase = 0.0f;
+    };
+
+    TKQFocusRingParent();
+
+    // Message thread (the editor's timer).
+    void setRingData(std::shared_ptr<juce::TKQFocusRing::Data> ringData);
+    // Render thread (the editor's render pass): copies a description that changed into the painter.
+    void syncPainter();
+
+    bool updateAnimations(bool force) override;
+
+    const std::shared_ptr<Painter>& getPainter() const { return painter; }
+
+private:
+    std::atomic<bool> changed { false };
+    std::atomic<std::shared_ptr<juce::TKQFocusRing::Data>> ring;
+    juce::TKQFocusRing::Data cached;
+    std::shared_ptr<Painter> painter;
+};
