@@ -45,7 +45,6 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
       workBuffer(numChannels),
       noise(std::make_unique<DitherNoise>(maxBlockSize)),
       ditherBuffer(numChannels),
-      errorState(numChannels, 0.0),
       // A prepared size of 0 still runs blocks of 1: the detector reserves its events for them.
       detector(std::max(maxBlockSize, 1), rate, numChannels, initiallyBlanked, *this),
       filterLength(filterLengthFor(rate, vQVN_getNumParallel(static_cast<const double*>(nullptr)))),
@@ -55,6 +54,7 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
       targetDecibels(halfLength, true),
       feedbackCoefficients(designLength, true),
       shapingWindow(filterLength, true),
+      quantiser(numChannels, filterLength),
       designer(std::make_unique<QVNMinimumPhaseDesigner>(designLength, rate))
 {
     const uint32_t blockLength = static_cast<uint32_t>(std::max(maxBlockSize, 1));
@@ -65,9 +65,7 @@ DitherEngine::DitherEngine(int32_t maxBlockSize, double rate, uint32_t numChanne
     designer->refillBinFrequencies();
     fillTargetCurve(targetDecibels.data(), designer->getBinFrequencies(), halfLength, sampleRate);
     targetCurveToDecibels(targetDecibels.data(), halfLength);
-    errorHistory.reserve(numChannels);
-    for (uint32_t ch = 0; ch < numChannels; ++ch)
-        errorHistory.push_back(std::make_unique<QVNRealtimeCircBufferContiguous<double>>(filterLength));
+    quantiser.setCoefficients(feedbackCoefficients.data());
 }
 
 DitherEngine::~DitherEngine() = default;
@@ -167,13 +165,12 @@ void DitherEngine::redesignNoiseShaping()
                 targetCurve.data(), designer->getDesignInput());
     designer->design(feedbackCoefficients.data());
     finishFeedbackCoefficients(feedbackCoefficients.data(), designLength, shapingWindow.data(), filterLength);
+    quantiser.setCoefficients(feedbackCoefficients.data());
 }
 
 void DitherEngine::clearErrorMemory()
 {
-    std::fill(errorState.begin(), errorState.end(), 0.0);
-    for (auto& history : errorHistory)
-        history->clear();
+    quantiser.clear();
 }
 
 void DitherEngine::roundPlainly(QVNAudioBuffer<double>& segment, uint32_t n)
@@ -188,20 +185,6 @@ void DitherEngine::roundPlainly(QVNAudioBuffer<double>& segment, uint32_t n)
     }
 }
 
-inline void DitherEngine::shapeSample(uint32_t ch, double& sample, double dither)
-{
-    const double target = sample - errorState[ch];
-    const double quantised = roundHalfAway((dither + target) * quantScale) * quantStep;
-    errorState[ch] = quantised - target;
-    sample = quantised;
-    // A NaN or infinite input would otherwise circulate in the feedback until the next reset.
-    if (!std::isfinite(errorState[ch]))
-    {
-        errorState[ch] = 0.0;
-        errorHistory[ch]->clear();
-    }
-}
-
 void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
 {
     shapingUsed = true;
@@ -210,41 +193,7 @@ void DitherEngine::ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n)
 
     // The feedback uses the L - 1 most recent errors against c[0 .. L - 2]; c[L - 1] = -1 is
     // the present error, which the rounding itself supplies.
-    const double* coefficients = feedbackCoefficients.data();
-    const uint32_t taps = filterLength - 1;
-    const uint32_t channels = std::min(segment.getNumChannels(), static_cast<uint32_t>(errorState.size()));
-
-    uint32_t ch = 0;
-    for (; ch + 1 < channels; ch += 2)
-    {
-        double* left = segment.getChannel(ch);
-        double* right = segment.getChannel(ch + 1);
-        const double* leftDither = ditherBuffer.getChannel(ch);
-        const double* rightDither = ditherBuffer.getChannel(ch + 1);
-        QVNRealtimeCircBufferContiguous<double>& leftHistory = *errorHistory[ch];
-        QVNRealtimeCircBufferContiguous<double>& rightHistory = *errorHistory[ch + 1];
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            leftHistory.push(errorState[ch]);
-            rightHistory.push(errorState[ch + 1]);
-            gQVNSIMD->dotProduct2(leftHistory.at(1), rightHistory.at(1), coefficients, &errorState[ch],
-                                  &errorState[ch + 1], taps);
-            shapeSample(ch, left[j], leftDither[j]);
-            shapeSample(ch + 1, right[j], rightDither[j]);
-        }
-    }
-    if (ch < channels)
-    {
-        double* samples = segment.getChannel(ch);
-        const double* dither = ditherBuffer.getChannel(ch);
-        QVNRealtimeCircBufferContiguous<double>& history = *errorHistory[ch];
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            history.push(errorState[ch]);
-            gQVNSIMD->dotProduct(history.at(1), coefficients, &errorState[ch], taps);
-            shapeSample(ch, samples[j], dither[j]);
-        }
-    }
+    quantiser.process(segment, ditherBuffer, n, quantScale, quantStep);
 }
 
 }

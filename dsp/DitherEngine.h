@@ -2,9 +2,9 @@
 
 #include "dsp/BlankingProcessor.h"
 #include "dsp/DitherNoise.h"
+#include "dsp/ErrorFeedbackQuantiser.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/QVNMinimumPhaseDesigner.h"
-#include "dsp/QVNRealtimeCircBufferContiguous.h"
 #include "dsp/QVNTrackedValue.h"
 #include "vector/QVNArray.h"
 
@@ -70,7 +70,6 @@ private:
     void clearErrorMemory();
     void roundPlainly(QVNAudioBuffer<double>& segment, uint32_t n);
     void ditherAndShape(QVNAudioBuffer<double>& segment, uint32_t n);
-    void shapeSample(uint32_t ch, double& sample, double dither);
 
     double sampleRate;
     QVNAudioBuffer<double> workBuffer;
@@ -84,7 +83,6 @@ private:
     QVNAudioBuffer<double> ditherBuffer;
     double quantScale = 1.0;
     double quantStep = 1.0;
-    std::vector<double> errorState;
     BlankingProcessor<double> detector;
     uint32_t filterLength;
     uint32_t designLength;
@@ -95,8 +93,7 @@ private:
     QVNArray<double> targetDecibels;
     QVNArray<double> feedbackCoefficients;
     QVNArray<double> shapingWindow;
-    // Held as the contiguous kind, which the per-sample loop then calls directly.
-    std::vector<std::unique_ptr<QVNRealtimeCircBufferContiguous<double>>> errorHistory;
+    ErrorFeedbackQuantiser quantiser;
     std::unique_ptr<QVNMinimumPhaseDesigner> designer;
 };
 }

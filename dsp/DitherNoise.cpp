@@ -1,7 +1,11 @@
 #include "dsp/DitherNoise.h"
 
+#include "vector/QVNCPUDetect.h"
+
 #include <algorithm>
 #include <cmath>
+
+#include <immintrin.h>
 
 namespace QVNDither
 {
@@ -17,8 +21,8 @@ constexpr double kUnitScale = 9.313225754828403e-10;
 
 DitherNoise::DitherNoise(int32_t maxBlockSize)
     : blockSize(std::max(maxBlockSize, 1)),
-      noise(valuesPerSample * static_cast<uint32_t>(blockSize), true),
-      states(valuesPerSample * static_cast<uint32_t>(blockSize), true)
+      states(valuesPerSample * static_cast<uint32_t>(blockSize), true),
+      wideVectors(QVNCPUDetect::instrset_detect() >= 8)
 {
     reseed(kSeed);
     scale = kUnitScale;
@@ -44,24 +48,59 @@ void DitherNoise::generate(double* out, uint32_t n)
     insertPosition = insertPosition + 1 == streams ? 0 : insertPosition + 1;
     states[insertPosition] = random.uniform(0.0, kStreamModulus);
 
-    // Each step is rounded on its own, in this order, so that the streams are the same everywhere.
+    const double level = amount * scale * 0.5;
+    if (wideVectors)
+        generateWide(out, n, level);
+    else
+        generateNarrow(out, n, level);
+}
+
+namespace
+{
+// Each step is rounded on its own, in this order, so that the streams are the same everywhere
+// and with every vector width.
+[[gnu::always_inline]] inline double advanceStream(double state)
+{
+    double t = state * kStreamMultiplier + kStreamIncrement;
+    t = t * kReciprocalModulus;
+    t = t - std::trunc(t);
+    return t * kStreamModulus;
+}
+
+[[gnu::always_inline]] inline void pairStreams(const double* state, double* out, uint32_t n, double level)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = ((state[2 * i] - kStreamCentre) + (state[2 * i + 1] - kStreamCentre)) * level;
+}
+}
+
+void DitherNoise::generateWide(double* out, uint32_t n, double level)
+{
     const uint32_t m = valuesPerSample * n;
     double* state = states;
-    double* values = noise;
-    for (uint32_t i = 0; i < m; ++i)
+    const __m256d multiplier = _mm256_set1_pd(kStreamMultiplier);
+    const __m256d increment = _mm256_set1_pd(kStreamIncrement);
+    const __m256d reciprocal = _mm256_set1_pd(kReciprocalModulus);
+    const __m256d modulus = _mm256_set1_pd(kStreamModulus);
+    uint32_t i = 0;
+    for (; i + 4 <= m; i += 4)
     {
-        double t = state[i] * kStreamMultiplier + kStreamIncrement;
-        t = t * kReciprocalModulus;
-        t = t - std::trunc(t);
-        state[i] = t * kStreamModulus;
+        __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(state + i), multiplier), increment);
+        t = _mm256_mul_pd(t, reciprocal);
+        t = _mm256_sub_pd(t, _mm256_round_pd(t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        _mm256_storeu_pd(state + i, _mm256_mul_pd(t, modulus));
     }
-    for (uint32_t i = 0; i < m; ++i)
-        values[i] = state[i] - kStreamCentre;
+    for (; i < m; ++i)
+        state[i] = advanceStream(state[i]);
+    pairStreams(state, out, n, level);
+}
 
-    const double level = amount * scale * 0.5;
-    for (uint32_t i = 0; i < n; ++i)
-        values[i] = values[2 * i] + values[2 * i + 1];
-    for (uint32_t i = 0; i < n; ++i)
-        out[i] = values[i] * level;
+void DitherNoise::generateNarrow(double* out, uint32_t n, double level)
+{
+    const uint32_t m = valuesPerSample * n;
+    double* state = states;
+    for (uint32_t i = 0; i < m; ++i)
+        state[i] = advanceStream(state[i]);
+    pairStreams(state, out, n, level);
 }
 }

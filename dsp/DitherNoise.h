@@ -31,6 +31,9 @@ public:
     double getScale() const { return scale; }
 
 private:
+    [[gnu::target("avx2")]] void generateWide(double* out, uint32_t n, double level);
+    [[gnu::target("sse4.1")]] void generateNarrow(double* out, uint32_t n, double level);
+
     static constexpr uint32_t valuesPerSample = 2; // triangular: two uniform values per dither sample
 
     int32_t blockSize;
@@ -38,7 +41,8 @@ private:
     double scale = 9.313225754828403e-10; // 1 / (2^30 - 1): full scale for one uniform value
     double amount = 1.0;
     uint32_t insertPosition = 0;
-    QVNArray<double> noise;
     QVNArray<double> states;
+    // AVX2 where the processor has it; the values are the same either way.
+    bool wideVectors;
 };
 }
