@@ -1,0 +1,192 @@
+#include "SketchTestElements.h"
+#include "gl/GLTestContext.h"
+#include "ui/render/TKQRenderTarget.h"
+#include "ui/render/sk/GrDirectContext.h"
+#include "ui/sketch/SkiaCanvasWithBackingTexture.h"
+#include "ui/sketch/TKQSketchAbstract.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+// The editor's frame: the sketch composites into the bound framebuffer under its viewport.
+struct SketchFrame : ::testing::Test
+{
+    static constexpr int width = 453, height = 312;
+
+    void SetUp() override
+    {
+        QVN_REQUIRE_GL(gl);
+        screen = TKQRenderTarget::createOwned(0, 0, width * 2, height * 2);
+        screen->allocateTexture();
+    }
+
+    void TearDown() override
+    {
+        if (screen != nullptr)
+            screen->release();
+    }
+
+    void frame(TKQSketchAbstract& sketch, float scale, bool reset)
+    {
+        using namespace juce::gl;
+        sketch.prepareFrameOnCurrentContext(scale, reset);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen->fbo);
+        glViewport(0, 0, int(width * scale), int(height * scale));
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        sketch.renderFrame();
+        sketch.advanceFade();
+        sketch.refreshAll = false;
+    }
+
+    static std::vector<uint32_t> texturePixels(const QVNSketch& element)
+    {
+        const auto& texture = *element.backingCanvas->texture;
+        return GLTestContext::readTexture(texture.id, texture.width, texture.height);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    GLTestContext gl;
+    std::shared_ptr<TKQRenderTarget> screen;
+};
+
+std::shared_ptr<TestElement> twoLayerElement(int id)
+{
+    auto element = std::make_shared<TestElement>(id);
+    element->install(0, [](SkCanvas* c) { fillWith(c, SkColorSetARGB(255, 30, 60, 90)); });
+    element->install(1, [](SkCanvas* c) {
+        SkPaint paint;
+        paint.setAntiAlias(true);
+        paint.setColor(SkColorSetARGB(200, 250, 120, 10));
+        c->drawCircle(7.3f, 8.1f, 5.2f, paint);
+    });
+    return element;
+}
+}
+
+TEST_F(SketchFrame, GPUAndRasterModesGiveTheSameTextures)
+{
+    std::vector<uint32_t> pixels[2][2];
+    for (const bool gpu : {false, true})
+    {
+        TKQSketchAbstract sketch({width, height, gpu});
+        sketch.addElement(twoLayerElement(1));
+        sketch.addElement(twoLayerElement(2));
+        frame(sketch, 1.5f, true);
+        if (gpu)
+        {
+            ASSERT_NE(sketch.gpuContext, nullptr);
+        }
+        for (size_t e = 0; e < 2; ++e)
+        {
+            const auto& element = *sketch.elements[e];
+            ASSERT_TRUE(element.backingCanvas->isValid());
+            EXPECT_EQ(element.backingCanvas->gpu, gpu);
+            EXPECT_FALSE(element.fullRedraw);
+            pixels[gpu][e] = texturePixels(element);
+        }
+        sketch.releaseGPUResources();
+    }
+    for (size_t e = 0; e < 2; ++e)
+    {
+        ASSERT_FALSE(pixels[0][e].empty());
+        EXPECT_EQ(pixels[0][e], pixels[1][e]) << "element " << e;
+        EXPECT_EQ(pixels[0][e][0] >> 24, 255u);
+    }
+}
+
+TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
+{
+    TKQSketchAbstract sketch({width, height, false});
+    auto element = twoLayerElement(2); // 54 x 54 at (395, 69)
+    sketch.addElement(element);
+    frame(sketch, 1.0f, true);
+    EXPECT_EQ(element->backingCanvas->texture->width, 54);
+    EXPECT_EQ(element->runs[0], 1);
+
+    frame(sketch, 3.0f, false); // without a reset the scale is not looked at
+    EXPECT_EQ(element->backingCanvas->texture->width, 54);
+    EXPECT_EQ(element->runs[0], 1);
+
+    sketch.prepareFrameOnCurrentContext(1.5f, true);
+    EXPECT_EQ(sketch.pixelScale, 1.5f);
+    EXPECT_EQ(element->backingCanvas->pixelPosition[0], 592.0f);
+    EXPECT_EQ(element->backingCanvas->pixelPosition[1], 103.0f);
+    EXPECT_EQ(element->backingCanvas->texture->width, 82); // 81 + the fraction 0.5
+    EXPECT_TRUE(element->fullRedraw);
+    sketch.renderFrame();
+    EXPECT_EQ(element->runs[0], 2);
+    sketch.releaseGPUResources();
+}
+
+TEST_F(SketchFrame, ASlowElementSkipsFramesByItsDecayingAverage)
+{
+    TKQSketchAbstract sketch({width, height, false});
+    auto element = std::make_shared<TestElement>(2);
+    element->install(0, [](SkCanvas*) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    element->layers[0].animationPredicate = [] { return true; };
+    sketch.addElement(element);
+
+    int skipped = 0, drawnAfterSkip = 0;
+    for (int f = 0; f < 30; ++f)
+    {
+        const int before = element->runs[0];
+        const float average = element->averageRenderTime;
+        frame(sketch, 1.0f, f == 0);
+        if (element->runs[0] == before)
+        {
+            ++skipped;
+            EXPECT_GE(average, 4.1666665f);
+            EXPECT_EQ(element->averageRenderTime, average * 0.7356422f);
+        }
+        else if (skipped > 0)
+            ++drawnAfterSkip;
+    }
+    // 5 ms a draw passes the quarter-frame budget within 6 draws, and decays below it again.
+    EXPECT_GT(skipped, 0);
+    EXPECT_GT(drawnAfterSkip, 0);
+    sketch.releaseGPUResources();
+}
+
+TEST_F(SketchFrame, AnElementThatThrowsInGPUModeDisappearsForGood)
+{
+    TKQSketchAbstract sketch({width, height, true});
+    auto failing = std::make_shared<TestElement>(1);
+    failing->install(0, [](SkCanvas*) { throw std::runtime_error("broken"); });
+    auto healthy = twoLayerElement(2);
+    sketch.addElement(failing);
+    sketch.addElement(healthy);
+
+    frame(sketch, 1.0f, true);
+    EXPECT_EQ(sketch.failedElements, std::set<int>{1});
+    EXPECT_EQ(healthy->runs[0], 1);
+
+    frame(sketch, 2.0f, true);
+    failing->layers[0].dirtyState = 1;
+    frame(sketch, 2.0f, false);
+    EXPECT_EQ(failing->runs[0], 1);
+    EXPECT_FALSE(failing->visible);
+    EXPECT_EQ(sketch.visibleElements.size(), 1u);
+    sketch.releaseGPUResources();
+}
+
+TEST_F(SketchFrame, WithoutAGPUContextNothingIsDrawn)
+{
+    GrDirectContext::setMakeGLFailsForTesting(true);
+    TKQSketchAbstract sketch({width, height, true});
+    auto element = twoLayerElement(2);
+    sketch.addElement(element);
+    frame(sketch, 1.0f, true);
+    frame(sketch, 1.0f, true);
+    GrDirectContext::setMakeGLFailsForTesting(false);
+    EXPECT_EQ(sketch.gpuContext, nullptr);
+    EXPECT_FALSE(element->backingCanvas->isValid());
+    EXPECT_EQ(element->runs[0], 0);
+    sketch.releaseGPUResources();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "plugin/TKQSignals.h"
+#include "ui/controls/TKQKeyHandler.h"
+#include "ui/render/TKQAnimatedValue.h"
+#include "ui/render/TKQRenderContext.h"
+#include "ui/render/sk/GrDirectContext.h"
+#include "ui/sketch/QVNSketch.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class TKQControl;
+class TKQSketchControl;
+
+// The base of the product sketch: owns the elements, gives each a backing canvas, draws those that need it
+// into their textures and composites the textures; smooths the five parameter values for the elements.
+// Threads: setParameterValues, prepareFrame and renderFrame run on the OpenGL render thread without a lock;
+// mouse and key routing run on the message thread under the sketch host's mutex.
+class TKQSketchAbstract : public TKQSignals::Trackable, public TKQKeyHandler
+{
+public:
+    static constexpr int numParameters = 5;
+
+    struct CanvasDescription
+    {
+        int32_t width = 453;
+        int32_t height = 312;
+        bool useGPU = false;
+    };
+
+    struct RenderTargetDescription
+    {
+        GLuint framebuffer = 0;
+        float width = 0;
+        float height = 0;
+    };
+
+    struct ParameterView
+    {
+        const float* value;
+        const bool* changed;
+        const bool* increased;
+        const bool* decreased;
+    };
+
+    struct GestureRecord
+    {
+        int32_t parameterIndex = 0;
+        int32_t begin = 0; // 1 begin, 0 end
+    };
+
+    explicit TKQSketchAbstract(CanvasDescription canvas);
+    ~TKQSketchAbstract() override;
+
+    virtual void setControls(const std::vector<std::shared_ptr<TKQSketchControl>>& controls);
+    virtual void update(float frameSeconds);
+    virtual void postUpdate(float frameSeconds);
+    virtual void setHostPosition(double quarterNotes, double tempo);
+    virtual void tempoChanged(double tempo);
+    virtual bool hasFocusedElement() const;
+    bool isKeyTarget(juce::Component*) override { return hasFocusedElement(); }
+    virtual bool isInterestedInFileDrag(const juce::StringArray& files);
+    virtual void filesDropped(const juce::StringArray& files, int x, int y, std::vector<TKQSketchEdit>& edits);
+    virtual void resetElements();
+    virtual void colourVariantChanged();
+    virtual void panelStateChanged();
+
+    // Each slot holds two floats: low half the latest value, high half an earlier value of the same frame.
+    void setParameterValues(bool newValues, std::atomic<uint64_t>* slots);
+    // The host steps the smoothing fade once per frame, after rendering.
+    void advanceFade() { fade.advance(); }
+
+    // Does nothing unless the context is active on this thread; the pixel scale is the context's rendering
+    // scale times the editor's UI scale.
+    void prepareFrame(juce::OpenGLContext* context, bool resetResources, float uiScale = 1.0f);
+    // The same with an OpenGL context current on this thread and the pixel scale already known.
+    void prepareFrameOnCurrentContext(float pixelScale, bool resetResources);
+    void renderFrame(std::optional<RenderTargetDescription> target = std::nullopt, int lowestDrawOrder = INT_MIN,
+                     int highestDrawOrder = INT_MAX);
+    void setElementsDisabledByParameters(const std::map<int, std::map<int, bool>>& disabled);
+    void releaseGPUResources();
+
+    void addElement(std::shared_ptr<QVNSketch> element) { elements.push_back(std::move(element)); }
+
+    // Parameter store readers (render thread).
+    const std::vector<ParameterView>& targetView() const { return targetViews; }
+    const std::vector<ParameterView>& smoothedView() const { return smoothedViews; }
+    float smoothedValue(int i) const { return smoothed[static_cast<size_t>(i)]; }
+    float targetValue(int i) const { return target[static_cast<size_t>(i)]; }
+
+    const int32_t canvasWidth;
+    const int32_t canvasHeight;
+    const bool useGPU;
+    std::vector<std::shared_ptr<QVNSketch>> elements;
+    std::vector<std::shared_ptr<QVNSketch>> visibleElements;
+    std::set<int> failedElements;
+    std::unique_ptr<TKQRenderContext> renderContext;
+    sk_sp<GrDirectContext> gpuContext;
+    std::atomic<bool> panelOpen { false };
+    std::atomic<float> panelOffset { 0 };
+    int32_t hoveredElement = 0;
+    int32_t hoveredKind = 0;
+    bool hoverValid = false;
+    int32_t hostSettingC = -1;
+    std::atomic<int32_t> focusedElement { -1 };
+    std::atomic<bool> doubleClickFocus { false };
+    std::map<int, std::vector<int>> heldArrowKeys;
+    std::function<TKQControl*(unsigned)> controlLookup;
+    std::vector<int> parametersInGesture;
+    TKQAnimatedValue fade;
+    float pixelScale = 0;
+    std::chrono::steady_clock::time_point refreshStamp {};
+    bool refreshAll = true;
+
+private:
+    void applyParameterValue(size_t i, float v);
+    bool isHiddenByPanel(const TKUIElementSpec& rec) const;
+    void createBackingCanvas(QVNSketch& element);
+    bool needsDrawing(QVNSketch& element) const;
+    void renderElement(QVNSketch& element);
+    void renderElementGuarded(QVNSketch& element);
+
+    bool firstValuesPending = true;
+    std::array<float, numParameters> target {};
+    std::array<float, numParameters> smoothed {};
+    std::array<float, numParameters> targetPlain {};
+    std::array<float, numParameters> smoothedPlain {};
+    std::array<bool, numParameters> targetChanged {};
+    std::array<bool, numParameters> smoothedChanged {};
+    std::array<bool, numParameters> targetIncreased {};
+    std::array<bool, numParameters> targetDecreased {};
+    std::array<bool, numParameters> smoothedIncreased {};
+    std::array<bool, numParameters> smoothedDecreased {};
+    std::vector<ParameterView> targetViews;
+    std::vector<ParameterView> smoothedViews;
+};
