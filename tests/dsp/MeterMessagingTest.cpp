@@ -1,3 +1,4 @@
+#include "dsp/AtomicFIFODataStore.h"
 #include "dsp/MeterMessaging.h"
 #include "dsp/SharedMeterTypes.h"
 
@@ -216,4 +217,60 @@ TEST(MeterMessaging, RegistrationNeverFreesAStoreAPushIsStillWriting)
     stop.store(true);
     audio.join();
     EXPECT_GT(delivered, 0);
+}
+
+TEST(MeterMessaging, AvailableCountsAcrossTheWrapOfTheRing)
+{
+    AtomicFIFODataStore<PointItem> store(46);
+    auto push = [&store] { return store.tryPush([](PointItem& item) { item.value = 1.0f; }); };
+    // Read index 40, write index 5: 6 items before the wrap, 5 after it.
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_TRUE(push());
+        store.pop();
+    }
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(push());
+    EXPECT_EQ(store.available(), 11u);
+    EXPECT_FALSE(store.isEmpty());
+}
+
+TEST(MeterMessaging, WithOverflowTenWaitingItemsGiveOnlyTheTenth)
+{
+    MeterMessaging hub(3);
+    BlockRecorder full, other;
+    hub.registerAudioBufferMeter(0, full.listener(), 1, 4);
+    hub.registerAudioBufferMeter(1, other.listener(), 1, 4);
+    hub.setBlocked(false);
+    for (int i = 0; i < 46; ++i) // the last push overflows meter 0
+        hub.pushAudioBuffer(0, blockOf(1, 4, float(i)), 4);
+    hub.dispatch();
+    for (int i = 0; i < 10; ++i)
+        hub.pushAudioBuffer(1, blockOf(1, 4, float(i)), 4);
+    hub.pushAudioBuffer(0, blockOf(1, 4, 300.0f), 4);
+    for (int i = 0; i < 45; ++i)
+        hub.pushAudioBuffer(0, blockOf(1, 4, 400.0f + float(i)), 4);
+    ASSERT_TRUE(hub.hasOverflowed());
+    hub.dispatch();
+    EXPECT_EQ(other.firstSamples, std::vector<float>{9.0f});
+    EXPECT_EQ(full.firstSamples.back(), 443.0f);
+}
+
+TEST(MeterMessaging, ItemsPushedDuringADispatchWaitForTheNextOne)
+{
+    MeterMessaging hub(3);
+    std::vector<float> seen;
+    hub.registerDataPointMeter([&](MeterData const& data) {
+        const float value = static_cast<const PointItem&>(data).value;
+        seen.push_back(value);
+        if (value < 10.0f) // the listener runs on the render thread; the audio thread pushes meanwhile
+            hub.pushDataPoint(value + 10.0f);
+    });
+    hub.setBlocked(false);
+    hub.pushDataPoint(1.0f);
+    hub.pushDataPoint(2.0f);
+    hub.dispatch();
+    EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f}));
+    hub.dispatch();
+    EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 11.0f, 12.0f}));
 }
