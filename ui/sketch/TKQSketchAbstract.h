@@ -90,6 +90,12 @@ public:
     void setElementsDisabledByParameters(const std::map<int, std::map<int, bool>>& disabled);
     void releaseGPUResources();
 
+    // Message thread. kind: 0 enter, 1 exit, 2 down, 3 up, 4 move, 5 drag. True when an element used it.
+    bool dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
+                            std::vector<GestureRecord>& gestures);
+    bool keyDown(const KeyRecord& key) override;
+    bool keyUp(const KeyRecord& key) override;
+
     void addElement(std::shared_ptr<QVNSketch> element) { elements.push_back(std::move(element)); }
 
     // Parameter store readers (render thread).
@@ -123,6 +129,10 @@ public:
     bool refreshAll = true;
 
 private:
+    bool sendMouseEventToElement(int kind, size_t index, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
+    float hitShift(const TKUIElementSpec& rec) const;
+    bool routeArrowKey(const KeyRecord& key);
+    void forgetKeyTargets(int keyCode);
     void applyParameterValue(size_t i, float v);
     bool isHiddenByPanel(const TKUIElementSpec& rec) const;
     void createBackingCanvas(QVNSketch& element);

@@ -1,0 +1,156 @@
+#include "ui/sketch/TKQSketchAbstract.h"
+
+#include "ui/controls/TKQControl.h"
+#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+float TKQSketchAbstract::hitShift(const TKUIElementSpec& rec) const
+{
+    const float offset = panelOffset.load();
+    return rec.placement == 4 && offset != 0 ? offset : 0.0f;
+}
+
+bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
+                                           std::vector<GestureRecord>& gestures)
+{
+    int hit = -1;
+    for (int i = static_cast<int>(elements.size()) - 1; i >= 0 && hit < 0; --i)
+    {
+        auto& element = *elements[static_cast<size_t>(i)];
+        const auto& rec = *element.record;
+        if (rec.parameterBound || element.allLayersHidden() || isHiddenByPanel(rec))
+            continue;
+        if (element.hitTest(event.position.x - (rec.bounds.x + hitShift(rec)), event.position.y - rec.bounds.y))
+            hit = i;
+    }
+
+    bool result = false;
+    if (hit < 0)
+    {
+        if (hoverValid)
+            sendMouseEventToElement(1, static_cast<size_t>(hoveredElement), event, edits);
+        hoverValid = false;
+    }
+    else
+    {
+        const auto h = static_cast<size_t>(hit);
+        bool used = false;
+        if (hoverValid && hoveredElement != hit)
+        {
+            sendMouseEventToElement(1, static_cast<size_t>(hoveredElement), event, edits);
+            if (kind == 0)
+                used = sendMouseEventToElement(0, h, event, edits);
+            else if (kind != 1)
+            {
+                sendMouseEventToElement(0, h, event, edits);
+                used = sendMouseEventToElement(kind, h, event, edits);
+            }
+        }
+        else if (!hoverValid && kind != 0)
+        {
+            sendMouseEventToElement(0, h, event, edits);
+            used = sendMouseEventToElement(kind, h, event, edits);
+        }
+        else
+            used = sendMouseEventToElement(kind, h, event, edits);
+
+        if (kind == 1)
+            hoverValid = false;
+        else
+        {
+            hoveredElement = hit;
+            hoveredKind = kind;
+            hoverValid = true;
+        }
+        result = kind == 2 ? used : true;
+    }
+
+    for (const auto& edit : edits)
+    {
+        if (std::find(parametersInGesture.begin(), parametersInGesture.end(), edit.parameterIndex) != parametersInGesture.end())
+            continue;
+        gestures.push_back({edit.parameterIndex, 1});
+        parametersInGesture.push_back(edit.parameterIndex);
+    }
+    if (kind == 3)
+    {
+        for (const int index : parametersInGesture)
+            gestures.push_back({index, 0});
+        parametersInGesture.clear();
+    }
+    return result;
+}
+
+bool TKQSketchAbstract::sendMouseEventToElement(int kind, size_t index, const juce::MouseEvent& event,
+                                                std::vector<TKQSketchEdit>& edits)
+{
+    auto& element = *elements[index];
+    const auto& rec = *element.record;
+    const juce::Point<float> shift(rec.bounds.x + hitShift(rec), rec.bounds.y);
+    const juce::MouseEvent local(event.source, event.position - shift, event.mods, event.pressure, event.orientation,
+                                 event.rotation, event.tiltX, event.tiltY, event.eventComponent, event.originalComponent,
+                                 event.eventTime, event.mouseDownPosition - shift, event.mouseDownTime,
+                                 event.getNumberOfClicks(), event.mouseWasDraggedSinceMouseDown());
+    if (kind == 2)
+        releaseAllKeys();
+    const bool used = element.handleMouseEvent(kind, local, edits);
+    if (used && kind == 2 && dynamic_cast<TKQSketchControl*>(event.originalComponent) == nullptr)
+    {
+        const int i = static_cast<int>(index);
+        if (!doubleClickFocus.load() || event.getNumberOfClicks() == 2)
+            focusedElement.store(i);
+        else if (focusedElement.load() != i)
+            focusedElement.store(-1);
+    }
+    return used;
+}
+
+bool TKQSketchAbstract::keyDown(const KeyRecord& key)
+{
+    const int focused = focusedElement.load();
+    if (focused < 0 || static_cast<size_t>(focused) >= elements.size())
+        return false;
+    return routeArrowKey(key);
+}
+
+bool TKQSketchAbstract::routeArrowKey(const KeyRecord& key)
+{
+    const int code = key.key.getKeyCode();
+    if (!TKQKeys::isArrow(TKQKeys::keyFor(code)))
+        return false;
+    std::vector<int> targets;
+    elements[static_cast<size_t>(focusedElement.load())]->collectArrowKeyTargets(key, targets);
+    bool handled = false;
+    auto& held = heldArrowKeys[code];
+    for (const int index : targets)
+    {
+        TKQControl* control = controlLookup ? controlLookup(static_cast<unsigned>(index)) : nullptr;
+        if (control == nullptr)
+            continue;
+        control->handleArrowKey(key);
+        if (std::find(held.begin(), held.end(), index) == held.end())
+            held.push_back(index);
+        handled = true;
+    }
+    if (held.empty())
+        forgetKeyTargets(code);
+    return handled;
+}
+
+void TKQSketchAbstract::forgetKeyTargets(int keyCode) { heldArrowKeys.erase(keyCode); }
+
+bool TKQSketchAbstract::keyUp(const KeyRecord& key)
+{
+    const auto found = heldArrowKeys.find(key.key.getKeyCode());
+    if (found == heldArrowKeys.end())
+        return false;
+    const std::vector<int> controls = found->second;
+    heldArrowKeys.erase(found);
+    for (const int index : controls)
+        if (TKQControl* control = controlLookup ? controlLookup(static_cast<unsigned>(index)) : nullptr)
+            control->keyUp(key);
+    return true;
+}
