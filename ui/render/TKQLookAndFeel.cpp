@@ -1,5 +1,7 @@
 #include "ui/render/TKQLookAndFeel.h"
 
+#include "ui/render/drawSkiaIntoGraphics.h"
+
 namespace juce
 {
 namespace
@@ -111,5 +113,61 @@ void TKQLookAndFeel::writePaletteIntoJuce()
 {
     for (const auto& [id, colour] : palette.getEntries())
         setColour(id, Colour(colour));
+}
+
+Font TKQLookAndFeel::getTextButtonFont(TextButton&, int buttonHeight)
+{
+    return Font(static_cast<float>(buttonHeight) * 0.7f);
+}
+
+void TKQLookAndFeel::getIdealPopupMenuItemSizeWithOptions(const String& text, bool isSeparator, int standardMenuItemHeight,
+                                                          int& idealWidth, int& idealHeight, const PopupMenu::Options& options)
+{
+    measurePopupMenuItem(text.toStdString(), isSeparator, standardMenuItemHeight, idealWidth, idealHeight, options, false);
+}
+
+void TKQLookAndFeel::measurePopupMenuItem(const std::string& text, bool isSeparator, int, int& idealWidth, int& idealHeight,
+                                          const PopupMenu::Options& options, bool isSectionHeader)
+{
+    if (isSeparator)
+    {
+        idealWidth = 50;
+        idealHeight = 8;
+        return;
+    }
+    const uint32_t colour = findPaletteColour(PopupMenu::textColourId);
+    const TKQParagraph& paragraph = isSectionHeader ? menuCache.get(text, TKQTextStyle(2, colour, 0, 0xff111111, 0, 14.0f))
+                                                    : menuCache.getPlain(text, colour);
+    const int extraHeight = isSectionHeader ? 7 : 4;
+    const auto* laidOut = paragraph.laidOut();
+    idealHeight = static_cast<int>(laidOut != nullptr ? laidOut->getHeight() : 0.0f) + extraHeight;
+    idealWidth = static_cast<int>(laidOut != nullptr ? laidOut->getLongestLine() : 0.0f) + 34;
+    idealWidth += menuIconGlyphFor(text, isSectionHeader).empty() ? options.getMinimumWidth() : 30;
+}
+
+Rectangle<int> TKQLookAndFeel::getTooltipBounds(const String& tipText, Point<int> screenPos, Rectangle<int> parentArea)
+{
+    const auto* laidOut = tooltipCache.getPlain(tipText.toStdString(), 0).laidOut();
+    const Point<int> size = laidOut != nullptr ? Point<int>(static_cast<int>(laidOut->getLongestLine() + 10.0f),
+                                                            static_cast<int>(laidOut->getHeight() + 2.0f))
+                                               : Point<int>(10, 2);
+    return placeTooltip(size, screenPos, parentArea, scalePercent.load());
+}
+
+void TKQLookAndFeel::drawTooltip(Graphics& g, const String& text, int width, int height)
+{
+    const uint32_t background = findPaletteColour(TooltipWindow::backgroundColourId);
+    const TKQParagraph& paragraph = tooltipCache.getPlain(text.toStdString(), findPaletteColour(TooltipWindow::textColourId));
+    drawSkiaIntoGraphics(
+        g,
+        [&](SkCanvas* canvas) {
+            SkPaint fill;
+            fill.setAntiAlias(true);
+            fill.setColor(background);
+            canvas->drawRect(SkRect::MakeWH(static_cast<float>(width), static_cast<float>(height)), fill);
+            if (paragraph.laidOut() != nullptr)
+                paragraph.laidOut()->paint(canvas, 5.0f, 1.0f);
+        },
+        Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/render/TKQColorPalette.h"
+#include "ui/render/TKQLookAndFeelText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,6 +43,16 @@ public:
     static std::vector<TKQColorPalette::Entry> baseColourTable();
     static std::vector<TKQColorPalette::Entry> buildColourTable(int mode);
 
+    Font getTextButtonFont(TextButton&, int buttonHeight) override;
+    void getIdealPopupMenuItemSizeWithOptions(const String& text, bool isSeparator, int standardMenuItemHeight,
+                                              int& idealWidth, int& idealHeight, const PopupMenu::Options& options) override;
+    Rectangle<int> getTooltipBounds(const String& tipText, Point<int> screenPos, Rectangle<int> parentArea) override;
+    void drawTooltip(Graphics& g, const String& text, int width, int height) override;
+
+    // The size of a menu item; a section header is measured in the bold face with more room.
+    void measurePopupMenuItem(const std::string& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
+                              int& idealHeight, const PopupMenu::Options& options, bool isSectionHeader);
+
     // Any thread: the palette colour of id, 0 (transparent) when absent.
     uint32_t findPaletteColour(int32_t id) const;
     const TKQColorPalette& getPalette() const { return palette; }
@@ -49,6 +60,10 @@ public:
     std::atomic<int32_t> themeMode { 0 };
     // The editor's UI scale in percent, written by the editor.
     std::atomic<int32_t> scalePercent { 0 };
+
+    // Message thread: tooltips and menus are laid out once per text and colour.
+    TKQParagraphCache tooltipCache { 2 };
+    TKQParagraphCache menuCache { 20 };
 
 private:
     void writePaletteIntoJuce();
