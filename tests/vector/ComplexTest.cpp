@@ -2,7 +2,7 @@
 // each grouping of its sums (each backend's main blocks and tail group them apart).
 #include "ElementwiseCases.h"
 
-#include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx2fma/QVNAVX512F.h"
 
 namespace
 {

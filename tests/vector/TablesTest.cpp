@@ -3,7 +3,7 @@
 // that a read past the end shows under the sanitizer build.
 #include "ElementwiseCases.h"
 
-#include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx2fma/QVNAVX512F.h"
 
 namespace
 {
