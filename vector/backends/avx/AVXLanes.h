@@ -20,6 +20,14 @@ using Unaligned = std::false_type;
 template <typename T>
 constexpr unsigned kLanes = 32 / sizeof(T);
 
+// Blocks of one, two and four vectors.
+template <typename T>
+constexpr unsigned kOne = kLanes<T>;
+template <typename T>
+constexpr unsigned kTwo = 2 * kLanes<T>;
+template <typename T>
+constexpr unsigned kFour = 4 * kLanes<T>;
+
 template <typename T>
 struct VectorOf;
 template <>

@@ -4,12 +4,8 @@
 // can depend on whether it falls in a whole block. No path reads outside the table.
 #include "vector/backends/avx/AVXBackend.h"
 
-
 namespace
 {
-template <typename T>
-constexpr unsigned kFour = 4 * kLanes<T>;
-
 // Index of a whole-number position 0 … last; the float form of last may round above m − 1.
 template <typename T>
 unsigned entryIndex(T whole, unsigned m)
@@ -168,7 +164,6 @@ void Backend::vTabi(const double* a, double scale, double offset, const double* 
 {
     tabi(a, scale, offset, table, m, out, n);
 }
-
 void Backend::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
                          unsigned n) const
 {
@@ -179,7 +174,6 @@ void Backend::vTabiExtrp(const double* a, double scale, double offset, const dou
 {
     tabiExtrp(a, scale, offset, table, m, out, n);
 }
-
 void Backend::vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const
 {
     interpQuad(table, positions, out, n);

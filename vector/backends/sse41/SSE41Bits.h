@@ -117,11 +117,4 @@ void fillOutput(T* out, T v, unsigned n)
 }
 
 inline unsigned smaller(unsigned a, unsigned b) { return a < b ? a : b; }
-
-template <typename T>
-constexpr unsigned kRegs1 = kLanes<T>;
-template <typename T>
-constexpr unsigned kRegs2 = 2 * kLanes<T>;
-template <typename T>
-constexpr unsigned kRegs4 = 4 * kLanes<T>;
 } // namespace
