@@ -44,24 +44,11 @@ void fractions(const T* a, T* out, unsigned n)
         a, out, n, [](auto v) { return sub(v, truncLanes(v)); }, [](T v) { return v - truncOf(v); });
 }
 
-// Integer data times a float or double factor, truncated toward zero.
-template <typename T>
-void mulIntegers(const int* a, const T* b, int* out, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = truncateToInt(static_cast<T>(a[i]) * b[i]);
-}
-
 template <typename T>
 void squareInPlace(T* a, unsigned n)
 {
     unary<T, kOne<T>>(a, a, n, [](auto v) { return mul(v, v); }, [](T v) { return v * v; });
 }
-
-// Wrapping 32-bit integer arithmetic: computed on unsigned values so nothing overflows.
-inline int wrapAdd(int a, int s) { return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(s)); }
-
-inline int wrapMul(int a, int s) { return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(s)); }
 
 // AVX has no 256-bit integer arithmetic: 16 ints per block as four 128-bit operations.
 template <typename V, typename S>

@@ -18,7 +18,7 @@ void threshold(const T* a, T t, T* out, unsigned n)
 {
     const auto vt = broadcast(t);
     unary<T, kOne<T>>(
-        a, out, n, [=](auto v) { return select(vt, v, lessEqual(vt, v)); }, [=](T v) { return t <= v ? v : t; });
+        a, out, n, [=](auto v) { return select(lessEqual(vt, v), v, vt); }, [=](T v) { return t <= v ? v : t; });
 }
 
 // Magnitudes above t pass, the others become t; the element's sign bit is kept either way.
@@ -38,7 +38,7 @@ void threshSignedConst(const T* a, T t, T c, T* out, unsigned n)
     const T negated = flipSign(c);
     const auto vt = broadcast(t), vc = broadcast(c), vneg = broadcast(negated);
     unary<T, kFour<T>>(
-        a, out, n, [=](auto v) { return select(vneg, vc, lessEqual(vt, v)); },
+        a, out, n, [=](auto v) { return select(lessEqual(vt, v), vc, vneg); },
         [=](T v) { return t <= v ? c : negated; });
 }
 

@@ -17,35 +17,6 @@ void crossfade(const T* a, const T* b, const T* f, T* out, unsigned n)
         [](T va, T vb, T vf) { return vb + Products::mulSub(vf, va, vf * vb); });
 }
 
-// Sum and difference, halved for mid/side; both inputs of a block are read before either
-// output is written, so the outputs may be the inputs in either pairing.
-template <typename T>
-void midSide(const T* a, const T* b, T* out1, T* out2, unsigned n, bool half)
-{
-    auto run = [&](auto vectorScale, auto scalarScale) {
-        runBlocks<T, kTwo<T>>(
-            n,
-            [=](auto al, unsigned i) {
-                const auto x = load(al, a + i), y = load(al, b + i);
-                store(al, out1 + i, vectorScale(add(x, y)));
-                store(al, out2 + i, vectorScale(sub(x, y)));
-            },
-            [=](unsigned i) {
-                const T x = a[i], y = b[i];
-                out1[i] = scalarScale(x + y);
-                out2[i] = scalarScale(x - y);
-            },
-            a, b, out1, out2);
-    };
-    if (half)
-    {
-        const auto h = broadcast(T(0.5));
-        run([=](auto v) { return mul(v, h); }, [](T v) { return v * T(0.5); });
-    }
-    else
-        run([](auto v) { return v; }, [](T v) { return v; });
-}
-
 // No block structure and no alignment test: each element is independent, so unaligned
 // vectors over the whole vectors and scalars for the rest give the plain loop's results.
 template <typename T, typename V, typename S, typename... In>

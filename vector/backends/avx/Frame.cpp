@@ -1,7 +1,6 @@
 // Alignment, lane counts, the floating-point control word, clearing, filling and swapping.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -13,37 +12,15 @@ void fill(T* out, T v, unsigned n)
     mapBlocks<T, kOne<T>>(n, out, [=](auto, unsigned) { return vv; }, [=](unsigned i) { out[i] = v; });
 }
 
-template <typename T>
-void clear(T* out, unsigned n)
-{
-    if (n != 0)
-        std::memset(out, 0, sizeof(T) * n);
-}
-
-template <typename T>
-void swap(T* a, T* b, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-    {
-        const T t = a[i];
-        a[i] = b[i];
-        b[i] = t;
-    }
-}
-
 constexpr unsigned kAlignment = 32;
-
-constexpr long kDAZ = 0x0040;
-
-constexpr long kFTZ = 0x8000;
 } // namespace
 
-void Backend::vClr(float* out, unsigned n) const { clear(out, n); }
-void Backend::vClr(double* out, unsigned n) const { clear(out, n); }
+void Backend::vClr(float* out, unsigned n) const { clearElements(out, n); }
+void Backend::vClr(double* out, unsigned n) const { clearElements(out, n); }
 void Backend::vFill(float* out, float v, unsigned n) const { fill(out, v, n); }
 void Backend::vFill(double* out, double v, unsigned n) const { fill(out, v, n); }
-void Backend::vSwap(float* a, float* b, unsigned n) const { swap(a, b, n); }
-void Backend::vSwap(double* a, double* b, unsigned n) const { swap(a, b, n); }
+void Backend::vSwap(float* a, float* b, unsigned n) const { swapElements(a, b, n); }
+void Backend::vSwap(double* a, double* b, unsigned n) const { swapElements(a, b, n); }
 Backend::~Backend() = default;
 unsigned Backend::getAlignment() const { return kAlignment; }
 bool Backend::getIsAligned(const float* p) const { return allAligned32(p); }

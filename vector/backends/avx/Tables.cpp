@@ -64,7 +64,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             const auto f = sub(c, whole);
             const Neighbours<T> t = gather<T>(whole, table, m);
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), t.here);
-            return select(inside, t.here, equal(whole, vlast));
+            return select(equal(whole, vlast), t.here, inside);
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -103,7 +103,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             const auto below = sub(p, max(p, zero)), above = sub(p, min(p, vlast));
             const auto base = add(t.here, Products::mulAdd(above, vHi, mul(below, vLo)));
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), base);
-            return select(inside, base, equal(whole, vlast));
+            return select(equal(whole, vlast), base, inside);
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);

@@ -45,11 +45,11 @@ void Backend::vMul(const double* a, const double* b, double* out, unsigned n) co
 }
 void Backend::vMul(const int* a, const float* b, int* out, unsigned n) const
 {
-    intTimesFloatingKernel(a, b, out, n);
+    mulIntegers(a, b, out, n);
 }
 void Backend::vMul(const int* a, const double* b, int* out, unsigned n) const
 {
-    intTimesFloatingKernel(a, b, out, n);
+    mulIntegers(a, b, out, n);
 }
 
 void Backend::vNeg(const float* a, float* out, unsigned n) const { negateKernel<256, 8>(a, out, n); }

@@ -7,8 +7,6 @@
 namespace
 {
 constexpr unsigned kAlignment = kWideBits / 8;
-constexpr long kDAZ = 0x0040;
-constexpr long kFTZ = 0x8000;
 } // namespace
 
 Backend::~Backend() = default;
@@ -48,5 +46,5 @@ void Backend::vFill(double* out, double v, unsigned n) const
 {
     fillKernel<kWideBits, kLanes<kWideBits, double>>(out, v, n);
 }
-void Backend::vSwap(float* a, float* b, unsigned n) const { swapKernel(a, b, n); }
-void Backend::vSwap(double* a, double* b, unsigned n) const { swapKernel(a, b, n); }
+void Backend::vSwap(float* a, float* b, unsigned n) const { swapElements(a, b, n); }
+void Backend::vSwap(double* a, double* b, unsigned n) const { swapElements(a, b, n); }

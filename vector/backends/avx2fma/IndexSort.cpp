@@ -1,12 +1,12 @@
-// Index sort.
+// Index sorting: sortIndex of WidthIndependent.h, scalar code, so every class gives the same
+// permutation.
 #include "vector/backends/avx2fma/AVX2Backend.h"
-#include "vector/backends/avx2fma/IndexSortKernel.h"
 
 void Backend::vSortIndex(const float* values, int* indices, unsigned n, bool ascending) const
 {
-    sortIndexKernel(values, indices, n, ascending);
+    sortIndex(values, indices, n, ascending);
 }
 void Backend::vSortIndex(const double* values, int* indices, unsigned n, bool ascending) const
 {
-    sortIndexKernel(values, indices, n, ascending);
+    sortIndex(values, indices, n, ascending);
 }

@@ -20,19 +20,7 @@ void flipSign(const T* a, T* out, unsigned n)
     const auto sign = signLanes<T>();
     runBlocks<T, kOne<T>>(
         n, [=](auto al, unsigned i) { store(al, out + i, bitXor(load(al, a + i), sign)); },
-        [=](unsigned i) { out[i] = flippedSign(a[i]); }, a, out);
-}
-
-// Integer data times a float or double factor, truncated toward zero; out of range or NaN
-// gives the processor's integer-indefinite value, as the conversion instruction does.
-inline int truncateToInt(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
-inline int truncateToInt(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
-
-template <typename T>
-void mulIntegers(const int* a, const T* b, int* out, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = truncateToInt(static_cast<T>(a[i]) * b[i]);
+        [=](unsigned i) { out[i] = flipSign(a[i]); }, a, out);
 }
 
 template <typename T>
@@ -46,10 +34,6 @@ void squareInPlace(T* a, unsigned n)
         },
         [=](unsigned i) { a[i] = a[i] * a[i]; }, a);
 }
-
-// Wrapping 32-bit integer arithmetic: computed on unsigned values so nothing overflows.
-inline int wrapAdd(int a, int s) { return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(s)); }
-inline int wrapMul(int a, int s) { return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(s)); }
 
 template <typename V, typename S>
 void integers(const int* a, int* out, unsigned n, V vectorOp, S scalarOp)

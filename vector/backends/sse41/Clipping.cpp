@@ -9,7 +9,7 @@ void clip(const T* a, T lo, T hi, T* out, unsigned n)
 {
     const auto vlo = broadcast(lo), vhi = broadcast(hi);
     runBlocks<T, kFour<T>>(
-        n, [=](auto al, unsigned i) { store(al, out + i, minLanes(maxLanes(load(al, a + i), vlo), vhi)); },
+        n, [=](auto al, unsigned i) { store(al, out + i, min(max(load(al, a + i), vlo), vhi)); },
         [=](unsigned i) {
             const T m = a[i] > lo ? a[i] : lo;
             out[i] = m < hi ? m : hi;
@@ -33,7 +33,7 @@ void threshold(const T* a, T t, T* out, unsigned n)
 template <typename T>
 void threshSignedConst(const T* a, T t, T c, T* out, unsigned n)
 {
-    const T negC = flippedSign(c);
+    const T negC = flipSign(c);
     const auto vt = broadcast(t), vc = broadcast(c), vnegC = broadcast(negC);
     runBlocks<T, kFour<T>>(
         n, [=](auto al, unsigned i) { store(al, out + i, select(lessEqual(vt, load(al, a + i)), vc, vnegC)); },
@@ -50,7 +50,7 @@ void signedThreshold(const T* a, T t, T* out, unsigned n)
         n,
         [=](auto al, unsigned i) {
             const auto v = load(al, a + i);
-            const auto m = maxLanes(bitAnd(v, mag), vt);
+            const auto m = max(bitAnd(v, mag), vt);
             store(al, out + i, bitOr(bitAnd(m, mag), bitAnd(v, sign)));
         },
         [=](unsigned i) {
@@ -64,7 +64,7 @@ template <typename T>
 void maxEach(const T* a, const T* b, T* out, unsigned n)
 {
     runBlocks<T, kOne<T>>(
-        n, [=](auto al, unsigned i) { store(al, out + i, maxLanes(load(al, a + i), load(al, b + i))); },
+        n, [=](auto al, unsigned i) { store(al, out + i, max(load(al, a + i), load(al, b + i))); },
         [=](unsigned i) { out[i] = a[i] > b[i] ? a[i] : b[i]; }, a, b, out);
 }
 
@@ -75,7 +75,7 @@ void maxMagEach(const T* a, const T* b, T* out, unsigned n)
     runBlocks<T, kOne<T>>(
         n,
         [=](auto al, unsigned i) {
-            store(al, out + i, maxLanes(bitAnd(load(al, a + i), mag), bitAnd(load(al, b + i), mag)));
+            store(al, out + i, max(bitAnd(load(al, a + i), mag), bitAnd(load(al, b + i), mag)));
         },
         [=](unsigned i) {
             const T x = magnitude(a[i]), y = magnitude(b[i]);

@@ -13,33 +13,6 @@ void crossfade(const T* a, const T* b, const T* f, T* out, unsigned n)
         a, b, f, out, n, [](auto va, auto vb, auto vf) { return sub(add(mul(va, vf), vb), mul(vb, vf)); },
         [](T va, T vb, T vf) { return (vf * va - vf * vb) + vb; });
 }
-
-template <typename T>
-void midSide(const T* a, const T* b, T* out1, T* out2, unsigned n, bool half)
-{
-    auto run = [&](auto vectorScale, auto scalarScale) {
-        runBlocks<T, kTwo<T>>(
-            n,
-            [=](auto al, unsigned i) {
-                const auto x = load(al, a + i), y = load(al, b + i);
-                store(al, out1 + i, vectorScale(add(x, y)));
-                store(al, out2 + i, vectorScale(sub(x, y)));
-            },
-            [=](unsigned i) {
-                const T x = a[i], y = b[i];
-                out1[i] = scalarScale(x + y);
-                out2[i] = scalarScale(x - y);
-            },
-            a, b, out1, out2);
-    };
-    if (half)
-    {
-        const auto h = broadcast(T(0.5));
-        run([=](auto v) { return mul(v, h); }, [](T v) { return v * T(0.5); });
-    }
-    else
-        run([](auto v) { return v; }, [](T v) { return v; });
-}
 } // namespace
 
 void Backend::vAddMul(const float* a, const float* b, const float* c, float* out, unsigned n) const

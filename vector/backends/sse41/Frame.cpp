@@ -5,7 +5,6 @@
 #include <xmmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -18,37 +17,15 @@ void fill(T* out, T v, unsigned n)
         n, [=](auto al, unsigned i) { store(al, out + i, vv); }, [=](unsigned i) { out[i] = v; }, out);
 }
 
-template <typename T>
-void clear(T* out, unsigned n)
-{
-    if (n != 0)
-        std::memset(out, 0, sizeof(T) * n);
-}
-
-template <typename T>
-void swap(T* a, T* b, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-    {
-        const T t = a[i];
-        a[i] = b[i];
-        b[i] = t;
-    }
-}
-
 constexpr unsigned kAlignment = 16;
-
-constexpr long kDAZ = 0x0040;
-
-constexpr long kFTZ = 0x8000;
 } // namespace
 
-void Backend::vClr(float* out, unsigned n) const { clear(out, n); }
-void Backend::vClr(double* out, unsigned n) const { clear(out, n); }
+void Backend::vClr(float* out, unsigned n) const { clearElements(out, n); }
+void Backend::vClr(double* out, unsigned n) const { clearElements(out, n); }
 void Backend::vFill(float* out, float v, unsigned n) const { fill(out, v, n); }
 void Backend::vFill(double* out, double v, unsigned n) const { fill(out, v, n); }
-void Backend::vSwap(float* a, float* b, unsigned n) const { swap(a, b, n); }
-void Backend::vSwap(double* a, double* b, unsigned n) const { swap(a, b, n); }
+void Backend::vSwap(float* a, float* b, unsigned n) const { swapElements(a, b, n); }
+void Backend::vSwap(double* a, double* b, unsigned n) const { swapElements(a, b, n); }
 Backend::~QVNSSE41() = default;
 unsigned Backend::getAlignment() const { return kAlignment; }
 bool Backend::getIsAligned(const float* p) const

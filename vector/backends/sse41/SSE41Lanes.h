@@ -5,6 +5,8 @@
 // backend instantiates no standard-library template on vector types, so the linker can
 // never pick code built for one instruction set where another translation unit expects its own.
 
+#include "vector/backends/WidthIndependent.h"
+
 #include <smmintrin.h>
 
 #include <cstdint>
@@ -125,3 +127,5 @@ void quaternary(const T* a, const T* b, const T* c, const T* d, T* out, unsigned
         [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d, out);
 }
 } // namespace
+
+#include "vector/backends/BlockOperations.h"

@@ -26,7 +26,7 @@ void signSplit(const T* a, T* positive, T* negative, unsigned n, bool magnitudes
             else
             {
                 positive[i] = T(0);
-                negative[i] = magnitudes ? flippedSign(v) : v;
+                negative[i] = magnitudes ? flipSign(v) : v;
             }
         },
         a, positive, negative);

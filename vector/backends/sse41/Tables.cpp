@@ -56,7 +56,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
         n,
         [&](auto al, unsigned i) {
             const auto q = add(mul(load(al, a + i), vs), vo);
-            const auto c = minLanes(maxLanes(q, zero), vlast); // a NaN position becomes 0
+            const auto c = min(max(q, zero), vlast); // a NaN position becomes 0
             const auto f = sub(c, truncLanes(c));
             const Gathered<T> g = gather<T>(c, table, m);
             const auto here = load(Aligned {}, g.here), next = load(Aligned {}, g.next);
@@ -96,12 +96,12 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
         n,
         [&](auto al, unsigned i) {
             const auto q = add(mul(load(al, a + i), vs), vo);
-            const auto c = minLanes(maxLanes(q, zero), vlast);
+            const auto c = min(max(q, zero), vlast);
             const auto f = sub(c, truncLanes(c));
             const Gathered<T> g = gather<T>(c, table, m);
             const auto here = load(Aligned {}, g.here), next = load(Aligned {}, g.next);
-            const auto below = mul(sub(q, maxLanes(q, zero)), vs0);
-            const auto above = mul(sub(q, minLanes(q, vlast)), vs1);
+            const auto below = mul(sub(q, max(q, zero)), vs0);
+            const auto above = mul(sub(q, min(q, vlast)), vs1);
             store(al, out + i, add(add(add(below, above), here), mul(f, sub(next, here))));
         },
         [&](unsigned i) {
@@ -136,7 +136,7 @@ void interpQuad(const T* table, const T* positions, T* out, unsigned n)
         n,
         [&](auto al, unsigned i) {
             const auto b = load(al, positions + i);
-            const auto middle = maxLanes(truncLanes(b), one);
+            const auto middle = max(truncLanes(b), one);
             const auto f = sub(b, middle);
             alignas(16) T mid[kLanes<T>], before[kLanes<T>], here[kLanes<T>], after[kLanes<T>];
             store(Aligned {}, mid, middle);
