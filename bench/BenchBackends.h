@@ -21,10 +21,7 @@ inline std::vector<BenchBackend> benchBackends()
     std::vector<BenchBackend> result;
     for (SupportedBackend& backend : supportedBackends())
     {
-        std::string name = backend.name;
-        while (!name.empty() && name.front() >= '0' && name.front() <= '9')
-            name.erase(name.begin()); // the mangled length prefix
-        result.push_back({ backend.level, backend.fused, std::move(backend.simd), name });
+        result.push_back({ backend.level, backend.fused, std::move(backend.simd), backend.name });
     }
     return result;
 }

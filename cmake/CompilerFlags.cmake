@@ -11,8 +11,23 @@ function(qvn_enable_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# Gives the listed sources the instruction-set flags of one backend; the rest of
-# the library stays loadable on any SSE4.1 processor.
-function(qvn_set_isa_flags flags)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${flags}")
+# The instruction-set flags of each vector backend class. Only code built with
+# qvn_add_isa_objects gets them; everything else stays loadable on any SSE4.1 processor.
+set(QVN_ISA_FLAGS_SSE41 -msse4.1)
+set(QVN_ISA_FLAGS_AVX -mavx)
+set(QVN_ISA_FLAGS_AVXFMA -mavx -mfma)
+set(QVN_ISA_FLAGS_AVX2FMA -mavx2 -mfma)
+# Foundation only: the processor detection checks no other AVX-512 subset.
+set(QVN_ISA_FLAGS_AVX512F -mavx512f -mavx2 -mfma)
+
+# The one way to give sources instruction-set flags: an object library of their own,
+# compiled for one class (SSE41, AVX, AVXFMA, AVX2FMA or AVX512F); the target that uses
+# them adds $<TARGET_OBJECTS:name> to its sources.
+function(qvn_add_isa_objects name class)
+    if(NOT DEFINED QVN_ISA_FLAGS_${class})
+        message(FATAL_ERROR "qvn_add_isa_objects: no instruction-set class ${class}")
+    endif()
+    add_library(${name} OBJECT ${ARGN})
+    target_compile_options(${name} PRIVATE ${QVN_ISA_FLAGS_${class}})
+    qvn_enable_warnings(${name})
 endfunction()

@@ -4,7 +4,7 @@
 #include "vector/backends/avx/QVNAVX.h"
 #include "vector/backends/avx/QVNAVXFMA.h"
 #include "vector/backends/avx2fma/QVNAVX2FMA.h"
-#include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx2fma/QVNAVX512F.h"
 #include "vector/backends/sse41/QVNSSE41.h"
 
 #include <stdexcept>

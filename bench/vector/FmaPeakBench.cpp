@@ -1,6 +1,6 @@
 // The processor's clock, estimated from a loop of independent 512-bit fused multiply-adds:
 // with two FMA units each retiring one vector FMA per cycle, cycles = FMAs / 2. The yardstick
-// for the dot products' peak. Compiled with -mavx512f -mfma; registered only where AVX-512
+// for the dot products' peak. Compiled with the AVX-512 flags; registered only where AVX-512
 // is usable.
 #include "vector/QVNCPUDetect.h"
 

@@ -1,6 +1,6 @@
 // Biquad cascades: the operation of every backend against a direct-form reference across
 // blocks that carry state, and the filter classes that own coefficients and state.
-#include "SupportedBackends.h"
+#include "PerBackend.h"
 #include "VectorTestSupport.h"
 
 #include "vector/QVNVector.h"
@@ -100,17 +100,18 @@ void checkAcrossBlocks(const QVNSIMD& simd, bool fused)
 }
 } // namespace
 
-TEST(Biquad, CascadesMatchTheDirectFormAcrossBlocks)
+class Biquad : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkAcrossBlocks<float>(*backend.simd, backend.fused);
-        checkAcrossBlocks<double>(*backend.simd, backend.fused);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Biquad);
+
+TEST_P(Biquad, CascadesMatchTheDirectFormAcrossBlocks)
+{
+    checkAcrossBlocks<float>(simd, backend.fused);
+    checkAcrossBlocks<double>(simd, backend.fused);
 }
 
-TEST(Biquad, ExportedProcessWithoutStagesLeavesTheData)
+TEST(ExportedBiquad, ProcessWithoutStagesLeavesTheData)
 {
     std::vector<float> data { 1, 2, 3 };
     vQVN_vBiquadProcess(data.data(), 3, nullptr, nullptr, 0);

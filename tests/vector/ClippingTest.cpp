@@ -7,31 +7,33 @@ template <typename T>
 std::vector<ElementCase<T>> clippingCases()
 {
     using S = const QVNSIMD&;
-    using P = const T*;
+    using In = const ElementInputs<T>&;
+    using E = const Element<T>&;
     const T lo = T(-1.25), hi = T(0.75), t = T(0.5), c = T(3);
     return {
-        { "vCopySign", 2, [](S m, P a, P b, T* o, unsigned n) { m.vCopySign(a, b, o, n); },
-          [](T a, T b) { return signBitSet(a, std::signbit(b)); } },
-        { "vClip", 1, [=](S m, P a, P, T* o, unsigned n) { m.vClip(a, lo, hi, o, n); },
-          [=](T a, T) {
-              const T x = a > lo ? a : lo;
+        { "vCopySign", 2, [](S m, In in, T* o, unsigned n) { m.vCopySign(in.a, in.b, o, n); },
+          [](E e) { return signBitSet(e.a, std::signbit(e.b)); } },
+        { "vClip", 1, [=](S m, In in, T* o, unsigned n) { m.vClip(in.a, lo, hi, o, n); },
+          [=](E e) {
+              const T x = e.a > lo ? e.a : lo;
               return x < hi ? x : hi;
           } },
-        { "vClip crossed bounds", 1, [=](S m, P a, P, T* o, unsigned n) { m.vClip(a, hi, lo, o, n); },
-          [=](T, T) { return lo; } },
-        { "vThreshold", 1, [=](S m, P a, P, T* o, unsigned n) { m.vThreshold(a, t, o, n); },
-          [=](T a, T) { return t <= a ? a : t; } },
-        { "vThreshSignedConst", 1, [=](S m, P a, P, T* o, unsigned n) { m.vThreshSignedConst(a, t, c, o, n); },
-          [=](T a, T) { return a >= t ? c : -c; } },
-        { "vThreshSignedConst zero", 1, [=](S m, P a, P, T* o, unsigned n) { m.vThreshSignedConst(a, T(0), T(0), o, n); },
-          [=](T a, T) { return a >= T(0) ? T(0) : -T(0); } },
-        { "vSignedThreshold", 1, [=](S m, P a, P, T* o, unsigned n) { m.vSignedThreshold(a, t, o, n); },
-          [=](T a, T) {
-              const T mag = std::fabs(a);
-              return signBitSet(mag > t ? mag : t, std::signbit(a));
+        { "vClip crossed bounds", 1, [=](S m, In in, T* o, unsigned n) { m.vClip(in.a, hi, lo, o, n); },
+          [=](E) { return lo; } },
+        { "vThreshold", 1, [=](S m, In in, T* o, unsigned n) { m.vThreshold(in.a, t, o, n); },
+          [=](E e) { return t <= e.a ? e.a : t; } },
+        { "vThreshSignedConst", 1, [=](S m, In in, T* o, unsigned n) { m.vThreshSignedConst(in.a, t, c, o, n); },
+          [=](E e) { return e.a >= t ? c : -c; } },
+        { "vThreshSignedConst zero", 1,
+          [=](S m, In in, T* o, unsigned n) { m.vThreshSignedConst(in.a, T(0), T(0), o, n); },
+          [=](E e) { return e.a >= T(0) ? T(0) : -T(0); } },
+        { "vSignedThreshold", 1, [=](S m, In in, T* o, unsigned n) { m.vSignedThreshold(in.a, t, o, n); },
+          [=](E e) {
+              const T mag = std::fabs(e.a);
+              return signBitSet(mag > t ? mag : t, std::signbit(e.a));
           } },
-        { "vSignedThreshold zero", 1, [=](S m, P a, P, T* o, unsigned n) { m.vSignedThreshold(a, T(0), o, n); },
-          [=](T a, T) { return std::isnan(a) ? signBitSet(T(0), std::signbit(a)) : a; } },
+        { "vSignedThreshold zero", 1, [=](S m, In in, T* o, unsigned n) { m.vSignedThreshold(in.a, T(0), o, n); },
+          [=](E e) { return std::isnan(e.a) ? signBitSet(T(0), std::signbit(e.a)) : e.a; } },
     };
 }
 
@@ -70,71 +72,67 @@ void checkSignSplit(const QVNSIMD& simd)
 }
 } // namespace
 
-TEST(Clipping, EveryOperationMatchesItsFormula)
+class Clipping : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkElementCases<float>(*backend.simd, clippingCases<float>());
-        checkElementCases<double>(*backend.simd, clippingCases<double>());
-        checkSignSplit<float>(*backend.simd);
-        checkSignSplit<double>(*backend.simd);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Clipping);
+
+TEST_P(Clipping, EveryOperationMatchesItsFormula)
+{
+    checkElementCases<float>(backend, clippingCases<float>());
+    checkElementCases<double>(backend, clippingCases<double>());
+    checkSignSplit<float>(simd);
+    checkSignSplit<double>(simd);
 }
 
-TEST(Clipping, EdgesOfTheFormulas)
+TEST_P(Clipping, EdgesOfTheFormulas)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        float out[21];
+    float out[21];
 
-        // 21 elements: a vector part of 16 and a tail of 5 on the reference backend.
-        const float clipIn[] = { 2, -3, 0.5f, nan, -0.0f, 2, -3, 0.5f, nan, -0.0f, 2, -3, 0.5f, nan, -0.0f, 1, 2,
-                                 -3, 0.5f, nan, -0.0f };
-        simd.vClip(clipIn, -1.0f, 1.0f, out, 21);
-        for (unsigned i : { 0u, 5u, 16u })
-            EXPECT_EQ(out[i], 1.0f);
-        for (unsigned i : { 3u, 8u, 13u, 19u })
-            EXPECT_EQ(out[i], -1.0f) << "a NaN gives the lower bound, at " << i;
-        simd.vClip(clipIn, 0.0f, 1.0f, out, 21);
-        EXPECT_TRUE(isPositiveZero(out[4]) && isPositiveZero(out[20])) << "−0 against +0 gives +0";
+    // 21 elements: a vector part of 16 and a tail of 5 on the reference backend.
+    const float clipIn[] = { 2, -3, 0.5f, nan, -0.0f, 2, -3, 0.5f, nan, -0.0f, 2, -3, 0.5f, nan, -0.0f, 1, 2,
+                             -3, 0.5f, nan, -0.0f };
+    simd.vClip(clipIn, -1.0f, 1.0f, out, 21);
+    for (unsigned i : { 0u, 5u, 16u })
+        EXPECT_EQ(out[i], 1.0f);
+    for (unsigned i : { 3u, 8u, 13u, 19u })
+        EXPECT_EQ(out[i], -1.0f) << "a NaN gives the lower bound, at " << i;
+    simd.vClip(clipIn, 0.0f, 1.0f, out, 21);
+    EXPECT_TRUE(isPositiveZero(out[4]) && isPositiveZero(out[20])) << "−0 against +0 gives +0";
 
-        const float thrIn[] = { 0.2f, 0.5f, 3, nan, -0.0f };
-        simd.vThreshold(thrIn, 0.5f, out, 4);
-        EXPECT_EQ(out[0], 0.5f);
-        EXPECT_EQ(out[1], 0.5f);
-        EXPECT_EQ(out[2], 3.0f);
-        EXPECT_EQ(out[3], 0.5f);
-        simd.vThreshold(thrIn + 4, 0.0f, out, 1);
-        EXPECT_TRUE(isNegativeZero(out[0]));
+    const float thrIn[] = { 0.2f, 0.5f, 3, nan, -0.0f };
+    simd.vThreshold(thrIn, 0.5f, out, 4);
+    EXPECT_EQ(out[0], 0.5f);
+    EXPECT_EQ(out[1], 0.5f);
+    EXPECT_EQ(out[2], 3.0f);
+    EXPECT_EQ(out[3], 0.5f);
+    simd.vThreshold(thrIn + 4, 0.0f, out, 1);
+    EXPECT_TRUE(isNegativeZero(out[0]));
 
-        const float scIn[] = { 0, -0.0f, -0.1f, 5, nan };
-        simd.vThreshSignedConst(scIn, 0.0f, 1.0f, out, 5);
-        const float scWant[] = { 1, 1, -1, 1, -1 };
-        EXPECT_TRUE(sameValues(scWant, out, 5));
+    const float scIn[] = { 0, -0.0f, -0.1f, 5, nan };
+    simd.vThreshSignedConst(scIn, 0.0f, 1.0f, out, 5);
+    const float scWant[] = { 1, 1, -1, 1, -1 };
+    EXPECT_TRUE(sameValues(scWant, out, 5));
 
-        const float stIn[] = { 0.2f, -0.2f, 0.0f, -0.0f, 0.5f, -3 };
-        simd.vSignedThreshold(stIn, 0.5f, out, 6);
-        const float stWant[] = { 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -3 };
-        EXPECT_TRUE(sameValues(stWant, out, 6));
+    const float stIn[] = { 0.2f, -0.2f, 0.0f, -0.0f, 0.5f, -3 };
+    simd.vSignedThreshold(stIn, 0.5f, out, 6);
+    const float stWant[] = { 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -3 };
+    EXPECT_TRUE(sameValues(stWant, out, 6));
 
-        const float mags[] = { 2, -2 }, signs[] = { -0.0f, 0.0f };
-        simd.vCopySign(mags, signs, out, 2);
-        EXPECT_EQ(out[0], -2.0f);
-        EXPECT_EQ(out[1], 2.0f);
+    const float mags[] = { 2, -2 }, signs[] = { -0.0f, 0.0f };
+    simd.vCopySign(mags, signs, out, 2);
+    EXPECT_EQ(out[0], -2.0f);
+    EXPECT_EQ(out[1], 2.0f);
 
-        const float split[] = { 3, -2, -0.0f, inf, nan };
-        float p[5], n[5];
-        simd.vSignSplit(split, p, n, 5, false);
-        EXPECT_EQ(p[0], 3.0f);
-        EXPECT_TRUE(isPositiveZero(p[1]) && isNegativeZero(p[2]) && p[3] == inf && isPositiveZero(p[4]));
-        EXPECT_TRUE(isPositiveZero(n[0]) && n[1] == -2.0f && isPositiveZero(n[2]) && isPositiveZero(n[3]));
-        EXPECT_TRUE(std::isnan(n[4]));
-        simd.vSignSplit(split, p, n, 5, true);
-        EXPECT_EQ(n[1], 2.0f);
-    }
+    const float split[] = { 3, -2, -0.0f, inf, nan };
+    float p[5], n[5];
+    simd.vSignSplit(split, p, n, 5, false);
+    EXPECT_EQ(p[0], 3.0f);
+    EXPECT_TRUE(isPositiveZero(p[1]) && isNegativeZero(p[2]) && p[3] == inf && isPositiveZero(p[4]));
+    EXPECT_TRUE(isPositiveZero(n[0]) && n[1] == -2.0f && isPositiveZero(n[2]) && isPositiveZero(n[3]));
+    EXPECT_TRUE(std::isnan(n[4]));
+    simd.vSignSplit(split, p, n, 5, true);
+    EXPECT_EQ(n[1], 2.0f);
 }

@@ -2,7 +2,7 @@
 // each grouping of its sums (each backend's main blocks and tail group them apart).
 #include "ElementwiseCases.h"
 
-#include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx2fma/QVNAVX512F.h"
 
 namespace
 {
@@ -190,58 +190,54 @@ void checkComplex(const QVNSIMD& simd, bool fused)
 }
 } // namespace
 
-TEST(Complex, EveryFormMatchesItsProductsAndGroupings)
+class ComplexVectors : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkComplex<float>(*backend.simd, backend.fused);
-        checkComplex<double>(*backend.simd, backend.fused);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(ComplexVectors);
+
+TEST_P(ComplexVectors, EveryFormMatchesItsProductsAndGroupings)
+{
+    checkComplex<float>(simd, backend.fused);
+    checkComplex<double>(simd, backend.fused);
 }
 
-TEST(Complex, PlainProductsWithoutConjugation)
+TEST_P(ComplexVectors, PlainProductsWithoutConjugation)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        // Five elements: a vector part of four and a tail of one on the reference backend.
-        std::vector<float> aRe(5, 1), aIm(5, 2), bRe(5, 3), bIm(5, 4), oRe(5, 1), oIm(5, 1);
-        QVNSplitComplex<float> a { aRe.data(), aIm.data() };
-        const QVNSplitComplex<float> b { bRe.data(), bIm.data() }, o { oRe.data(), oIm.data() };
-        simd.zvMul(&a, &b, &o, 5);
-        for (unsigned i = 0; i < 5; ++i)
-            EXPECT_TRUE(oRe[i] == -5 && oIm[i] == 10) << i;
-        std::fill(oRe.begin(), oRe.end(), 1.0f);
-        std::fill(oIm.begin(), oIm.end(), 1.0f);
-        simd.zvMulAdd(aRe.data(), aIm.data(), bRe.data(), bIm.data(), oRe.data(), oIm.data(), 5);
-        for (unsigned i = 0; i < 5; ++i)
-            EXPECT_TRUE(oRe[i] == -4 && oIm[i] == 11) << i;
+    // Five elements: a vector part of four and a tail of one on the reference backend.
+    std::vector<float> aRe(5, 1), aIm(5, 2), bRe(5, 3), bIm(5, 4), oRe(5, 1), oIm(5, 1);
+    QVNSplitComplex<float> a { aRe.data(), aIm.data() };
+    const QVNSplitComplex<float> b { bRe.data(), bIm.data() }, o { oRe.data(), oIm.data() };
+    simd.zvMul(&a, &b, &o, 5);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_TRUE(oRe[i] == -5 && oIm[i] == 10) << i;
+    std::fill(oRe.begin(), oRe.end(), 1.0f);
+    std::fill(oIm.begin(), oIm.end(), 1.0f);
+    simd.zvMulAdd(aRe.data(), aIm.data(), bRe.data(), bIm.data(), oRe.data(), oIm.data(), 5);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_TRUE(oRe[i] == -4 && oIm[i] == 11) << i;
 
-        std::vector<double> cRe(3, 3), cIm(3, 4), xRe(3, 1), xIm(3, 2), yRe(3, 2), yIm(3, 0), o1(3, 0), o1i(3, 0),
-            o2(3, 0), o2i(3, 0);
-        simd.zvMulAdd2(xRe.data(), xIm.data(), yRe.data(), yIm.data(), cRe.data(), cIm.data(), o1.data(), o1i.data(),
-                       o2.data(), o2i.data(), 3);
-        for (unsigned i = 0; i < 3; ++i)
-            EXPECT_TRUE(o1[i] == -5 && o1i[i] == 10 && o2[i] == 6 && o2i[i] == 8) << i;
+    std::vector<double> cRe(3, 3), cIm(3, 4), xRe(3, 1), xIm(3, 2), yRe(3, 2), yIm(3, 0), o1(3, 0), o1i(3, 0),
+        o2(3, 0), o2i(3, 0);
+    simd.zvMulAdd2(xRe.data(), xIm.data(), yRe.data(), yIm.data(), cRe.data(), cIm.data(), o1.data(), o1i.data(),
+                   o2.data(), o2i.data(), 3);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_TRUE(o1[i] == -5 && o1i[i] == 10 && o2[i] == 6 && o2i[i] == 8) << i;
 
-        // i · i = −1, and the in-place form with a and b the same squares each element.
-        std::vector<double> re { 0, 1 }, im { 1, 1 };
-        QVNSplitComplex<double> z { re.data(), im.data() };
-        simd.zvMul(&z, &z, 2);
-        EXPECT_TRUE(re[0] == -1 && im[0] == 0);
-        EXPECT_TRUE(re[1] == 0 && im[1] == 2);
+    // i · i = −1, and the in-place form with a and b the same squares each element.
+    std::vector<double> re { 0, 1 }, im { 1, 1 };
+    QVNSplitComplex<double> z { re.data(), im.data() };
+    simd.zvMul(&z, &z, 2);
+    EXPECT_TRUE(re[0] == -1 && im[0] == 0);
+    EXPECT_TRUE(re[1] == 0 && im[1] == 2);
 
-        const QVNComplex<float> ia[] = { { 0, 1 }, { 1, 2 }, { 0, 1 } }, ib[] = { { 0, 1 }, { 3, 4 }, { 0, 1 } };
-        QVNComplex<float> io[3];
-        simd.zvMul(ia, ib, io, 3);
-        EXPECT_TRUE(io[0].re == -1 && io[0].im == 0 && io[2].re == -1 && io[2].im == 0);
-        EXPECT_TRUE(io[1].re == -5 && io[1].im == 10);
+    const QVNComplex<float> ia[] = { { 0, 1 }, { 1, 2 }, { 0, 1 } }, ib[] = { { 0, 1 }, { 3, 4 }, { 0, 1 } };
+    QVNComplex<float> io[3];
+    simd.zvMul(ia, ib, io, 3);
+    EXPECT_TRUE(io[0].re == -1 && io[0].im == 0 && io[2].re == -1 && io[2].im == 0);
+    EXPECT_TRUE(io[1].re == -5 && io[1].im == 10);
 
-        const float interleaved[] = { 1, 2, 3, 4, 5, 6 };
-        float r[3], m[3];
-        simd.vComplexToReal(interleaved, r, m, 3);
-        EXPECT_TRUE(r[0] == 1 && r[1] == 3 && r[2] == 5 && m[0] == 2 && m[1] == 4 && m[2] == 6);
-    }
+    const float interleaved[] = { 1, 2, 3, 4, 5, 6 };
+    float r[3], m[3];
+    simd.vComplexToReal(interleaved, r, m, 3);
+    EXPECT_TRUE(r[0] == 1 && r[1] == 3 && r[2] == 5 && m[0] == 2 && m[1] == 4 && m[2] == 6);
 }

@@ -2,7 +2,7 @@
 #include "vector/QVNVector.h"
 #include "vector/vQVN_dazftzSentry.h"
 
-#include "SupportedBackends.h"
+#include "PerBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +22,30 @@ protected:
     void TearDown() override { _mm_setcsr(saved); }
     unsigned saved = 0;
 };
+
+class BackendControlWord : public PerBackend
+{
+protected:
+    void SetUp() override { saved = _mm_getcsr(); }
+    void TearDown() override { _mm_setcsr(saved); }
+    unsigned saved = 0;
+};
+QVN_INSTANTIATE_PER_BACKEND(BackendControlWord);
 } // namespace
 
-TEST_F(ControlWord, BackendsReadAndWriteTheThreadsWord)
+TEST_P(BackendControlWord, ReadsAndWritesTheThreadsWord)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        EXPECT_EQ(simd.getDAZFTZMask(), 0x8040);
+    EXPECT_EQ(simd.getDAZFTZMask(), 0x8040);
 
-        _mm_setcsr(saved & ~(kDAZ | kFTZ));
-        EXPECT_EQ(simd.getCSR(), long(_mm_getcsr()));
-        simd.setDAZFTZ(true);
-        EXPECT_EQ(_mm_getcsr(), (saved & ~(kDAZ | kFTZ)) | kDAZ | kFTZ) << "no other bit changes";
-        simd.setDAZFTZ(false);
-        EXPECT_EQ(_mm_getcsr(), saved & ~(kDAZ | kFTZ));
+    _mm_setcsr(saved & ~(kDAZ | kFTZ));
+    EXPECT_EQ(simd.getCSR(), long(_mm_getcsr()));
+    simd.setDAZFTZ(true);
+    EXPECT_EQ(_mm_getcsr(), (saved & ~(kDAZ | kFTZ)) | kDAZ | kFTZ) << "no other bit changes";
+    simd.setDAZFTZ(false);
+    EXPECT_EQ(_mm_getcsr(), saved & ~(kDAZ | kFTZ));
 
-        simd.setCSR(0xFFFFFFFF00000000L | long(saved | kRoundTowardZero));
-        EXPECT_EQ(_mm_getcsr(), saved | kRoundTowardZero) << "only the low 32 bits load";
-        _mm_setcsr(saved);
-    }
+    simd.setCSR(0xFFFFFFFF00000000L | long(saved | kRoundTowardZero));
+    EXPECT_EQ(_mm_getcsr(), saved | kRoundTowardZero) << "only the low 32 bits load";
 }
 
 TEST_F(ControlWord, ExportedSetterUsesTheCurrentImplementation)

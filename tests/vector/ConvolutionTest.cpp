@@ -138,110 +138,96 @@ void checkConvolution(const QVNSIMD& simd, bool fused)
 }
 } // namespace
 
-TEST(Convolution, FilteringAndDownSamplingMatchTheDirectSum)
+class Convolution : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkConvolution<float>(*backend.simd, backend.fused);
-        checkConvolution<double>(*backend.simd, backend.fused);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Convolution);
+
+TEST_P(Convolution, FilteringAndDownSamplingMatchTheDirectSum)
+{
+    checkConvolution<float>(simd, backend.fused);
+    checkConvolution<double>(simd, backend.fused);
 }
 
-TEST(Convolution, KnownValues)
+TEST_P(Convolution, KnownValues)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        const float a[] = { 1, 2, 3, 4 }, ones[] = { 1, 1 }, ramp[] = { 1, 2 };
-        float out[3];
-        simd.vConv(a, 1, ones, 1, out, 1, 3, 2);
-        EXPECT_TRUE(out[0] == 3 && out[1] == 5 && out[2] == 7);
-        simd.vConv(a, 1, ramp + 1, -1, out, 1, 3, 2);
-        EXPECT_TRUE(out[0] == 4 && out[1] == 7 && out[2] == 10);
-        simd.vConv(a, 1, ones, 1, out, 1, 3, 0);
-        EXPECT_TRUE(out[0] == 0 && out[1] == 0 && out[2] == 0);
+    const float a[] = { 1, 2, 3, 4 }, ones[] = { 1, 1 }, ramp[] = { 1, 2 };
+    float out[3];
+    simd.vConv(a, 1, ones, 1, out, 1, 3, 2);
+    EXPECT_TRUE(out[0] == 3 && out[1] == 5 && out[2] == 7);
+    simd.vConv(a, 1, ramp + 1, -1, out, 1, 3, 2);
+    EXPECT_TRUE(out[0] == 4 && out[1] == 7 && out[2] == 10);
+    simd.vConv(a, 1, ones, 1, out, 1, 3, 0);
+    EXPECT_TRUE(out[0] == 0 && out[1] == 0 && out[2] == 0);
 
-        const double signal[] = { 1, 3, 5, 7, 9, 11 }, halves[] = { 0.5, 0.5 };
-        double d[3];
-        simd.vDownsample(signal, 2, halves, 2, d, 3);
-        EXPECT_TRUE(d[0] == 2 && d[1] == 6 && d[2] == 10);
-    }
+    const double signal[] = { 1, 3, 5, 7, 9, 11 }, halves[] = { 0.5, 0.5 };
+    double d[3];
+    simd.vDownsample(signal, 2, halves, 2, d, 3);
+    EXPECT_TRUE(d[0] == 2 && d[1] == 6 && d[2] == 10);
 }
 
 // Strides and factors that would walk outside the arrays read inside them instead: a filter
 // stride keeps only its direction, a negative factor filters nothing.
-TEST(Convolution, StridesAndFactorsStayInsideTheArrays)
+TEST_P(Convolution, StridesAndFactorsStayInsideTheArrays)
 {
-    for (const auto& backend : supportedBackends())
+    const std::vector<double> a { 1, 2, 3, 4, 5, 6 }, f { 1, 10, 100 };
+    std::vector<double> forward(4), wide(4), backward(4), wideBack(4);
+    simd.vConv(a.data(), 1, f.data(), 1, forward.data(), 1, 4, 3);
+    // QVNAVX2FMA and QVNAVX512F read every filterStride-th tap as their filter.
+    const bool strided = backend.name.find("QVNAVX2FMA") != std::string::npos ||
+                         backend.name.find("QVNAVX512F") != std::string::npos;
+    if (!strided)
     {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        const std::vector<double> a { 1, 2, 3, 4, 5, 6 }, f { 1, 10, 100 };
-        std::vector<double> forward(4), wide(4), backward(4), wideBack(4);
-        simd.vConv(a.data(), 1, f.data(), 1, forward.data(), 1, 4, 3);
-        // QVNAVX2FMA and QVNAVX512F read every filterStride-th tap as their filter.
-        const bool strided = backend.name.find("QVNAVX2FMA") != std::string::npos ||
-                             backend.name.find("QVNAVX512F") != std::string::npos;
-        if (!strided)
-        {
-            simd.vConv(a.data(), 1, f.data(), 3, wide.data(), 1, 4, 3);
-            EXPECT_EQ(wide, forward);
-        }
-        simd.vConv(a.data(), 1, f.data() + 2, -1, backward.data(), 1, 4, 3);
-        if (!strided)
-        {
-            simd.vConv(a.data(), 1, f.data() + 2, -7, wideBack.data(), 1, 4, 3);
-            EXPECT_EQ(wideBack, backward);
-        }
-        EXPECT_EQ(backward[0], 100 + 20 + 3);
-
-        std::vector<float> out(5, 7.0f);
-        const std::vector<float> af { 1, 2, 3 }, ff { 1, 1 };
-        simd.vDownsample(af.data() + 2, -2, ff.data(), 1, out.data(), 5);
-        EXPECT_EQ(out, std::vector<float>(5, 0.0f));
+        simd.vConv(a.data(), 1, f.data(), 3, wide.data(), 1, 4, 3);
+        EXPECT_EQ(wide, forward);
     }
+    simd.vConv(a.data(), 1, f.data() + 2, -1, backward.data(), 1, 4, 3);
+    if (!strided)
+    {
+        simd.vConv(a.data(), 1, f.data() + 2, -7, wideBack.data(), 1, 4, 3);
+        EXPECT_EQ(wideBack, backward);
+    }
+    EXPECT_EQ(backward[0], 100 + 20 + 3);
+
+    std::vector<float> out(5, 7.0f);
+    const std::vector<float> af { 1, 2, 3 }, ff { 1, 1 };
+    simd.vDownsample(af.data() + 2, -2, ff.data(), 1, out.data(), 5);
+    EXPECT_EQ(out, std::vector<float>(5, 0.0f));
 }
 
-TEST(Convolution, SortIndexOrdersTiesByIndexAndNaNsLast)
+TEST_P(Convolution, SortIndexOrdersTiesByIndexAndNaNsLast)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        const float three[] = { 3, 1, 2 };
-        int index[40];
-        simd.vSortIndex(three, index, 3, true);
-        EXPECT_TRUE(index[0] == 1 && index[1] == 2 && index[2] == 0);
-        simd.vSortIndex(three, index, 3, false);
-        EXPECT_TRUE(index[0] == 0 && index[1] == 2 && index[2] == 1);
-        index[0] = 42;
-        simd.vSortIndex(three, index, 0, true);
-        EXPECT_EQ(index[0], 42);
+    const float three[] = { 3, 1, 2 };
+    int index[40];
+    simd.vSortIndex(three, index, 3, true);
+    EXPECT_TRUE(index[0] == 1 && index[1] == 2 && index[2] == 0);
+    simd.vSortIndex(three, index, 3, false);
+    EXPECT_TRUE(index[0] == 0 && index[1] == 2 && index[2] == 1);
+    index[0] = 42;
+    simd.vSortIndex(three, index, 0, true);
+    EXPECT_EQ(index[0], 42);
 
-        const double values[] = { 2, nan, 1, 2, -0.0, nan, 0.0, 5, 1 };
-        simd.vSortIndex(values, index, 9, true);
-        const int ascending[] = { 4, 6, 2, 8, 0, 3, 7, 1, 5 };
-        EXPECT_TRUE(std::equal(ascending, ascending + 9, index));
-        simd.vSortIndex(values, index, 9, false);
-        const int descending[] = { 7, 0, 3, 2, 8, 4, 6, 1, 5 };
-        EXPECT_TRUE(std::equal(descending, descending + 9, index));
+    const double values[] = { 2, nan, 1, 2, -0.0, nan, 0.0, 5, 1 };
+    simd.vSortIndex(values, index, 9, true);
+    const int ascending[] = { 4, 6, 2, 8, 0, 3, 7, 1, 5 };
+    EXPECT_TRUE(std::equal(ascending, ascending + 9, index));
+    simd.vSortIndex(values, index, 9, false);
+    const int descending[] = { 7, 0, 3, 2, 8, 4, 6, 1, 5 };
+    EXPECT_TRUE(std::equal(descending, descending + 9, index));
 
-        // Many NaNs among many values: the order stays strict, the sort stays inside.
-        auto many = randomValues<double>(40, 3);
-        for (unsigned i = 0; i < 40; i += 3)
-            many[i] = nan;
-        simd.vSortIndex(many.data(), index, 40, true);
-        std::vector<int> sorted(index, index + 40);
-        std::vector<int> expected(40);
-        std::iota(expected.begin(), expected.end(), 0);
-        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
-            if (std::isnan(many[x]) || std::isnan(many[y]))
-                return !std::isnan(many[x]);
-            return many[x] < many[y];
-        });
-        EXPECT_EQ(sorted, expected);
-    }
+    // Many NaNs among many values: the order stays strict, the sort stays inside.
+    auto many = randomValues<double>(40, 3);
+    for (unsigned i = 0; i < 40; i += 3)
+        many[i] = nan;
+    simd.vSortIndex(many.data(), index, 40, true);
+    std::vector<int> sorted(index, index + 40);
+    std::vector<int> expected(40);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+        if (std::isnan(many[x]) || std::isnan(many[y]))
+            return !std::isnan(many[x]);
+        return many[x] < many[y];
+    });
+    EXPECT_EQ(sorted, expected);
 }

@@ -113,28 +113,28 @@ void checkConvolution(const SupportedBackend& backend)
 }
 } // namespace
 
-TEST(FusedConvolution, BlockedSumsInTheirDocumentedOrder)
+class FusedConvolution : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        if (fusedShapeOf(backend) == FusedShape::None)
-            continue;
-        SCOPED_TRACE(backend.name);
-        checkConvolution<float>(backend);
-        checkConvolution<double>(backend);
-    }
+};
+QVN_INSTANTIATE_FOR_BACKENDS(FusedConvolution, hasFusedShape);
+
+TEST_P(FusedConvolution, BlockedSumsInTheirDocumentedOrder)
+{
+    checkConvolution<float>(backend);
+    checkConvolution<double>(backend);
 }
 
-TEST(FusedConvolution, NoTapsGivePositiveZeros)
+class Decimation : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const float input[40] = {};
-        float out[20];
-        std::fill(std::begin(out), std::end(out), -1.0f);
-        backend.simd->vDownsample(input, 2, input, 0, out, 20);
-        for (float v : out)
-            EXPECT_TRUE(v == 0.0f && !std::signbit(v));
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Decimation);
+
+TEST_P(Decimation, NoTapsGivePositiveZeros)
+{
+    const float input[40] = {};
+    float out[20];
+    std::fill(std::begin(out), std::end(out), -1.0f);
+    simd.vDownsample(input, 2, input, 0, out, 20);
+    for (float v : out)
+        EXPECT_TRUE(v == 0.0f && !std::signbit(v));
 }

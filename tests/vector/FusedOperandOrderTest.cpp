@@ -88,16 +88,15 @@ void checkFirstNaNWins(const QVNSIMD& simd)
 }
 } // namespace
 
-TEST(FusedOperandOrder, TwoNaNOperandsGiveTheFirstOperandsNaN)
+class FusedOperandOrder : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        if (fusedShapeOf(backend) == FusedShape::None)
-            continue;
-        SCOPED_TRACE(backend.name);
-        checkFirstNaNWins<float>(*backend.simd);
-        checkFirstNaNWins<double>(*backend.simd);
-    }
+};
+QVN_INSTANTIATE_FOR_BACKENDS(FusedOperandOrder, hasFusedShape);
+
+TEST_P(FusedOperandOrder, TwoNaNOperandsGiveTheFirstOperandsNaN)
+{
+    checkFirstNaNWins<float>(simd);
+    checkFirstNaNWins<double>(simd);
 }
 
 // The last addition of a sum of products is t + H, the tail's sum first; the mean adds its
@@ -133,16 +132,10 @@ void checkReductionOrder(const QVNSIMD& simd)
     EXPECT_TRUE(same(blockNaN, out)) << typeName<T>() << " dotProduct combine and fold";
 }
 
-TEST(FusedOperandOrder, ReductionsAddInTheirWrittenOrder)
+TEST_P(FusedOperandOrder, ReductionsAddInTheirWrittenOrder)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        if (fusedShapeOf(backend) == FusedShape::None)
-            continue;
-        SCOPED_TRACE(backend.name);
-        checkReductionOrder<float>(*backend.simd);
-        checkReductionOrder<double>(*backend.simd);
-    }
+    checkReductionOrder<float>(simd);
+    checkReductionOrder<double>(simd);
 }
 
 // A product rounded on its own before it enters a fused step keeps its operand order too:
@@ -199,14 +192,8 @@ void checkProductsBeforeFusedSteps(const QVNSIMD& simd)
             << typeName<T>() << " split zvMulAdd tail: ai·br, element " << i;
 }
 
-TEST(FusedOperandOrder, ProductsRoundedBeforeAFusedStepKeepTheirOrder)
+TEST_P(FusedOperandOrder, ProductsRoundedBeforeAFusedStepKeepTheirOrder)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        if (fusedShapeOf(backend) == FusedShape::None)
-            continue;
-        SCOPED_TRACE(backend.name);
-        checkProductsBeforeFusedSteps<float>(*backend.simd);
-        checkProductsBeforeFusedSteps<double>(*backend.simd);
-    }
+    checkProductsBeforeFusedSteps<float>(simd);
+    checkProductsBeforeFusedSteps<double>(simd);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SupportedBackends.h"
+#include "PerBackend.h"
 
 // QVNAVX2FMA and QVNAVX512F, whose documented block steps decide the last bit of some
 // results; the Fused*Test files hold them to those steps exactly.
@@ -19,3 +19,5 @@ inline FusedShape fusedShapeOf(const SupportedBackend& backend)
         return FusedShape::AVX2FMA;
     return FusedShape::None;
 }
+
+inline bool hasFusedShape(const SupportedBackend& backend) { return fusedShapeOf(backend) != FusedShape::None; }

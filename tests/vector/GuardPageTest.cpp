@@ -1,6 +1,6 @@
 // No operation reads or writes past the arrays and tables it is given: every array of every
 // call ends exactly where an unreadable page begins, so one element too far faults.
-#include "SupportedBackends.h"
+#include "PerBackend.h"
 #include "VectorTestSupport.h"
 
 #include <sys/mman.h>
@@ -174,13 +174,17 @@ void everyOperationStaysInside(const QVNSIMD& simd, unsigned n)
 }
 } // namespace
 
-TEST(GuardPage, EveryOperationStaysInsideItsArrays)
+class GuardPage : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-        for (unsigned n : { 1u, 2u, 3u, 7u, 15u, 16u, 17u, 31u, 33u, 64u, 95u })
-        {
-            SCOPED_TRACE(::testing::Message() << backend.name << " n=" << n);
-            everyOperationStaysInside<float>(*backend.simd, n);
-            everyOperationStaysInside<double>(*backend.simd, n);
-        }
+};
+QVN_INSTANTIATE_PER_BACKEND(GuardPage);
+
+TEST_P(GuardPage, EveryOperationStaysInsideItsArrays)
+{
+    for (unsigned n : { 1u, 2u, 3u, 7u, 15u, 16u, 17u, 31u, 33u, 64u, 95u })
+    {
+        SCOPED_TRACE(::testing::Message() << "n=" << n);
+        everyOperationStaysInside<float>(simd, n);
+        everyOperationStaysInside<double>(simd, n);
+    }
 }

@@ -4,10 +4,10 @@
 #include "vector/backends/avx/QVNAVX.h"
 #include "vector/backends/avx/QVNAVXFMA.h"
 #include "vector/backends/avx2fma/QVNAVX2FMA.h"
-#include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx2fma/QVNAVX512F.h"
 #include "vector/backends/sse41/QVNSSE41.h"
 
-#include "SupportedBackends.h"
+#include "PerBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -116,21 +116,21 @@ TEST_F(QVNDispatch, LaneCountsForCallersAreTheSameEverywhere)
         }
 }
 
-TEST_F(QVNDispatch, BackendsReportTheirOwnAlignment)
+class BackendAlignment : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        const unsigned alignment = simd.getAlignment();
-        alignas(64) double buffer[16];
-        EXPECT_TRUE(simd.getIsAligned(buffer));
-        EXPECT_TRUE(simd.getIsAligned(reinterpret_cast<const float*>(buffer)));
-        EXPECT_FALSE(simd.getIsAligned(buffer + 1));
-        EXPECT_FALSE(simd.getIsAligned(reinterpret_cast<const float*>(buffer) + 1));
-        EXPECT_EQ(simd.getNumParallel(static_cast<const float*>(nullptr)) * 4, alignment);
-        EXPECT_EQ(simd.getNumParallel(static_cast<const double*>(nullptr)) * 8, alignment);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(BackendAlignment);
+
+TEST_P(BackendAlignment, IsTheBackendsOwn)
+{
+    const unsigned alignment = simd.getAlignment();
+    alignas(64) double buffer[16];
+    EXPECT_TRUE(simd.getIsAligned(buffer));
+    EXPECT_TRUE(simd.getIsAligned(reinterpret_cast<const float*>(buffer)));
+    EXPECT_FALSE(simd.getIsAligned(buffer + 1));
+    EXPECT_FALSE(simd.getIsAligned(reinterpret_cast<const float*>(buffer) + 1));
+    EXPECT_EQ(simd.getNumParallel(static_cast<const float*>(nullptr)) * 4, alignment);
+    EXPECT_EQ(simd.getNumParallel(static_cast<const double*>(nullptr)) * 8, alignment);
 }
 
 TEST_F(QVNDispatch, WrapperResetAndInit)

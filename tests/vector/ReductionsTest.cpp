@@ -1,5 +1,5 @@
 // Reductions of every backend against a scalar model of the documented summation order.
-#include "SupportedBackends.h"
+#include "PerBackend.h"
 #include "VectorTestSupport.h"
 
 #include <array>
@@ -167,21 +167,23 @@ void checkReductions(const SupportedBackend& backend)
 }
 } // namespace
 
-TEST(Reductions, FollowTheDocumentedSummationOrder)
+class Reductions : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkReductions<float>(backend);
-        checkReductions<double>(backend);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Reductions);
+
+TEST_P(Reductions, FollowTheDocumentedSummationOrder)
+{
+    checkReductions<float>(backend);
+    checkReductions<double>(backend);
 }
 
-// Across backends the summation order differs, so results agree only within rounding;
-// backends of equal width agree exactly on mean, which has no product to fuse.
+// Across backends the summation order differs, so results agree with the reference only
+// within rounding; backends of equal width agree exactly on mean, which has no product to fuse.
 template <typename T>
-void checkAcrossBackends(const std::vector<SupportedBackend>& backends)
+void checkAgainstOtherBackends(const SupportedBackend& backend, const SupportedBackend& referenceBackend)
 {
+    const QVNSIMD& simd = *backend.simd;
     for (unsigned n : { 5u, 31u, 33u, 303u, 2399u })
     {
         SCOPED_TRACE(::testing::Message() << typeName<T>() << " n=" << n);
@@ -190,86 +192,80 @@ void checkAcrossBackends(const std::vector<SupportedBackend>& backends)
         for (unsigned i = 0; i < n; ++i)
             scale += std::abs(a[i]) * T(4);
         T ref[5], refMean;
-        const QVNSIMD& reference = *backends[0].simd;
+        const QVNSIMD& reference = *referenceBackend.simd;
         reference.mean(a.data(), &refMean, n);
         reference.sumSq(a.data(), &ref[0], n);
         reference.dotProduct(a.data(), b.data(), &ref[1], n);
         reference.dotProduct2(a.data(), b.data(), c.data(), &ref[2], &ref[3], n);
         reference.meanSq(a.data(), &ref[4], n);
-        for (const auto& backend : backends)
-        {
-            SCOPED_TRACE(backend.name);
-            const QVNSIMD& simd = *backend.simd;
-            T got[5], mean;
-            simd.mean(a.data(), &mean, n);
-            simd.sumSq(a.data(), &got[0], n);
-            simd.dotProduct(a.data(), b.data(), &got[1], n);
-            simd.dotProduct2(a.data(), b.data(), c.data(), &got[2], &got[3], n);
-            simd.meanSq(a.data(), &got[4], n);
-            EXPECT_TRUE(closeEnough(refMean, mean, scale));
-            for (int k = 0; k < 5; ++k)
-                EXPECT_TRUE(closeEnough(ref[k], got[k], scale)) << "result " << k;
-            for (const auto& other : backends)
-                if (other.simd->getNumParallel(static_cast<const T*>(nullptr))
-                    == simd.getNumParallel(static_cast<const T*>(nullptr)))
-                {
-                    T otherMean;
-                    other.simd->mean(a.data(), &otherMean, n);
-                    EXPECT_TRUE(sameValue(mean, otherMean)) << other.name;
-                }
-        }
+        T got[5], mean;
+        simd.mean(a.data(), &mean, n);
+        simd.sumSq(a.data(), &got[0], n);
+        simd.dotProduct(a.data(), b.data(), &got[1], n);
+        simd.dotProduct2(a.data(), b.data(), c.data(), &got[2], &got[3], n);
+        simd.meanSq(a.data(), &got[4], n);
+        EXPECT_TRUE(closeEnough(refMean, mean, scale));
+        for (int k = 0; k < 5; ++k)
+            EXPECT_TRUE(closeEnough(ref[k], got[k], scale)) << "result " << k;
+        for (const auto& other : theSupportedBackends())
+            if (other.simd->getNumParallel(static_cast<const T*>(nullptr))
+                == simd.getNumParallel(static_cast<const T*>(nullptr)))
+            {
+                T otherMean;
+                other.simd->mean(a.data(), &otherMean, n);
+                EXPECT_TRUE(sameValue(mean, otherMean)) << other.name;
+            }
     }
 }
 
-TEST(Reductions, BackendsAgreeWithinRoundingAndEqualWidthsOnMeanExactly)
+TEST_P(Reductions, AgreeWithTheReferenceWithinRoundingAndWithEqualWidthsOnMeanExactly)
 {
-    const auto backends = supportedBackends();
-    checkAcrossBackends<float>(backends);
-    checkAcrossBackends<double>(backends);
+    checkAgainstOtherBackends<float>(backend, reference());
+    checkAgainstOtherBackends<double>(backend, reference());
 }
 
-TEST(Reductions, EmptyInputs)
+TEST_P(Reductions, EmptyInputs)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        float f = 5, f2 = 5;
-        double d = 5, d2 = 5;
-        simd.mean(static_cast<const float*>(nullptr), &f, 0);
-        EXPECT_TRUE(std::isnan(f));
-        simd.meanSq(static_cast<const double*>(nullptr), &d, 0);
-        EXPECT_TRUE(std::isnan(d));
-        simd.sumSq(static_cast<const float*>(nullptr), &f, 0);
-        EXPECT_EQ(f, 0.0f);
-        simd.dotProduct(static_cast<const double*>(nullptr), nullptr, &d, 0);
-        EXPECT_EQ(d, 0.0);
-        simd.dotProduct2(static_cast<const float*>(nullptr), nullptr, nullptr, &f, &f2, 0);
-        EXPECT_EQ(f, 0.0f);
-        EXPECT_EQ(f2, 0.0f);
-        simd.dotProduct2(static_cast<const double*>(nullptr), nullptr, nullptr, &d, &d2, 0);
-        EXPECT_EQ(d2, 0.0);
-    }
+    float f = 5, f2 = 5;
+    double d = 5, d2 = 5;
+    simd.mean(static_cast<const float*>(nullptr), &f, 0);
+    EXPECT_TRUE(std::isnan(f));
+    simd.meanSq(static_cast<const double*>(nullptr), &d, 0);
+    EXPECT_TRUE(std::isnan(d));
+    simd.sumSq(static_cast<const float*>(nullptr), &f, 0);
+    EXPECT_EQ(f, 0.0f);
+    simd.dotProduct(static_cast<const double*>(nullptr), nullptr, &d, 0);
+    EXPECT_EQ(d, 0.0);
+    simd.dotProduct2(static_cast<const float*>(nullptr), nullptr, nullptr, &f, &f2, 0);
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(f2, 0.0f);
+    simd.dotProduct2(static_cast<const double*>(nullptr), nullptr, nullptr, &d, &d2, 0);
+    EXPECT_EQ(d2, 0.0);
 }
 
-TEST(Reductions, SixFloatMeanAndSeventeenFloatSumOfSquaresByHand)
+// The worked example of the backends with four float lanes.
+bool hasFourFloatLanes(const SupportedBackend& backend)
 {
-    for (const auto& backend : supportedBackends())
-    {
-        if (backend.simd->getNumParallel(static_cast<const float*>(nullptr)) != 4)
-            continue;
-        const float a[17] = { 1e8f, 1.0f, -1e8f, 3.0f, 0.5f, 0.25f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1e-3f };
-        float out = 0;
-        backend.simd->mean(a, &out, 6);
-        EXPECT_EQ(out, (((a[0] + a[1]) + (a[2] + a[3])) + a[4] + a[5]) / 6.0f);
-        backend.simd->sumSq(a + 1, &out, 16);
-        float lanes[4];
-        for (int l = 0; l < 4; ++l)
-            lanes[l] = ((a[1 + l] * a[1 + l] + a[5 + l] * a[5 + l]) + a[9 + l] * a[9 + l]) + a[13 + l] * a[13 + l];
-        EXPECT_EQ(out, (lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) << "16 floats add no tail";
-        backend.simd->sumSq(a, &out, 17);
-        for (int l = 0; l < 4; ++l)
-            lanes[l] = ((a[l] * a[l] + a[4 + l] * a[4 + l]) + a[8 + l] * a[8 + l]) + a[12 + l] * a[12 + l];
-        EXPECT_EQ(out, (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) + (0.0f + a[16] * a[16]));
-    }
+    return backend.simd->getNumParallel(static_cast<const float*>(nullptr)) == 4;
+}
+class FourLaneReductions : public PerBackend
+{
+};
+QVN_INSTANTIATE_FOR_BACKENDS(FourLaneReductions, hasFourFloatLanes);
+
+TEST_P(FourLaneReductions, SixFloatMeanAndSeventeenFloatSumOfSquaresByHand)
+{
+    const float a[17] = { 1e8f, 1.0f, -1e8f, 3.0f, 0.5f, 0.25f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1e-3f };
+    float out = 0;
+    simd.mean(a, &out, 6);
+    EXPECT_EQ(out, (((a[0] + a[1]) + (a[2] + a[3])) + a[4] + a[5]) / 6.0f);
+    simd.sumSq(a + 1, &out, 16);
+    float lanes[4];
+    for (int l = 0; l < 4; ++l)
+        lanes[l] = ((a[1 + l] * a[1 + l] + a[5 + l] * a[5 + l]) + a[9 + l] * a[9 + l]) + a[13 + l] * a[13 + l];
+    EXPECT_EQ(out, (lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) << "16 floats add no tail";
+    simd.sumSq(a, &out, 17);
+    for (int l = 0; l < 4; ++l)
+        lanes[l] = ((a[l] * a[l] + a[4 + l] * a[4 + l]) + a[8 + l] * a[8 + l]) + a[12 + l] * a[12 + l];
+    EXPECT_EQ(out, (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) + (0.0f + a[16] * a[16]));
 }

@@ -25,40 +25,42 @@ T polyReference(T x, const std::vector<T>& c, bool fused = false)
 }
 
 template <typename T>
-std::vector<ElementCase<T>> shapingCases(bool fused)
+std::vector<ElementCase<T>> shapingCases()
 {
     using S = const QVNSIMD&;
-    using P = const T*;
+    using In = const ElementInputs<T>&;
+    using E = const Element<T>&;
     std::vector<ElementCase<T>> cases = {
-        { "vFloor", 1, [](S m, P a, P, T* o, unsigned n) { m.vFloor(a, o, n); }, [](T a, T) { return std::floor(a); } },
-        { "vFrac", 1, [](S m, P a, P, T* o, unsigned n) { m.vFrac(a, o, n); },
-          [](T a, T) { return a - std::trunc(a); } },
-        { "vMax", 2, [](S m, P a, P b, T* o, unsigned n) { m.vMax(a, b, o, n); },
-          [](T a, T b) { return a > b ? a : b; } },
-        { "vMaxMag", 2, [](S m, P a, P b, T* o, unsigned n) { m.vMaxMag(a, b, o, n); },
-          [](T a, T b) {
-              const T x = signBitSet(a, false), y = signBitSet(b, false);
+        { "vFloor", 1, [](S m, In in, T* o, unsigned n) { m.vFloor(in.a, o, n); },
+          [](E e) { return std::floor(e.a); } },
+        { "vFrac", 1, [](S m, In in, T* o, unsigned n) { m.vFrac(in.a, o, n); },
+          [](E e) { return e.a - std::trunc(e.a); } },
+        { "vMax", 2, [](S m, In in, T* o, unsigned n) { m.vMax(in.a, in.b, o, n); },
+          [](E e) { return e.a > e.b ? e.a : e.b; } },
+        { "vMaxMag", 2, [](S m, In in, T* o, unsigned n) { m.vMaxMag(in.a, in.b, o, n); },
+          [](E e) {
+              const T x = signBitSet(e.a, false), y = signBitSet(e.b, false);
               return x > y ? x : y;
           } },
-        { "vTri", 1, [](S m, P a, P, T* o, unsigned n) { m.vTri(a, T(0.75), T(1.5), o, n); },
-          [](T a, T) {
-              const T y = a * T(1.5);
+        { "vTri", 1, [](S m, In in, T* o, unsigned n) { m.vTri(in.a, T(0.75), T(1.5), o, n); },
+          [](E e) {
+              const T y = e.a * T(1.5);
               return std::fabs(std::nearbyint(y) - y) * T(1.5);
           } },
-        { "vTri inverted", 1, [](S m, P a, P, T* o, unsigned n) { m.vTri(a, T(-2), T(-0.5), o, n); },
-          [](T a, T) {
-              const T y = a * T(-0.5);
+        { "vTri inverted", 1, [](S m, In in, T* o, unsigned n) { m.vTri(in.a, T(-2), T(-0.5), o, n); },
+          [](E e) {
+              const T y = e.a * T(-0.5);
               return std::fabs(std::nearbyint(y) - y) * T(-4);
           } },
-        { "vTriNorm", 1, [](S m, P a, P, T* o, unsigned n) { m.vTriNorm(a, o, n); },
-          [](T a, T) { return std::fabs((std::nearbyint(a) - a) * T(2)); } },
+        { "vTriNorm", 1, [](S m, In in, T* o, unsigned n) { m.vTriNorm(in.a, o, n); },
+          [](E e) { return std::fabs((std::nearbyint(e.a) - e.a) * T(2)); } },
     };
     const std::vector<std::vector<T>> polys = { { T(4) }, { T(2), T(0), T(-1) }, { T(0.5), T(-1.25), T(2), T(0.125) },
                                                 { T(1), T(-1), T(1), T(-1), T(1), T(-1), T(1), T(0.5), T(3) } };
     for (const auto& c : polys)
         cases.push_back({ "vPoly", 1,
-                          [c](S m, P a, P, T* o, unsigned n) { m.vPoly(a, c.data(), unsigned(c.size()), o, n); },
-                          [c, fused](T a, T) { return polyReference(a, c, fused); } });
+                          [c](S m, In in, T* o, unsigned n) { m.vPoly(in.a, c.data(), unsigned(c.size()), o, n); },
+                          [c](E e) { return polyReference(e.a, c, e.fused); }, kFusable });
     return cases;
 }
 
@@ -93,101 +95,93 @@ void checkMidSide(const QVNSIMD& simd)
 }
 } // namespace
 
-TEST(Shaping, EveryOperationMatchesItsFormula)
+class Shaping : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkElementCases<float>(*backend.simd, shapingCases<float>(backend.fused));
-        checkElementCases<double>(*backend.simd, shapingCases<double>(backend.fused));
-        checkMidSide<float>(*backend.simd);
-        checkMidSide<double>(*backend.simd);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Shaping);
+
+TEST_P(Shaping, EveryOperationMatchesItsFormula)
+{
+    checkElementCases<float>(backend, shapingCases<float>());
+    checkElementCases<double>(backend, shapingCases<double>());
+    checkMidSide<float>(simd);
+    checkMidSide<double>(simd);
 }
 
-TEST(Shaping, EdgesOfTheFormulas)
+TEST_P(Shaping, EdgesOfTheFormulas)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        float out[8];
+    float out[8];
 
-        const float floorIn[] = { -1.5f, -0.0f, 2.7f, inf };
-        simd.vFloor(floorIn, out, 4);
-        EXPECT_EQ(out[0], -2.0f);
-        EXPECT_TRUE(isNegativeZero(out[1]));
-        EXPECT_EQ(out[2], 2.0f);
-        EXPECT_EQ(out[3], inf);
-        const float fracIn[] = { 2.75f, -1.25f, -0.0f, inf };
-        simd.vFrac(fracIn, out, 4);
-        EXPECT_EQ(out[0], 0.75f);
-        EXPECT_EQ(out[1], -0.25f);
-        EXPECT_TRUE(isPositiveZero(out[2]));
-        EXPECT_TRUE(std::isnan(out[3]));
+    const float floorIn[] = { -1.5f, -0.0f, 2.7f, inf };
+    simd.vFloor(floorIn, out, 4);
+    EXPECT_EQ(out[0], -2.0f);
+    EXPECT_TRUE(isNegativeZero(out[1]));
+    EXPECT_EQ(out[2], 2.0f);
+    EXPECT_EQ(out[3], inf);
+    const float fracIn[] = { 2.75f, -1.25f, -0.0f, inf };
+    simd.vFrac(fracIn, out, 4);
+    EXPECT_EQ(out[0], 0.75f);
+    EXPECT_EQ(out[1], -0.25f);
+    EXPECT_TRUE(isPositiveZero(out[2]));
+    EXPECT_TRUE(std::isnan(out[3]));
 
-        const float maxA[] = { 1, 0.0f, nan, 3 }, maxB[] = { 2, -0.0f, 5, nan };
-        simd.vMax(maxA, maxB, out, 4);
-        EXPECT_EQ(out[0], 2.0f);
-        EXPECT_TRUE(isNegativeZero(out[1])) << "ties give the second operand";
-        EXPECT_EQ(out[2], 5.0f);
-        EXPECT_TRUE(std::isnan(out[3]));
-        const float magA[] = { -3, 1 }, magB[] = { 2, -1 };
-        simd.vMaxMag(magA, magB, out, 2);
-        EXPECT_EQ(out[0], 3.0f);
-        EXPECT_EQ(out[1], 1.0f);
+    const float maxA[] = { 1, 0.0f, nan, 3 }, maxB[] = { 2, -0.0f, 5, nan };
+    simd.vMax(maxA, maxB, out, 4);
+    EXPECT_EQ(out[0], 2.0f);
+    EXPECT_TRUE(isNegativeZero(out[1])) << "ties give the second operand";
+    EXPECT_EQ(out[2], 5.0f);
+    EXPECT_TRUE(std::isnan(out[3]));
+    const float magA[] = { -3, 1 }, magB[] = { 2, -1 };
+    simd.vMaxMag(magA, magB, out, 2);
+    EXPECT_EQ(out[0], 3.0f);
+    EXPECT_EQ(out[1], 1.0f);
 
-        const float triIn[] = { 0, 0.25f, 0.5f, 0.75f, 1, -0.25f };
-        simd.vTri(triIn, 1.0f, 1.0f, out, 6);
-        const float triWant[] = { 0, 0.5f, 1, 0.5f, 0, 0.5f };
-        EXPECT_TRUE(sameValues(triWant, out, 6));
-        const float one = 1.0f;
-        simd.vTri(&one, 2.0f, 0.5f, out, 1);
-        EXPECT_EQ(out[0], 2.0f);
+    const float triIn[] = { 0, 0.25f, 0.5f, 0.75f, 1, -0.25f };
+    simd.vTri(triIn, 1.0f, 1.0f, out, 6);
+    const float triWant[] = { 0, 0.5f, 1, 0.5f, 0, 0.5f };
+    EXPECT_TRUE(sameValues(triWant, out, 6));
+    const float one = 1.0f;
+    simd.vTri(&one, 2.0f, 0.5f, out, 1);
+    EXPECT_EQ(out[0], 2.0f);
 
-        // Exact at every magnitude, in the vector part and in the tail alike.
-        const float normIn[] = { 0.49999997f, 8388609.0f, 8388611.0f, 1.5f, 0.49999997f, 8388609.0f, 8388611.0f };
-        simd.vTriNorm(normIn, out, 7);
-        for (unsigned i : { 0u, 4u })
-            EXPECT_EQ(out[i], 0.99999994f);
-        for (unsigned i : { 1u, 2u, 5u, 6u })
-            EXPECT_EQ(out[i], 0.0f);
-        EXPECT_EQ(out[3], 1.0f);
+    // Exact at every magnitude, in the vector part and in the tail alike.
+    const float normIn[] = { 0.49999997f, 8388609.0f, 8388611.0f, 1.5f, 0.49999997f, 8388609.0f, 8388611.0f };
+    simd.vTriNorm(normIn, out, 7);
+    for (unsigned i : { 0u, 4u })
+        EXPECT_EQ(out[i], 0.99999994f);
+    for (unsigned i : { 1u, 2u, 5u, 6u })
+        EXPECT_EQ(out[i], 0.0f);
+    EXPECT_EQ(out[3], 1.0f);
 
-        const float polyC[] = { 2, 0, -1 };
-        const float polyIn[] = { 3, -1 };
-        simd.vPoly(polyIn, polyC, 3, out, 2);
-        EXPECT_EQ(out[0], 17.0f);
-        EXPECT_EQ(out[1], 1.0f);
-    }
+    const float polyC[] = { 2, 0, -1 };
+    const float polyIn[] = { 3, -1 };
+    simd.vPoly(polyIn, polyC, 3, out, 2);
+    EXPECT_EQ(out[0], 17.0f);
+    EXPECT_EQ(out[1], 1.0f);
 }
 
 // The coefficient table holds 64: other counts would read or write past it, so they are
 // refused without touching the output.
-TEST(Shaping, PolynomialOrderOutsideTheTableIsRefused)
+TEST_P(Shaping, PolynomialOrderOutsideTheTableIsRefused)
 {
     std::vector<double> coefficients(65, 1.0);
-    for (const auto& backend : supportedBackends())
+    for (unsigned k : { 0u, 65u, 1000u })
     {
-        SCOPED_TRACE(backend.name);
-        for (unsigned k : { 0u, 65u, 1000u })
-        {
-            std::vector<double> in(9, 0.5), out(9, 7.0);
-            backend.simd->vPoly(in.data(), coefficients.data(), k, out.data(), 9);
-            EXPECT_EQ(out, std::vector<double>(9, 7.0)) << "k=" << k;
-        }
-        std::vector<float> in(9, 1.0f), out(9, 7.0f), c(64, 1.0f);
-        backend.simd->vPoly(in.data(), c.data(), 64, out.data(), 9);
-        EXPECT_EQ(out, std::vector<float>(9, 64.0f)) << "64 coefficients still fit";
+        std::vector<double> in(9, 0.5), out(9, 7.0);
+        simd.vPoly(in.data(), coefficients.data(), k, out.data(), 9);
+        EXPECT_EQ(out, std::vector<double>(9, 7.0)) << "k=" << k;
     }
+    std::vector<float> in(9, 1.0f), out(9, 7.0f), c(64, 1.0f);
+    simd.vPoly(in.data(), c.data(), 64, out.data(), 9);
+    EXPECT_EQ(out, std::vector<float>(9, 64.0f)) << "64 coefficients still fit";
 }
 
 // The AVX classes take whole vectors with x − floor(x + 0.5) and the rest by rounding halves
 // away from zero; the two differ just below one half, where x + 0.5 rounds up to 1. Odd
 // integers from 2^23 (float) or 2^52 (double) give 0 on both paths, as every integer does.
-TEST(Shaping, TriangleNormOfTheAVXClassesSplitsItsFormulaAtTheLastWholeVector)
+TEST(ShapingOfTheAVXClasses, TriangleNormSplitsItsFormulaAtTheLastWholeVector)
 {
     const std::unique_ptr<QVNSIMD> classes[] = { std::make_unique<QVNAVX>(), std::make_unique<QVNAVXFMA>() };
     for (const auto& simd : classes)

@@ -14,10 +14,18 @@
 struct SupportedBackend
 {
     std::unique_ptr<QVNSIMD> simd;
-    std::string name;
-    bool fused; // computes the product-and-sum pairs of the fused families as one fma
-    int level;  // with fused, what vQVN_vSSETestInit takes to install this class
+    std::string name; // the class name, QVNSSE41 to QVNAVX512F
+    bool fused;       // computes the product-and-sum pairs of the fused families as one fma
+    int level;        // with fused, what vQVN_vSSETestInit takes to install this class
 };
+
+inline std::string classNameOf(const QVNSIMD& simd)
+{
+    std::string name = typeid(simd).name();
+    while (!name.empty() && name.front() >= '0' && name.front() <= '9')
+        name.erase(name.begin()); // the mangled length prefix
+    return name;
+}
 
 inline std::vector<SupportedBackend> supportedBackends()
 {
@@ -29,7 +37,7 @@ inline std::vector<SupportedBackend> supportedBackends()
             if (candidate > level || (fma && !QVNCPUDetect::hasFMA3()))
                 continue;
             auto simd = GetSIMDFor(candidate, fma);
-            const std::string name = typeid(*simd).name();
+            const std::string name = classNameOf(*simd);
             bool seen = false;
             for (const auto& b : result)
                 seen = seen || b.name == name;

@@ -3,7 +3,7 @@
 // that a read past the end shows under the sanitizer build.
 #include "ElementwiseCases.h"
 
-#include "vector/backends/avx512f/QVNAVX512F.h"
+#include "vector/backends/avx2fma/QVNAVX512F.h"
 
 namespace
 {
@@ -170,84 +170,75 @@ void checkTables(const QVNSIMD& simd, bool fused)
 }
 } // namespace
 
-TEST(Tables, EveryOperationFollowsItsRules)
+class Tables : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        checkTables<float>(*backend.simd, backend.fused);
-        checkTables<double>(*backend.simd, backend.fused);
-    }
+};
+QVN_INSTANTIATE_PER_BACKEND(Tables);
+
+TEST_P(Tables, EveryOperationFollowsItsRules)
+{
+    checkTables<float>(simd, backend.fused);
+    checkTables<double>(simd, backend.fused);
 }
 
-TEST(Tables, ClampingExtensionAndNaNPositions)
+TEST_P(Tables, ClampingExtensionAndNaNPositions)
 {
     const std::vector<double> c { 1, 3, 7, 8, 20 };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& backend : supportedBackends())
-    {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        const double a[] = { -1, 0, 1.5, 4, 7 };
-        double out[5];
-        simd.vTabi(a, 1.0, 0.0, c.data(), 5, out, 5);
-        const double clamped[] = { 1, 1, 5, 20, 20 };
-        EXPECT_TRUE(sameValues(clamped, out, 5));
-        simd.vTabiExtrp(a, 1.0, 0.0, c.data(), 5, out, 5);
-        const double extended[] = { 1 - 2, 1, 5, 20, 20 + 3 * 12 };
-        EXPECT_TRUE(sameValues(extended, out, 5));
-        const double quarter = 0.25;
-        simd.vTabi(&quarter, 2.0, 1.0, c.data(), 5, out, 1);
-        EXPECT_EQ(out[0], 5.0) << "position 1.5";
+    const double a[] = { -1, 0, 1.5, 4, 7 };
+    double out[5];
+    simd.vTabi(a, 1.0, 0.0, c.data(), 5, out, 5);
+    const double clamped[] = { 1, 1, 5, 20, 20 };
+    EXPECT_TRUE(sameValues(clamped, out, 5));
+    simd.vTabiExtrp(a, 1.0, 0.0, c.data(), 5, out, 5);
+    const double extended[] = { 1 - 2, 1, 5, 20, 20 + 3 * 12 };
+    EXPECT_TRUE(sameValues(extended, out, 5));
+    const double quarter = 0.25;
+    simd.vTabi(&quarter, 2.0, 1.0, c.data(), 5, out, 1);
+    EXPECT_EQ(out[0], 5.0) << "position 1.5";
 
-        // A NaN position reads the first entry inside the blocks, the last in the tail.
-        std::vector<float> nans, got;
-        const std::vector<float> cf { 1, 3, 7, 8, 20 };
-        const unsigned block = 4 * simd.getNumParallel(static_cast<const float*>(nullptr));
-        nans.assign(block + 1, std::numeric_limits<float>::quiet_NaN());
-        got.resize(block + 1);
-        simd.vTabi(nans.data(), 1.0f, 0.0f, cf.data(), 5, got.data(), block + 1);
-        for (unsigned i = 0; i < block; ++i)
-            EXPECT_EQ(got[i], 1.0f) << i;
-        EXPECT_EQ(got[block], 20.0f);
-        simd.vTabiExtrp(&nan, 1.0, 0.0, c.data(), 5, out, 1);
-        EXPECT_TRUE(std::isnan(out[0]));
+    // A NaN position reads the first entry inside the blocks, the last in the tail.
+    std::vector<float> nans, got;
+    const std::vector<float> cf { 1, 3, 7, 8, 20 };
+    const unsigned block = 4 * simd.getNumParallel(static_cast<const float*>(nullptr));
+    nans.assign(block + 1, std::numeric_limits<float>::quiet_NaN());
+    got.resize(block + 1);
+    simd.vTabi(nans.data(), 1.0f, 0.0f, cf.data(), 5, got.data(), block + 1);
+    for (unsigned i = 0; i < block; ++i)
+        EXPECT_EQ(got[i], 1.0f) << i;
+    EXPECT_EQ(got[block], 20.0f);
+    simd.vTabiExtrp(&nan, 1.0, 0.0, c.data(), 5, out, 1);
+    EXPECT_TRUE(std::isnan(out[0]));
 
-        const std::vector<double> y { 2, 5, -1, 4 };
-        const double positions[] = { 1, 2, 0.5, 2.5 };
-        simd.vInterpQuad(y.data(), positions, out, 4);
-        EXPECT_EQ(out[0], 5);
-        EXPECT_EQ(out[1], -1);
-        EXPECT_DOUBLE_EQ(out[2], 0.375 * 2 + 0.75 * 5 - 0.125 * -1);
-        EXPECT_DOUBLE_EQ(out[3], -0.125 * 5 + 0.75 * -1 + 0.375 * 4);
-    }
+    const std::vector<double> y { 2, 5, -1, 4 };
+    const double positions[] = { 1, 2, 0.5, 2.5 };
+    simd.vInterpQuad(y.data(), positions, out, 4);
+    EXPECT_EQ(out[0], 5);
+    EXPECT_EQ(out[1], -1);
+    EXPECT_DOUBLE_EQ(out[2], 0.375 * 2 + 0.75 * 5 - 0.125 * -1);
+    EXPECT_DOUBLE_EQ(out[3], -0.125 * 5 + 0.75 * -1 + 0.375 * 4);
 }
 
 // Tables too short for their rules are read safely: an empty table gives zeros and a
 // one-entry table its entry, with no read outside the table.
-TEST(Tables, ShortTablesStayInside)
+TEST_P(Tables, ShortTablesStayInside)
 {
-    for (const auto& backend : supportedBackends())
+    for (unsigned n : { 3u, 17u, 40u })
     {
-        SCOPED_TRACE(backend.name);
-        const QVNSIMD& simd = *backend.simd;
-        for (unsigned n : { 3u, 17u, 40u })
-        {
-            auto a = randomValues<float>(n, n, -5.0f, 5.0f);
-            std::vector<float> out(n, 7.0f);
-            const std::vector<float> none;
-            simd.vTabi(a.data(), 1.0f, 0.0f, none.data(), 0, out.data(), n);
-            EXPECT_EQ(out, std::vector<float>(n, 0.0f));
-            std::fill(out.begin(), out.end(), 7.0f);
-            simd.vTabiExtrp(a.data(), 1.0f, 0.0f, none.data(), 0, out.data(), n);
-            EXPECT_EQ(out, std::vector<float>(n, 0.0f));
-            const auto single = std::make_unique<double[]>(1);
-            single[0] = 4.5;
-            std::vector<double> ad(a.begin(), a.end()), outd(n);
-            simd.vTabi(ad.data(), 1.0, 0.0, single.get(), 1, outd.data(), n);
-            EXPECT_EQ(outd, std::vector<double>(n, 4.5));
-            simd.vTabiExtrp(ad.data(), 1.0, 0.0, single.get(), 1, outd.data(), n);
-            EXPECT_EQ(outd, std::vector<double>(n, 4.5));
-        }
+        auto a = randomValues<float>(n, n, -5.0f, 5.0f);
+        std::vector<float> out(n, 7.0f);
+        const std::vector<float> none;
+        simd.vTabi(a.data(), 1.0f, 0.0f, none.data(), 0, out.data(), n);
+        EXPECT_EQ(out, std::vector<float>(n, 0.0f));
+        std::fill(out.begin(), out.end(), 7.0f);
+        simd.vTabiExtrp(a.data(), 1.0f, 0.0f, none.data(), 0, out.data(), n);
+        EXPECT_EQ(out, std::vector<float>(n, 0.0f));
+        const auto single = std::make_unique<double[]>(1);
+        single[0] = 4.5;
+        std::vector<double> ad(a.begin(), a.end()), outd(n);
+        simd.vTabi(ad.data(), 1.0, 0.0, single.get(), 1, outd.data(), n);
+        EXPECT_EQ(outd, std::vector<double>(n, 4.5));
+        simd.vTabiExtrp(ad.data(), 1.0, 0.0, single.get(), 1, outd.data(), n);
+        EXPECT_EQ(outd, std::vector<double>(n, 4.5));
     }
 }

@@ -135,9 +135,10 @@ void checkAgreement(const QVNSIMD& avx2, const QVNSIMD& other)
 }
 } // namespace
 
-TEST(WidthAgreement, FusedBackendsAgreeWithAVX2WhereTheirStepsCannotDiffer)
+// Pairs of named classes: plain tests over the list of backends.
+TEST(WidthAgreementWithAVX2, FusedBackendsAgreeWhereTheirStepsCannotDiffer)
 {
-    const auto backends = supportedBackends();
+    const auto& backends = theSupportedBackends();
     const SupportedBackend* avx2 = nullptr;
     for (const auto& backend : backends)
         if (fusedShapeOf(backend) == FusedShape::AVX2FMA)
@@ -157,30 +158,29 @@ TEST(WidthAgreement, FusedBackendsAgreeWithAVX2WhereTheirStepsCannotDiffer)
 // Where the steps decide the rounding, the documented worked values: the crossfade of 0.1 with
 // itself at 0.5 is one unit too high in the block part (16 floats, 8 doubles in both FMA
 // backends) and exact in the tail.
-TEST(WidthAgreement, CrossfadeBlockPartAndTailRoundDifferently)
+class WidthAgreement : public PerBackend
 {
-    for (const auto& backend : supportedBackends())
-    {
-        if (fusedShapeOf(backend) == FusedShape::None)
-            continue;
-        SCOPED_TRACE(backend.name);
-        std::vector<float> a(17, 0.1f), f(17, 0.5f), out(17);
-        backend.simd->vCrossfade(a.data(), a.data(), f.data(), out.data(), 17);
-        for (unsigned i = 0; i < 17; ++i)
-            EXPECT_EQ(out[i], i < 16 ? std::nextafter(0.1f, 1.0f) : 0.1f) << i;
-        std::vector<double> ad(9, 0.1), fd(9, 0.5), outd(9);
-        backend.simd->vCrossfade(ad.data(), ad.data(), fd.data(), outd.data(), 9);
-        for (unsigned i = 0; i < 9; ++i)
-            EXPECT_EQ(outd[i], i < 8 ? std::nextafter(0.1, 1.0) : 0.1) << i;
-    }
+};
+QVN_INSTANTIATE_FOR_BACKENDS(WidthAgreement, hasFusedShape);
+
+TEST_P(WidthAgreement, CrossfadeBlockPartAndTailRoundDifferently)
+{
+    std::vector<float> a(17, 0.1f), f(17, 0.5f), out(17);
+    simd.vCrossfade(a.data(), a.data(), f.data(), out.data(), 17);
+    for (unsigned i = 0; i < 17; ++i)
+        EXPECT_EQ(out[i], i < 16 ? std::nextafter(0.1f, 1.0f) : 0.1f) << i;
+    std::vector<double> ad(9, 0.1), fd(9, 0.5), outd(9);
+    simd.vCrossfade(ad.data(), ad.data(), fd.data(), outd.data(), 9);
+    for (unsigned i = 0; i < 9; ++i)
+        EXPECT_EQ(outd[i], i < 8 ? std::nextafter(0.1, 1.0) : 0.1) << i;
 }
 
 // QVNAVXFMA sums its reductions in the same order as QVNAVX2FMA (the same accumulators, lanes
 // and tail), so the dither engine's dot products agree bit for bit between the two for every
 // length; QVNAVX512F's 512-bit dot products are left to the reduction model.
-TEST(WidthAgreement, AVXWithFMAReducesLikeAVX2)
+TEST(WidthAgreementWithAVX2, AVXWithFMAReducesAlike)
 {
-    const auto backends = supportedBackends();
+    const auto& backends = theSupportedBackends();
     const SupportedBackend* avx2 = nullptr;
     const SupportedBackend* avx = nullptr;
     for (const auto& backend : backends)

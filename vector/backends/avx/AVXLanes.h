@@ -6,6 +6,8 @@
 // template on floating-point data (a copy of one, built with AVX encodings, could be kept
 // by the linker for a unit that runs on SSE4.1 processors): compiler builtins stand in.
 
+#include "vector/backends/WidthIndependent.h"
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -19,6 +21,14 @@ using Unaligned = std::false_type;
 
 template <typename T>
 constexpr unsigned kLanes = 32 / sizeof(T);
+
+// Blocks of one, two and four vectors.
+template <typename T>
+constexpr unsigned kOne = kLanes<T>;
+template <typename T>
+constexpr unsigned kTwo = 2 * kLanes<T>;
+template <typename T>
+constexpr unsigned kFour = 4 * kLanes<T>;
 
 template <typename T>
 struct VectorOf;
@@ -93,21 +103,21 @@ inline __m256 nearestLanes(__m256 v) { return _mm256_round_ps(v, _MM_FROUND_TO_N
 inline __m256d nearestLanes(__m256d v) { return _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
 
 // Lane masks of ordered comparisons (false where either side is NaN), and the selection
-// they drive: b where the mask is set, a elsewhere.
+// they drive: whereSet where the mask is set, whereClear elsewhere.
 inline __m256 lessEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
 inline __m256d lessEqual(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
 inline __m256 lessThan(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 inline __m256d lessThan(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
 inline __m256 equal(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
 inline __m256d equal(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-inline __m256 select(__m256 a, __m256 b, __m256 mask) { return _mm256_blendv_ps(a, b, mask); }
-inline __m256d select(__m256d a, __m256d b, __m256d mask) { return _mm256_blendv_pd(a, b, mask); }
-
-template <typename T>
-using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-
-template <typename T>
-constexpr Bits<T> kSignBit = Bits<T>(1) << (sizeof(T) * 8 - 1);
+inline __m256 select(__m256 mask, __m256 whereSet, __m256 whereClear)
+{
+    return _mm256_blendv_ps(whereClear, whereSet, mask);
+}
+inline __m256d select(__m256d mask, __m256d whereSet, __m256d whereClear)
+{
+    return _mm256_blendv_pd(whereClear, whereSet, mask);
+}
 
 // The sign bit alone, and every bit but the sign bit, in every lane.
 template <typename T>
@@ -120,36 +130,6 @@ Vec<T> magnitudeLanes()
 {
     return broadcast(__builtin_bit_cast(T, Bits<T>(~kSignBit<T>)));
 }
-
-template <typename T>
-T magnitude(T v)
-{
-    return __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, v) & ~kSignBit<T>));
-}
-template <typename T>
-T flipSign(T v)
-{
-    return __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, v) ^ kSignBit<T>));
-}
-// The bits of the first with the sign bit of the second ORed in.
-template <typename T>
-T orSignOf(T v, T signSource)
-{
-    const Bits<T> sign = __builtin_bit_cast(Bits<T>, signSource) & kSignBit<T>;
-    return __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, v) | sign));
-}
-// The magnitude bits of the first, the sign bit of the second.
-template <typename T>
-T withSignOf(T magnitudeBits, T signSource)
-{
-    const Bits<T> sign = __builtin_bit_cast(Bits<T>, signSource) & kSignBit<T>;
-    return __builtin_bit_cast(T, Bits<T>((__builtin_bit_cast(Bits<T>, magnitudeBits) & ~kSignBit<T>) | sign));
-}
-
-// Scalar truncation to int as the conversion instruction does it: out of range and NaN give
-// the integer-indefinite value.
-inline int truncateToInt(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
-inline int truncateToInt(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
 
 // Scalar rounding and classification on builtins: inline instructions, or the C library.
 inline float truncOf(float v) { return __builtin_truncf(v); }
@@ -167,17 +147,6 @@ void fillWith(T* out, unsigned n, T v)
 {
     for (unsigned i = 0; i < n; ++i)
         out[i] = v;
-}
-
-template <typename T>
-T maxOf(T a, T b)
-{
-    return a > b ? a : b;
-}
-template <typename T>
-T minOf(T a, T b)
-{
-    return a < b ? a : b;
 }
 
 // Elements in whole blocks: the count divided in signed 32-bit arithmetic, so counts stay
@@ -291,3 +260,5 @@ inline double sumLanes(__m256d v)
     return _mm_cvtsd_f64(_mm_add_sd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1)));
 }
 } // namespace
+
+#include "vector/backends/BlockOperations.h"

@@ -3,13 +3,8 @@
 // the main loop) are fixed per member; the tail runs the same formula in scalar code.
 #include "vector/backends/avx/AVXBackend.h"
 
-#include <cstring>
-
 namespace
 {
-template <typename T>
-constexpr unsigned kOne = kLanes<T>;
-
 template <typename T>
 void clearSigns(const T* a, T* out, unsigned n)
 {
@@ -50,47 +45,10 @@ void fractions(const T* a, T* out, unsigned n)
 }
 
 template <typename T>
-void fill(T* out, T v, unsigned n)
-{
-    const auto vv = broadcast(v);
-    mapBlocks<T, kOne<T>>(n, out, [=](auto, unsigned) { return vv; }, [=](unsigned i) { out[i] = v; });
-}
-
-template <typename T>
-void clear(T* out, unsigned n)
-{
-    if (n != 0)
-        std::memset(out, 0, sizeof(T) * n);
-}
-
-// Integer data times a float or double factor, truncated toward zero.
-template <typename T>
-void mulIntegers(const int* a, const T* b, int* out, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = truncateToInt(static_cast<T>(a[i]) * b[i]);
-}
-
-template <typename T>
-void swap(T* a, T* b, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-    {
-        const T t = a[i];
-        a[i] = b[i];
-        b[i] = t;
-    }
-}
-
-template <typename T>
 void squareInPlace(T* a, unsigned n)
 {
     unary<T, kOne<T>>(a, a, n, [](auto v) { return mul(v, v); }, [](T v) { return v * v; });
 }
-
-// Wrapping 32-bit integer arithmetic: computed on unsigned values so nothing overflows.
-inline int wrapAdd(int a, int s) { return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(s)); }
-inline int wrapMul(int a, int s) { return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(s)); }
 
 // AVX has no 256-bit integer arithmetic: 16 ints per block as four 128-bit operations.
 template <typename V, typename S>
@@ -121,13 +79,10 @@ void Backend::svDiv(double s, const double* a, double* out, unsigned n) const
     const auto vs = broadcast(s);
     unary<double, kOne<double>>(a, out, n, [=](__m256d v) { return div(vs, v); }, [=](double v) { return s / v; });
 }
-
 void Backend::vAbs(const float* a, float* out, unsigned n) const { clearSigns(a, out, n); }
 void Backend::vAbs(const double* a, double* out, unsigned n) const { clearSigns(a, out, n); }
-
 void Backend::vAdd(const float* a, float* b, unsigned n) const { vAdd(a, b, b, n); }
 void Backend::vAdd(const double* a, double* b, unsigned n) const { vAdd(a, b, b, n); }
-
 void Backend::vAdd(const float* a, const float* b, float* out, unsigned n) const
 {
     binary<float, kOne<float>>(
@@ -138,7 +93,6 @@ void Backend::vAdd(const double* a, const double* b, double* out, unsigned n) co
     binary<double, kOne<double>>(
         a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](double x, double y) { return x + y; });
 }
-
 void Backend::vDiv(const float* a, const float* b, float* out, unsigned n) const
 {
     binary<float, kOne<float>>(
@@ -149,15 +103,8 @@ void Backend::vDiv(const double* a, const double* b, double* out, unsigned n) co
     binary<double, kOne<double>>(
         a, b, out, n, [](auto x, auto y) { return div(x, y); }, [](double x, double y) { return x / y; });
 }
-
-void Backend::vClr(float* out, unsigned n) const { clear(out, n); }
-void Backend::vClr(double* out, unsigned n) const { clear(out, n); }
-void Backend::vFill(float* out, float v, unsigned n) const { fill(out, v, n); }
-void Backend::vFill(double* out, double v, unsigned n) const { fill(out, v, n); }
-
 void Backend::vMul(const float* a, float* b, unsigned n) const { vMul(a, b, b, n); }
 void Backend::vMul(const double* a, double* b, unsigned n) const { vMul(a, b, b, n); }
-
 void Backend::vMul(const float* a, const float* b, float* out, unsigned n) const
 {
     binary<float, kOne<float>>(
@@ -168,16 +115,12 @@ void Backend::vMul(const double* a, const double* b, double* out, unsigned n) co
     binary<double, kOne<double>>(
         a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](double x, double y) { return x * y; });
 }
-
 void Backend::vMul(const int* a, const float* b, int* out, unsigned n) const { mulIntegers(a, b, out, n); }
 void Backend::vMul(const int* a, const double* b, int* out, unsigned n) const { mulIntegers(a, b, out, n); }
-
 void Backend::vNeg(const float* a, float* out, unsigned n) const { flipSigns(a, out, n); }
 void Backend::vNeg(const double* a, double* out, unsigned n) const { flipSigns(a, out, n); }
-
 void Backend::vRec(const float* a, float* out, unsigned n) const { svDiv(1.0f, a, out, n); }
 void Backend::vRec(const double* a, double* out, unsigned n) const { svDiv(1.0, a, out, n); }
-
 void Backend::vsDiv(const float* a, float s, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
@@ -188,7 +131,6 @@ void Backend::vsDiv(const double* a, double s, double* out, unsigned n) const
     const auto vs = broadcast(s);
     unary<double, kOne<double>>(a, out, n, [=](__m256d v) { return div(v, vs); }, [=](double v) { return v / s; });
 }
-
 void Backend::vSub(const float* a, const float* b, float* out, unsigned n) const
 {
     binary<float, kOne<float>>(
@@ -199,7 +141,6 @@ void Backend::vSub(const double* a, const double* b, double* out, unsigned n) co
     binary<double, kOne<double>>(
         a, b, out, n, [](auto x, auto y) { return sub(x, y); }, [](double x, double y) { return x - y; });
 }
-
 void Backend::vsAdd(const float* a, float s, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
@@ -215,7 +156,6 @@ void Backend::vsAdd(const int* a, int s, int* out, unsigned n) const
     const __m128i vs = _mm_set1_epi32(s);
     integers(a, out, n, [=](__m128i v) { return _mm_add_epi32(v, vs); }, [=](int v) { return wrapAdd(v, s); });
 }
-
 void Backend::vsMul(const float* a, float s, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
@@ -231,10 +171,8 @@ void Backend::vsMul(const int* a, int s, int* out, unsigned n) const
     const __m128i vs = _mm_set1_epi32(s);
     integers(a, out, n, [=](__m128i v) { return _mm_mullo_epi32(v, vs); }, [=](int v) { return wrapMul(v, s); });
 }
-
 void Backend::vSq(float* a, unsigned n) const { squareInPlace(a, n); }
 void Backend::vSq(double* a, unsigned n) const { squareInPlace(a, n); }
-
 void Backend::vSq(const float* a, float* out, unsigned n) const
 {
     unary<float, kOne<float>>(a, out, n, [](__m256 v) { return mul(v, v); }, [](float v) { return v * v; });
@@ -243,15 +181,9 @@ void Backend::vSq(const double* a, double* out, unsigned n) const
 {
     unary<double, kOne<double>>(a, out, n, [](__m256d v) { return mul(v, v); }, [](double v) { return v * v; });
 }
-
-void Backend::vSwap(float* a, float* b, unsigned n) const { swap(a, b, n); }
-void Backend::vSwap(double* a, double* b, unsigned n) const { swap(a, b, n); }
-
 void Backend::vCopySign(const float* a, const float* b, float* out, unsigned n) const { copySigns(a, b, out, n); }
 void Backend::vCopySign(const double* a, const double* b, double* out, unsigned n) const { copySigns(a, b, out, n); }
-
 void Backend::vFloor(const float* a, float* out, unsigned n) const { floors(a, out, n); }
 void Backend::vFloor(const double* a, double* out, unsigned n) const { floors(a, out, n); }
-
 void Backend::vFrac(const float* a, float* out, unsigned n) const { fractions(a, out, n); }
 void Backend::vFrac(const double* a, double* out, unsigned n) const { fractions(a, out, n); }

@@ -1,15 +1,10 @@
-// Clipping, thresholds, maxima and sign split. Selections follow the packed maximum and
-// minimum (the second operand on a tie or a NaN); magnitudes and signs are bit operations.
-// Nothing here multiplies, so both classes give the same bits.
+// Clipping, thresholds and maxima. Selections follow the packed maximum and minimum (the
+// second operand on a tie or a NaN); magnitudes are bit operations. Nothing here
+// multiplies, so both classes give the same bits.
 #include "vector/backends/avx/AVXBackend.h"
 
 namespace
 {
-template <typename T>
-constexpr unsigned kOne = kLanes<T>;
-template <typename T>
-constexpr unsigned kFour = 4 * kLanes<T>;
-
 template <typename T>
 void clip(const T* a, T lo, T hi, T* out, unsigned n)
 {
@@ -23,7 +18,7 @@ void threshold(const T* a, T t, T* out, unsigned n)
 {
     const auto vt = broadcast(t);
     unary<T, kOne<T>>(
-        a, out, n, [=](auto v) { return select(vt, v, lessEqual(vt, v)); }, [=](T v) { return t <= v ? v : t; });
+        a, out, n, [=](auto v) { return select(lessEqual(vt, v), v, vt); }, [=](T v) { return t <= v ? v : t; });
 }
 
 // Magnitudes above t pass, the others become t; the element's sign bit is kept either way.
@@ -43,7 +38,7 @@ void threshSignedConst(const T* a, T t, T c, T* out, unsigned n)
     const T negated = flipSign(c);
     const auto vt = broadcast(t), vc = broadcast(c), vneg = broadcast(negated);
     unary<T, kFour<T>>(
-        a, out, n, [=](auto v) { return select(vneg, vc, lessEqual(vt, v)); },
+        a, out, n, [=](auto v) { return select(lessEqual(vt, v), vc, vneg); },
         [=](T v) { return t <= v ? c : negated; });
 }
 
@@ -61,29 +56,6 @@ void maxMagEach(const T* a, const T* b, T* out, unsigned n)
         a, b, out, n, [=](auto x, auto y) { return max(bitAnd(x, mag), bitAnd(y, mag)); },
         [](T x, T y) { return maxOf(magnitude(x), magnitude(y)); });
 }
-
-// 0 ≤ a: positive part a, negative part +0; otherwise +0 and a (or −a for magnitudes).
-template <typename T>
-void signSplit(const T* a, T* positive, T* negative, unsigned n, bool magnitudes)
-{
-    const auto zero = zeros<T>();
-    const auto flip = magnitudes ? signLanes<T>() : zeros<T>();
-    runBlocks<T, kFour<T>>(
-        n,
-        [=](auto al, unsigned i) {
-            const auto v = load(al, a + i);
-            const auto nonNegative = lessEqual(zero, v);
-            store(al, positive + i, bitAnd(nonNegative, v));
-            store(al, negative + i, bitAndNot(nonNegative, bitXor(v, flip)));
-        },
-        [=](unsigned i) {
-            const T v = a[i];
-            const bool nonNegative = T(0) <= v;
-            positive[i] = nonNegative ? v : T(0);
-            negative[i] = nonNegative ? T(0) : (magnitudes ? flipSign(v) : v);
-        },
-        a, positive, negative);
-}
 } // namespace
 
 void Backend::vClip(const float* a, float lo, float hi, float* out, unsigned n) const { clip(a, lo, hi, out, n); }
@@ -91,10 +63,8 @@ void Backend::vClip(const double* a, double lo, double hi, double* out, unsigned
 {
     clip(a, lo, hi, out, n);
 }
-
 void Backend::vThreshold(const float* a, float t, float* out, unsigned n) const { threshold(a, t, out, n); }
 void Backend::vThreshold(const double* a, double t, double* out, unsigned n) const { threshold(a, t, out, n); }
-
 void Backend::vSignedThreshold(const float* a, float t, float* out, unsigned n) const
 {
     signedThreshold(a, t, out, n);
@@ -103,7 +73,6 @@ void Backend::vSignedThreshold(const double* a, double t, double* out, unsigned 
 {
     signedThreshold(a, t, out, n);
 }
-
 void Backend::vThreshSignedConst(const float* a, float t, float c, float* out, unsigned n) const
 {
     threshSignedConst(a, t, c, out, n);
@@ -112,18 +81,7 @@ void Backend::vThreshSignedConst(const double* a, double t, double c, double* ou
 {
     threshSignedConst(a, t, c, out, n);
 }
-
 void Backend::vMax(const float* a, const float* b, float* out, unsigned n) const { maxEach(a, b, out, n); }
 void Backend::vMax(const double* a, const double* b, double* out, unsigned n) const { maxEach(a, b, out, n); }
-
 void Backend::vMaxMag(const float* a, const float* b, float* out, unsigned n) const { maxMagEach(a, b, out, n); }
 void Backend::vMaxMag(const double* a, const double* b, double* out, unsigned n) const { maxMagEach(a, b, out, n); }
-
-void Backend::vSignSplit(const float* a, float* positive, float* negative, unsigned n, bool magnitudes) const
-{
-    signSplit(a, positive, negative, n, magnitudes);
-}
-void Backend::vSignSplit(const double* a, double* positive, double* negative, unsigned n, bool magnitudes) const
-{
-    signSplit(a, positive, negative, n, magnitudes);
-}

@@ -1,73 +1,30 @@
-// Complex arithmetic: plain products, never conjugated. QVNAVXFMA fuses the product with A's
-// real part into the sum or difference after it; the product with A's imaginary part is
-// rounded on its own. The multiply-accumulate members group their tail differently from
-// their blocks, so the last bits of an element depend on which of the two it falls in.
+// Complex arithmetic: splitting, sums, products and the interleaved multiply-accumulate;
+// plain products, never conjugated, rounded as ComplexProducts.h says. The multiply-accumulate
+// groups its tail differently from its blocks, so the last bits of an element depend on
+// which of the two it falls in.
 #include "vector/backends/avx/AVXBackend.h"
+#include "vector/backends/avx/ComplexProducts.h"
 
 namespace
 {
-template <typename T>
-constexpr unsigned kOne = kLanes<T>;
-
-// Real and imaginary part of a·b, one element and one vector of elements.
-template <typename T>
-T productReal(T ar, T ai, T br, T bi)
-{
-    return Products::mulSub(ar, br, ai * bi);
-}
-template <typename T>
-T productImag(T ar, T ai, T br, T bi)
-{
-    return Products::mulAdd(ar, bi, ai * br);
-}
-
-template <typename T>
-Vec<T> productRealLanes(Vec<T> ar, Vec<T> ai, Vec<T> br, Vec<T> bi)
-{
-    return Products::mulSub(ar, br, mul(ai, bi));
-}
-template <typename T>
-Vec<T> productImagLanes(Vec<T> ar, Vec<T> ai, Vec<T> br, Vec<T> bi)
-{
-    return Products::mulAdd(ar, bi, mul(ai, br));
-}
-
 // Interleaved lanes (re, im, re, im, ...): duplicate A's parts, swap B's pairs, and one
 // alternating subtract/add gives the product in interleaved order.
 inline __m256 duplicateReal(__m256 v) { return _mm256_moveldup_ps(v); }
+
 inline __m256d duplicateReal(__m256d v) { return _mm256_movedup_pd(v); }
+
 inline __m256 duplicateImag(__m256 v) { return _mm256_movehdup_ps(v); }
+
 inline __m256d duplicateImag(__m256d v) { return _mm256_permute_pd(v, 0xF); }
+
 inline __m256 swapPairs(__m256 v) { return _mm256_permute_ps(v, 0xB1); }
+
 inline __m256d swapPairs(__m256d v) { return _mm256_permute_pd(v, 0x5); }
 
 template <typename V>
 V interleavedProduct(V a, V b)
 {
     return Products::mulAddSub(duplicateReal(a), b, mul(duplicateImag(a), swapPairs(b)));
-}
-
-// The tail of the three multiply-accumulate members: the real part adds the accumulator
-// before subtracting ai·bi, the imaginary part adds it after the full product.
-template <typename T>
-void accumulateTail(T ar, T ai, T br, T bi, T& cr, T& ci)
-{
-    const T re = Products::negMulAdd(ai, bi, Products::mulAdd(ar, br, cr));
-    const T im = productImag(ar, ai, br, bi) + ci;
-    cr = re;
-    ci = im;
-}
-
-// The blocks of the split-array members fold the accumulator in between the two products.
-template <typename V>
-V accumulateReal(V ar, V ai, V br, V bi, V cr)
-{
-    return Products::mulAdd(ar, br, Products::negMulAdd(ai, bi, cr));
-}
-template <typename V>
-V accumulateImag(V ar, V ai, V br, V bi, V ci)
-{
-    return Products::mulAdd(ar, bi, Products::mulAdd(ai, br, ci));
 }
 
 template <typename T>
@@ -168,48 +125,6 @@ void mulSplit(const T* ar, const T* ai, const T* br, const T* bi, T* outRe, T* o
         },
         ar, ai, br, bi, outRe, outIm);
 }
-
-// Blocks of the array form of zvMulAdd: 8 floats (one vector) or 8 doubles (two vectors).
-template <typename T>
-void mulAddSplit(const T* ar, const T* ai, const T* br, const T* bi, T* cr, T* ci, unsigned n)
-{
-    runBlocks<T, 8>(
-        n,
-        [=](auto al, unsigned i) {
-            const auto xr = load(al, ar + i), xi = load(al, ai + i), yr = load(al, br + i), yi = load(al, bi + i);
-            const auto re = accumulateReal(xr, xi, yr, yi, load(al, cr + i));
-            const auto im = accumulateImag(xr, xi, yr, yi, load(al, ci + i));
-            store(al, cr + i, re);
-            store(al, ci + i, im);
-        },
-        [=](unsigned i) { accumulateTail(ar[i], ai[i], br[i], bi[i], cr[i], ci[i]); }, ar, ai, br, bi, cr, ci);
-}
-
-// C += X·Z and D += Y·Z, each Z element read once for both.
-template <typename T>
-void mulAdd2(const T* xr, const T* xi, const T* yr, const T* yi, const T* zr, const T* zi, T* cr, T* ci, T* dr,
-             T* di, unsigned n)
-{
-    runBlocks<T, kOne<T>>(
-        n,
-        [=](auto al, unsigned i) {
-            const auto vzr = load(al, zr + i), vzi = load(al, zi + i);
-            const auto vxr = load(al, xr + i), vxi = load(al, xi + i), vyr = load(al, yr + i), vyi = load(al, yi + i);
-            const auto c1 = accumulateReal(vxr, vxi, vzr, vzi, load(al, cr + i));
-            const auto c2 = accumulateImag(vxr, vxi, vzr, vzi, load(al, ci + i));
-            const auto d1 = accumulateReal(vyr, vyi, vzr, vzi, load(al, dr + i));
-            const auto d2 = accumulateImag(vyr, vyi, vzr, vzi, load(al, di + i));
-            store(al, cr + i, c1);
-            store(al, ci + i, c2);
-            store(al, dr + i, d1);
-            store(al, di + i, d2);
-        },
-        [=](unsigned i) {
-            accumulateTail(xr[i], xi[i], zr[i], zi[i], cr[i], ci[i]);
-            accumulateTail(yr[i], yi[i], zr[i], zi[i], dr[i], di[i]);
-        },
-        xr, xi, yr, yi, zr, zi, cr, ci, dr, di);
-}
 } // namespace
 
 void Backend::vComplexToReal(const float* z, float* re, float* im, unsigned n) const { complexToReal(z, re, im, n); }
@@ -225,7 +140,6 @@ void Backend::vComplexToReal(const QVNComplex<double>* z, double* re, double* im
 {
     complexToReal(&z->re, re, im, n);
 }
-
 void Backend::zvAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
                     float* outIm, unsigned n) const
 {
@@ -236,7 +150,6 @@ void Backend::zvAdd(const double* aRe, const double* aIm, const double* bRe, con
 {
     ::add(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
-
 void Backend::zvMul(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out, unsigned n) const
 {
     mulInterleaved(a, b, out, n);
@@ -246,7 +159,6 @@ void Backend::zvMul(const QVNComplex<double>* a, const QVNComplex<double>* b, QV
 {
     mulInterleaved(a, b, out, n);
 }
-
 void Backend::zvMul(const QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b,
                     const QVNSplitComplex<float>* out, unsigned n) const
 {
@@ -257,7 +169,6 @@ void Backend::zvMul(const QVNSplitComplex<double>* a, const QVNSplitComplex<doub
 {
     mulSplit<double>(a->realp, a->imagp, b->realp, b->imagp, out->realp, out->imagp, n);
 }
-
 void Backend::zvMul(QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b, unsigned n) const
 {
     mulSplit<float>(a->realp, a->imagp, b->realp, b->imagp, a->realp, a->imagp, n);
@@ -266,7 +177,6 @@ void Backend::zvMul(QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b
 {
     mulSplit<double>(a->realp, a->imagp, b->realp, b->imagp, a->realp, a->imagp, n);
 }
-
 void Backend::zvMulAdd(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out,
                        unsigned n) const
 {
@@ -276,28 +186,4 @@ void Backend::zvMulAdd(const QVNComplex<double>* a, const QVNComplex<double>* b,
                        unsigned n) const
 {
     mulAddInterleaved(a, b, out, n);
-}
-
-void Backend::zvMulAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
-                       float* outIm, unsigned n) const
-{
-    mulAddSplit(aRe, aIm, bRe, bIm, outRe, outIm, n);
-}
-void Backend::zvMulAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
-                       double* outIm, unsigned n) const
-{
-    mulAddSplit(aRe, aIm, bRe, bIm, outRe, outIm, n);
-}
-
-void Backend::zvMulAdd2(const float* aRe, const float* aIm, const float* bRe, const float* bIm, const float* cRe,
-                        const float* cIm, float* out1Re, float* out1Im, float* out2Re, float* out2Im,
-                        unsigned n) const
-{
-    mulAdd2(aRe, aIm, bRe, bIm, cRe, cIm, out1Re, out1Im, out2Re, out2Im, n);
-}
-void Backend::zvMulAdd2(const double* aRe, const double* aIm, const double* bRe, const double* bIm,
-                        const double* cRe, const double* cIm, double* out1Re, double* out1Im, double* out2Re,
-                        double* out2Im, unsigned n) const
-{
-    mulAdd2(aRe, aIm, bRe, bIm, cRe, cIm, out1Re, out1Im, out2Re, out2Im, n);
 }

@@ -10,6 +10,7 @@
 namespace
 {
 inline __m256 reversed(__m256 v) { return _mm256_permute_ps(_mm256_permute2f128_ps(v, v, 1), 0x1B); }
+
 inline __m256d reversed(__m256d v) { return _mm256_permute_pd(_mm256_permute2f128_pd(v, v, 1), 0x5); }
 
 // Taps p·step for p = first … first + lanes − 1 as one vector; step is 1 or −1.
@@ -115,7 +116,6 @@ void Backend::vConv(const double* a, int, const double* f, int strideF, double* 
 {
     conv(a, f, strideF, out, n, taps);
 }
-
 void Backend::vDownsample(const float* a, int factor, const float* f, unsigned taps, float* out, unsigned n) const
 {
     downsample(a, factor, f, taps, out, n);
@@ -125,7 +125,6 @@ void Backend::vDownsample(const double* a, int factor, const double* f, unsigned
 {
     downsample(a, factor, f, taps, out, n);
 }
-
 void Backend::vDownsample2(const float* a1, const float* a2, int factor, const float* f, unsigned taps,
                            float* out1, float* out2, unsigned n) const
 {

@@ -161,7 +161,6 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
 
 void Backend::mean(const float* a, float* out, unsigned n) const { ::mean(a, out, n); }
 void Backend::mean(const double* a, double* out, unsigned n) const { ::mean(a, out, n); }
-
 void Backend::meanSq(const float* a, float* out, unsigned n) const
 {
     sumSq(a, out, n);
@@ -172,10 +171,8 @@ void Backend::meanSq(const double* a, double* out, unsigned n) const
     sumSq(a, out, n);
     *out = *out / static_cast<double>(n);
 }
-
 void Backend::sumSq(const float* a, float* out, unsigned n) const { ::sumSq(a, out, n); }
 void Backend::sumSq(const double* a, double* out, unsigned n) const { ::sumSq(a, out, n); }
-
 void Backend::dotProduct(const float* a, const float* b, float* out, unsigned n) const
 {
     ::dotProduct(a, b, out, n);
@@ -184,7 +181,6 @@ void Backend::dotProduct(const double* a, const double* b, double* out, unsigned
 {
     ::dotProduct(a, b, out, n);
 }
-
 void Backend::dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2, unsigned n) const
 {
     ::dotProduct2(a, b, c, out1, out2, n);

@@ -4,12 +4,8 @@
 // can depend on whether it falls in a whole block. No path reads outside the table.
 #include "vector/backends/avx/AVXBackend.h"
 
-
 namespace
 {
-template <typename T>
-constexpr unsigned kFour = 4 * kLanes<T>;
-
 // Index of a whole-number position 0 … last; the float form of last may round above m − 1.
 template <typename T>
 unsigned entryIndex(T whole, unsigned m)
@@ -68,7 +64,7 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
             const auto f = sub(c, whole);
             const Neighbours<T> t = gather<T>(whole, table, m);
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), t.here);
-            return select(inside, t.here, equal(whole, vlast));
+            return select(equal(whole, vlast), t.here, inside);
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -107,7 +103,7 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
             const auto below = sub(p, max(p, zero)), above = sub(p, min(p, vlast));
             const auto base = add(t.here, Products::mulAdd(above, vHi, mul(below, vLo)));
             const auto inside = Products::mulAdd(f, sub(t.next, t.here), base);
-            return select(inside, base, equal(whole, vlast));
+            return select(equal(whole, vlast), base, inside);
         },
         [&](unsigned i) {
             const T p = Products::mulAdd(a[i], scale, offset);
@@ -168,7 +164,6 @@ void Backend::vTabi(const double* a, double scale, double offset, const double* 
 {
     tabi(a, scale, offset, table, m, out, n);
 }
-
 void Backend::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
                          unsigned n) const
 {
@@ -179,7 +174,6 @@ void Backend::vTabiExtrp(const double* a, double scale, double offset, const dou
 {
     tabiExtrp(a, scale, offset, table, m, out, n);
 }
-
 void Backend::vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const
 {
     interpQuad(table, positions, out, n);

@@ -5,6 +5,8 @@
 // translation units compiled with -mavx2 -mfma (or wider); everything here has internal
 // linkage so the linker can never hand AVX-512 code to the AVX2 backend or the reverse.
 
+#include "vector/backends/WidthIndependent.h"
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -96,11 +98,17 @@ inline __m256d bitOr(__m256d a, __m256d b) { return _mm256_or_pd(a, b); }
 inline __m256 bitXor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
 inline __m256d bitXor(__m256d a, __m256d b) { return _mm256_xor_pd(a, b); }
 // All-ones lanes where the ordered comparison a <= b holds (false with a NaN).
-inline __m256 lessOrEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-inline __m256d lessOrEqual(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
-// Lanes of b where mask is set, of a elsewhere.
-inline __m256 select(__m256 mask, __m256 a, __m256 b) { return _mm256_blendv_ps(a, b, mask); }
-inline __m256d select(__m256d mask, __m256d a, __m256d b) { return _mm256_blendv_pd(a, b, mask); }
+inline __m256 lessEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+inline __m256d lessEqual(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+// whereSet where the mask is set, whereClear elsewhere.
+inline __m256 select(__m256 mask, __m256 whereSet, __m256 whereClear)
+{
+    return _mm256_blendv_ps(whereClear, whereSet, mask);
+}
+inline __m256d select(__m256d mask, __m256d whereSet, __m256d whereClear)
+{
+    return _mm256_blendv_pd(whereClear, whereSet, mask);
+}
 template <int Mode>
 __m256 roundWith(__m256 a)
 {

@@ -7,22 +7,15 @@
 // widths used (AVX2Lanes.h, AVX512Lanes.h): the calls below bind to the overloads declared
 // before this point.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace
 {
 template <typename T>
-using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-
-template <typename T>
-constexpr Bits<T> kSignBit = Bits<T>(1) << (sizeof(T) * 8 - 1);
-
-template <typename T>
 T scalarWithBits(Bits<T> bits)
 {
-    return std::bit_cast<T>(bits);
+    return __builtin_bit_cast(T, bits);
 }
 
 template <unsigned W, unsigned Step, typename T, typename V, typename S>
@@ -88,17 +81,6 @@ void clearKernel(T* out, unsigned n)
         std::memset(out, 0, sizeof(T) * blockEnd);
     if (n != blockEnd)
         std::memset(out + blockEnd, 0, sizeof(T) * (n - blockEnd));
-}
-
-template <typename T>
-void swapKernel(T* a, T* b, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-    {
-        const T t = a[i];
-        a[i] = b[i];
-        b[i] = t;
-    }
 }
 
 // ---- Element-wise arithmetic: one rounding per operation, never fused ----
@@ -167,7 +149,7 @@ void negateKernel(const T* a, T* out, unsigned n)
 {
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
     unaryOp<W, Step>(a, out, n, [=](auto v) { return bitXor(v, sign); },
-                     [](T x) { return scalarWithBits<T>(std::bit_cast<Bits<T>>(x) ^ kSignBit<T>); });
+                     [](T x) { return flipSign(x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -175,7 +157,7 @@ void magnitudeKernel(const T* a, T* out, unsigned n)
 {
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
     unaryOp<W, Step>(a, out, n, [=](auto v) { return bitAndNot(sign, v); },
-                     [](T x) { return scalarWithBits<T>(std::bit_cast<Bits<T>>(x) & ~kSignBit<T>); });
+                     [](T x) { return magnitude(x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -184,10 +166,7 @@ void copySignKernel(const T* a, const T* b, T* out, unsigned n)
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
     binaryOp<W, Step>(
         a, b, out, n, [=](auto x, auto y) { return bitOr(bitAndNot(sign, x), bitAnd(sign, y)); },
-        [](T x, T y) {
-            const Bits<T> magnitude = std::bit_cast<Bits<T>>(x) & ~kSignBit<T>;
-            return scalarWithBits<T>(magnitude | (std::bit_cast<Bits<T>>(y) & kSignBit<T>));
-        });
+        [](T x, T y) { return withSignOf(x, y); });
 }
 
 // Rounding with the inexact condition suppressed, for the tails.
@@ -236,17 +215,6 @@ void intTimesKernel(const int* a, int s, int* out, unsigned n)
     runBlocks<256, std::int32_t, Step>(
         n, [=](auto al, std::ptrdiff_t i) { Lanes<256>::store(al, o + i, mul(Lanes<256>::load(al, in + i), vs)); },
         [=](std::ptrdiff_t i) { out[i] = int(std::uint32_t(a[i]) * std::uint32_t(s)); }, in, o);
-}
-
-// Truncation toward zero; NaN and out of range give the integer-indefinite value.
-inline int truncateToInt(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
-inline int truncateToInt(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
-
-template <typename T>
-void intTimesFloatingKernel(const int* a, const T* b, int* out, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i)
-        out[i] = truncateToInt(static_cast<T>(a[i]) * b[i]);
 }
 
 // ---- Multiply-add compounds: fused exactly where noted ----

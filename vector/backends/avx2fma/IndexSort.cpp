@@ -1,12 +1,12 @@
-// Index sort.
-#include "vector/backends/avx2fma/QVNAVX2FMA.h"
-#include "vector/backends/avx2fma/IndexSortKernel.h"
+// Index sorting: sortIndex of WidthIndependent.h, scalar code, so every class gives the same
+// permutation.
+#include "vector/backends/avx2fma/AVX2Backend.h"
 
-void QVNAVX2FMA::vSortIndex(const float* values, int* indices, unsigned n, bool ascending) const
+void Backend::vSortIndex(const float* values, int* indices, unsigned n, bool ascending) const
 {
-    sortIndexKernel(values, indices, n, ascending);
+    sortIndex(values, indices, n, ascending);
 }
-void QVNAVX2FMA::vSortIndex(const double* values, int* indices, unsigned n, bool ascending) const
+void Backend::vSortIndex(const double* values, int* indices, unsigned n, bool ascending) const
 {
-    sortIndexKernel(values, indices, n, ascending);
+    sortIndex(values, indices, n, ascending);
 }

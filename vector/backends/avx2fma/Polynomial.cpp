@@ -1,13 +1,12 @@
-// Polynomial evaluation, step 8 float or 4 double.
-#include "vector/backends/avx2fma/QVNAVX2FMA.h"
-#include "vector/backends/avx2fma/AVX2Lanes.h"
+// Polynomial evaluation in the wide vectors, one vector per pass.
+#include "vector/backends/avx2fma/AVX2Backend.h"
 #include "vector/backends/avx2fma/PolynomialKernel.h"
 
-void QVNAVX2FMA::vPoly(const float* a, const float* c, unsigned k, float* out, unsigned n) const
+void Backend::vPoly(const float* a, const float* c, unsigned k, float* out, unsigned n) const
 {
-    polynomialKernel<256, 8>(a, c, k, out, n);
+    polynomialKernel<kWideBits, kWideStep<8, 16>>(a, c, k, out, n);
 }
-void QVNAVX2FMA::vPoly(const double* a, const double* c, unsigned k, double* out, unsigned n) const
+void Backend::vPoly(const double* a, const double* c, unsigned k, double* out, unsigned n) const
 {
-    polynomialKernel<256, 4>(a, c, k, out, n);
+    polynomialKernel<kWideBits, kWideStep<4, 8>>(a, c, k, out, n);
 }

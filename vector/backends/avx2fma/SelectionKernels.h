@@ -2,43 +2,18 @@
 
 // Clipping, thresholds, maxima, sign split and the triangle shapes, for any register width.
 // Every output is an input or a scalar (or one with its sign bit changed), except the
-// triangle's two products. Selection uses the hardware rule: greater-of(p, q) is p when
-// p > q, otherwise q, so NaNs and ties resolve by operand order. Include after the lane
+// triangle's two products. Selection uses the hardware rule: maxOf(p, q) is p when p > q,
+// otherwise q, so NaNs and ties resolve by operand order. Include after the lane
 // headers of the widths used, and after ElementwiseKernels.h.
-
 
 namespace
 {
-template <typename T>
-T greaterOf(T p, T q)
-{
-    return p > q ? p : q;
-}
-
-template <typename T>
-T lesserOf(T p, T q)
-{
-    return p < q ? p : q;
-}
-
-template <typename T>
-T magnitudeOf(T x)
-{
-    return scalarWithBits<T>(std::bit_cast<Bits<T>>(x) & ~kSignBit<T>);
-}
-
-template <typename T>
-T flippedSign(T x)
-{
-    return scalarWithBits<T>(std::bit_cast<Bits<T>>(x) ^ kSignBit<T>);
-}
-
 template <unsigned W, unsigned Step, typename T>
 void clipKernel(const T* a, T lo, T hi, T* out, unsigned n)
 {
     const auto vlo = Lanes<W>::broadcast(lo), vhi = Lanes<W>::broadcast(hi);
     unaryOp<W, Step>(a, out, n, [=](auto x) { return min(max(x, vlo), vhi); },
-                     [=](T x) { return lesserOf(greaterOf(x, lo), hi); });
+                     [=](T x) { return minOf(maxOf(x, lo), hi); });
 }
 
 // x where thr <= x (ordered), otherwise thr.
@@ -46,7 +21,7 @@ template <unsigned W, unsigned Step, typename T>
 void thresholdKernel(const T* a, T thr, T* out, unsigned n)
 {
     const auto vthr = Lanes<W>::broadcast(thr);
-    unaryOp<W, Step>(a, out, n, [=](auto x) { return select(lessOrEqual(vthr, x), vthr, x); },
+    unaryOp<W, Step>(a, out, n, [=](auto x) { return select(lessEqual(vthr, x), x, vthr); },
                      [=](T x) { return thr <= x ? x : thr; });
 }
 
@@ -54,9 +29,9 @@ void thresholdKernel(const T* a, T thr, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void thresholdToConstantKernel(const T* a, T thr, T c, T* out, unsigned n)
 {
-    const T negC = flippedSign(c);
+    const T negC = flipSign(c);
     const auto vthr = Lanes<W>::broadcast(thr), vc = Lanes<W>::broadcast(c), vnegC = Lanes<W>::broadcast(negC);
-    unaryOp<W, Step>(a, out, n, [=](auto x) { return select(lessOrEqual(vthr, x), vnegC, vc); },
+    unaryOp<W, Step>(a, out, n, [=](auto x) { return select(lessEqual(vthr, x), vc, vnegC); },
                      [=](T x) { return thr <= x ? c : negC; });
 }
 
@@ -69,16 +44,13 @@ void signedThresholdKernel(const T* a, T thr, T* out, unsigned n)
     unaryOp<W, Step>(
         a, out, n,
         [=](auto x) { return bitOr(bitAndNot(sign, max(bitAndNot(sign, x), vthr)), bitAnd(sign, x)); },
-        [=](T x) {
-            const Bits<T> m = std::bit_cast<Bits<T>>(greaterOf(magnitudeOf(x), thr)) & ~kSignBit<T>;
-            return scalarWithBits<T>(m | (std::bit_cast<Bits<T>>(x) & kSignBit<T>));
-        });
+        [=](T x) { return withSignOf(maxOf(magnitude(x), thr), x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void maxKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return max(x, y); }, [](T x, T y) { return greaterOf(x, y); });
+    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return max(x, y); }, [](T x, T y) { return maxOf(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -86,7 +58,7 @@ void maxMagnitudeKernel(const T* a, const T* b, T* out, unsigned n)
 {
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
     binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return max(bitAndNot(sign, x), bitAndNot(sign, y)); },
-                      [](T x, T y) { return greaterOf(magnitudeOf(x), magnitudeOf(y)); });
+                      [](T x, T y) { return maxOf(magnitude(x), magnitude(y)); });
 }
 
 // P takes x where 0 <= x (ordered), else +0; N takes +0 there, else x or −x.
@@ -101,7 +73,7 @@ void signSplitKernel(const T* a, T* positive, T* negative, unsigned n, bool magn
         n,
         [=](auto al, std::ptrdiff_t i) {
             const auto x = L::load(al, a + i);
-            const auto nonNegative = lessOrEqual(zero, x);
+            const auto nonNegative = lessEqual(zero, x);
             L::store(al, positive + i, bitAnd(nonNegative, x));
             L::store(al, negative + i, bitAndNot(nonNegative, bitXor(x, flip)));
         },
@@ -109,7 +81,7 @@ void signSplitKernel(const T* a, T* positive, T* negative, unsigned n, bool magn
             const T x = a[i];
             const bool nonNegative = T(0) <= x;
             positive[i] = nonNegative ? x : T(0);
-            negative[i] = nonNegative ? T(0) : scalarWithBits<T>(std::bit_cast<Bits<T>>(x) ^ flipBits);
+            negative[i] = nonNegative ? T(0) : __builtin_bit_cast(T, Bits<T>(__builtin_bit_cast(Bits<T>, x) ^ flipBits));
         },
         a, positive, negative);
 }
@@ -130,7 +102,7 @@ void triangleKernel(const T* a, T amp, T rate, T* out, unsigned n)
         },
         [=](T x) {
             const T h = rate * x;
-            return twoA * magnitudeOf(T(nearestAwayFromZero(h) - h));
+            return twoA * magnitude(T(nearestAwayFromZero(h) - h));
         });
 }
 
@@ -146,7 +118,7 @@ void unitTriangleKernel(const T* a, T* out, unsigned n)
             return add(d, d);
         },
         [](T x) {
-            const T d = magnitudeOf(T(x - nearestAwayFromZero(x)));
+            const T d = magnitude(T(x - nearestAwayFromZero(x)));
             return d + d;
         });
 }

@@ -1,35 +1,36 @@
-// Table look-up and interpolation: four vectors per pass, neighbours by scalar loads.
-#include "vector/backends/avx2fma/QVNAVX2FMA.h"
-#include "vector/backends/avx2fma/AVX2Lanes.h"
+// Table look-up and interpolation, four vectors per pass. The linear look-ups step the wide
+// vectors (QVNAVX512F's float neighbours by gathers, the rest by scalar loads); the quadratic
+// one runs the 256-bit steps in both classes, QVNAVX512F's float form with gathers.
+#include "vector/backends/avx2fma/AVX2Backend.h"
 #include "vector/backends/avx2fma/ElementwiseKernels.h"
 #include "vector/backends/avx2fma/TableKernels.h"
 
-void QVNAVX2FMA::vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const
+void Backend::vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const
 {
-    quadraticKernel<false, 32>(table, positions, out, n);
+    quadraticKernel<kAVX512, 32>(table, positions, out, n);
 }
-void QVNAVX2FMA::vInterpQuad(const double* table, const double* positions, double* out, unsigned n) const
+void Backend::vInterpQuad(const double* table, const double* positions, double* out, unsigned n) const
 {
     quadraticKernel<false, 16>(table, positions, out, n);
 }
 
-void QVNAVX2FMA::vTabi(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
+void Backend::vTabi(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
                        unsigned n) const
 {
-    tableKernel<256, 32>(a, scale, offset, table, m, out, n);
+    tableKernel<kWideBits, 32>(a, scale, offset, table, m, out, n);
 }
-void QVNAVX2FMA::vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out,
+void Backend::vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out,
                        unsigned n) const
 {
-    tableKernel<256, 16>(a, scale, offset, table, m, out, n);
+    tableKernel<kWideBits, kWideStep<16, 32>>(a, scale, offset, table, m, out, n);
 }
-void QVNAVX2FMA::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
+void Backend::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
                             unsigned n) const
 {
-    extrapolatingTableKernel<256, 32>(a, scale, offset, table, m, out, n);
+    extrapolatingTableKernel<kWideBits, 32>(a, scale, offset, table, m, out, n);
 }
-void QVNAVX2FMA::vTabiExtrp(const double* a, double scale, double offset, const double* table, unsigned m,
+void Backend::vTabiExtrp(const double* a, double scale, double offset, const double* table, unsigned m,
                             double* out, unsigned n) const
 {
-    extrapolatingTableKernel<256, 16>(a, scale, offset, table, m, out, n);
+    extrapolatingTableKernel<kWideBits, kWideStep<16, 32>>(a, scale, offset, table, m, out, n);
 }

@@ -1,6 +1,6 @@
 // Cascaded biquads of the SSE4.1 implementation: the recursion runs sample by sample, so
 // the stages are plain scalar code.
-#include "vector/backends/sse41/QVNSSE41.h"
+#include "vector/backends/sse41/SSE41Backend.h"
 
 #include "vector/QVNBiquadStages.h"
 
@@ -14,11 +14,11 @@ void biquadProcess(T* x, unsigned n, const T* coefficients, T* state, unsigned s
 }
 } // namespace
 
-void QVNSSE41::vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state, unsigned stages) const
+void Backend::vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state, unsigned stages) const
 {
     biquadProcess(x, n, coefficients, state, stages);
 }
-void QVNSSE41::vBiquadProcess(float* x, unsigned n, const float* coefficients, float* state, unsigned stages) const
+void Backend::vBiquadProcess(float* x, unsigned n, const float* coefficients, float* state, unsigned stages) const
 {
     biquadProcess(x, n, coefficients, state, stages);
 }

@@ -1,8 +1,6 @@
-// Convolution, down-sampling and index sorting of the SSE4.1 implementation.
-#include "vector/backends/sse41/QVNSSE41.h"
-#include "vector/backends/sse41/SSE41Bits.h"
+// Convolution and down-sampling of the SSE4.1 implementation.
+#include "vector/backends/sse41/SSE41Backend.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -38,6 +36,7 @@ inline float horizontalSum(__m128 v)
     const __m128 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
+
 inline double horizontalSum(__m128d v) { return _mm_cvtsd_f64(_mm_add_sd(v, _mm_unpackhi_pd(v, v))); }
 
 // One output of the filter: vector partial sums over groups of taps, then the taps left over.
@@ -74,64 +73,34 @@ void downsample2(const T* a1, const T* a2, int factor, const T* f, unsigned taps
     downsample(a1, factor, f, taps, out1, n);
     downsample(a2, factor, f, taps, out2, n);
 }
-
-// Equal values keep their index order and NaNs go last in either direction, so the order
-// is strict and weak: the sort never walks outside the index array.
-template <typename T>
-void sortIndex(const T* values, int* indices, unsigned n, bool ascending)
-{
-    for (unsigned i = 0; i < n; ++i)
-        indices[i] = int(i);
-    // The comparison is a local type, so the sort's code stays local to this unit.
-    std::sort(indices, indices + n, [values, ascending](int x, int y) {
-        const T a = values[x], b = values[y];
-        const bool aNaN = a != a, bNaN = b != b;
-        if (aNaN || bNaN)
-            return aNaN == bNaN ? x < y : bNaN;
-        if (a != b)
-            return ascending ? a < b : a > b;
-        return x < y;
-    });
-}
 } // namespace
 
-void QVNSSE41::vConv(const float* a, int, const float* f, int strideF, float* out, int, unsigned n,
+void Backend::vConv(const float* a, int, const float* f, int strideF, float* out, int, unsigned n,
                      unsigned taps) const
 {
     conv(a, f, strideF, out, n, taps);
 }
-void QVNSSE41::vConv(const double* a, int, const double* f, int strideF, double* out, int, unsigned n,
+void Backend::vConv(const double* a, int, const double* f, int strideF, double* out, int, unsigned n,
                      unsigned taps) const
 {
     conv(a, f, strideF, out, n, taps);
 }
-
-void QVNSSE41::vDownsample(const float* a, int factor, const float* f, unsigned taps, float* out, unsigned n) const
+void Backend::vDownsample(const float* a, int factor, const float* f, unsigned taps, float* out, unsigned n) const
 {
     downsample(a, factor, f, taps, out, n);
 }
-void QVNSSE41::vDownsample(const double* a, int factor, const double* f, unsigned taps, double* out,
+void Backend::vDownsample(const double* a, int factor, const double* f, unsigned taps, double* out,
                            unsigned n) const
 {
     downsample(a, factor, f, taps, out, n);
 }
-
-void QVNSSE41::vDownsample2(const float* a1, const float* a2, int factor, const float* f, unsigned taps,
+void Backend::vDownsample2(const float* a1, const float* a2, int factor, const float* f, unsigned taps,
                             float* out1, float* out2, unsigned n) const
 {
     downsample2(a1, a2, factor, f, taps, out1, out2, n);
 }
-void QVNSSE41::vDownsample2(const double* a1, const double* a2, int factor, const double* f, unsigned taps,
+void Backend::vDownsample2(const double* a1, const double* a2, int factor, const double* f, unsigned taps,
                             double* out1, double* out2, unsigned n) const
 {
     downsample2(a1, a2, factor, f, taps, out1, out2, n);
-}
-
-void QVNSSE41::vSortIndex(const float* values, int* indices, unsigned n, bool ascending) const
-{
-    sortIndex(values, indices, n, ascending);
-}
-void QVNSSE41::vSortIndex(const double* values, int* indices, unsigned n, bool ascending) const
-{
-    sortIndex(values, indices, n, ascending);
 }

@@ -2,8 +2,7 @@
 // the vector part runs in blocks with several accumulators, each taking the same lane-sized
 // slice of every block; the accumulators are combined ((acc0 + acc1) + acc2) + acc3, the
 // lanes as (l0 + l1) + (l2 + l3) (float) or l0 + l1 (double); the tail is scalar.
-#include "vector/backends/sse41/QVNSSE41.h"
-#include "vector/backends/sse41/SSE41Lanes.h"
+#include "vector/backends/sse41/SSE41Backend.h"
 
 namespace
 {
@@ -148,34 +147,30 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
 }
 } // namespace
 
-void QVNSSE41::mean(const float* a, float* out, unsigned n) const { ::mean(a, out, n); }
-void QVNSSE41::mean(const double* a, double* out, unsigned n) const { ::mean(a, out, n); }
-
-void QVNSSE41::meanSq(const float* a, float* out, unsigned n) const
+void Backend::mean(const float* a, float* out, unsigned n) const { ::mean(a, out, n); }
+void Backend::mean(const double* a, double* out, unsigned n) const { ::mean(a, out, n); }
+void Backend::meanSq(const float* a, float* out, unsigned n) const
 {
     sumSq(a, out, n);
     *out /= static_cast<float>(n);
 }
-void QVNSSE41::meanSq(const double* a, double* out, unsigned n) const
+void Backend::meanSq(const double* a, double* out, unsigned n) const
 {
     sumSq(a, out, n);
     *out /= static_cast<double>(n);
 }
-
-void QVNSSE41::sumSq(const float* a, float* out, unsigned n) const { ::sumSq(a, out, n); }
-void QVNSSE41::sumSq(const double* a, double* out, unsigned n) const { ::sumSq(a, out, n); }
-
-void QVNSSE41::dotProduct(const float* a, const float* b, float* out, unsigned n) const { ::dotProduct(a, b, out, n); }
-void QVNSSE41::dotProduct(const double* a, const double* b, double* out, unsigned n) const
+void Backend::sumSq(const float* a, float* out, unsigned n) const { ::sumSq(a, out, n); }
+void Backend::sumSq(const double* a, double* out, unsigned n) const { ::sumSq(a, out, n); }
+void Backend::dotProduct(const float* a, const float* b, float* out, unsigned n) const { ::dotProduct(a, b, out, n); }
+void Backend::dotProduct(const double* a, const double* b, double* out, unsigned n) const
 {
     ::dotProduct(a, b, out, n);
 }
-
-void QVNSSE41::dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2, unsigned n) const
+void Backend::dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2, unsigned n) const
 {
     ::dotProduct2(a, b, c, out1, out2, n);
 }
-void QVNSSE41::dotProduct2(const double* a, const double* b, const double* c, double* out1, double* out2,
+void Backend::dotProduct2(const double* a, const double* b, const double* c, double* out1, double* out2,
                            unsigned n) const
 {
     ::dotProduct2(a, b, c, out1, out2, n);

@@ -1,53 +1,22 @@
 #pragma once
 
-// Sign bits, comparisons, selections and rounding for the SSE4.1 op families beyond plain
-// arithmetic. Internal linkage and no standard-library templates, as in SSE41Lanes.h: only
+// Sign-bit lanes, comparisons, selections and rounding for the SSE4.1 op families beyond
+// plain arithmetic. Internal linkage and no standard-library templates, as in SSE41Lanes.h: only
 // -msse4.1 units include it.
 
 #include "vector/backends/sse41/SSE41Lanes.h"
 
-#include <bit>
-
 namespace
 {
 template <typename T>
-using LaneBits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-
-template <typename T>
-constexpr LaneBits<T> kSignBit = LaneBits<T>(1) << (sizeof(T) * 8 - 1);
-
-template <typename T>
-T signBitOf(T v)
-{
-    return std::bit_cast<T>(LaneBits<T>(std::bit_cast<LaneBits<T>>(v) & kSignBit<T>));
-}
-template <typename T>
-T magnitude(T v)
-{
-    return std::bit_cast<T>(LaneBits<T>(std::bit_cast<LaneBits<T>>(v) & ~kSignBit<T>));
-}
-template <typename T>
-T flippedSign(T v)
-{
-    return std::bit_cast<T>(LaneBits<T>(std::bit_cast<LaneBits<T>>(v) ^ kSignBit<T>));
-}
-// The magnitude bits of m with the sign bit of s.
-template <typename T>
-T withSignOf(T m, T s)
-{
-    return std::bit_cast<T>(LaneBits<T>((std::bit_cast<LaneBits<T>>(m) & ~kSignBit<T>) |
-                                        (std::bit_cast<LaneBits<T>>(s) & kSignBit<T>)));
-}
-
-template <typename T>
 auto signLanes()
 {
-    return broadcast(std::bit_cast<T>(kSignBit<T>));
+    return broadcast(__builtin_bit_cast(T, kSignBit<T>));
 }
 template <typename T>
 auto magnitudeLanes()
 {
-    return broadcast(std::bit_cast<T>(LaneBits<T>(~kSignBit<T>)));
+    return broadcast(__builtin_bit_cast(T, Bits<T>(~kSignBit<T>)));
 }
 
 inline __m128 bitOr(__m128 a, __m128 b) { return _mm_or_ps(a, b); }
@@ -57,17 +26,20 @@ inline __m128 bitAndNot(__m128 mask, __m128 v) { return _mm_andnot_ps(mask, v); 
 inline __m128d bitAndNot(__m128d mask, __m128d v) { return _mm_andnot_pd(mask, v); }
 
 // a where a > b, else b: the second operand on ties and NaNs.
-inline __m128 maxLanes(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
-inline __m128d maxLanes(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
+inline __m128 max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+inline __m128d max(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
 // a where a < b, else b.
-inline __m128 minLanes(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
-inline __m128d minLanes(__m128d a, __m128d b) { return _mm_min_pd(a, b); }
+inline __m128 min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+inline __m128d min(__m128d a, __m128d b) { return _mm_min_pd(a, b); }
 
 // All-ones lanes where a ≤ b (false for NaNs).
 inline __m128 lessEqual(__m128 a, __m128 b) { return _mm_cmple_ps(a, b); }
 inline __m128d lessEqual(__m128d a, __m128d b) { return _mm_cmple_pd(a, b); }
 // whereSet where the mask is set, else whereClear.
-inline __m128 select(__m128 mask, __m128 whereSet, __m128 whereClear) { return _mm_blendv_ps(whereClear, whereSet, mask); }
+inline __m128 select(__m128 mask, __m128 whereSet, __m128 whereClear)
+{
+    return _mm_blendv_ps(whereClear, whereSet, mask);
+}
 inline __m128d select(__m128d mask, __m128d whereSet, __m128d whereClear)
 {
     return _mm_blendv_pd(whereClear, whereSet, mask);
@@ -117,11 +89,4 @@ void fillOutput(T* out, T v, unsigned n)
 }
 
 inline unsigned smaller(unsigned a, unsigned b) { return a < b ? a : b; }
-
-template <typename T>
-constexpr unsigned kRegs1 = kLanes<T>;
-template <typename T>
-constexpr unsigned kRegs2 = 2 * kLanes<T>;
-template <typename T>
-constexpr unsigned kRegs4 = 4 * kLanes<T>;
 } // namespace

@@ -5,6 +5,8 @@
 // backend instantiates no standard-library template on vector types, so the linker can
 // never pick code built for one instruction set where another translation unit expects its own.
 
+#include "vector/backends/WidthIndependent.h"
+
 #include <smmintrin.h>
 
 #include <cstdint>
@@ -17,6 +19,14 @@ using Unaligned = std::false_type;
 
 template <typename T>
 constexpr unsigned kLanes = 16 / sizeof(T);
+
+// Blocks of one, two and four registers.
+template <typename T>
+constexpr unsigned kOne = kLanes<T>;
+template <typename T>
+constexpr unsigned kTwo = 2 * kLanes<T>;
+template <typename T>
+constexpr unsigned kFour = 4 * kLanes<T>;
 
 inline bool isAligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
 
@@ -77,4 +87,45 @@ void runBlocks(unsigned n, VectorStep vectorStep, ScalarStep scalarStep, const P
     for (unsigned i = main; i < n; ++i)
         scalarStep(i);
 }
+
+// Element-wise shapes: out[i] = op(inputs[i]) in blocks, every array in the alignment test.
+template <typename T, unsigned Block, typename V, typename S>
+void unary(const T* a, T* out, unsigned n, V vectorOp, S scalarOp)
+{
+    runBlocks<T, Block>(
+        n, [=](auto al, unsigned i) { store(al, out + i, vectorOp(load(al, a + i))); },
+        [=](unsigned i) { out[i] = scalarOp(a[i]); }, a, out);
+}
+
+template <typename T, unsigned Block, typename V, typename S>
+void binary(const T* a, const T* b, T* out, unsigned n, V vectorOp, S scalarOp)
+{
+    runBlocks<T, Block>(
+        n, [=](auto al, unsigned i) { store(al, out + i, vectorOp(load(al, a + i), load(al, b + i))); },
+        [=](unsigned i) { out[i] = scalarOp(a[i], b[i]); }, a, b, out);
+}
+
+template <typename T, unsigned Block, typename V, typename S>
+void ternary(const T* a, const T* b, const T* c, T* out, unsigned n, V vectorOp, S scalarOp)
+{
+    runBlocks<T, Block>(
+        n,
+        [=](auto al, unsigned i) {
+            store(al, out + i, vectorOp(load(al, a + i), load(al, b + i), load(al, c + i)));
+        },
+        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i]); }, a, b, c, out);
+}
+
+template <typename T, unsigned Block, typename V, typename S>
+void quaternary(const T* a, const T* b, const T* c, const T* d, T* out, unsigned n, V vectorOp, S scalarOp)
+{
+    runBlocks<T, Block>(
+        n,
+        [=](auto al, unsigned i) {
+            store(al, out + i, vectorOp(load(al, a + i), load(al, b + i), load(al, c + i), load(al, d + i)));
+        },
+        [=](unsigned i) { out[i] = scalarOp(a[i], b[i], c[i], d[i]); }, a, b, c, d, out);
+}
 } // namespace
+
+#include "vector/backends/BlockOperations.h"

@@ -1,8 +1,7 @@
 // Table lookup and interpolation of the SSE4.1 implementation. Blocks of four registers
 // clamp the positions first and gather the entries one by one; the remaining elements
 // follow the per-element rules. Neither path reads an entry outside the table.
-#include "vector/backends/sse41/QVNSSE41.h"
-#include "vector/backends/sse41/SSE41Bits.h"
+#include "vector/backends/sse41/SSE41Backend.h"
 
 #include <cstddef>
 
@@ -53,11 +52,11 @@ void tabi(const T* a, T scale, T offset, const T* table, unsigned m, T* out, uns
     }
     const T last = static_cast<T>(m - 1);
     const auto vs = broadcast(scale), vo = broadcast(offset), zero = broadcast(T(0)), vlast = broadcast(last);
-    runBlocks<T, kRegs4<T>>(
+    runBlocks<T, kFour<T>>(
         n,
         [&](auto al, unsigned i) {
             const auto q = add(mul(load(al, a + i), vs), vo);
-            const auto c = minLanes(maxLanes(q, zero), vlast); // a NaN position becomes 0
+            const auto c = min(max(q, zero), vlast); // a NaN position becomes 0
             const auto f = sub(c, truncLanes(c));
             const Gathered<T> g = gather<T>(c, table, m);
             const auto here = load(Aligned {}, g.here), next = load(Aligned {}, g.next);
@@ -93,16 +92,16 @@ void tabiExtrp(const T* a, T scale, T offset, const T* table, unsigned m, T* out
     const T s1 = table[m - 1] - table[m - 2];
     const auto vs = broadcast(scale), vo = broadcast(offset), zero = broadcast(T(0)), vlast = broadcast(last);
     const auto vs0 = broadcast(s0), vs1 = broadcast(s1);
-    runBlocks<T, kRegs4<T>>(
+    runBlocks<T, kFour<T>>(
         n,
         [&](auto al, unsigned i) {
             const auto q = add(mul(load(al, a + i), vs), vo);
-            const auto c = minLanes(maxLanes(q, zero), vlast);
+            const auto c = min(max(q, zero), vlast);
             const auto f = sub(c, truncLanes(c));
             const Gathered<T> g = gather<T>(c, table, m);
             const auto here = load(Aligned {}, g.here), next = load(Aligned {}, g.next);
-            const auto below = mul(sub(q, maxLanes(q, zero)), vs0);
-            const auto above = mul(sub(q, minLanes(q, vlast)), vs1);
+            const auto below = mul(sub(q, max(q, zero)), vs0);
+            const auto above = mul(sub(q, min(q, vlast)), vs1);
             store(al, out + i, add(add(add(below, above), here), mul(f, sub(next, here))));
         },
         [&](unsigned i) {
@@ -133,11 +132,11 @@ template <typename T>
 void interpQuad(const T* table, const T* positions, T* out, unsigned n)
 {
     const auto one = broadcast(T(1)), half = broadcast(T(0.5));
-    runBlocks<T, kRegs4<T>>(
+    runBlocks<T, kFour<T>>(
         n,
         [&](auto al, unsigned i) {
             const auto b = load(al, positions + i);
-            const auto middle = maxLanes(truncLanes(b), one);
+            const auto middle = max(truncLanes(b), one);
             const auto f = sub(b, middle);
             alignas(16) T mid[kLanes<T>], before[kLanes<T>], here[kLanes<T>], after[kLanes<T>];
             store(Aligned {}, mid, middle);
@@ -164,32 +163,32 @@ void interpQuad(const T* table, const T* positions, T* out, unsigned n)
 }
 } // namespace
 
-void QVNSSE41::vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const
+void Backend::vInterpQuad(const float* table, const float* positions, float* out, unsigned n) const
 {
     interpQuad(table, positions, out, n);
 }
-void QVNSSE41::vInterpQuad(const double* table, const double* positions, double* out, unsigned n) const
+void Backend::vInterpQuad(const double* table, const double* positions, double* out, unsigned n) const
 {
     interpQuad(table, positions, out, n);
 }
 
-void QVNSSE41::vTabi(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
+void Backend::vTabi(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
                      unsigned n) const
 {
     tabi(a, scale, offset, table, m, out, n);
 }
-void QVNSSE41::vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out,
+void Backend::vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out,
                      unsigned n) const
 {
     tabi(a, scale, offset, table, m, out, n);
 }
 
-void QVNSSE41::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
+void Backend::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
                           unsigned n) const
 {
     tabiExtrp(a, scale, offset, table, m, out, n);
 }
-void QVNSSE41::vTabiExtrp(const double* a, double scale, double offset, const double* table, unsigned m,
+void Backend::vTabiExtrp(const double* a, double scale, double offset, const double* table, unsigned m,
                           double* out, unsigned n) const
 {
     tabiExtrp(a, scale, offset, table, m, out, n);

@@ -1,7 +1,7 @@
 #pragma once
 
-// 512-bit loads, stores and lane arithmetic for the AVX-512 op families, beside the 256-bit
-// ones the backend also runs. AVX-512 Foundation only (the processor detection checks no
+// 512-bit loads, stores and lane arithmetic for the family sources compiled for QVNAVX512F,
+// beside the 256-bit ones that class also runs. AVX-512 Foundation only (the processor detection checks no
 // other subset): halves are taken through the double-precision extract. Internal linkage,
 // as in AVX2Lanes.h.
 

@@ -1,4 +1,5 @@
-// Triangle waves. The blocks find the nearest integer with the processor's fixed
+// Sign split and triangle waves. The sign split selects by comparison and bit operations.
+// The triangle blocks find the nearest integer with the processor's fixed
 // round-to-nearest-even; the tail rounds halves away from zero (adding the largest value
 // below one half with the sign, then truncating). Both give the same distance to it.
 #include "vector/backends/avx/AVXBackend.h"
@@ -7,8 +8,28 @@
 
 namespace
 {
+// 0 ≤ a: positive part a, negative part +0; otherwise +0 and a (or −a for magnitudes).
 template <typename T>
-constexpr unsigned kOne = kLanes<T>;
+void signSplit(const T* a, T* positive, T* negative, unsigned n, bool magnitudes)
+{
+    const auto zero = zeros<T>();
+    const auto flip = magnitudes ? signLanes<T>() : zeros<T>();
+    runBlocks<T, kFour<T>>(
+        n,
+        [=](auto al, unsigned i) {
+            const auto v = load(al, a + i);
+            const auto nonNegative = lessEqual(zero, v);
+            store(al, positive + i, bitAnd(nonNegative, v));
+            store(al, negative + i, bitAndNot(nonNegative, bitXor(v, flip)));
+        },
+        [=](unsigned i) {
+            const T v = a[i];
+            const bool nonNegative = T(0) <= v;
+            positive[i] = nonNegative ? v : T(0);
+            negative[i] = nonNegative ? T(0) : (magnitudes ? flipSign(v) : v);
+        },
+        a, positive, negative);
+}
 
 template <typename T>
 T roundHalfAway(T v)
@@ -77,11 +98,18 @@ void triNorm(const T* a, T* out, unsigned n)
 }
 } // namespace
 
+void Backend::vSignSplit(const float* a, float* positive, float* negative, unsigned n, bool magnitudes) const
+{
+    signSplit(a, positive, negative, n, magnitudes);
+}
+void Backend::vSignSplit(const double* a, double* positive, double* negative, unsigned n, bool magnitudes) const
+{
+    signSplit(a, positive, negative, n, magnitudes);
+}
 void Backend::vTri(const float* a, float peak, float b, float* out, unsigned n) const { tri(a, peak, b, out, n); }
 void Backend::vTri(const double* a, double peak, double b, double* out, unsigned n) const
 {
     tri(a, peak, b, out, n);
 }
-
 void Backend::vTriNorm(const float* a, float* out, unsigned n) const { triNorm(a, out, n); }
 void Backend::vTriNorm(const double* a, double* out, unsigned n) const { triNorm(a, out, n); }

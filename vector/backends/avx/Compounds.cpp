@@ -1,15 +1,21 @@
-// Multiply-add families. A product directly followed by a sum or difference goes through
-// Products (fused in QVNAVXFMA); where there are two products, the second is rounded on its
-// own and the first fused. Members with a product but no following sum are the same in
-// both classes.
+// Multiply-add compounds, the crossfade and mid/side. A product directly followed by a sum
+// or difference goes through Products (fused in QVNAVXFMA); where there are two products, the
+// second is rounded on its own and the first fused. Members with a product but no following
+// sum are the same in both classes. The crossfade b + f·(a − b) is grouped differently in
+// the blocks and in the tail, so the last bit of an element can depend on whether it falls
+// in a whole block.
 #include "vector/backends/avx/AVXBackend.h"
 
 namespace
 {
 template <typename T>
-constexpr unsigned kOne = kLanes<T>;
-template <typename T>
-constexpr unsigned kTwo = 2 * kLanes<T>;
+void crossfade(const T* a, const T* b, const T* f, T* out, unsigned n)
+{
+    ternary<T, kTwo<T>>(
+        a, b, f, out, n,
+        [](auto va, auto vb, auto vf) { return Products::negMulAdd(vb, vf, Products::mulAdd(va, vf, vb)); },
+        [](T va, T vb, T vf) { return vb + Products::mulSub(vf, va, vf * vb); });
+}
 
 // No block structure and no alignment test: each element is independent, so unaligned
 // vectors over the whole vectors and scalars for the rest give the plain loop's results.
@@ -119,6 +125,22 @@ void sMulsMulAdd(const T* a, T sa, const T* b, T sb, T* out, unsigned n)
 }
 } // namespace
 
+void Backend::vCrossfade(const float* a, const float* b, const float* fade, float* out, unsigned n) const
+{
+    crossfade(a, b, fade, out, n);
+}
+void Backend::vCrossfade(const double* a, const double* b, const double* fade, double* out, unsigned n) const
+{
+    crossfade(a, b, fade, out, n);
+}
+void Backend::vMidSide(const float* a, const float* b, float* out1, float* out2, unsigned n, bool half) const
+{
+    midSide(a, b, out1, out2, n, half);
+}
+void Backend::vMidSide(const double* a, const double* b, double* out1, double* out2, unsigned n, bool half) const
+{
+    midSide(a, b, out1, out2, n, half);
+}
 void Backend::vAddMul(const float* a, const float* b, const float* c, float* out, unsigned n) const
 {
     addMul(a, b, c, out, n);
@@ -127,7 +149,6 @@ void Backend::vAddMul(const double* a, const double* b, const double* c, double*
 {
     addMul(a, b, c, out, n);
 }
-
 void Backend::vMulAdd(const float* a, const float* b, const float* c, float* out, unsigned n) const
 {
     mulAdd(a, b, c, out, n);
@@ -136,7 +157,6 @@ void Backend::vMulAdd(const double* a, const double* b, const double* c, double*
 {
     mulAdd(a, b, c, out, n);
 }
-
 void Backend::vMulMul(const float* a, const float* b, const float* c, float* out, unsigned n) const
 {
     mulMul(a, b, c, out, n);
@@ -145,7 +165,6 @@ void Backend::vMulMul(const double* a, const double* b, const double* c, double*
 {
     mulMul(a, b, c, out, n);
 }
-
 void Backend::vMulMulAdd(const float* a, const float* b, const float* c, const float* d, float* out,
                          unsigned n) const
 {
@@ -156,7 +175,6 @@ void Backend::vMulMulAdd(const double* a, const double* b, const double* c, cons
 {
     mulMulAdd(a, b, c, d, out, n);
 }
-
 void Backend::vMulMulSub(const float* a, const float* b, const float* c, const float* d, float* out,
                          unsigned n) const
 {
@@ -167,7 +185,6 @@ void Backend::vMulMulSub(const double* a, const double* b, const double* c, cons
 {
     mulMulSub(a, b, c, d, out, n);
 }
-
 void Backend::vMulSub(const float* a, const float* b, const float* c, float* out, unsigned n) const
 {
     mulSub(a, b, c, out, n);
@@ -176,7 +193,6 @@ void Backend::vMulSub(const double* a, const double* b, const double* c, double*
 {
     mulSub(a, b, c, out, n);
 }
-
 void Backend::vsMulAdd(const float* a, float s, const float* b, float* out, unsigned n) const
 {
     sMulAdd(a, s, b, out, n);
@@ -185,7 +201,6 @@ void Backend::vsMulAdd(const double* a, double s, const double* b, double* out, 
 {
     sMulAdd(a, s, b, out, n);
 }
-
 void Backend::vsMulsAdd(const float* a, float s1, float s2, float* out, unsigned n) const
 {
     sMulsAdd(a, s1, s2, out, n);
@@ -194,7 +209,6 @@ void Backend::vsMulsAdd(const double* a, double s1, double s2, double* out, unsi
 {
     sMulsAdd(a, s1, s2, out, n);
 }
-
 void Backend::vsMulsMulAdd(const float* a, float sa, const float* b, float sb, float* out, unsigned n) const
 {
     sMulsMulAdd(a, sa, b, sb, out, n);
@@ -203,7 +217,6 @@ void Backend::vsMulsMulAdd(const double* a, double sa, const double* b, double s
 {
     sMulsMulAdd(a, sa, b, sb, out, n);
 }
-
 void Backend::vSubMul(const float* a, const float* b, const float* c, float* out, unsigned n) const
 {
     subMul(a, b, c, out, n);
@@ -212,7 +225,6 @@ void Backend::vSubMul(const double* a, const double* b, const double* c, double*
 {
     subMul(a, b, c, out, n);
 }
-
 void Backend::vSubsMul(const float* a, const float* b, float s, float* out, unsigned n) const
 {
     subsMul(a, b, s, out, n);
