@@ -2,10 +2,10 @@
 
 #include "dsp/MeterMessaging.h"
 #include "dsp/QVNAudioBuffer.h"
-#include "dsp/QVNParamSpec.h"
 #include "dsp/QVNResetter.h"
 #include "dsp/QVNStreamConfig.h"
 #include "dsp/QVNTrackedValue.h"
+#include "product/QVNParamSpec.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 // they allocate. A plain value of -1 or below (or NaN), or one whose integer part reaches the
 // number of choice labels, throws std::out_of_range; callers pass snapped values.
 
-#include "dsp/QVNParamSpec.h"
+#include "product/QVNParamSpec.h"
 #include "product/TKParamSpec.h"
 
 #include <juce_core/juce_core.h>

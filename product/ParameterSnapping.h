@@ -7,7 +7,7 @@
 // presets always snap with it), 1 standard, 2 coarse; any other mode acts as 1.
 // The index overloads read the product's DSP table and trust index 0..4.
 
-#include "dsp/QVNParamSpec.h"
+#include "product/QVNParamSpec.h"
 
 StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value);
 StepRatio stepForValue(unsigned int index, int mode, float value);

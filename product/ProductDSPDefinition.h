@@ -4,8 +4,8 @@
 // table, the bus-layout map and the snapping functions. Every unit that includes
 // it owns a read-only copy of the constants, complete before any instance exists.
 
-#include "dsp/QVNParamSpec.h"
 #include "product/ParameterSnapping.h"
+#include "product/QVNParamSpec.h"
 
 #include <array>
 #include <map>

@@ -4,7 +4,7 @@
 // controls. Copies are member-wise and deep (controls keep their own copy for life);
 // the const char* fields point to static texts and are shared.
 
-#include "dsp/QVNParamSpec.h"
+#include "product/StepRatio.h"
 #include "product/TKRect.h"
 #include "product/TKThemeColours.h"
 #include "vector/QVNChecked.h"

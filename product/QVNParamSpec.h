@@ -1,16 +1,8 @@
 #pragma once
 
+#include "product/StepRatio.h"
+
 #include <cstdint>
-
-// A step size kept as an exact ratio, so that parameter grids never accumulate
-// binary rounding errors; its value is numerator / denominator.
-struct StepRatio
-{
-    int32_t numerator;
-    int32_t denominator;
-
-    bool operator==(const StepRatio&) const = default;
-};
 
 // One parameter as the DSP and the snapping functions see it. The abstract DSP
 // names this type as its nested ParamSpec and is built from a table of them.

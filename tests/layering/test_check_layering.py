@@ -1,0 +1,27 @@
+#!/usr/bin/env python3
+"""The layering check finds exactly the wrong-way includes planted in fixtures/."""
+
+import pathlib
+import sys
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import check_layering  # noqa: E402
+
+
+class CheckLayeringTest(unittest.TestCase):
+    def test_lists_every_wrong_way_include_and_nothing_else(self):
+        root = pathlib.Path(__file__).parent / "fixtures"
+        self.assertEqual(sorted(check_layering.offences(root)), [
+            "bench/vector/VectorBench.cpp:1: vector includes dsp/DitherEngine.h (dsp)",
+            "dsp/UsesDataMover.h:1: dsp includes ui/render/QVNDataMover.h (ui/render/QVNDataMover.h)",
+            "plugin/Processor.cpp:3: plugin includes ui/render/Renderer.h (ui/render)",
+            "product/WrongWay.h:3: product includes dsp/QVNDelay.h (dsp)",
+            "tests/plugin/ProcessorTest.cpp:4: plugin includes ui/controls/Knob.h (ui/controls)",
+            "tools/Tool.cpp:2: tools includes plugin/target/EditorEntry.h (plugin/target)",
+            "ui/render/QVNDataMover.h:1: ui/render/QVNDataMover.h includes vector/QVNArray.h (vector)",
+        ])
+
+
+if __name__ == "__main__":
+    unittest.main()
