@@ -54,17 +54,17 @@ TKQStepGrid TKQStepGrid::forParameter(unsigned int index, bool wrap)
     return TKQStepGrid(paramSpecs.at(index), definition.snapPoints, definition.maxValue, wrap);
 }
 
-TKQStepGrid::TKQStepGrid(const QVNParamSpec& specToUse, std::vector<float> coarseSnapPoints, float maximum,
+TKQStepGrid::TKQStepGrid(const QVNParamSpec& paramSpecToUse, std::vector<float> coarseSnapPoints, float maximum,
                          bool wrapAround)
-    : spec(specToUse), snapPoints(std::move(coarseSnapPoints)), maxValue(maximum), wrap(wrapAround)
+    : paramSpec(paramSpecToUse), snapPoints(std::move(coarseSnapPoints)), maxValue(maximum), wrap(wrapAround)
 {
 }
 
-StepRatio TKQStepGrid::stepForValue(int mode, float x) const { return ::stepForValue(spec, mode, x); }
+StepRatio TKQStepGrid::stepForValue(int mode, float x) const { return ::stepForValue(paramSpec, mode, x); }
 
 float TKQStepGrid::snapParameterValueForMode(int mode, float x) const
 {
-    return ::snapParameterValueForMode(spec, mode, x);
+    return ::snapParameterValueForMode(paramSpec, mode, x);
 }
 
 float TKQStepGrid::snapFine(float x) const

@@ -29,7 +29,7 @@ public:
     // The grid of one of the product's parameters (0..4; others throw std::out_of_range).
     static TKQStepGrid forParameter(unsigned int index, bool wrap);
 
-    TKQStepGrid(const QVNParamSpec& spec, std::vector<float> coarseSnapPoints, float maximum, bool wrap);
+    TKQStepGrid(const QVNParamSpec& paramSpec, std::vector<float> coarseSnapPoints, float maximum, bool wrap);
 
     StepRatio stepForValue(int mode, float x) const;
     float snapParameterValueForMode(int mode, float x) const;
@@ -55,7 +55,7 @@ public:
 private:
     float snapFine(float x) const; // clamped into the range first, then snapped in fine mode
 
-    QVNParamSpec spec;
+    QVNParamSpec paramSpec;
     std::vector<float> snapPoints;
     float maxValue;
     bool wrap;

@@ -19,9 +19,9 @@ QVNParamSpec wholeSteps(float minValue, float maxValue)
 
 QVNParamSpec finerBelowTen()
 {
-    QVNParamSpec spec = wholeSteps(0.0f, 100.0f);
-    spec.finerBelowTen = true;
-    return spec;
+    QVNParamSpec paramSpec = wholeSteps(0.0f, 100.0f);
+    paramSpec.finerBelowTen = true;
+    return paramSpec;
 }
 } // namespace
 
