@@ -11,6 +11,7 @@
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace vQVN_FFT;
 using Exact = ReferenceDFT::Complex;
@@ -257,7 +258,7 @@ TYPED_TEST(FFTTest, PackedSpectrumOfKnownSignals)
     struct Case
     {
         const char* name;
-        T (*sample)(unsigned j);
+        std::add_pointer_t<T(unsigned j)> sample;
         unsigned bin; // the only non-zero bin: 0 DC, half Nyquist (im[0])
         long double value;
     };
