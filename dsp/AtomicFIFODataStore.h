@@ -63,7 +63,7 @@ public:
 
 private:
     uint32_t capacity;
-    std::atomic<uint32_t> readIndex{0};
-    std::atomic<uint32_t> writeIndex{0};
+    std::atomic<uint32_t> readIndex { 0 };
+    std::atomic<uint32_t> writeIndex { 0 };
     std::vector<T> items;
 };

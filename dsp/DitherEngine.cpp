@@ -152,10 +152,10 @@ void DitherEngine::applyDitherAmount()
 {
     switch (ditherAmount.value)
     {
-        case 0: noise->setAmount(0.0); break;
-        case 1: noise->setAmount(0.6); break;
-        case 2: noise->setAmount(0.8); break;
-        default: noise->setAmount(1.0); break;
+    case 0: noise->setAmount(0.0); break;
+    case 1: noise->setAmount(0.6); break;
+    case 2: noise->setAmount(0.8); break;
+    default: noise->setAmount(1.0); break;
     }
 }
 

@@ -73,10 +73,10 @@ private:
 
     double sampleRate;
     QVNAudioBuffer<double> workBuffer;
-    QVNTrackedValue<int32_t> bitDepth{0};
-    QVNTrackedValue<int32_t> ditherAmount{2};
-    QVNTrackedValue<int32_t> noiseShaping{0};
-    QVNTrackedValue<int32_t> autoBlanking{1};
+    QVNTrackedValue<int32_t> bitDepth { 0 };
+    QVNTrackedValue<int32_t> ditherAmount { 2 };
+    QVNTrackedValue<int32_t> noiseShaping { 0 };
+    QVNTrackedValue<int32_t> autoBlanking { 1 };
     bool shapingUsed = false;
     bool requantizeActive = false;
     std::unique_ptr<DitherNoise> noise;

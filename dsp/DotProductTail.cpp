@@ -67,9 +67,9 @@ DotProductTail findDotProductTail(uint32_t count)
         if (length == 0 || length == tried)
             continue;
         tried = length;
-        for (const bool fused : {false, true})
-            if ((!fused || fusedOperationsRun()) && reproduces({length, fused}, count))
-                return {length, fused};
+        for (const bool fused : { false, true })
+            if ((!fused || fusedOperationsRun()) && reproduces({ length, fused }, count))
+                return { length, fused };
     }
     return {};
 }

@@ -79,14 +79,14 @@ private:
     void advance(Phase& phase, uint32_t n) const;
 
     [[gnu::target("sse4.1")]] void processRounded(QVNAudioBuffer<double>& segment,
-                                                   const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
-                                                   double step);
-    [[gnu::target("avx,fma")]] void processFused(QVNAudioBuffer<double>& segment,
                                                   const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                   double step);
+    [[gnu::target("avx,fma")]] void processFused(QVNAudioBuffer<double>& segment,
+                                                 const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
+                                                 double step);
     [[gnu::target("sse4.1")]] void processUnshaped(QVNAudioBuffer<double>& segment,
-                                                    const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
-                                                    double step);
+                                                   const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
+                                                   double step);
 
     uint32_t taps;
     DotProductTail tail;

@@ -39,15 +39,15 @@ private:
 
 MeterMessaging::MeterMessaging(unsigned numGroups_) : numGroups(numGroups_)
 {
-    stores.reserve(std::size_t{numGroups} * metersPerGroup);
+    stores.reserve(std::size_t { numGroups } * metersPerGroup);
     for (uint32_t group = 0; group < numGroups; ++group)
         for (uint32_t meter = 0; meter < metersPerGroup; ++meter)
-            stores.emplace(Key{group, meter}, nullptr);
+            stores.emplace(Key { group, meter }, nullptr);
 
     meterEnabled.reserve(numGroups);
     for (uint32_t group = 0; group < numGroups; ++group)
     {
-        MeterFlags entry{std::make_unique<std::atomic<bool>[]>(metersPerGroup), metersPerGroup};
+        MeterFlags entry { std::make_unique<std::atomic<bool>[]>(metersPerGroup), metersPerGroup };
         for (uint32_t meter = 0; meter < metersPerGroup; ++meter)
             entry.flags[meter].store(false);
         meterEnabled.push_back(std::move(entry));
@@ -84,7 +84,7 @@ void MeterMessaging::clearRegistrations()
 
 void MeterMessaging::registerAudioBufferMeter(unsigned meter, Listener listener, unsigned numChannels, int maxSamples)
 {
-    const Key key{audioBufferGroup, meter};
+    const Key key { audioBufferGroup, meter };
     if (!hasKey(key))
         return;
     addListener(key, std::move(listener));
@@ -94,7 +94,7 @@ void MeterMessaging::registerAudioBufferMeter(unsigned meter, Listener listener,
 
 void MeterMessaging::registerDataPointMeter(Listener listener)
 {
-    const Key key{dataPointGroup, 0};
+    const Key key { dataPointGroup, 0 };
     if (!hasKey(key))
         return;
     addListener(key, std::move(listener));
@@ -140,7 +140,7 @@ void MeterMessaging::setBlocked(bool shouldBlock)
 
 void MeterMessaging::pushAudioBuffer(unsigned meter, QVNAudioBuffer<float> const& block, unsigned numSamples)
 {
-    const Key key{audioBufferGroup, meter};
+    const Key key { audioBufferGroup, meter };
     if (!hasKey(key))
         return;
     PushScope scope(*this, key);
@@ -159,7 +159,7 @@ void MeterMessaging::pushAudioBuffer(unsigned meter, QVNAudioBuffer<float> const
 
 void MeterMessaging::pushDataPoint(float value)
 {
-    const Key key{dataPointGroup, 0};
+    const Key key { dataPointGroup, 0 };
     if (!hasKey(key))
         return;
     PushScope scope(*this, key);

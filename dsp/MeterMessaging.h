@@ -89,10 +89,10 @@ private:
     std::vector<MeterFlags> meterEnabled;
     uint32_t fifoLength = 46;
     uint32_t numGroups;
-    std::atomic<bool> overflowed{false};
-    std::atomic<bool> active{false};
-    std::atomic<bool> blocked{true};
+    std::atomic<bool> overflowed { false };
+    std::atomic<bool> active { false };
+    std::atomic<bool> blocked { true };
     // Audio-thread pushes between announcing themselves and leaving their store.
-    std::atomic<uint32_t> pushesInFlight{0};
+    std::atomic<uint32_t> pushesInFlight { 0 };
     std::mutex mutex;
 };

@@ -27,11 +27,11 @@ double noiseShapingStrength(int32_t noiseShapingIndex, int32_t bits)
 {
     switch (noiseShapingIndex)
     {
-        case 0: return bits <= 20 ? 0.75 : 0.5; // "Optimal"
-        case 2: return 0.5;                     // "Low"
-        case 3: return 0.75;                    // "Medium"
-        case 4: return 1.1;                     // "High"
-        default: return 0.0;                    // "None" and anything unknown
+    case 0: return bits <= 20 ? 0.75 : 0.5; // "Optimal"
+    case 2: return 0.5;                     // "Low"
+    case 3: return 0.75;                    // "Medium"
+    case 4: return 1.1;                     // "High"
+    default: return 0.0;                    // "None" and anything unknown
     }
 }
 

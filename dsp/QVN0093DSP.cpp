@@ -44,7 +44,7 @@ float normalisedValue(unsigned index, float value)
 
 int32_t QVN0093DSP::bitDepthFor(float v)
 {
-    static constexpr int32_t bits[] = {8, 12, 16, 20, 24, 32, 32};
+    static constexpr int32_t bits[] = { 8, 12, 16, 20, 24, 32, 32 };
     if (v == 6.0f)
         return 0;
     const int64_t i = truncated(v);
@@ -69,8 +69,9 @@ int32_t QVN0093DSP::autoBlankingFor(float v)
 }
 
 QVN0093DSP::QVN0093DSP(HostConfig const& config, unsigned oversampling)
-    : QVNAbstractDSP(config, oversampling, paramSpecs.data(), static_cast<unsigned>(paramSpecs.size()), numMeterGroups,
-                     [](unsigned index, float value) { return snapParameterValue(index, value); }, normalisedValue),
+    : QVNAbstractDSP(
+        config, oversampling, paramSpecs.data(), static_cast<unsigned>(paramSpecs.size()), numMeterGroups,
+        [](unsigned index, float value) { return snapParameterValue(index, value); }, normalisedValue),
       engine(getBlockSize(), getSampleRate(), getNumInputChannels(), true)
 {
 }

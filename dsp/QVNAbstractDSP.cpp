@@ -49,11 +49,11 @@ QVNAbstractDSP::QVNAbstractDSP(HostConfig const& config, unsigned oversampling_,
         params.emplace_back(specs[i].defaultValue);
 
     const auto widest = static_cast<int32_t>(std::max(numInputChannels, numOutputChannels));
-    mainStream = {blockSize, sampleRate, resetter, widest};
-    inputStream = {blockSize, sampleRate, resetter, static_cast<int32_t>(numInputChannels)};
-    monoStream = {blockSize, sampleRate, resetter, 1};
-    stereoStream = {blockSize, sampleRate, resetter, 2};
-    hostStream = {hostBlockSize, hostSampleRate, resetter, widest};
+    mainStream = { blockSize, sampleRate, resetter, widest };
+    inputStream = { blockSize, sampleRate, resetter, static_cast<int32_t>(numInputChannels) };
+    monoStream = { blockSize, sampleRate, resetter, 1 };
+    stereoStream = { blockSize, sampleRate, resetter, 2 };
+    hostStream = { hostBlockSize, hostSampleRate, resetter, widest };
 
     meterHub = std::make_shared<MeterMessaging>(numMeterGroups);
 }

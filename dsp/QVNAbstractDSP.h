@@ -133,10 +133,10 @@ protected:
     double ppqPosition = 0.0;
     double bpm = 0.0;
     bool tempoChanged = true;
-    SwitchState isPlaying{false};
+    SwitchState isPlaying { false };
     double timeInSeconds = 0.0;
     int32_t frameRate = 0;
-    SwitchState meterActive{false};
+    SwitchState meterActive { false };
     bool nonRealtime = false;
     std::vector<std::shared_ptr<QVNAbstractDSP>> children;
 };

@@ -20,8 +20,7 @@ public:
 
     // View of the source's channels [firstChannel, endChannel); the source must hold at
     // least endChannel channels and outlive the view.
-    QVNAudioBuffer(const QVNAudioBuffer& source, unsigned firstChannel, unsigned endChannel)
-        requires std::is_same_v<T, float>;
+    QVNAudioBuffer(const QVNAudioBuffer& source, unsigned firstChannel, unsigned endChannel) requires std::is_same_v<T, float>;
 
     QVNAudioBuffer(const QVNAudioBuffer& other);
     QVNAudioBuffer& operator=(const QVNAudioBuffer& other);
@@ -33,8 +32,7 @@ public:
 
     // Copies the first n samples of each channel; a one-channel source fills every channel,
     // otherwise the first min(both counts) channels are copied. n must not exceed either stride.
-    void copyFrom(const QVNAudioBuffer<float>& source, unsigned n)
-        requires std::is_same_v<T, float>;
+    void copyFrom(const QVNAudioBuffer<float>& source, unsigned n) requires std::is_same_v<T, float>;
 
     // For views and storage-less buffers whose channels are pointed elsewhere on the audio
     // thread (segments, host channels): no allocation. pointChannelAt throws std::out_of_range
@@ -68,8 +66,7 @@ QVNAudioBuffer<T>::QVNAudioBuffer(unsigned numChannels_)
 }
 
 template <typename T>
-QVNAudioBuffer<T>::QVNAudioBuffer(const QVNAudioBuffer& source, unsigned firstChannel, unsigned endChannel)
-    requires std::is_same_v<T, float>
+QVNAudioBuffer<T>::QVNAudioBuffer(const QVNAudioBuffer& source, unsigned firstChannel, unsigned endChannel) requires std::is_same_v<T, float>
     : stride(source.stride), numChannels(endChannel - firstChannel), channels(endChannel - firstChannel)
 {
     for (unsigned i = 0; i < numChannels; ++i)
@@ -117,10 +114,9 @@ void QVNAudioBuffer<T>::setNumSamples(unsigned n)
 }
 
 template <typename T>
-void QVNAudioBuffer<T>::copyFrom(const QVNAudioBuffer<float>& source, unsigned n)
-    requires std::is_same_v<T, float>
+void QVNAudioBuffer<T>::copyFrom(const QVNAudioBuffer<float>& source, unsigned n) requires std::is_same_v<T, float>
 {
-    const std::size_t bytes = std::size_t{n} * sizeof(float);
+    const std::size_t bytes = std::size_t { n } * sizeof(float);
     if (source.numChannels == 1 && numChannels != 1)
     {
         for (unsigned i = 0; i < numChannels; ++i)
@@ -144,5 +140,5 @@ void QVNAudioBuffer<T>::pointChannelsIntoStorage()
 {
     channels.resize(numChannels);
     for (unsigned i = 0; i < numChannels; ++i)
-        channels[i] = &storage.at(std::size_t{i} * stride);
+        channels[i] = &storage.at(std::size_t { i } * stride);
 }

@@ -43,10 +43,10 @@ bool QVNAudioFifo::write(const float* const* source, unsigned offset, unsigned n
         const float* block = source[c] + offset;
         // The part of a wrapping block beyond the first half lands in the mirror half,
         // which is where it belongs; its first-half copy goes to the start.
-        std::memcpy(data + w, block, std::size_t{n} * sizeof(float));
+        std::memcpy(data + w, block, std::size_t { n } * sizeof(float));
         const unsigned firstPart = std::min(n, capacity - w);
-        std::memcpy(data + w + capacity, block, std::size_t{firstPart} * sizeof(float));
-        std::memcpy(data, block + firstPart, std::size_t{n - firstPart} * sizeof(float));
+        std::memcpy(data + w + capacity, block, std::size_t { firstPart } * sizeof(float));
+        std::memcpy(data, block + firstPart, std::size_t { n - firstPart } * sizeof(float));
     }
     advanceWrite(n);
     return true;

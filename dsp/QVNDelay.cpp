@@ -32,7 +32,7 @@ void QVNDelay<T>::write(QVNAudioBuffer<T> const& block, unsigned n)
 template <typename T>
 void QVNDelay<T>::write(QVNArray<T> const& samples, unsigned n)
 {
-    const T* channels[1] = {samples.data()};
+    const T* channels[1] = { samples.data() };
     fifo->write(channels, 0, n);
 }
 
@@ -81,7 +81,7 @@ void QVNDelay<T>::read(unsigned delay, T* out, unsigned n) const
 template <typename T>
 void QVNDelay<T>::readBlock(const T* window, unsigned count, unsigned delay, T* out, unsigned n) const
 {
-    std::memcpy(out, window + (count - delay - delayOffset), std::size_t{n} * sizeof(T));
+    std::memcpy(out, window + (count - delay - delayOffset), std::size_t { n } * sizeof(T));
 }
 
 template <typename T>

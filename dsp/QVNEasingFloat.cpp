@@ -137,7 +137,7 @@ void QVNEasingFloat<T>::processBlock(unsigned n)
             rampPosition = rampLength;
         }
 
-        const T coefficients[4] = {a, b, c, rampStart};
+        const T coefficients[4] = { a, b, c, rampStart };
         vQVN_vPoly(out, coefficients, 4, out, n);
 
         const Bounds bounds = currentBounds();
@@ -300,11 +300,11 @@ void QVNEasingFloat<T>::applyOperand(const OperandStep& step, unsigned n, bool o
 template <typename T>
 typename QVNEasingFloat<T>::Bounds QVNEasingFloat<T>::currentBounds() const
 {
-    Bounds bounds{false, 0, false, 0};
+    Bounds bounds { false, 0, false, 0 };
     if (minimumEnabled)
-        bounds = {true, minimum, false, 0};
+        bounds = { true, minimum, false, 0 };
     else if (floorActive)
-        bounds = {true, floor, false, 0};
+        bounds = { true, floor, false, 0 };
     if (maximumEnabled)
     {
         bounds.hasUpper = true;
@@ -366,15 +366,15 @@ void QVNEasingFloat<T>::equalPowerMix(T* scratch, const T* onSignal, const T* of
 template <typename T>
 void QVNEasingFloat<T>::appendUnaryStep(uint32_t kind)
 {
-    steps.push_back({false, static_cast<uint32_t>(unaryKinds.size())});
+    steps.push_back({ false, static_cast<uint32_t>(unaryKinds.size()) });
     unaryKinds.push_back(kind);
 }
 
 template <typename T>
 void QVNEasingFloat<T>::appendOperandStep(uint32_t kind, QVNEasingFloat* operand)
 {
-    steps.push_back({true, static_cast<uint32_t>(operandSteps.size())});
-    operandSteps.push_back({kind, operand});
+    steps.push_back({ true, static_cast<uint32_t>(operandSteps.size()) });
+    operandSteps.push_back({ kind, operand });
 }
 
 template class QVNEasingFloat<float>;

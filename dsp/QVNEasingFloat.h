@@ -35,9 +35,9 @@ public:
     // Kinds of the steps that combine with another easing value u.
     enum OperandKind : uint32_t
     {
-        multiply = 0,  // v · u
-        divide = 1,    // v / u
-        power = 2,     // v^u
+        multiply = 0,      // v · u
+        divide = 1,        // v / u
+        power = 2,         // v^u
         reversedPower = 3, // u^v
     };
 

@@ -19,8 +19,8 @@ QVNPublicDSP::BypassBundle::BypassBundle(const HostConfig& config, int32_t laten
     : numChannels(static_cast<int32_t>(config.numOutputChannels)),
       latency(latency_),
       dryBuffer(config.numOutputChannels),
-      crossfade(QVNStreamConfig{std::max(config.maxBlockSize, 0), config.sampleRate, nullptr,
-                                static_cast<int32_t>(config.numOutputChannels)},
+      crossfade(QVNStreamConfig { std::max(config.maxBlockSize, 0), config.sampleRate, nullptr,
+                                  static_cast<int32_t>(config.numOutputChannels) },
                 QVNCrossfaded<float, bool>::linearCurve)
 {
     dryBuffer.setNumSamples(preparedBlockSize(config));
@@ -81,7 +81,7 @@ void QVNPublicDSP::copyHostInput(QVNAudioBuffer<float> const& hostInput, uint32_
     for (uint32_t c = 0; c < count; ++c)
     {
         const float* source = hostInput.getChannel(sources == 1 ? 0 : c) + offset;
-        std::memcpy(inputBuffer->getChannel(c), source, std::size_t{n} * sizeof(float));
+        std::memcpy(inputBuffer->getChannel(c), source, std::size_t { n } * sizeof(float));
     }
 }
 

@@ -46,10 +46,10 @@ public:
         }
         T* data = this->storage.data();
         const unsigned firstPart = std::min(n, length - writeIndex);
-        std::memcpy(data + writeIndex, values, std::size_t{firstPart} * sizeof(T));
-        std::memcpy(data + writeIndex + length, values, std::size_t{firstPart} * sizeof(T));
-        std::memcpy(data, values + firstPart, std::size_t{n - firstPart} * sizeof(T));
-        std::memcpy(data + length, values + firstPart, std::size_t{n - firstPart} * sizeof(T));
+        std::memcpy(data + writeIndex, values, std::size_t { firstPart } * sizeof(T));
+        std::memcpy(data + writeIndex + length, values, std::size_t { firstPart } * sizeof(T));
+        std::memcpy(data, values + firstPart, std::size_t { n - firstPart } * sizeof(T));
+        std::memcpy(data + length, values + firstPart, std::size_t { n - firstPart } * sizeof(T));
         writeIndex = (writeIndex + n) % length;
     }
 

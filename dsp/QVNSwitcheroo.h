@@ -18,7 +18,7 @@ public:
     bool isPending() const { return pending; }
 
 protected:
-    State activeState{};
-    State requestedState{};
+    State activeState {};
+    State requestedState {};
     bool pending = false;
 };

@@ -71,7 +71,7 @@ public:
     void process(QVNAudioBuffer<T>& buffer, uint32_t n)
     {
         events.clear();
-        events.push_back({state, 0, 0});
+        events.push_back({ state, 0, 0 });
 
         if (state != 0 || anyChannelAboveThreshold(buffer, n))
             scan(buffer, n);
@@ -154,7 +154,7 @@ private:
                 if (decision != state)
                 {
                     state = decision;
-                    events.push_back({decision, static_cast<int32_t>(i), 0});
+                    events.push_back({ decision, static_cast<int32_t>(i), 0 });
                 }
             }
             lastDecision = decision;

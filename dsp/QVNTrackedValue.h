@@ -5,8 +5,8 @@
 template <typename T>
 struct QVNTrackedValue
 {
-    T value{};
-    T previous{};
+    T value {};
+    T previous {};
     bool changed = false;
     bool movedUp = false;
     bool movedDown = false;

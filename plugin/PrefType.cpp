@@ -27,7 +27,8 @@ bool convertToInt(const nlohmann::json& number, int& result)
     if (number.is_number_integer())
     {
         const auto value = number.get<int64_t>();
-        result = static_cast<int>(value < lowest ? lowest : value > highest ? highest : value);
+        result = static_cast<int>(value < lowest ? lowest : value > highest ? highest
+                                                                            : value);
         return value >= lowest && value <= highest;
     }
     const double value = number.get<double>();
@@ -37,7 +38,8 @@ bool convertToInt(const nlohmann::json& number, int& result)
         return false;
     }
     const double truncated = std::trunc(value);
-    result = truncated < lowest ? lowest : truncated > highest ? highest : static_cast<int>(truncated);
+    result = truncated < lowest ? lowest : truncated > highest ? highest
+                                                               : static_cast<int>(truncated);
     return truncated == value && truncated >= lowest && truncated <= highest;
 }
 } // namespace

@@ -17,12 +17,12 @@ float normaliseOverride(int32_t index, float plainValue)
 {
     switch (index)
     {
-        case 0:
-        case 3: return plainValue;
-        case 1: return plainValue / 6.0f;
-        case 2: return plainValue / 3.0f;
-        case 4: return plainValue * 0.25f;
-        default: return 0.0f;
+    case 0:
+    case 3: return plainValue;
+    case 1: return plainValue / 6.0f;
+    case 2: return plainValue / 3.0f;
+    case 4: return plainValue * 0.25f;
+    default: return 0.0f;
     }
 }
 

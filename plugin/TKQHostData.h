@@ -12,7 +12,7 @@ namespace juce
 struct TKQHostData
 {
     QVNChecked<bool> isPlaying;
-    QVNChecked<double> tempo; // beats per minute
+    QVNChecked<double> tempo;      // beats per minute
     QVNChecked<int32_t> frameRate; // frame-rate code 0..19
     QVNChecked<double> timeInSeconds;
     QVNChecked<double> musicalPosition; // quarter notes since the song's start

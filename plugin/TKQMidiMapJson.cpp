@@ -19,7 +19,7 @@ std::optional<int64_t> integerOf(const nlohmann::json& value)
     {
         const auto number = value.get<uint64_t>();
         return number <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::optional<int64_t>(static_cast<int64_t>(number))
-                                                                                      : std::nullopt;
+                                                                                    : std::nullopt;
     }
     if (value.is_number_integer())
         return value.get<int64_t>();

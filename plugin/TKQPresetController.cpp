@@ -162,7 +162,7 @@ bool TKQPresetController::isListedInItsSection(uint32_t index) const
     const uint32_t sectionIndex = presets[index].sectionIndex;
     // A preset left by a partly unreadable file names a section that is not listed, or another file's.
     return sectionIndex < sections.size() && index >= sections[sectionIndex].firstPreset
-        && index < sections[sectionIndex].endPreset;
+           && index < sections[sectionIndex].endPreset;
 }
 
 bool TKQPresetController::loadPreset(uint32_t index, int mode, bool apply)

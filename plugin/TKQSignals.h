@@ -26,187 +26,187 @@ class Trackable;
 
 namespace Lib
 {
-    template <typename Result>
-    struct CollectorDefault;
+template <typename Result>
+struct CollectorDefault;
 
-    // Calls every slot and collects nothing.
-    template <>
-    struct CollectorDefault<void>
+// Calls every slot and collects nothing.
+template <>
+struct CollectorDefault<void>
+{
+};
+
+template <typename Collector, typename Sig>
+struct CollectorInvocation;
+
+template <typename... Args>
+struct CollectorInvocation<CollectorDefault<void>, void(Args...)>
+{
+};
+
+class ConnectionBase
+{
+public:
+    virtual ~ConnectionBase() = default;
+    virtual void disconnect() = 0;
+};
+
+template <typename Sig, typename Collector = CollectorDefault<void>>
+class ProtoSignal;
+
+template <typename Collector, typename... Args>
+class ProtoSignal<void(Args...), Collector> : public CollectorInvocation<Collector, void(Args...)>
+{
+public:
+    // One node of the circular callback ring. The head has no function and holds two
+    // references of its own, so it lives as long as the signal.
+    struct Node
     {
-    };
+        Node* next = nullptr;
+        Node* prev = nullptr;
+        std::function<void(Args...)> function;
+        int32_t refCount = 1;
+        // Connection order: rises round the ring from the head, which has 0.
+        uint64_t sequence = 0;
+        // Cleared by unlinking. An unlinked node keeps its function until it is freed, so a
+        // slot that disconnects itself is not destroyed while it runs.
+        bool linked = true;
 
-    template <typename Collector, typename Sig>
-    struct CollectorInvocation;
+        void addReference() noexcept { ++refCount; }
 
-    template <typename... Args>
-    struct CollectorInvocation<CollectorDefault<void>, void(Args...)>
-    {
-    };
-
-    class ConnectionBase
-    {
-    public:
-        virtual ~ConnectionBase() = default;
-        virtual void disconnect() = 0;
-    };
-
-    template <typename Sig, typename Collector = CollectorDefault<void>>
-    class ProtoSignal;
-
-    template <typename Collector, typename... Args>
-    class ProtoSignal<void(Args...), Collector> : public CollectorInvocation<Collector, void(Args...)>
-    {
-    public:
-        // One node of the circular callback ring. The head has no function and holds two
-        // references of its own, so it lives as long as the signal.
-        struct Node
+        void releaseReference() noexcept
         {
-            Node* next = nullptr;
-            Node* prev = nullptr;
-            std::function<void(Args...)> function;
-            int32_t refCount = 1;
-            // Connection order: rises round the ring from the head, which has 0.
-            uint64_t sequence = 0;
-            // Cleared by unlinking. An unlinked node keeps its function until it is freed, so a
-            // slot that disconnects itself is not destroyed while it runs.
-            bool linked = true;
-
-            void addReference() noexcept { ++refCount; }
-
-            void releaseReference() noexcept
+            if (--refCount == 0)
             {
-                if (--refCount == 0)
-                {
-                    // An unlinked node kept its successor alive (see unlink); let it go now.
-                    if (!linked && next != nullptr)
-                        next->releaseReference();
-                    delete this;
-                }
+                // An unlinked node kept its successor alive (see unlink); let it go now.
+                if (!linked && next != nullptr)
+                    next->releaseReference();
+                delete this;
             }
+        }
 
-            // Takes the node out of the ring. Its own next stays valid: an emission standing on
-            // this node walks on through it, so the node holds a reference on its successor
-            // until it is freed. Successors always lie further round towards the head.
-            void unlink() noexcept
-            {
-                linked = false;
-                next->addReference();
-                next->prev = prev;
-                prev->next = next;
-                releaseReference();
-            }
-        };
-
-        ProtoSignal() = default;
-        ProtoSignal(const ProtoSignal&) = delete;
-        ProtoSignal& operator=(const ProtoSignal&) = delete;
-
-        // Calls every connected slot in connection order, each with its own copy of by-value
-        // arguments. Slots connected during the emission are called by it; slots disconnected
-        // before their turn are not.
-        void emit(Args... args)
+        // Takes the node out of the ring. Its own next stays valid: an emission standing on
+        // this node walks on through it, so the node holds a reference on its successor
+        // until it is freed. Successors always lie further round towards the head.
+        void unlink() noexcept
         {
-            if (ringHead == nullptr)
-                return;
+            linked = false;
+            next->addReference();
+            next->prev = prev;
+            prev->next = next;
+            releaseReference();
+        }
+    };
 
-            Node* node = ringHead;
-            node->addReference();
-            do
-            {
-                if (node->linked && node->function)
-                    node->function(args...);
-                Node* following = node->next;
-                // A node that left the ring during its call may still lead to the head although
-                // slots were connected after it since: those must run too.
-                if (following == ringHead)
-                    following = firstNodeConnectedAfter(node->sequence);
-                following->addReference();
-                node->releaseReference();
-                node = following;
-            } while (node != ringHead);
+    ProtoSignal() = default;
+    ProtoSignal(const ProtoSignal&) = delete;
+    ProtoSignal& operator=(const ProtoSignal&) = delete;
+
+    // Calls every connected slot in connection order, each with its own copy of by-value
+    // arguments. Slots connected during the emission are called by it; slots disconnected
+    // before their turn are not.
+    void emit(Args... args)
+    {
+        if (ringHead == nullptr)
+            return;
+
+        Node* node = ringHead;
+        node->addReference();
+        do
+        {
+            if (node->linked && node->function)
+                node->function(args...);
+            Node* following = node->next;
+            // A node that left the ring during its call may still lead to the head although
+            // slots were connected after it since: those must run too.
+            if (following == ringHead)
+                following = firstNodeConnectedAfter(node->sequence);
+            following->addReference();
             node->releaseReference();
-        }
+            node = following;
+        } while (node != ringHead);
+        node->releaseReference();
+    }
 
-    protected:
-        ~ProtoSignal()
-        {
-            if (ringHead == nullptr)
-                return;
-            while (ringHead->next != ringHead)
-                ringHead->next->unlink();
-            ringHead->releaseReference();
-            ringHead->releaseReference();
-        }
-
-        Node* appendNode(std::function<void(Args...)> function)
-        {
-            if (ringHead == nullptr)
-            {
-                ringHead = new Node;
-                ringHead->refCount = 2;
-                ringHead->next = ringHead;
-                ringHead->prev = ringHead;
-            }
-            auto* node = new Node;
-            node->function = std::move(function);
-            node->sequence = ++connectionCount;
-            node->prev = ringHead->prev;
-            node->next = ringHead;
-            ringHead->prev->next = node;
-            ringHead->prev = node;
-            return node;
-        }
-
-        Node* ringHead = nullptr;
-
-    private:
-        // The oldest node still in the ring that was connected after the given sequence, or the
-        // head when there is none.
-        Node* firstNodeConnectedAfter(uint64_t sequence) const noexcept
-        {
-            Node* node = ringHead;
-            while (node->prev != ringHead && node->prev->sequence > sequence)
-                node = node->prev;
-            return node;
-        }
-
-        uint64_t connectionCount = 0;
-    };
-
-    template <typename Sig, typename Collector = CollectorDefault<void>>
-    class Connection;
-
-    template <typename Collector, typename... Args>
-    class Connection<void(Args...), Collector> final : public ConnectionBase
+protected:
+    ~ProtoSignal()
     {
-    public:
-        using Node = typename ProtoSignal<void(Args...), Collector>::Node;
+        if (ringHead == nullptr)
+            return;
+        while (ringHead->next != ringHead)
+            ringHead->next->unlink();
+        ringHead->releaseReference();
+        ringHead->releaseReference();
+    }
 
-        Connection(Node** ringHolderToUse, Node* nodeToUse) : ringHolder(ringHolderToUse), node(nodeToUse) {}
-        ~Connection() override { disconnect(); }
-
-        void disconnect() override
+    Node* appendNode(std::function<void(Args...)> function)
+    {
+        if (ringHead == nullptr)
         {
-            if (ringHolder == nullptr)
-                return;
-            if (Node* const head = *ringHolder)
+            ringHead = new Node;
+            ringHead->refCount = 2;
+            ringHead->next = ringHead;
+            ringHead->prev = ringHead;
+        }
+        auto* node = new Node;
+        node->function = std::move(function);
+        node->sequence = ++connectionCount;
+        node->prev = ringHead->prev;
+        node->next = ringHead;
+        ringHead->prev->next = node;
+        ringHead->prev = node;
+        return node;
+    }
+
+    Node* ringHead = nullptr;
+
+private:
+    // The oldest node still in the ring that was connected after the given sequence, or the
+    // head when there is none.
+    Node* firstNodeConnectedAfter(uint64_t sequence) const noexcept
+    {
+        Node* node = ringHead;
+        while (node->prev != ringHead && node->prev->sequence > sequence)
+            node = node->prev;
+        return node;
+    }
+
+    uint64_t connectionCount = 0;
+};
+
+template <typename Sig, typename Collector = CollectorDefault<void>>
+class Connection;
+
+template <typename Collector, typename... Args>
+class Connection<void(Args...), Collector> final : public ConnectionBase
+{
+public:
+    using Node = typename ProtoSignal<void(Args...), Collector>::Node;
+
+    Connection(Node** ringHolderToUse, Node* nodeToUse) : ringHolder(ringHolderToUse), node(nodeToUse) {}
+    ~Connection() override { disconnect(); }
+
+    void disconnect() override
+    {
+        if (ringHolder == nullptr)
+            return;
+        if (Node* const head = *ringHolder)
+        {
+            for (Node* n = head->next; n != head; n = n->next)
             {
-                for (Node* n = head->next; n != head; n = n->next)
+                if (n == node)
                 {
-                    if (n == node)
-                    {
-                        n->unlink();
-                        break;
-                    }
+                    n->unlink();
+                    break;
                 }
             }
-            ringHolder = nullptr;
         }
+        ringHolder = nullptr;
+    }
 
-    private:
-        Node** ringHolder;
-        Node* node;
-    };
+private:
+    Node** ringHolder;
+    Node* node;
+};
 } // namespace Lib
 
 // Base of every receiver: destroying it disconnects all its slots from the signals still alive.

@@ -27,7 +27,7 @@ int32_t saturatedInt32(double value)
 // The logarithm is of the value itself, so zero, negative and NaN values keep the step.
 int32_t scaledToThreeDigits(int32_t numerator, float value)
 {
-    if (numerator == 0 || ! (value >= 1000.0f))
+    if (numerator == 0 || !(value >= 1000.0f))
         return numerator;
     const double exponent = std::floor(std::log10(static_cast<double>(value))) - 2.0;
     const double factor = std::round(std::pow(10.0, exponent));
@@ -38,11 +38,11 @@ int32_t scaledToThreeDigits(int32_t numerator, float value)
 // finite values have one; the exponent stays where both halves fit an int32.
 StepRatio octaveStepFor(float value, StepRatio unitStep)
 {
-    if (! (value > 0.0f) || ! std::isfinite(value))
+    if (!(value > 0.0f) || !std::isfinite(value))
         return unitStep;
     const float exponent = std::clamp(std::round(std::log2(value)), -30.0f, 30.0f);
     const auto power = static_cast<int32_t>(std::pow(2.0f, std::fabs(exponent)));
-    return exponent < 0.0f ? StepRatio{1, power} : StepRatio{power, 1};
+    return exponent < 0.0f ? StepRatio { 1, power } : StepRatio { power, 1 };
 }
 } // namespace
 
@@ -66,7 +66,7 @@ StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value)
         }
         else if (mode == 0)
         {
-            scaleDigits = ! paramSpec.threeDigitStepping;
+            scaleDigits = !paramSpec.threeDigitStepping;
         }
         if (scaleDigits)
             step.numerator = scaledToThreeDigits(step.numerator, value);
@@ -113,8 +113,8 @@ float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float v
     // Whole steps on the value grid (every parameter of the product) need no step arithmetic.
     // The audio thread snaps on every parameter change; this gives what the general path below
     // gives for a 1/1 step, a zero of either sign included.
-    if (mode == 0 && paramSpec.gridStep == StepRatio{1, 1} && ! paramSpec.threeDigitGrid && ! paramSpec.threeDigitStepping
-        && ! paramSpec.finerBelowTen)
+    if (mode == 0 && paramSpec.gridStep == StepRatio { 1, 1 } && !paramSpec.threeDigitGrid && !paramSpec.threeDigitStepping
+        && !paramSpec.finerBelowTen)
     {
         const float whole = std::round(value) + 0.0f;
         if (std::isnan(whole) || whole <= lower)

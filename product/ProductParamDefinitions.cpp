@@ -2,10 +2,10 @@
 
 namespace
 {
-constexpr TKThemeColours accentColours{rgbFrom255(49, 95, 132), rgbFrom255(145, 183, 214)};
-constexpr TKThemeColours whiteColours{rgbFrom255(255, 255, 255), rgbFrom255(255, 255, 255)};
-constexpr TKRect choiceRowValueArea{95.0f, 18.0f, 100.0f, 29.0f};
-constexpr TKRect choiceRowMarkerArea{1.5f, 2.0f, 207.5f, 61.0f};
+constexpr TKThemeColours accentColours { rgbFrom255(49, 95, 132), rgbFrom255(145, 183, 214) };
+constexpr TKThemeColours whiteColours { rgbFrom255(255, 255, 255), rgbFrom255(255, 255, 255) };
+constexpr TKRect choiceRowValueArea { 95.0f, 18.0f, 100.0f, 29.0f };
+constexpr TKRect choiceRowMarkerArea { 1.5f, 2.0f, 207.5f, 61.0f };
 
 // The values every record of this product shares; each record sets the rest.
 TKParamSpec sharedRecordValues()
@@ -13,12 +13,12 @@ TKParamSpec sharedRecordValues()
     TKParamSpec record;
     record.minValue = 0.0f;
     record.dragHorizontal = true;
-    record.stepRatios = {{{1, 1}, {1, 1}, {1, 1}}};
+    record.stepRatios = { { { 1, 1 }, { 1, 1 }, { 1, 1 } } };
     record.lowerPartner = -1;
     record.upperPartner = -1;
     record.partnerRatio = -1.0f;
     record.auxCode = 0;
-    record.textStyles = {{4, 18.0f, {}}};
+    record.textStyles = { { 4, 18.0f, {} } };
     record.valueMode = 0;
     record.hostKind = 1;
     record.unitScaling = 0;
@@ -36,8 +36,8 @@ TKParamSpec sharedRecordValues()
     record.derivedInvert = 0;
     record.dragInverted = false;
     record.containerIndex = -1;
-    record.auxCodes = {1, 5, 3, 0};
-    record.groupIds = {0, 0, 0};
+    record.auxCodes = { 1, 5, 3, 0 };
+    record.groupIds = { 0, 0, 0 };
     record.groupFlag = false;
     return record;
 }
@@ -47,7 +47,7 @@ TKParamSpec choiceRow(float rowY)
 {
     TKParamSpec record = sharedRecordValues();
     record.themeColours = accentColours;
-    record.bounds = {0.0f, rowY, 211.0f, 65.0f};
+    record.bounds = { 0.0f, rowY, 211.0f, 65.0f };
     record.valueArea = choiceRowValueArea;
     record.markerArea = choiceRowMarkerArea;
     record.cornerRadius = 4.0f;
@@ -74,23 +74,23 @@ TKParamSpec masterOnOff()
     record.name = "Master On/Off";
     record.identifier = "MasterOnOff";
     record.themeColours = whiteColours;
-    record.bounds = {396.0f, 155.0f, 52.0f, 52.0f};
-    record.valueArea = {3.0f, 3.0f, 46.0f, 46.0f}; // with radius 23 the value box is a circle
-    record.markerArea = {1.5f, 1.5f, 49.0f, 49.0f};
+    record.bounds = { 396.0f, 155.0f, 52.0f, 52.0f };
+    record.valueArea = { 3.0f, 3.0f, 46.0f, 46.0f }; // with radius 23 the value box is a circle
+    record.markerArea = { 1.5f, 1.5f, 49.0f, 49.0f };
     record.cornerRadius = 23.0f;
-    record.dspKeys = {"power"};
+    record.dspKeys = { "power" };
     record.unitCode = 2;
     record.controlKind = 1;
     record.textCode = 5;
     record.placement = 1;
     record.sliderLength = 46;
-    record.choiceAreas = repeatedArea({399.0f, 158.0f, 46.0f, 46.0f}, 2);
-    record.choices = {"Off", "On"};
-    record.choiceTooltips = {"Master On/Off: Off", "Master On/Off: On"};
-    record.disablesParameters = {{0.0f, {1, 2, 3, 4}}};
-    record.disableTargets = {3, 1, 2, 4};
-    record.disablesElements = {{0.0f, {2, 0, 1}}};
-    record.elementTargets = {1, 0, 2};
+    record.choiceAreas = repeatedArea({ 399.0f, 158.0f, 46.0f, 46.0f }, 2);
+    record.choices = { "Off", "On" };
+    record.choiceTooltips = { "Master On/Off: Off", "Master On/Off: On" };
+    record.disablesParameters = { { 0.0f, { 1, 2, 3, 4 } } };
+    record.disableTargets = { 3, 1, 2, 4 };
+    record.disablesElements = { { 0.0f, { 2, 0, 1 } } };
+    record.elementTargets = { 1, 0, 2 };
     record.choiceCount = 2.0f;
     record.popupAccent = false;
     return record;
@@ -105,14 +105,14 @@ TKParamSpec bitDepth()
     record.maxValue = 6.0f;
     record.name = "Bit Depth";
     record.identifier = "BitDepth";
-    record.dspKeys = {"bd"};
+    record.dspKeys = { "bd" };
     record.controlKind = 3;
-    record.choiceAreas = repeatedArea({95.0f, 18.0f, 100.0f, 29.0f}, 7);
-    record.choices = {"8 Bit", "12 Bit", "16 Bit", "20 Bit", "24 Bit", "32 Bit", "Pass Thru"};
-    record.choiceTooltips = {"Bit Depth: 8 Bit",  "Bit Depth: 12 Bit", "Bit Depth: 16 Bit",   "Bit Depth: 20 Bit",
-                             "Bit Depth: 24 Bit", "Bit Depth: 32 Bit", "Bit Depth: Pass Thru"};
-    record.disablesParameters = {{5.0f, {2, 3, 4}}, {6.0f, {2, 3, 4}}};
-    record.disableTargets = {3, 2, 4};
+    record.choiceAreas = repeatedArea({ 95.0f, 18.0f, 100.0f, 29.0f }, 7);
+    record.choices = { "8 Bit", "12 Bit", "16 Bit", "20 Bit", "24 Bit", "32 Bit", "Pass Thru" };
+    record.choiceTooltips = { "Bit Depth: 8 Bit", "Bit Depth: 12 Bit", "Bit Depth: 16 Bit", "Bit Depth: 20 Bit",
+                              "Bit Depth: 24 Bit", "Bit Depth: 32 Bit", "Bit Depth: Pass Thru" };
+    record.disablesParameters = { { 5.0f, { 2, 3, 4 } }, { 6.0f, { 2, 3, 4 } } };
+    record.disableTargets = { 3, 2, 4 };
     record.choiceCount = 7.0f;
     record.hiddenChoices = std::vector<bool>(7, false);
     return record;
@@ -127,14 +127,14 @@ TKParamSpec ditherAmount()
     record.maxValue = 3.0f;
     record.name = "Dither Amount";
     record.identifier = "DitherAmount";
-    record.dspKeys = {"da"};
+    record.dspKeys = { "da" };
     record.controlKind = 3;
-    record.choiceAreas = repeatedArea({95.0f, 83.0f, 100.0f, 29.0f}, 4);
-    record.choices = {"None", "Low", "Optimal", "High"};
-    record.choiceTooltips = {"Dither Amount: None", "Dither Amount: Low", "Dither Amount: Optimal",
-                             "Dither Amount: High"};
-    record.disablesParameters = {{0.0f, {3, 4}}};
-    record.disableTargets = {3, 4};
+    record.choiceAreas = repeatedArea({ 95.0f, 83.0f, 100.0f, 29.0f }, 4);
+    record.choices = { "None", "Low", "Optimal", "High" };
+    record.choiceTooltips = { "Dither Amount: None", "Dither Amount: Low", "Dither Amount: Optimal",
+                              "Dither Amount: High" };
+    record.disablesParameters = { { 0.0f, { 3, 4 } } };
+    record.disableTargets = { 3, 4 };
     record.choiceCount = 4.0f;
     record.hiddenChoices = std::vector<bool>(4, false);
     return record;
@@ -149,12 +149,12 @@ TKParamSpec autoBlanking()
     record.maxValue = 1.0f;
     record.name = "Auto Blanking";
     record.identifier = "AutoBlanking";
-    record.dspKeys = {"ab"};
+    record.dspKeys = { "ab" };
     record.unitCode = 2;
     record.controlKind = 2;
-    record.choiceAreas = repeatedArea({95.0f, 213.0f, 100.0f, 29.0f}, 2);
-    record.choices = {"Off", "On"};
-    record.choiceTooltips = {"Auto Blanking: Off", "Auto Blanking: On"};
+    record.choiceAreas = repeatedArea({ 95.0f, 213.0f, 100.0f, 29.0f }, 2);
+    record.choices = { "Off", "On" };
+    record.choiceTooltips = { "Auto Blanking: Off", "Auto Blanking: On" };
     record.choiceCount = 2.0f;
     return record;
 }
@@ -168,12 +168,12 @@ TKParamSpec noiseShaping()
     record.maxValue = 4.0f;
     record.name = "Noise Shaping";
     record.identifier = "NoiseShaping";
-    record.dspKeys = {"ns"};
+    record.dspKeys = { "ns" };
     record.controlKind = 3;
-    record.choiceAreas = repeatedArea({95.0f, 148.0f, 100.0f, 29.0f}, 5);
-    record.choices = {"Optimal", "None", "Low", "Medium", "High"};
-    record.choiceTooltips = {"Noise Shaping: Optimal", "Noise Shaping: None", "Noise Shaping: Low",
-                             "Noise Shaping: Medium", "Noise Shaping: High"};
+    record.choiceAreas = repeatedArea({ 95.0f, 148.0f, 100.0f, 29.0f }, 5);
+    record.choices = { "Optimal", "None", "Low", "Medium", "High" };
+    record.choiceTooltips = { "Noise Shaping: Optimal", "Noise Shaping: None", "Noise Shaping: Low",
+                              "Noise Shaping: Medium", "Noise Shaping: High" };
     record.choiceCount = 5.0f;
     record.hiddenChoices = std::vector<bool>(5, false);
     return record;
@@ -182,5 +182,5 @@ TKParamSpec noiseShaping()
 
 std::array<TKParamSpec, 5> buildParamDefinitions()
 {
-    return {masterOnOff(), bitDepth(), ditherAmount(), autoBlanking(), noiseShaping()};
+    return { masterOnOff(), bitDepth(), ditherAmount(), autoBlanking(), noiseShaping() };
 }

@@ -12,9 +12,9 @@ struct QVNParamSpec
     float minValue;
     float maxValue;
     float defaultValue;
-    StepRatio gridStep;     // granularity mode 0
-    StepRatio coarseStep;   // granularity mode 2
-    StepRatio standardStep; // granularity mode 1 (and any unknown mode)
+    StepRatio gridStep;      // granularity mode 0
+    StepRatio coarseStep;    // granularity mode 2
+    StepRatio standardStep;  // granularity mode 1 (and any unknown mode)
     bool threeDigitGrid;     // keep three significant digits in every mode
     bool threeDigitStepping; // keep three significant digits in modes 1 and 2 only
     bool finerBelowTen;      // ten times finer step while |value| < 10

@@ -18,9 +18,9 @@ struct TKLayoutRects
 
     const TKRect& at(std::size_t index) const
     {
-        static constexpr std::array areas{&TKLayoutRects::mainArea,   &TKLayoutRects::advancedPaneArea,
-                                          &TKLayoutRects::sidebarArea, &TKLayoutRects::presetArea,
-                                          &TKLayoutRects::mainToolbarArea, &TKLayoutRects::bannerArea};
+        static constexpr std::array areas { &TKLayoutRects::mainArea, &TKLayoutRects::advancedPaneArea,
+                                            &TKLayoutRects::sidebarArea, &TKLayoutRects::presetArea,
+                                            &TKLayoutRects::mainToolbarArea, &TKLayoutRects::bannerArea };
         if (index >= areas.size())
             throw std::out_of_range("TKLayoutRects::at() : index is out of range");
         return this->*areas[index];

@@ -33,8 +33,8 @@ bool TKParamSpec::disablesElement(float plainValue, int element) const
 TKParamSpec::Visibility TKParamSpec::visibilityFor(float plainValue) const
 {
     const std::size_t reach = std::min(hiddenForValue.size(), shownForValue.size());
-    if (! (plainValue > -1.0f && plainValue < static_cast<float>(reach)))
+    if (!(plainValue > -1.0f && plainValue < static_cast<float>(reach)))
         return {};
     const auto row = static_cast<std::size_t>(plainValue);
-    return {hiddenForValue[row], shownForValue[row]};
+    return { hiddenForValue[row], shownForValue[row] };
 }

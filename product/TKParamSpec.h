@@ -71,7 +71,7 @@ struct TKParamSpec
     struct AuxEntry // carried, not read
     {
         float first = 0.0f;
-        std::array<int32_t, 10> rest{};
+        std::array<int32_t, 10> rest {};
 
         bool operator==(const AuxEntry&) const = default;
     };
@@ -97,12 +97,12 @@ struct TKParamSpec
     float minValue = 0.0f;
     float maxValue = 0.0f;
     bool dragHorizontal = false;
-    std::array<StepRatio, 3> stepRatios{{{0, 1}, {0, 1}, {0, 1}}};
+    std::array<StepRatio, 3> stepRatios { { { 0, 1 }, { 0, 1 }, { 0, 1 } } };
     const char* name = nullptr;
     const char* identifier = nullptr; // the manual's anchor for this parameter
     std::vector<int> linkedParameters;
     std::vector<int> metaLinkList;
-    TKThemeColours themeColours{};
+    TKThemeColours themeColours {};
     TKRect bounds;     // on the canvas
     TKRect valueArea;  // relative to the control
     TKRect markerArea; // relative to the control
@@ -116,7 +116,7 @@ struct TKParamSpec
     int32_t unitCode = 0;
     int32_t controlKind = 0; // 0 slider or range; 1, 2, 3, 13 indexed; 6 number; 7, 8 toggle; 11 blank; 12 sketch
     int32_t textCode = 0;
-    int32_t auxCode = 0; // carried, not read
+    int32_t auxCode = 0;               // carried, not read
     std::vector<TextStyle> textStyles; // carried, not read
     int32_t valueMode = 0;
     int32_t hostKind = 0; // 1 discrete, 2 not automatable, other continuous
@@ -160,9 +160,9 @@ struct TKParamSpec
     std::vector<AuxEntry> auxEntries; // carried, not read
     std::vector<bool> hiddenChoices;
     int32_t containerIndex = -1;
-    std::array<uint8_t, 4> auxCodes{}; // carried, not read
+    std::array<uint8_t, 4> auxCodes {}; // carried, not read
     bool popupAccent = false;
-    std::array<int32_t, 3> groupIds{};
+    std::array<int32_t, 3> groupIds {};
     bool groupFlag = false; // carried, not read
     std::map<std::string, LanguageOffset> languageOffsets;
 

@@ -26,8 +26,8 @@ enum Language : int32_t
 // The code under which the drawing and the translated texts key a language; "" for any other index.
 inline const char* code(int language)
 {
-    constexpr const char* codes[] = {"en", "ko", "ja", "pt", "fr", "it", "es",
-                                     "ar", "zh-Hans", "zh-Hant", "zxx", "he", "none"};
+    constexpr const char* codes[] = { "en", "ko", "ja", "pt", "fr", "it", "es",
+                                      "ar", "zh-Hans", "zh-Hant", "zxx", "he", "none" };
     return language >= 0 && language < static_cast<int>(sizeof(codes) / sizeof(codes[0])) ? codes[language] : "";
 }
 } // namespace TKQLanguage

@@ -20,12 +20,12 @@ struct TKUIElementSpec
     const char* manualAnchor = ""; // appended to the manual link after "#"
     TKRect bounds;
     bool hasMeter = false; // carried, not read
-    TKThemeColours themeColours{};
+    TKThemeColours themeColours {};
     bool paneOnly = false;
     int32_t placement = 0; // 0 main area, 1 sidebar, 4 advanced pane
     std::string auxText;   // carried, not read
     std::vector<int> parameters;
-    int32_t tabTarget = -1;                       // carried, not read
+    int32_t tabTarget = -1;                         // carried, not read
     std::map<std::string, std::string> auxSettings; // carried, not read
     int32_t kind = 0;
     bool auxFlag = true; // carried, not read

@@ -42,10 +42,8 @@ String ChannelRouting::description() const
     if (fileChannels == 1 && pluginChannels > 1)
         return "channel 1 on " + (pluginChannels == 2 ? String("both") : "all " + String(pluginChannels)) + " inputs (written as " + String(pluginChannels) + " channels)";
     if (fileChannels < pluginChannels)
-        return channelRange(1, fileChannels) + " (plug-in " + channelRange(fileChannels + 1, pluginChannels) +
-               " fed silence, written too)";
+        return channelRange(1, fileChannels) + " (plug-in " + channelRange(fileChannels + 1, pluginChannels) + " fed silence, written too)";
     if (fileChannels > pluginChannels)
-        return channelRange(1, pluginChannels) + " (" + channelRange(pluginChannels + 1, fileChannels).fromFirstOccurrenceOf(" ", false, false) +
-               " passed through unchanged)";
+        return channelRange(1, pluginChannels) + " (" + channelRange(pluginChannels + 1, fileChannels).fromFirstOccurrenceOf(" ", false, false) + " passed through unchanged)";
     return channelRange(1, pluginChannels);
 }

@@ -38,14 +38,14 @@ private:
             bytes[used++] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 
-    std::array<std::uint8_t, headerBytes> bytes{};
+    std::array<std::uint8_t, headerBytes> bytes {};
     std::size_t used = 0;
 };
 
 std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value)
 {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
 }
 } // namespace
 
@@ -53,11 +53,9 @@ FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned chan
     : path(path_), channels(channels_)
 {
     // The block align (bytes per frame) is a 16-bit field, the byte rate a 32-bit one.
-    const std::uint64_t byteRate = std::uint64_t{sampleRate} * channels * bytesPerSample;
-    if (channels == 0 || channels > std::numeric_limits<std::uint16_t>::max() / bytesPerSample ||
-        byteRate > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("cannot write " + path.string() + ": " + std::to_string(channels) + " channels at " +
-                                 std::to_string(sampleRate) + " Hz do not fit a WAV file");
+    const std::uint64_t byteRate = std::uint64_t { sampleRate } * channels * bytesPerSample;
+    if (channels == 0 || channels > std::numeric_limits<std::uint16_t>::max() / bytesPerSample || byteRate > std::numeric_limits<std::uint32_t>::max())
+        throw std::runtime_error("cannot write " + path.string() + ": " + std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz do not fit a WAV file");
     file.reset(std::fopen(path.c_str(), "wb"));
     if (file == nullptr)
         fail();
@@ -114,14 +112,13 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
 void FloatWavWriter::finish()
 {
     const auto dataBytes = static_cast<std::uint32_t>(framesWritten * channels * bytesPerSample);
-    const std::pair<std::size_t, std::uint32_t> fields[]{{riffSizeOffset, headerBytes - 8 + dataBytes},
-                                                         {factFramesOffset, static_cast<std::uint32_t>(framesWritten)},
-                                                         {dataSizeOffset, dataBytes}};
+    const std::pair<std::size_t, std::uint32_t> fields[] { { riffSizeOffset, headerBytes - 8 + dataBytes },
+                                                           { factFramesOffset, static_cast<std::uint32_t>(framesWritten) },
+                                                           { dataSizeOffset, dataBytes } };
     for (const auto& [offset, value] : fields)
     {
         const auto encoded = littleEndian32(value);
-        if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0 ||
-            std::fwrite(encoded.data(), 1, encoded.size(), file.get()) != encoded.size())
+        if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0 || std::fwrite(encoded.data(), 1, encoded.size(), file.get()) != encoded.size())
             fail();
     }
     if (std::fclose(file.release()) != 0)

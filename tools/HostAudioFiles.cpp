@@ -37,8 +37,8 @@ WavAudio readWavFile(const File& file)
         throw cannotRead(file, "too long for this host");
     if (!(reader->sampleRate > 0.0))
         throw cannotRead(file, "no valid sample rate");
-    WavAudio result{AudioBuffer<float>(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples)),
-                    reader->sampleRate};
+    WavAudio result { AudioBuffer<float>(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples)),
+                      reader->sampleRate };
     if (!reader->read(&result.audio, 0, result.audio.getNumSamples(), 0, true, true))
         throw cannotRead(file, "reading the samples failed");
     return result;

@@ -37,7 +37,7 @@ extern "C" void __wrap_lilv_world_load_all(LilvWorld* world)
 
     pluginUris.clear();
     const LilvPlugins* plugins = lilv_world_get_all_plugins(world);
-    LILV_FOREACH (plugins, i, plugins)
+    LILV_FOREACH(plugins, i, plugins)
     {
         const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
         if (lilv_node_equals(lilv_plugin_get_bundle_uri(plugin), bundleUri))

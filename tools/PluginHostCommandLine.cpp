@@ -64,8 +64,7 @@ std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArra
         {
             const auto blockSize = hasValue ? parseBlockSize(args[i + 1]) : std::nullopt;
             if (!blockSize)
-                return usage("--block needs a whole number from 1 to " + String(maxBlockSize) +
-                             (hasValue ? ", not \"" + args[i + 1] + "\"" : String()));
+                return usage("--block needs a whole number from 1 to " + String(maxBlockSize) + (hasValue ? ", not \"" + args[i + 1] + "\"" : String()));
             commandLine.blockSize = *blockSize;
             ++i;
         }

@@ -7,7 +7,11 @@
 // The command line of qvn_plugin_host.
 struct PluginHostCommandLine
 {
-    enum class Command { describe, process };
+    enum class Command
+    {
+        describe,
+        process
+    };
 
     juce::String bundle;
     Command command = Command::describe;

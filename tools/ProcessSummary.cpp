@@ -76,8 +76,7 @@ String silentTail(const AudioBuffer<float>& input, const AudioBuffer<float>& out
 String summariseProcessing(const AudioBuffer<float>& input, const AudioBuffer<float>& output, double sampleRate)
 {
     const Figures figures = measure(input, output);
-    String summary = "peak " + decibels(figures.peak, 2) + " dBFS, difference RMS " + decibels(figures.differenceRms, 1) +
-                     " dBFS, " + silentTail(input, output, sampleRate);
+    String summary = "peak " + decibels(figures.peak, 2) + " dBFS, difference RMS " + decibels(figures.differenceRms, 1) + " dBFS, " + silentTail(input, output, sampleRate);
     if (figures.nonFiniteIn > 0 || figures.nonFiniteOut > 0)
         summary << "; non-finite samples (NaN or infinity, left out of the figures): " << figures.nonFiniteIn
                 << " in the input, " << figures.nonFiniteOut << " in the output";

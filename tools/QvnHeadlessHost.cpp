@@ -110,8 +110,7 @@ void QvnHeadlessHost::process(AudioBuffer<float>& audio, int blockSize, bool byp
     const int channels = numChannels();
     // The plug-in reads and writes every one of its channels: a narrower buffer would be overrun.
     if (audio.getNumChannels() < channels)
-        throw std::invalid_argument("the plug-in needs " + std::to_string(channels) + " channels, the buffer has " +
-                                    std::to_string(audio.getNumChannels()));
+        throw std::invalid_argument("the plug-in needs " + std::to_string(channels) + " channels, the buffer has " + std::to_string(audio.getNumChannels()));
     // Like a DAW: the plug-in's bypass parameter follows the host's bypass, then the block runs.
     auto* bypass = instance->getBypassParameter();
     MidiBuffer midi;

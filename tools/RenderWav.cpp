@@ -43,8 +43,8 @@ std::size_t renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsign
     QVNAudioBuffer<float> hostInput(inputChannels), hostOutput(outputChannels);
     hostInput.setNumSamples(blockSize);
     hostOutput.setNumSamples(blockSize);
-    std::vector<float> interleavedIn(std::size_t{blockSize} * inputChannels);
-    std::vector<float> interleavedOut(std::size_t{blockSize} * outputChannels);
+    std::vector<float> interleavedIn(std::size_t { blockSize } * inputChannels);
+    std::vector<float> interleavedOut(std::size_t { blockSize } * outputChannels);
 
     std::size_t nonFinite = 0;
     sf_count_t frames = 0;
@@ -54,14 +54,14 @@ std::size_t renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsign
         for (unsigned i = 0; i < n; ++i)
             for (unsigned c = 0; c < inputChannels; ++c)
             {
-                const float sample = interleavedIn[std::size_t{i} * inputChannels + c];
+                const float sample = interleavedIn[std::size_t { i } * inputChannels + c];
                 nonFinite += std::isfinite(sample) ? 0 : 1;
                 hostInput.getChannel(c)[i] = sample;
             }
         wrapper.process(hostInput, hostOutput, n, false);
         for (unsigned i = 0; i < n; ++i)
             for (unsigned c = 0; c < outputChannels; ++c)
-                interleavedOut[std::size_t{i} * outputChannels + c] = hostOutput.getChannel(c)[i];
+                interleavedOut[std::size_t { i } * outputChannels + c] = hostOutput.getChannel(c)[i];
         output.writeFrames(interleavedOut.data(), n);
     }
     if (sf_error(input) != SF_ERR_NO_ERROR)
@@ -80,7 +80,7 @@ int render(const RenderWavOptions& options)
         return 2;
     }
 
-    SF_INFO inputInfo{};
+    SF_INFO inputInfo {};
     InputFile input(sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo));
     if (!input)
         return fail("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
@@ -119,8 +119,7 @@ int render(const RenderWavOptions& options)
     }
     catch (const std::bad_alloc&)
     {
-        return fail("not enough memory for " + std::to_string(outputChannels) + " channels in blocks of " +
-                    std::to_string(options.blockSize));
+        return fail("not enough memory for " + std::to_string(outputChannels) + " channels in blocks of " + std::to_string(options.blockSize));
     }
     catch (const std::exception& error)
     {

@@ -20,7 +20,9 @@ public:
     std::uint64_t xgetbv0() const override
     {
         std::uint32_t lo = 0, hi = 0;
-        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        __asm__ volatile("xgetbv"
+                         : "=a"(lo), "=d"(hi)
+                         : "c"(0));
         return (std::uint64_t(hi) << 32) | lo;
     }
 };

@@ -14,7 +14,7 @@ public:
 
     virtual ~QVNCPUIDSource() = default;
     virtual Registers cpuid(std::uint32_t leaf) const = 0; // subleaf 0
-    virtual std::uint64_t xgetbv0() const = 0;              // XCR0
+    virtual std::uint64_t xgetbv0() const = 0;             // XCR0
 
     static const QVNCPUIDSource& hardware();
 };

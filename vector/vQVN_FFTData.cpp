@@ -45,8 +45,8 @@ FFTDataBase<T>::FFTDataBase(unsigned n)
     if (block == nullptr)
         throw std::bad_alloc();
     buffers.reset(block);
-    temp = {block, block + tempLength + stagger};
-    work = {temp.imagp + tempLength + stagger, temp.imagp + tempLength + stagger + workLength + stagger};
+    temp = { block, block + tempLength + stagger };
+    work = { temp.imagp + tempLength + stagger, temp.imagp + tempLength + stagger + workLength + stagger };
 }
 
 template <DataType D, typename T>

@@ -35,9 +35,9 @@ public:
     std::int32_t log2Length = 0;
     std::uint32_t length = 0;
     // Packed work area of the real transforms: (n with bit 0 cleared) + 2 elements per half.
-    QVNSplitComplex<T> work{};
+    QVNSplitComplex<T> work {};
     // Scratch of the platform FFT calls: n elements per half.
-    QVNSplitComplex<T> temp{};
+    QVNSplitComplex<T> temp {};
 
 protected:
     // Throws std::runtime_error "vQVN_FFT: FFT length is not a power of two" for a length of

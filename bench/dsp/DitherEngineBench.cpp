@@ -61,13 +61,13 @@ void runEngineSteady(benchmark::State& state, EngineRun run)
 void BM_EngineSteady(benchmark::State& state) { runEngineSteady(state, {}); }
 
 // "None": the designed filter is all zeros.
-void BM_EngineNone(benchmark::State& state) { runEngineSteady(state, {kChannels, 1, 48000.0}); }
+void BM_EngineNone(benchmark::State& state) { runEngineSteady(state, { kChannels, 1, 48000.0 }); }
 
 // One channel, to set beside a channel of the stereo run.
-void BM_EngineMono(benchmark::State& state) { runEngineSteady(state, {1, 0, 48000.0}); }
+void BM_EngineMono(benchmark::State& state) { runEngineSteady(state, { 1, 0, 48000.0 }); }
 
 // Blocks of 512 at the sample rate given as the second argument; the filter grows with the rate.
-void BM_EngineRate(benchmark::State& state) { runEngineSteady(state, {kChannels, 0, static_cast<double>(state.range(1))}); }
+void BM_EngineRate(benchmark::State& state) { runEngineSteady(state, { kChannels, 0, static_cast<double>(state.range(1)) }); }
 
 // The yardstick: only the dotProduct2 calls the engine makes for one stereo block, over a
 // history that slides by one sample per call as the engine's does.
@@ -132,7 +132,7 @@ void BM_BlockWithRedesign(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BlockWithRedesign)->ArgsProduct({{48000, 192000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockWithRedesign)->ArgsProduct({ { 48000, 192000 }, { 0, 1 } })->Unit(benchmark::kMicrosecond);
 
 // The steady engine and its dotProduct2 yardstick once per vector backend, each installed as
 // the library's backend for its run, so the backends stand side by side.
@@ -140,8 +140,10 @@ void registerPerBackend()
 {
     using Body = void (*)(benchmark::State&);
     const std::pair<const char*, Body> bodies[] = {
-        { "EngineSteady/", &BM_EngineSteady },     { "EngineNone/", &BM_EngineNone },
-        { "EngineMono/", &BM_EngineMono },         { "EngineRate/", &BM_EngineRate },
+        { "EngineSteady/", &BM_EngineSteady },
+        { "EngineNone/", &BM_EngineNone },
+        { "EngineMono/", &BM_EngineMono },
+        { "EngineRate/", &BM_EngineRate },
         { "DotProduct2Only/", &BM_DotProduct2Only },
     };
     for (const BenchBackend& backend : benchBackends())

@@ -50,14 +50,16 @@ void BM_PublicDSP(benchmark::State& state)
     QVNPublicDSP wrapper(config);
     QVN0093DSP& dsp = *wrapper.getDSP();
     dsp.setParameterValue(1, passThru ? 6.0f : 2.0f, false); // "Pass Thru" or 16 bits
-    dsp.setParameterValue(2, 2.0f, false); // "Optimal"
+    dsp.setParameterValue(2, 2.0f, false);                   // "Optimal"
 
     MeterMessaging& hub = *dsp.getMeterHub();
     if (meters)
     {
         hub.registerDataPointMeter([](MeterData const&) {});
-        hub.registerAudioBufferMeter(QVN0093DSP::inputMeter, [](MeterData const&) {}, channels, blockSize);
-        hub.registerAudioBufferMeter(QVN0093DSP::outputMeter, [](MeterData const&) {}, channels, blockSize);
+        hub.registerAudioBufferMeter(
+            QVN0093DSP::inputMeter, [](MeterData const&) {}, channels, blockSize);
+        hub.registerAudioBufferMeter(
+            QVN0093DSP::outputMeter, [](MeterData const&) {}, channels, blockSize);
         hub.setBlocked(false);
     }
 
@@ -115,20 +117,20 @@ void BM_EngineAlone(benchmark::State& state)
 
 void engineCases(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"block", "bits"});
-    for (int64_t bits : {16, 0})
-        for (int64_t block : {32, 64, 512, 4096})
-            bench->Args({block, bits});
+    bench->ArgNames({ "block", "bits" });
+    for (int64_t bits : { 16, 0 })
+        for (int64_t block : { 32, 64, 512, 4096 })
+            bench->Args({ block, bits });
 }
 
 void wrapperCases(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"block", "meters", "fading", "bits"});
-    for (int64_t bits : {16, 0})
-        for (int64_t block : {32, 64, 512, 4096})
-            for (int64_t meters : {0, 1})
-                for (int64_t fading : {0, 1})
-                    bench->Args({block, meters, fading, bits});
+    bench->ArgNames({ "block", "meters", "fading", "bits" });
+    for (int64_t bits : { 16, 0 })
+        for (int64_t block : { 32, 64, 512, 4096 })
+            for (int64_t meters : { 0, 1 })
+                for (int64_t fading : { 0, 1 })
+                    bench->Args({ block, meters, fading, bits });
 }
 }
 

@@ -180,7 +180,8 @@ void FullSize_BlendUnderAntiAliasedClip(benchmark::State& state)
     std::vector<uint32_t> pixels(906 * 624, 0xFF808080);
     auto surface = SkSurface::MakeRasterDirect(SkImageInfo::MakeN32Premul(906, 624), pixels.data(), 906 * 4);
     SkCanvas* c = surface->getCanvas();
-    const SkBlendMode mode = state.range(0) == 0 ? SkBlendMode::kSrcOver : state.range(0) == 1 ? SkBlendMode::kSrc : SkBlendMode::kClear;
+    const SkBlendMode mode = state.range(0) == 0 ? SkBlendMode::kSrcOver : state.range(0) == 1 ? SkBlendMode::kSrc
+                                                                                               : SkBlendMode::kClear;
     for (auto _ : state)
     {
         c->save();
@@ -189,7 +190,8 @@ void FullSize_BlendUnderAntiAliasedClip(benchmark::State& state)
         c->restore();
         surface->flush();
     }
-    state.SetLabel(state.range(0) == 0 ? "kSrcOver (yardstick)" : state.range(0) == 1 ? "kSrc" : "kClear");
+    state.SetLabel(state.range(0) == 0 ? "kSrcOver (yardstick)" : state.range(0) == 1 ? "kSrc"
+                                                                                      : "kClear");
 }
 BENCHMARK(FullSize_BlendUnderAntiAliasedClip)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 }

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr int kChains = 16;     // enough independent accumulators to cover the FMA latency
-constexpr int kRounds = 1024;   // FMAs per chain per iteration
+constexpr int kChains = 16;   // enough independent accumulators to cover the FMA latency
+constexpr int kRounds = 1024; // FMAs per chain per iteration
 
 // V is __m512d or __m256d: a processor with one 512-bit FMA unit shows half the ymm rate here.
 template <typename V, V (*Broadcast)(double), V (*Fma)(V, V, V)>

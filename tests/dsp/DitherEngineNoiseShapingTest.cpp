@@ -12,7 +12,14 @@
 namespace
 {
 constexpr int32_t kOptimalAmount = 2;
-enum NoiseShaping { kShapeOptimal = 0, kShapeNone = 1, kShapeLow = 2, kShapeMedium = 3, kShapeHigh = 4 };
+enum NoiseShaping
+{
+    kShapeOptimal = 0,
+    kShapeNone = 1,
+    kShapeLow = 2,
+    kShapeMedium = 3,
+    kShapeHigh = 4
+};
 
 // The monic noise-shaping filter g (g[0] = 1) back from the stored reversed, negated coefficients.
 std::vector<double> shapingFilter(const QVNDither::DitherEngine& engine)
@@ -48,8 +55,7 @@ TEST(DitherEngineNoiseShaping, DesignSizesTargetAndCoefficientShape)
         uint32_t designLength;
         uint32_t filterLength;
         double shelfDecibels;
-    } cases[] = {{44100.0, 2048, 304, 21.0721}, {48000.0, 2048, 304, 21.0721}, {96000.0, 4096, 600, 15.0515},
-                 {192000.0, 8192, 1200, 15.0515}};
+    } cases[] = { { 44100.0, 2048, 304, 21.0721 }, { 48000.0, 2048, 304, 21.0721 }, { 96000.0, 4096, 600, 15.0515 }, { 192000.0, 8192, 1200, 15.0515 } };
     for (const auto& c : cases)
     {
         EngineHarness harness(c.sampleRate, 64);
@@ -59,7 +65,7 @@ TEST(DitherEngineNoiseShaping, DesignSizesTargetAndCoefficientShape)
         EXPECT_NEAR(harness.engine.getShapingWindow()[c.filterLength - 1], 0.0367108922712867, 1e-15);
 
         for (const auto& [bits, shaping, strength] :
-             {std::tuple{16, kShapeOptimal, 0.75}, {24, kShapeOptimal, 0.5}, {16, kShapeHigh, 1.1}, {20, kShapeLow, 0.5}})
+             { std::tuple { 16, kShapeOptimal, 0.75 }, { 24, kShapeOptimal, 0.5 }, { 16, kShapeHigh, 1.1 }, { 20, kShapeLow, 0.5 } })
         {
             designFor(harness, bits, shaping);
             EXPECT_NEAR(harness.engine.getTargetCurve()[0], c.shelfDecibels * strength, 1e-4);
@@ -86,8 +92,7 @@ TEST(DitherEngineNoiseShaping, FilterMagnitudeFollowsTheTargetCurve)
     // up to a constant: compare differences to the value at one reference frequency. The
     // shortened filter resolves about sampleRate / filterLength (160 Hz), so the bass shelf's
     // knee at 230 Hz is left out.
-    for (const auto& [rate, shaping] : {std::pair{48000.0, kShapeOptimal}, {48000.0, kShapeHigh}, {44100.0, kShapeLow},
-                                        {96000.0, kShapeMedium}})
+    for (const auto& [rate, shaping] : { std::pair { 48000.0, kShapeOptimal }, { 48000.0, kShapeHigh }, { 44100.0, kShapeLow }, { 96000.0, kShapeMedium } })
     {
         EngineHarness harness(rate, 64);
         designFor(harness, 16, shaping);
@@ -99,7 +104,7 @@ TEST(DitherEngineNoiseShaping, FilterMagnitudeFollowsTheTargetCurve)
             return 10.0 * std::log10(powerGain(g, bin * binWidth, rate)) - target[bin];
         };
         const double reference = errorAt(3000.0);
-        for (double f : {500.0, 1000.0, 2000.0, 6000.0, 10000.0, 14000.0, 0.49 * rate})
+        for (double f : { 500.0, 1000.0, 2000.0, 6000.0, 10000.0, 14000.0, 0.49 * rate })
             EXPECT_NEAR(errorAt(f), reference, 0.5) << f << " Hz at " << rate << " Hz, choice " << shaping;
     }
 }
@@ -139,7 +144,7 @@ TEST(DitherEngineNoiseShaping, ErrorSpectrumFollowsTheFilter)
     vQVN_FFT::Fwd_RtoC<double> fft(segment);
     const double binWidth = rate / segment;
 
-    for (size_t ch : {0u, 1u, 2u})
+    for (size_t ch : { 0u, 1u, 2u })
     {
         std::vector<double> windowed(segment), re(segment / 2), im(segment / 2), power(segment / 2, 0.0);
         for (uint32_t s = 0; s < segments; ++s)
@@ -147,8 +152,8 @@ TEST(DitherEngineNoiseShaping, ErrorSpectrumFollowsTheFilter)
             for (uint32_t i = 0; i < segment; ++i)
             {
                 const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / segment);
-                const size_t j = size_t{s} * segment + i;
-                windowed[i] = hann * (double{output[ch][j]} - double{input[ch][j]});
+                const size_t j = size_t { s } * segment + i;
+                windowed[i] = hann * (double { output[ch][j] } - double { input[ch][j] });
             }
             fft.execute(windowed.data(), re.data(), im.data());
             for (uint32_t k = 1; k < segment / 2; ++k)
@@ -163,11 +168,10 @@ TEST(DitherEngineNoiseShaping, ErrorSpectrumFollowsTheFilter)
                 measured += power[k];
                 model += powerGain(g, k * binWidth, rate);
             }
-            return std::pair{10.0 * std::log10(measured), 10.0 * std::log10(model)};
+            return std::pair { 10.0 * std::log10(measured), 10.0 * std::log10(model) };
         };
         const auto [middleMeasured, middleModel] = bandDecibels(4000.0, 8000.0);
-        for (const auto& [from, to] : {std::pair{50.0, 400.0}, {400.0, 1800.0}, {2000.0, 4000.0}, {8000.0, 12000.0},
-                                      {12000.0, 16000.0}, {16000.0, 18000.0}, {18000.0, 20000.0}, {20000.0, 23900.0}})
+        for (const auto& [from, to] : { std::pair { 50.0, 400.0 }, { 400.0, 1800.0 }, { 2000.0, 4000.0 }, { 8000.0, 12000.0 }, { 12000.0, 16000.0 }, { 16000.0, 18000.0 }, { 18000.0, 20000.0 }, { 20000.0, 23900.0 } })
         {
             const auto [measured, model] = bandDecibels(from, to);
             EXPECT_NEAR(measured - middleMeasured, model - middleModel, 1.0) << from << " to " << to << " Hz, channel " << ch;
@@ -264,7 +268,7 @@ TEST(DitherEngineNoiseShaping, CoefficientsMatchAnIndependentDesign)
         int32_t bits;
         int32_t shaping;
         double strength;
-    } cases[] = {{44100.0, 16, kShapeOptimal, 0.75}, {48000.0, 16, kShapeHigh, 1.1}, {88200.0, 24, kShapeOptimal, 0.5}};
+    } cases[] = { { 44100.0, 16, kShapeOptimal, 0.75 }, { 48000.0, 16, kShapeHigh, 1.1 }, { 88200.0, 24, kShapeOptimal, 0.5 } };
     for (const auto& c : cases)
     {
         EngineHarness harness(c.rate, 64);

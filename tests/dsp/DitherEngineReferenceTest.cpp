@@ -49,10 +49,10 @@ public:
     {
     }
 
-    Setting bits{0};
-    Setting amount{2};
-    Setting shaping{0};
-    Setting blanking{1};
+    Setting bits { 0 };
+    Setting amount { 2 };
+    Setting shaping { 0 };
+    Setting blanking { 1 };
 
     void process(std::vector<std::vector<float>>& io, uint32_t n, const double* coefficients)
     {
@@ -103,7 +103,7 @@ public:
 private:
     void applyAmount()
     {
-        const double amounts[] = {0.0, 0.6, 0.8};
+        const double amounts[] = { 0.0, 0.6, 0.8 };
         noise.setAmount(amount.value >= 0 && amount.value <= 2 ? amounts[amount.value] : 1.0);
     }
 
@@ -131,7 +131,7 @@ private:
             int state;
             uint32_t start;
         };
-        std::vector<Event> events{{state, 0}};
+        std::vector<Event> events { { state, 0 } };
         bool quiet = state == 0;
         for (uint32_t ch = 0; ch < numChannels && quiet; ++ch)
             for (uint32_t i = 0; i < n; ++i)
@@ -150,7 +150,7 @@ private:
                     if (decision != state)
                     {
                         state = decision;
-                        events.push_back({decision, i});
+                        events.push_back({ decision, i });
                     }
                 }
                 lastDecision = decision;
@@ -282,18 +282,18 @@ TEST(DitherEngineReference, EverySettingAndChannelCountMatchesTheModelBitForBit)
         total += n;
 
     const std::vector<SettingsChange> changes = {
-        {0, 16, 2, 0, 1},  // optimal shaping at 16 bits
-        {5, 16, 2, 4, 1},  // high shaping
-        {9, 24, 3, 4, 1},  // new word length with more dither
-        {13, 24, 0, 4, 1}, // no dither: plain rounding, memories restart
-        {16, 24, 1, 2, 1}, // dither back, low shaping
-        {20, 0, 1, 3, 1},  // pass thru; the shaping change waits
-        {23, 8, 1, 3, 0},  // 8 bits with blanking off
-        {28, 8, 1, 1, 1},  // no shaping; blanking back on resets the detector
-        {33, 20, 2, 0, 1}, // optimal strength at 20 bits
-        {37, 32, 2, 0, 1}, // 32 bits leaves the rest untouched
+        { 0, 16, 2, 0, 1 },  // optimal shaping at 16 bits
+        { 5, 16, 2, 4, 1 },  // high shaping
+        { 9, 24, 3, 4, 1 },  // new word length with more dither
+        { 13, 24, 0, 4, 1 }, // no dither: plain rounding, memories restart
+        { 16, 24, 1, 2, 1 }, // dither back, low shaping
+        { 20, 0, 1, 3, 1 },  // pass thru; the shaping change waits
+        { 23, 8, 1, 3, 0 },  // 8 bits with blanking off
+        { 28, 8, 1, 1, 1 },  // no shaping; blanking back on resets the detector
+        { 33, 20, 2, 0, 1 }, // optimal strength at 20 bits
+        { 37, 32, 2, 0, 1 }, // 32 bits leaves the rest untouched
     };
-    for (uint32_t channels : {1u, 2u, 3u, 5u})
+    for (uint32_t channels : { 1u, 2u, 3u, 5u })
     {
         const EngineHarness::Signal input = gappedSignal(channels, total, 44100.0, 2000, 1500);
         EXPECT_EQ(firstDifferingBlock(44100.0, channels, input, blocks, changes), -1) << channels << " channels";
@@ -303,11 +303,11 @@ TEST(DitherEngineReference, EverySettingAndChannelCountMatchesTheModelBitForBit)
 TEST(DitherEngineReference, BlankingAcrossTheHoldMatchesTheModelAtHigherRates)
 {
     // A gap longer than the half-second hold: silence, exact zeros, then a fresh dithered passage.
-    for (double rate : {44100.0, 96000.0})
+    for (double rate : { 44100.0, 96000.0 })
     {
         const size_t hold = static_cast<size_t>(std::ceil(0.5 * rate)) + 1;
         const std::vector<uint32_t> blocks(static_cast<size_t>((hold + 12000) / 997) + 1, 997);
         const EngineHarness::Signal input = gappedSignal(2, blocks.size() * 997, rate, 3000, hold + 2000);
-        EXPECT_EQ(firstDifferingBlock(rate, 2, input, blocks, {{0, 16, 2, 0, 1}}), -1) << rate;
+        EXPECT_EQ(firstDifferingBlock(rate, 2, input, blocks, { { 0, 16, 2, 0, 1 } }), -1) << rate;
     }
 }

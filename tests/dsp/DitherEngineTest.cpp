@@ -12,8 +12,21 @@
 
 namespace
 {
-enum DitherAmount { kNone = 0, kLow = 1, kOptimal = 2, kHigh = 3 };
-enum NoiseShaping { kShapeOptimal = 0, kShapeNone = 1, kShapeLow = 2, kShapeMedium = 3, kShapeHigh = 4 };
+enum DitherAmount
+{
+    kNone = 0,
+    kLow = 1,
+    kOptimal = 2,
+    kHigh = 3
+};
+enum NoiseShaping
+{
+    kShapeOptimal = 0,
+    kShapeNone = 1,
+    kShapeLow = 2,
+    kShapeMedium = 3,
+    kShapeHigh = 4
+};
 
 bool bitIdentical(const EngineHarness::Signal& a, const EngineHarness::Signal& b)
 {
@@ -31,9 +44,9 @@ TEST(DitherEngine, BitDepthsZeroAndThirtyTwoPassEverySampleUntouched)
     input[1][11] = std::numeric_limits<float>::infinity();
     input[0][12] = 1.5f;
     input[1][13] = 1e-40f; // denormal
-    for (int32_t bits : {0, 32})
-        for (int32_t amount : {kNone, kHigh})
-            for (int32_t blanking : {0, 1})
+    for (int32_t bits : { 0, 32 })
+        for (int32_t amount : { kNone, kHigh })
+            for (int32_t blanking : { 0, 1 })
             {
                 EngineHarness harness(48000.0, 512);
                 harness.configure(bits, amount, kShapeHigh, blanking);
@@ -58,7 +71,7 @@ TEST(DitherEngine, DitherNoneRoundsPlainlyToTheStepWithoutClipping)
     for (size_t ch = 0; ch < 2; ++ch)
         for (size_t i = 0; i < input[ch].size(); ++i)
         {
-            const double expected = QVNDither::roundHalfAway(double{input[ch][i]} * 32768.0) / 32768.0;
+            const double expected = QVNDither::roundHalfAway(double { input[ch][i] } * 32768.0) / 32768.0;
             ASSERT_EQ(output[ch][i], static_cast<float>(expected)) << "channel " << ch << " sample " << i;
         }
     EXPECT_EQ(output[0][0], 0x1p-15f);
@@ -71,7 +84,7 @@ TEST(DitherEngine, DitherNoneRoundsPlainlyToTheStepWithoutClipping)
 TEST(DitherEngine, PlainRoundingAtEveryWordLength)
 {
     const EngineHarness::Signal input = sineSignal(1, 1024, 0.8, 1000.0, 48000.0, 1e-2);
-    for (int32_t bits : {8, 12, 16, 20, 24})
+    for (int32_t bits : { 8, 12, 16, 20, 24 })
     {
         EngineHarness harness(48000.0, 1024, 1);
         harness.configure(bits, kNone, kShapeHigh, 0);
@@ -88,7 +101,7 @@ TEST(DitherEngine, DitheredSilenceWithoutShapingIsTriangularAroundZero)
     {
         int32_t amount;
         double outerShare; // chance of a step either way: the triangle beyond half a step
-    } cases[] = {{kHigh, 0.25}, {kOptimal, 2.0 * 0.5 * 0.375 * 0.375}};
+    } cases[] = { { kHigh, 0.25 }, { kOptimal, 2.0 * 0.5 * 0.375 * 0.375 } };
     for (const auto& c : cases)
     {
         EngineHarness harness(48000.0, 512);
@@ -124,8 +137,8 @@ TEST(DitherEngine, SameSettingsSameOutputAndResetRepeatsTheFirstBlocks)
 TEST(DitherEngine, NonFiniteInputDoesNotPoisonTheFeedback)
 {
     const EngineHarness::Signal clean = sineSignal(2, 2048, 0.25, 1000.0, 48000.0, 1e-3);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      -std::numeric_limits<float>::infinity()})
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
     {
         EngineHarness::Signal input = clean;
         input[0][700] = bad;
@@ -168,13 +181,18 @@ TEST(DitherEngine, AudioPathNeverAllocates)
         const EngineHarness::Signal* input;
         uint32_t n;
     } steps[] = {
-        {16, kOptimal, kShapeHigh, 1, &loud, 4096},   {16, kOptimal, kShapeHigh, 1, &silence, 4096},
-        {16, kOptimal, kShapeHigh, 1, &silence, 4096}, {16, kOptimal, kShapeHigh, 1, &silence, 4096},
-        {16, kOptimal, kShapeHigh, 1, &silence, 4096}, {16, kOptimal, kShapeHigh, 1, &silence, 4096},
-        {16, kOptimal, kShapeHigh, 1, &silence, 3520}, // 24000 quiet samples: still signal
-        {16, kOptimal, kShapeHigh, 1, &quietThenLoud, 4096}, // silence, signal: three events
-        {16, kNone, kShapeLow, 0, &loud, 64},         {8, kHigh, kShapeMedium, 1, &loud, 1},
-        {0, kHigh, kShapeNone, 1, &loud, 4096},        {20, kLow, kShapeNone, 1, &loud, 4096},
+        { 16, kOptimal, kShapeHigh, 1, &loud, 4096 },
+        { 16, kOptimal, kShapeHigh, 1, &silence, 4096 },
+        { 16, kOptimal, kShapeHigh, 1, &silence, 4096 },
+        { 16, kOptimal, kShapeHigh, 1, &silence, 4096 },
+        { 16, kOptimal, kShapeHigh, 1, &silence, 4096 },
+        { 16, kOptimal, kShapeHigh, 1, &silence, 4096 },
+        { 16, kOptimal, kShapeHigh, 1, &silence, 3520 },       // 24000 quiet samples: still signal
+        { 16, kOptimal, kShapeHigh, 1, &quietThenLoud, 4096 }, // silence, signal: three events
+        { 16, kNone, kShapeLow, 0, &loud, 64 },
+        { 8, kHigh, kShapeMedium, 1, &loud, 1 },
+        { 0, kHigh, kShapeNone, 1, &loud, 4096 },
+        { 20, kLow, kShapeNone, 1, &loud, 4096 },
     };
     for (const auto& s : steps)
     {
@@ -191,7 +209,7 @@ TEST(DitherEngine, MonoBlocksMeetMultichannelEnginesAndTheReverse)
     {
         uint32_t engineChannels;
         uint32_t ioChannels;
-    } cases[] = {{2, 1}, {1, 2}, {3, 2}};
+    } cases[] = { { 2, 1 }, { 1, 2 }, { 3, 2 } };
     for (const auto& c : cases)
     {
         QVNDither::DitherEngine engine(64, 48000.0, c.engineChannels, true);

@@ -25,7 +25,7 @@ TEST(DitherNoise, TriangularWithinOneStepAtTheWordLength)
     {
         int32_t bits;
         double amount;
-    } cases[] = {{16, 1.0}, {16, 0.8}, {8, 0.6}, {24, 1.0}};
+    } cases[] = { { 16, 1.0 }, { 16, 0.8 }, { 8, 0.6 }, { 24, 1.0 } };
     for (const auto& c : cases)
     {
         DitherNoise noise(512);
@@ -111,9 +111,9 @@ TEST(DitherNoise, BitExactAgainstAnIndependentImplementation)
         }
     }
     const std::vector<std::vector<double>> expected = {
-        {1.6790974890315713e-06},
-        {-7.488788097665983e-06, 1.0707983283721188e-06, 4.6512403195096655e-06},
-        {-4.197400985184749e-06, 1.687911584089498e-06, 9.28268420216476e-06},
+        { 1.6790974890315713e-06 },
+        { -7.488788097665983e-06, 1.0707983283721188e-06, 4.6512403195096655e-06 },
+        { -4.197400985184749e-06, 1.687911584089498e-06, 9.28268420216476e-06 },
     };
     EXPECT_EQ(firstCalls, expected);
     EXPECT_EQ(hash, 0x1d70ea74991e722aull) << std::hex << "got 0x" << hash;

@@ -69,7 +69,6 @@ inline EngineHarness::Signal sineSignal(uint32_t channels, size_t length, double
     for (uint32_t ch = 0; ch < channels; ++ch)
         for (size_t i = 0; i < length; ++i)
             signal[ch][i] = static_cast<float>(
-                amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate + 0.3 * ch) +
-                noiseAmplitude * noise(random));
+                amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate + 0.3 * ch) + noiseAmplitude * noise(random));
     return signal;
 }

@@ -28,7 +28,11 @@ struct BackendClass
 };
 
 constexpr BackendClass kBackends[] = {
-    {"sse41", 5, false}, {"avx", 7, false}, {"avx_fma", 7, true}, {"avx2_fma", 8, true}, {"avx512f", 9, true},
+    { "sse41", 5, false },
+    { "avx", 7, false },
+    { "avx_fma", 7, true },
+    { "avx2_fma", 8, true },
+    { "avx512f", 9, true },
 };
 
 constexpr double kScale = 32768.0;
@@ -123,14 +127,21 @@ void makeInput(uint32_t channels, size_t length, Signal& x, Signal& dither)
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // What happens before a segment.
-enum class Event { none, filterA, filterB, allZero, clear };
+enum class Event
+{
+    none,
+    filterA,
+    filterB,
+    allZero,
+    clear
+};
 
 void compareWithPlainLoop(uint32_t channels, uint32_t filterLength)
 {
     const std::vector<double> filterA = randomFilter(filterLength, 1);
     const std::vector<double> filterB = randomFilter(filterLength, 2);
     const std::vector<double> zero(filterLength, 0.0);
-    const std::vector<uint32_t> segments = {1, 7, 64, 300, 2, 513, 3, 128, 1, 999};
+    const std::vector<uint32_t> segments = { 1, 7, 64, 300, 2, 513, 3, 128, 1, 999 };
     const size_t length = 7000;
 
     Signal expected;
@@ -147,11 +158,11 @@ void compareWithPlainLoop(uint32_t channels, uint32_t filterLength)
     size_t offset = 0;
     for (size_t s = 0; offset < length; ++s)
     {
-        const Event events[] = {Event::filterA, Event::none, Event::none, Event::filterB, Event::none,
-                                Event::allZero, Event::none, Event::filterA, Event::clear, Event::none,
-                                Event::none, Event::allZero, Event::filterB, Event::none};
+        const Event events[] = { Event::filterA, Event::none, Event::none, Event::filterB, Event::none,
+                                 Event::allZero, Event::none, Event::filterA, Event::clear, Event::none,
+                                 Event::none, Event::allZero, Event::filterB, Event::none };
         const Event event = events[s % std::size(events)];
-        const std::vector<double>* filter = event == Event::filterA ? &filterA
+        const std::vector<double>* filter = event == Event::filterA   ? &filterA
                                             : event == Event::filterB ? &filterB
                                             : event == Event::allZero ? &zero
                                                                       : nullptr;
@@ -207,8 +218,8 @@ protected:
 TEST_P(ErrorFeedbackQuantiser, ErrorsMatchThePlainLoopBitForBit)
 {
     const uint32_t lanes = vQVN_getNumParallel(static_cast<const double*>(nullptr));
-    for (const double rate : {48000.0, 384000.0})
-        for (const uint32_t channels : {1u, 2u, 3u})
+    for (const double rate : { 48000.0, 384000.0 })
+        for (const uint32_t channels : { 1u, 2u, 3u })
             compareWithPlainLoop(channels, QVNDither::filterLengthFor(rate, lanes));
 }
 

@@ -6,7 +6,7 @@
 
 TEST(KaiserWindow, OneSidedFromOneDownToReciprocalOfI0)
 {
-    for (uint32_t length : {304u, 600u, 1200u, 2400u})
+    for (uint32_t length : { 304u, 600u, 1200u, 2400u })
     {
         std::vector<double> window(length);
         QVNDither::kaiserWindow(window.data(), length, 5.0);

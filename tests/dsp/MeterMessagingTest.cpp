@@ -64,14 +64,14 @@ TEST(MeterMessaging, PushesDoNothingUntilAMeterIsRegisteredAndUnblocked)
     hub.pushAudioBuffer(1, block, 16);
     hub.pushAudioBuffer(20, block, 16); // beyond the meters of a group
     hub.dispatch();
-    EXPECT_EQ(recorder.firstSamples, std::vector<float>{1.0f});
+    EXPECT_EQ(recorder.firstSamples, std::vector<float> { 1.0f });
 }
 
 TEST(MeterMessaging, ItemsArriveInPushOrderOnceToEveryListenerInRegistrationOrder)
 {
     MeterMessaging hub(3);
     std::vector<std::pair<char, float>> calls;
-    for (char name : {'a', 'b', 'c'})
+    for (char name : { 'a', 'b', 'c' })
         hub.registerAudioBufferMeter(
             1,
             [&calls, name](MeterData const& d) {
@@ -83,8 +83,7 @@ TEST(MeterMessaging, ItemsArriveInPushOrderOnceToEveryListenerInRegistrationOrde
     hub.pushAudioBuffer(1, blockOf(1, 8, 7.0f), 8);
     hub.dispatch();
     hub.dispatch();
-    const std::vector<std::pair<char, float>> expected{{'a', 5.0f}, {'b', 5.0f}, {'c', 5.0f},
-                                                       {'a', 7.0f}, {'b', 7.0f}, {'c', 7.0f}};
+    const std::vector<std::pair<char, float>> expected { { 'a', 5.0f }, { 'b', 5.0f }, { 'c', 5.0f }, { 'a', 7.0f }, { 'b', 7.0f }, { 'c', 7.0f } };
     EXPECT_EQ(calls, expected);
 }
 
@@ -102,13 +101,13 @@ TEST(MeterMessaging, AFullRingDropsThePushAndTheNextDispatchDeliversOnlyTheNewes
     EXPECT_TRUE(hub.hasOverflowed());
 
     hub.dispatch();
-    EXPECT_EQ(recorder.firstSamples, std::vector<float>{44.0f});
+    EXPECT_EQ(recorder.firstSamples, std::vector<float> { 44.0f });
     EXPECT_FALSE(hub.hasOverflowed());
 
     hub.pushAudioBuffer(1, blockOf(1, 4, 200.0f), 4);
     hub.pushAudioBuffer(1, blockOf(1, 4, 201.0f), 4);
     hub.dispatch();
-    EXPECT_EQ(recorder.firstSamples, (std::vector<float>{44.0f, 200.0f, 201.0f}));
+    EXPECT_EQ(recorder.firstSamples, (std::vector<float> { 44.0f, 200.0f, 201.0f }));
 }
 
 TEST(MeterMessaging, AMonoBlockFillsEveryChannelAndNoPushWritesBeyondTheItemBuffer)
@@ -131,7 +130,7 @@ TEST(MeterMessaging, AMonoBlockFillsEveryChannelAndNoPushWritesBeyondTheItemBuff
     hub.pushAudioBuffer(0, blockOf(1, 6, 3.0f), 6);
     hub.dispatch();
     ASSERT_EQ(count, 6);
-    EXPECT_EQ(seen[0], (std::vector<float>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(seen[0], (std::vector<float> { 3, 4, 5, 6, 7, 8 }));
     EXPECT_EQ(seen[1], seen[0]);
 
     hub.pushAudioBuffer(0, blockOf(2, 32, 0.0f), 32);
@@ -147,14 +146,14 @@ TEST(MeterMessaging, DataPointAndBlockMetersWithTheSameHashStayApart)
     BlockRecorder blocks;
     hub.registerDataPointMeter([&](MeterData const& d) { points.push_back(static_cast<const PointItem&>(d).value); });
     hub.registerAudioBufferMeter(1, blocks.listener(), 1, 4);
-    EXPECT_EQ(MeterMessaging::KeyHash{}({0, 1}), MeterMessaging::KeyHash{}({1, 0}));
+    EXPECT_EQ(MeterMessaging::KeyHash {}({ 0, 1 }), MeterMessaging::KeyHash {}({ 1, 0 }));
     hub.setBlocked(false);
     hub.pushDataPoint(0.25f);
     hub.pushAudioBuffer(1, blockOf(1, 4, 9.0f), 4);
     hub.pushDataPoint(1.0f);
     hub.dispatch();
-    EXPECT_EQ(points, (std::vector<float>{0.25f, 1.0f}));
-    EXPECT_EQ(blocks.firstSamples, std::vector<float>{9.0f});
+    EXPECT_EQ(points, (std::vector<float> { 0.25f, 1.0f }));
+    EXPECT_EQ(blocks.firstSamples, std::vector<float> { 9.0f });
 }
 
 TEST(MeterMessaging, ClearingRegistrationsStopsPushesAndDispatch)
@@ -166,7 +165,7 @@ TEST(MeterMessaging, ClearingRegistrationsStopsPushesAndDispatch)
     hub.pushAudioBuffer(0, blockOf(1, 4, 1.0f), 4);
     hub.clearRegistrations();
     EXPECT_FALSE(hub.isActive());
-    EXPECT_FALSE(hub.isMeterEnabled({0, 0}));
+    EXPECT_FALSE(hub.isMeterEnabled({ 0, 0 }));
     hub.setBlocked(false);
     hub.pushAudioBuffer(0, blockOf(1, 4, 2.0f), 4);
     hub.dispatch();
@@ -187,9 +186,9 @@ TEST(MeterMessaging, RegistrationNeverFreesAStoreAPushIsStillWriting)
     using Clock = std::chrono::steady_clock;
     MeterMessaging hub(3);
     const QVNAudioBuffer<float> block = blockOf(1, blockLength, 0.0f);
-    std::atomic<bool> stop{false};
-    std::atomic<long> pushes{0};
-    std::atomic<long> pauseNs{100000};
+    std::atomic<bool> stop { false };
+    std::atomic<long> pushes { 0 };
+    std::atomic<long> pauseNs { 100000 };
 
     std::thread audio([&] {
         while (!stop.load())
@@ -206,7 +205,8 @@ TEST(MeterMessaging, RegistrationNeverFreesAStoreAPushIsStillWriting)
     for (int round = 0; round < 80; ++round)
     {
         const auto start = Clock::now();
-        hub.registerAudioBufferMeter(0, [&](MeterData const&) { ++delivered; }, 1, blockLength);
+        hub.registerAudioBufferMeter(
+            0, [&](MeterData const&) { ++delivered; }, 1, blockLength);
         pauseNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count() / 25);
         hub.setBlocked(false);
         const long before = pushes.load();
@@ -252,7 +252,7 @@ TEST(MeterMessaging, WithOverflowTenWaitingItemsGiveOnlyTheTenth)
         hub.pushAudioBuffer(0, blockOf(1, 4, 400.0f + float(i)), 4);
     ASSERT_TRUE(hub.hasOverflowed());
     hub.dispatch();
-    EXPECT_EQ(other.firstSamples, std::vector<float>{9.0f});
+    EXPECT_EQ(other.firstSamples, std::vector<float> { 9.0f });
     EXPECT_EQ(full.firstSamples.back(), 443.0f);
 }
 
@@ -270,7 +270,7 @@ TEST(MeterMessaging, ItemsPushedDuringADispatchWaitForTheNextOne)
     hub.pushDataPoint(1.0f);
     hub.pushDataPoint(2.0f);
     hub.dispatch();
-    EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(seen, (std::vector<float> { 1.0f, 2.0f }));
     hub.dispatch();
-    EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 11.0f, 12.0f}));
+    EXPECT_EQ(seen, (std::vector<float> { 1.0f, 2.0f, 11.0f, 12.0f }));
 }

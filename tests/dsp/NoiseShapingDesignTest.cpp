@@ -16,9 +16,15 @@ TEST(NoiseShapingDesign, LengthsFollowTheSampleRate)
         uint32_t designLength;
         uint32_t filterLength;
     } cases[] = {
-        {22050.0, 2048, 304}, {44100.0, 2048, 304}, {48000.0, 2048, 304},  {48001.0, 4096, 600},
-        {88200.0, 4096, 600}, {96000.0, 4096, 600}, {96001.0, 8192, 1200}, {192000.0, 8192, 1200},
-        {384000.0, 16384, 2400},
+        { 22050.0, 2048, 304 },
+        { 44100.0, 2048, 304 },
+        { 48000.0, 2048, 304 },
+        { 48001.0, 4096, 600 },
+        { 88200.0, 4096, 600 },
+        { 96000.0, 4096, 600 },
+        { 96001.0, 8192, 1200 },
+        { 192000.0, 8192, 1200 },
+        { 384000.0, 16384, 2400 },
     };
     for (const auto& c : cases)
     {
@@ -35,15 +41,15 @@ TEST(NoiseShapingDesign, TargetCurveShelfCornerAndTop)
         double shelf;  // linear target at 0 Hz
         double corner; // frequency where the lift is half way
     } cases[] = {
-        {44100.0, 11.31370849898476, 17100.0},
-        {48000.0, 11.31370849898476, 18400.0},
-        {88199.0, 11.31370849898476, 18400.0},
-        {88200.0, 5.656854249492379, 20000.0},
-        {192000.0, 5.656854249492379, 20000.0},
+        { 44100.0, 11.31370849898476, 17100.0 },
+        { 48000.0, 11.31370849898476, 18400.0 },
+        { 88199.0, 11.31370849898476, 18400.0 },
+        { 88200.0, 5.656854249492379, 20000.0 },
+        { 192000.0, 5.656854249492379, 20000.0 },
     };
     for (const auto& c : cases)
     {
-        const double frequencies[] = {0.0, 5000.0, c.corner, c.sampleRate / 2.0 * 0.999};
+        const double frequencies[] = { 0.0, 5000.0, c.corner, c.sampleRate / 2.0 * 0.999 };
         double curve[4];
         fillTargetCurve(curve, frequencies, 4, c.sampleRate);
         EXPECT_EQ(curve[0], c.shelf) << c.sampleRate;
@@ -58,14 +64,14 @@ TEST(NoiseShapingDesign, TargetCurveShelfCornerAndTop)
 
 TEST(NoiseShapingDesign, DecibelsAreScaledByStrengthAndClipped)
 {
-    double curve[] = {11.31370849898476, 5.656854249492379, 1.0, 1e20};
+    double curve[] = { 11.31370849898476, 5.656854249492379, 1.0, 1e20 };
     targetCurveToDecibels(curve, 4);
     EXPECT_NEAR(curve[0], 21.0721, 1e-4);
     EXPECT_NEAR(curve[1], 15.0515, 1e-4);
     EXPECT_EQ(curve[2], 0.0);
     EXPECT_NEAR(curve[3], 400.0, 1e-9);
 
-    for (double strength : {1.0, -1.1, 0.0})
+    for (double strength : { 1.0, -1.1, 0.0 })
     {
         double scaled[4];
         double design[4];
@@ -86,8 +92,16 @@ TEST(NoiseShapingDesign, StrengthPerChoice)
         int32_t bits;
         double strength;
     } cases[] = {
-        {0, 16, 0.75}, {0, 20, 0.75}, {0, 21, 0.5}, {0, 24, 0.5}, {1, 16, 0.0}, {2, 16, 0.5},
-        {3, 24, 0.75}, {4, 8, 1.1},   {5, 16, 0.0}, {-1, 16, 0.0},
+        { 0, 16, 0.75 },
+        { 0, 20, 0.75 },
+        { 0, 21, 0.5 },
+        { 0, 24, 0.5 },
+        { 1, 16, 0.0 },
+        { 2, 16, 0.5 },
+        { 3, 24, 0.75 },
+        { 4, 8, 1.1 },
+        { 5, 16, 0.0 },
+        { -1, 16, 0.0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(noiseShapingStrength(c.index, c.bits), c.strength) << c.index << " at " << c.bits << " bits";
@@ -101,7 +115,7 @@ TEST(NoiseShapingDesign, CoefficientsAreNormalisedWindowedNegatedAndReversed)
     for (uint32_t k = 0; k < designLength; ++k)
         response[k] = 2.0 * std::pow(-0.5, k) + 1.0;
     const std::vector<double> original = response;
-    const double window[filterLength] = {1.0, 0.9, 0.75, 0.5, 0.25, 0.125};
+    const double window[filterLength] = { 1.0, 0.9, 0.75, 0.5, 0.25, 0.125 };
 
     finishFeedbackCoefficients(response.data(), designLength, window, filterLength);
 

@@ -34,7 +34,14 @@
 
 namespace
 {
-enum Parameter : unsigned { power = 0, bitDepth = 1, ditherAmount = 2, autoBlanking = 3, noiseShaping = 4 };
+enum Parameter : unsigned
+{
+    power = 0,
+    bitDepth = 1,
+    ditherAmount = 2,
+    autoBlanking = 3,
+    noiseShaping = 4
+};
 
 // Parameter values as the processor passes them (unsnapped): indices into the choice lists.
 struct Settings
@@ -67,7 +74,7 @@ struct RegressionCase
     std::string name;
     Settings settings;
     double sampleRate = 48000.0;
-    std::vector<uint32_t> blocks{512}; // host block sizes, repeated; prepared for the largest
+    std::vector<uint32_t> blocks { 512 }; // host block sizes, repeated; prepared for the largest
     size_t length = 8192;
     uint32_t inputs = 2;
     uint32_t outputs = 2;
@@ -99,7 +106,7 @@ std::vector<std::vector<float>> generateInput(const RegressionCase& c)
     std::vector<std::vector<float>> input(c.inputs, std::vector<float>(c.length));
     for (uint32_t ch = 0; ch < c.inputs; ++ch)
     {
-        NoiseSource noise{0x5EED0000ull + ch};
+        NoiseSource noise { 0x5EED0000ull + ch };
         const double increment = (441.0 + 110.0 * ch) / c.sampleRate;
         double phase = 0.25 * ch;
         float lowpassed = 0.0f;
@@ -210,31 +217,30 @@ std::vector<RegressionCase> regressionCases()
             for (float ns = 0; ns <= 4; ++ns)
             {
                 RegressionCase c;
-                c.settings = {1.0f, bd, da, 1.0f, ns};
+                c.settings = { 1.0f, bd, da, 1.0f, ns };
                 c.name = "settings_" + settingsName(c.settings);
                 cases.push_back(c);
             }
-    for (float bd : {0.0f, 2.0f, 4.0f})
-        for (float ns : {0.0f, 1.0f, 4.0f})
+    for (float bd : { 0.0f, 2.0f, 4.0f })
+        for (float ns : { 0.0f, 1.0f, 4.0f })
         {
             RegressionCase c;
-            c.settings = {1.0f, bd, 2.0f, 0.0f, ns};
+            c.settings = { 1.0f, bd, 2.0f, 0.0f, ns };
             c.name = "settings_" + settingsName(c.settings);
             cases.push_back(c);
         }
 
     // Block sizes and sample rates, with shaping (whose filter follows the rate) and without.
-    for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0})
-        for (const uint32_t block : {1u, 7u, 64u, 512u, 4096u})
-            for (const float ns : {1.0f, 3.0f})
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+        for (const uint32_t block : { 1u, 7u, 64u, 512u, 4096u })
+            for (const float ns : { 1.0f, 3.0f })
             {
                 RegressionCase c;
-                c.settings = {1.0f, 2.0f, 2.0f, 1.0f, ns};
+                c.settings = { 1.0f, 2.0f, 2.0f, 1.0f, ns };
                 c.sampleRate = rate;
-                c.blocks = {block};
+                c.blocks = { block };
                 c.length = 6000;
-                c.name = "rate" + std::to_string(static_cast<int>(rate)) + "_block" + std::to_string(block) + "_ns" +
-                         std::to_string(static_cast<int>(ns));
+                c.name = "rate" + std::to_string(static_cast<int>(rate)) + "_block" + std::to_string(block) + "_ns" + std::to_string(static_cast<int>(ns));
                 cases.push_back(c);
             }
 
@@ -242,32 +248,32 @@ std::vector<RegressionCase> regressionCases()
     {
         RegressionCase c;
         c.name = "varying_blocks";
-        c.blocks = {512, 100, 1, 333, 7, 64};
+        c.blocks = { 512, 100, 1, 333, 7, 64 };
         c.settings.noiseShaping = 4.0f;
         cases.push_back(c);
     }
     // Mono input spread to two outputs, and mono to mono.
-    for (const uint32_t outputs : {1u, 2u})
+    for (const uint32_t outputs : { 1u, 2u })
     {
         RegressionCase c;
         c.name = "mono_to_" + std::to_string(outputs);
         c.inputs = 1;
         c.outputs = outputs;
         c.settings.noiseShaping = 2.0f;
-        c.changes = {{3000, power, 0.0f}};
+        c.changes = { { 3000, power, 0.0f } };
         cases.push_back(c);
     }
 
     // Auto blanking over a silence longer than the hold time, on and off, dithered and not.
-    for (const float ab : {0.0f, 1.0f})
-        for (const float da : {0.0f, 2.0f})
-            for (const float ns : {1.0f, 3.0f})
+    for (const float ab : { 0.0f, 1.0f })
+        for (const float da : { 0.0f, 2.0f })
+            for (const float ns : { 1.0f, 3.0f })
             {
                 RegressionCase c;
-                c.settings = {1.0f, 2.0f, da, ab, ns};
+                c.settings = { 1.0f, 2.0f, da, ab, ns };
                 c.sampleRate = 44100.0;
                 c.length = 44100 * 3; // 0.6 s of silence
-                c.blocks = {1024};
+                c.blocks = { 1024 };
                 c.name = "blanking_" + settingsName(c.settings);
                 cases.push_back(c);
             }
@@ -276,30 +282,29 @@ std::vector<RegressionCase> regressionCases()
         c.name = "blanking_switched_mid_stream";
         c.sampleRate = 44100.0;
         c.length = 44100 * 3;
-        c.blocks = {1024};
+        c.blocks = { 1024 };
         c.settings.noiseShaping = 3.0f;
-        c.changes = {{70000, autoBlanking, 0.0f}, {100000, autoBlanking, 1.0f}};
+        c.changes = { { 70000, autoBlanking, 0.0f }, { 100000, autoBlanking, 1.0f } };
         cases.push_back(c);
     }
 
     // "Master On/Off" changes mid-stream: off, back on inside the fade, off from the start, and
     // with other settings changing meanwhile.
-    const std::vector<std::pair<std::string, std::vector<Change>>> powerScripts{
-        {"power_off", {{1500, power, 0.0f}}},
-        {"power_off_on", {{1500, power, 0.0f}, {5000, power, 1.0f}}},
-        {"power_off_on_inside_fade", {{1500, power, 0.0f}, {2200, power, 1.0f}}},
-        {"power_off_on_off", {{1500, power, 0.0f}, {2200, power, 1.0f}, {2800, power, 0.0f}}},
-        {"power_on_from_off", {{3000, power, 1.0f}}},
-        {"power_with_setting_changes",
-         {{1000, bitDepth, 0.0f}, {1500, power, 0.0f}, {2600, noiseShaping, 4.0f}, {4000, power, 1.0f},
-          {5200, ditherAmount, 3.0f}, {6000, bitDepth, 3.0f}}},
+    const std::vector<std::pair<std::string, std::vector<Change>>> powerScripts {
+        { "power_off", { { 1500, power, 0.0f } } },
+        { "power_off_on", { { 1500, power, 0.0f }, { 5000, power, 1.0f } } },
+        { "power_off_on_inside_fade", { { 1500, power, 0.0f }, { 2200, power, 1.0f } } },
+        { "power_off_on_off", { { 1500, power, 0.0f }, { 2200, power, 1.0f }, { 2800, power, 0.0f } } },
+        { "power_on_from_off", { { 3000, power, 1.0f } } },
+        { "power_with_setting_changes",
+          { { 1000, bitDepth, 0.0f }, { 1500, power, 0.0f }, { 2600, noiseShaping, 4.0f }, { 4000, power, 1.0f }, { 5200, ditherAmount, 3.0f }, { 6000, bitDepth, 3.0f } } },
     };
     for (const auto& [name, script] : powerScripts)
-        for (const uint32_t block : {7u, 256u})
+        for (const uint32_t block : { 7u, 256u })
         {
             RegressionCase c;
             c.name = name + "_block" + std::to_string(block);
-            c.blocks = {block};
+            c.blocks = { block };
             c.settings.noiseShaping = 3.0f;
             if (name == "power_on_from_off")
                 c.settings.power = 0.0f;
@@ -309,11 +314,9 @@ std::vector<RegressionCase> regressionCases()
     {
         RegressionCase c;
         c.name = "settings_changed_mid_stream";
-        c.blocks = {256};
+        c.blocks = { 256 };
         c.length = 16384;
-        c.changes = {{2000, noiseShaping, 2.0f}, {4000, bitDepth, 0.0f}, {6000, ditherAmount, 0.0f},
-                     {8000, noiseShaping, 1.0f}, {10000, ditherAmount, 1.0f}, {12000, bitDepth, 5.0f},
-                     {14000, bitDepth, 2.0f}};
+        c.changes = { { 2000, noiseShaping, 2.0f }, { 4000, bitDepth, 0.0f }, { 6000, ditherAmount, 0.0f }, { 8000, noiseShaping, 1.0f }, { 10000, ditherAmount, 1.0f }, { 12000, bitDepth, 5.0f }, { 14000, bitDepth, 2.0f } };
         cases.push_back(c);
     }
 
@@ -321,28 +324,28 @@ std::vector<RegressionCase> regressionCases()
     // an all-zero shaping filter ("None"), blanked or not.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::vector<std::pair<std::string, std::vector<Spike>>> spikeSets{
-        {"nan", {{2000, 0, nan}}},
-        {"inf", {{2000, 0, inf}, {2001, 1, -inf}}},
-        {"nan_in_silence", {{5500, 0, nan}, {5600, 1, inf}}},
-        {"nan_run", {{3000, 0, nan}, {3001, 0, nan}, {3002, 0, -inf}, {3003, 1, nan}}},
-        {"hot", {{2500, 0, 1.5f}, {2501, 1, -2.0f}, {2502, 0, 3.0e38f}}},
+    const std::vector<std::pair<std::string, std::vector<Spike>>> spikeSets {
+        { "nan", { { 2000, 0, nan } } },
+        { "inf", { { 2000, 0, inf }, { 2001, 1, -inf } } },
+        { "nan_in_silence", { { 5500, 0, nan }, { 5600, 1, inf } } },
+        { "nan_run", { { 3000, 0, nan }, { 3001, 0, nan }, { 3002, 0, -inf }, { 3003, 1, nan } } },
+        { "hot", { { 2500, 0, 1.5f }, { 2501, 1, -2.0f }, { 2502, 0, 3.0e38f } } },
     };
     for (const auto& [name, spikes] : spikeSets)
-        for (const float ns : {0.0f, 1.0f, 4.0f})
-            for (const float ab : {0.0f, 1.0f})
+        for (const float ns : { 0.0f, 1.0f, 4.0f })
+            for (const float ab : { 0.0f, 1.0f })
             {
                 RegressionCase c;
-                c.settings = {1.0f, 2.0f, 2.0f, ab, ns};
-                c.blocks = {256};
+                c.settings = { 1.0f, 2.0f, 2.0f, ab, ns };
+                c.blocks = { 256 };
                 c.spikes = spikes;
                 c.name = name + "_" + settingsName(c.settings);
                 cases.push_back(c);
             }
-    for (const float da : {0.0f, 3.0f})
+    for (const float da : { 0.0f, 3.0f })
     {
         RegressionCase c;
-        c.settings = {1.0f, 0.0f, da, 1.0f, 1.0f};
+        c.settings = { 1.0f, 0.0f, da, 1.0f, 1.0f };
         c.spikes = spikeSets[3].second;
         c.name = "nan_run_" + settingsName(c.settings);
         cases.push_back(c);
@@ -350,27 +353,26 @@ std::vector<RegressionCase> regressionCases()
 
     // A single channel, which the engine runs on its own path: every rate, with the all-zero
     // filter and with shaping, sample by sample and in blocks; then non-finite input.
-    for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0})
-        for (const uint32_t block : {1u, 512u})
-            for (const float ns : {1.0f, 3.0f})
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+        for (const uint32_t block : { 1u, 512u })
+            for (const float ns : { 1.0f, 3.0f })
             {
                 RegressionCase c;
-                c.settings = {1.0f, 2.0f, 2.0f, 1.0f, ns};
+                c.settings = { 1.0f, 2.0f, 2.0f, 1.0f, ns };
                 c.sampleRate = rate;
-                c.blocks = {block};
+                c.blocks = { block };
                 c.length = 6000;
                 c.inputs = 1;
                 c.outputs = 1;
-                c.name = "mono_rate" + std::to_string(static_cast<int>(rate)) + "_block" + std::to_string(block) +
-                         "_ns" + std::to_string(static_cast<int>(ns));
+                c.name = "mono_rate" + std::to_string(static_cast<int>(rate)) + "_block" + std::to_string(block) + "_ns" + std::to_string(static_cast<int>(ns));
                 cases.push_back(c);
             }
     for (const auto& [name, spikes] : spikeSets)
-        for (const float ns : {0.0f, 1.0f, 4.0f})
+        for (const float ns : { 0.0f, 1.0f, 4.0f })
         {
             RegressionCase c;
-            c.settings = {1.0f, 2.0f, 2.0f, 1.0f, ns};
-            c.blocks = {256};
+            c.settings = { 1.0f, 2.0f, 2.0f, 1.0f, ns };
+            c.blocks = { 256 };
             c.inputs = 1;
             c.outputs = 1;
             c.spikes = spikes;
@@ -380,25 +382,24 @@ std::vector<RegressionCase> regressionCases()
 
     // "None" and shaping in turn without a reset between them: the errors of the unshaped
     // passage (and a non-finite input in it) feed the filter that follows.
-    const std::vector<std::pair<std::string, std::vector<Change>>> shapingScripts{
-        {"none_then_shaped", {{3000, noiseShaping, 0.0f}}},
-        {"shaped_none_shaped", {{2500, noiseShaping, 1.0f}, {4500, noiseShaping, 4.0f}}},
+    const std::vector<std::pair<std::string, std::vector<Change>>> shapingScripts {
+        { "none_then_shaped", { { 3000, noiseShaping, 0.0f } } },
+        { "shaped_none_shaped", { { 2500, noiseShaping, 1.0f }, { 4500, noiseShaping, 4.0f } } },
     };
     for (const auto& [name, script] : shapingScripts)
-        for (const uint32_t channels : {1u, 2u})
-            for (const uint32_t block : {7u, 256u})
-                for (const bool withNaN : {false, true})
+        for (const uint32_t channels : { 1u, 2u })
+            for (const uint32_t block : { 7u, 256u })
+                for (const bool withNaN : { false, true })
                 {
                     RegressionCase c;
                     c.settings.noiseShaping = name == "none_then_shaped" ? 1.0f : 0.0f;
-                    c.blocks = {block};
+                    c.blocks = { block };
                     c.inputs = channels;
                     c.outputs = channels;
                     c.changes = script;
                     if (withNaN)
-                        c.spikes = {{2600, 0, nan}, {4000, 0, inf}};
-                    c.name = name + (withNaN ? "_nan" : "") + "_ch" + std::to_string(channels) + "_block" +
-                             std::to_string(block);
+                        c.spikes = { { 2600, 0, nan }, { 4000, 0, inf } };
+                    c.name = name + (withNaN ? "_nan" : "") + "_ch" + std::to_string(channels) + "_block" + std::to_string(block);
                     cases.push_back(c);
                 }
     return cases;
@@ -413,7 +414,11 @@ struct BackendClass
 };
 
 constexpr BackendClass backendClasses[] = {
-    {"sse41", 5, false}, {"avx", 7, false}, {"avx_fma", 7, true}, {"avx2_fma", 8, true}, {"avx512f", 9, true},
+    { "sse41", 5, false },
+    { "avx", 7, false },
+    { "avx_fma", 7, true },
+    { "avx2_fma", 8, true },
+    { "avx512f", 9, true },
 };
 
 void PrintTo(const BackendClass& backend, std::ostream* out)

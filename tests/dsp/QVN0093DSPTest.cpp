@@ -9,7 +9,14 @@
 
 namespace
 {
-enum Parameter : unsigned { power = 0, bitDepth = 1, ditherAmount = 2, autoBlanking = 3, noiseShaping = 4 };
+enum Parameter : unsigned
+{
+    power = 0,
+    bitDepth = 1,
+    ditherAmount = 2,
+    autoBlanking = 3,
+    noiseShaping = 4
+};
 
 QVNAbstractDSP::HostConfig configFor(uint32_t inputs, uint32_t outputs, int32_t block = 256)
 {
@@ -56,15 +63,36 @@ TEST(QVN0093DSP, ParameterValuesMapOntoEngineSettingsWithFallbacksOutsideTheChoi
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {bitDepth, 0.0f, 8},   {bitDepth, 1.0f, 12},  {bitDepth, 2.0f, 16},  {bitDepth, 3.0f, 20},
-        {bitDepth, 4.0f, 24},  {bitDepth, 5.0f, 32},  {bitDepth, 6.0f, 0},   {bitDepth, 6.5f, 32},
-        {bitDepth, 2.9f, 16},  {bitDepth, -0.5f, 8},  {bitDepth, -1.0f, 0},  {bitDepth, 7.0f, 0},
-        {bitDepth, 1e10f, 0},  {bitDepth, nan, 8},
-        {ditherAmount, 0.0f, 0}, {ditherAmount, 1.0f, 1}, {ditherAmount, 3.0f, 3}, {ditherAmount, 3.9f, 3},
-        {ditherAmount, -1.0f, 2}, {ditherAmount, 7.0f, 2}, {ditherAmount, -1e10f, 2},
-        {noiseShaping, 0.0f, 0}, {noiseShaping, 1.0f, 1}, {noiseShaping, 4.0f, 4}, {noiseShaping, 5.0f, 0},
-        {noiseShaping, -1.0f, 0}, {noiseShaping, 2.5f, 2},
-        {autoBlanking, 0.0f, 0}, {autoBlanking, 1.0f, 1}, {autoBlanking, 1.7f, 1},
+        { bitDepth, 0.0f, 8 },
+        { bitDepth, 1.0f, 12 },
+        { bitDepth, 2.0f, 16 },
+        { bitDepth, 3.0f, 20 },
+        { bitDepth, 4.0f, 24 },
+        { bitDepth, 5.0f, 32 },
+        { bitDepth, 6.0f, 0 },
+        { bitDepth, 6.5f, 32 },
+        { bitDepth, 2.9f, 16 },
+        { bitDepth, -0.5f, 8 },
+        { bitDepth, -1.0f, 0 },
+        { bitDepth, 7.0f, 0 },
+        { bitDepth, 1e10f, 0 },
+        { bitDepth, nan, 8 },
+        { ditherAmount, 0.0f, 0 },
+        { ditherAmount, 1.0f, 1 },
+        { ditherAmount, 3.0f, 3 },
+        { ditherAmount, 3.9f, 3 },
+        { ditherAmount, -1.0f, 2 },
+        { ditherAmount, 7.0f, 2 },
+        { ditherAmount, -1e10f, 2 },
+        { noiseShaping, 0.0f, 0 },
+        { noiseShaping, 1.0f, 1 },
+        { noiseShaping, 4.0f, 4 },
+        { noiseShaping, 5.0f, 0 },
+        { noiseShaping, -1.0f, 0 },
+        { noiseShaping, 2.5f, 2 },
+        { autoBlanking, 0.0f, 0 },
+        { autoBlanking, 1.0f, 1 },
+        { autoBlanking, 1.7f, 1 },
     };
     for (const Case& c : cases)
     {
@@ -122,7 +150,7 @@ TEST(QVN0093DSP, LatencyIsZeroAndNormalisedValuesFollowTheRanges)
 
 TEST(QVN0093DSP, AMonoInputIsProcessedOnceAndCopiedToEveryOutput)
 {
-    for (float bits : {6.0f, 2.0f})
+    for (float bits : { 6.0f, 2.0f })
     {
         QVN0093DSP dsp(configFor(1, 2), 0);
         dsp.setParameterValue(bitDepth, bits, false);
@@ -153,10 +181,10 @@ TEST(QVN0093DSP, StatusValueSaysWhetherTheEngineAddedNoDither)
         float expected;
     };
     const Case cases[] = {
-        {2.0f, 1.0f, 0.5f, 0.0f}, // dither on a signal
-        {0.0f, 1.0f, 0.5f, 1.0f}, // amount "None"
-        {2.0f, 1.0f, 0.0f, 1.0f}, // blanked silence
-        {3.0f, 0.0f, 0.0f, 0.0f}, // blanking off: silence is dithered too
+        { 2.0f, 1.0f, 0.5f, 0.0f }, // dither on a signal
+        { 0.0f, 1.0f, 0.5f, 1.0f }, // amount "None"
+        { 2.0f, 1.0f, 0.0f, 1.0f }, // blanked silence
+        { 3.0f, 0.0f, 0.0f, 0.0f }, // blanking off: silence is dithered too
     };
     for (const Case& c : cases)
     {
@@ -186,10 +214,12 @@ struct MeterFixture
         hub.registerDataPointMeter([this](MeterData const& d) {
             status.push_back(static_cast<const SharedMeterTypes::DataPoint<float>&>(d).value);
         });
-        hub.registerAudioBufferMeter(QVN0093DSP::inputMeter, [this](MeterData const& d) { inputs.push_back(copy(d)); },
-                                     2, 256);
-        hub.registerAudioBufferMeter(QVN0093DSP::outputMeter,
-                                     [this](MeterData const& d) { outputs.push_back(copy(d)); }, 2, 256);
+        hub.registerAudioBufferMeter(
+            QVN0093DSP::inputMeter, [this](MeterData const& d) { inputs.push_back(copy(d)); },
+            2, 256);
+        hub.registerAudioBufferMeter(
+            QVN0093DSP::outputMeter,
+            [this](MeterData const& d) { outputs.push_back(copy(d)); }, 2, 256);
         hub.setBlocked(false);
     }
 
@@ -228,7 +258,7 @@ TEST(QVN0093DSP, MetersReceiveTheInputBeforeAndTheStatusAndOutputAfterTheEngine)
     EXPECT_EQ(meters.inputs[0], input);
     EXPECT_EQ(meters.outputs[0], std::vector<float>(out.getChannel(0), out.getChannel(0) + 200));
     EXPECT_NE(meters.outputs[0], meters.inputs[0]);
-    EXPECT_EQ(meters.status, std::vector<float>{0.0f});
+    EXPECT_EQ(meters.status, std::vector<float> { 0.0f });
     EXPECT_FALSE(dsp.getMeterHub()->hasOverflowed());
 }
 

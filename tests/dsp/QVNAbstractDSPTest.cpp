@@ -22,7 +22,7 @@ QVNAbstractDSP::HostConfig stereoConfig(int32_t block = 512, double rate = 48000
     config.numOutputChannels = 2;
     config.inputLayout = 1;
     config.outputLayout = 1;
-    config.inputChannelCodes = {1, 2};
+    config.inputChannelCodes = { 1, 2 };
     config.wrapperType = 2;
     return config;
 }
@@ -32,8 +32,9 @@ class RecordingDSP : public QVNAbstractDSP
 {
 public:
     RecordingDSP(const HostConfig& config, unsigned oversampling, std::vector<std::string>& log_, std::string name_)
-        : QVNAbstractDSP(config, oversampling, paramSpecs.data(), 5, 3,
-                         [](unsigned, float v) { return std::round(v); }, nullptr),
+        : QVNAbstractDSP(
+            config, oversampling, paramSpecs.data(), 5, 3,
+            [](unsigned, float v) { return std::round(v); }, nullptr),
           log(log_), name(std::move(name_))
     {
     }
@@ -102,7 +103,7 @@ TEST(QVNAbstractDSP, ConfigurationsAreEqualOnlyWhenEveryFieldIs)
     const QVNAbstractDSP::HostConfig base = stereoConfig();
     EXPECT_EQ(base, stereoConfig());
     std::vector<QVNAbstractDSP::HostConfig> variants(6, base);
-    variants[0].inputChannelCodes = {1, 3};
+    variants[0].inputChannelCodes = { 1, 3 };
     variants[1].wrapperType = 8;
     variants[2].sampleRate = std::numeric_limits<double>::quiet_NaN();
     variants[3].outputLayout = -1;
@@ -115,8 +116,7 @@ TEST(QVNAbstractDSP, ConfigurationsAreEqualOnlyWhenEveryFieldIs)
 
 TEST(QVNAbstractDSP, SpeakerCodesFollowTheChannelTypes)
 {
-    const std::pair<int, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {23, 23}, {24, 26}, {25, 28}, {26, 29},
-                                             {27, 27}, {28, 24}, {29, 25}, {30, 0}, {-1, 0}};
+    const std::pair<int, int32_t> cases[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 23, 23 }, { 24, 26 }, { 25, 28 }, { 26, 29 }, { 27, 27 }, { 28, 24 }, { 29, 25 }, { 30, 0 }, { -1, 0 } };
     for (const auto& [type, code] : cases)
         EXPECT_EQ(QVNAbstractDSP::speakerCodeForChannelType(type), code) << type;
 }
@@ -180,7 +180,7 @@ TEST(QVNAbstractDSP, MeterStateFollowsTheHubAndPlayingRestartsOnlyInRealTime)
     dsp.setIsPlaying(true);
     dsp.updateMeterState();
     EXPECT_TRUE(dsp.getMeterActive().value && dsp.getMeterActive().movedUp);
-    EXPECT_EQ(log, std::vector<std::string>{"dsp restart"});
+    EXPECT_EQ(log, std::vector<std::string> { "dsp restart" });
 
     dsp.clearChangeFlags();
     dsp.setIsPlaying(false);
@@ -201,8 +201,8 @@ TEST(QVNAbstractDSP, ResetVisitsBlocksThenRestartThenChildrenAndLatenciesAddUp)
     LoggingBlock childBlock(child->getMainStream(), log, "child block");
     parent.addChild(child);
     parent.reset();
-    EXPECT_EQ(log, (std::vector<std::string>{"first block", "second block", "parent restart", "child block",
-                                              "child restart"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "first block", "second block", "parent restart", "child block",
+                                               "child restart" }));
 
     parent.setOwnLatency(3);
     child->setOwnLatency(5);

@@ -37,7 +37,7 @@ TEST_F(QVNAudioBufferTest, StrideIsRaisedToTheAlignmentOfEachImplementation)
     {
         unsigned alignment, floatStride, doubleStride;
     };
-    const Expected table[] = {{16, 1004, 1002}, {32, 1008, 1004}, {64, 1008, 1008}};
+    const Expected table[] = { { 16, 1004, 1002 }, { 32, 1008, 1004 }, { 64, 1008, 1008 } };
 
     const int level = QVNCPUDetect::instrset_detect();
     for (int candidate = 5; candidate <= level && candidate <= 9; ++candidate)
@@ -97,10 +97,10 @@ TEST_F(QVNAudioBufferTest, CopyFromMatchesChannelCounts)
         std::vector<int> expectedSourceOf; // source channel copied into each destination, -1 untouched
     };
     const Case cases[] = {
-        {2, 2, {0, 1}},
-        {1, 2, {0, 0}},
-        {3, 2, {0, 1}},
-        {2, 3, {0, 1, -1}},
+        { 2, 2, { 0, 1 } },
+        { 1, 2, { 0, 0 } },
+        { 3, 2, { 0, 1 } },
+        { 2, 3, { 0, 1, -1 } },
     };
     for (const auto& c : cases)
     {
@@ -146,7 +146,7 @@ TEST_F(QVNAudioBufferTest, CopiesOwnTheirSamplesAndCopiesOfViewsShareThem)
     QVNAudioBuffer<float> assigned(1);
     assigned = owner;
     const QVNAudioBuffer<float> copied(owner);
-    for (const QVNAudioBuffer<float>* copy : {static_cast<const QVNAudioBuffer<float>*>(&assigned), &copied})
+    for (const QVNAudioBuffer<float>* copy : { static_cast<const QVNAudioBuffer<float>*>(&assigned), &copied })
     {
         ASSERT_EQ(copy->getNumChannels(), 4u);
         EXPECT_EQ(copy->getNumSamples(), 10u);

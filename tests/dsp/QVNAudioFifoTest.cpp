@@ -80,7 +80,7 @@ TEST(QVNAudioFifo, OffsetSelectsWhereTheBlockIsTaken)
     QVNAudioFifo fifo(1, 16, false);
     const Block block(1, 10, 0.0f);
     ASSERT_TRUE(fifo.write(block.pointers.data(), 4, 6));
-    EXPECT_EQ(held(fifo, 0), (std::vector<float>{4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(held(fifo, 0), (std::vector<float> { 4, 5, 6, 7, 8, 9 }));
 }
 
 TEST(QVNAudioFifo, SlidingWindowStartsFullOfSilenceAndKeepsTheLatestSamples)
@@ -91,7 +91,7 @@ TEST(QVNAudioFifo, SlidingWindowStartsFullOfSilenceAndKeepsTheLatestSamples)
     const Block block(1, 3, 1.0f);
     ASSERT_TRUE(fifo.write(block.pointers.data(), 0, 3));
     EXPECT_EQ(fifo.getCount(), 8u);
-    EXPECT_EQ(held(fifo, 0), (std::vector<float>{0, 0, 0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(held(fifo, 0), (std::vector<float> { 0, 0, 0, 0, 0, 1, 2, 3 }));
 
     const std::vector<float> start = held(fifo, 0);
     std::deque<float> model(start.begin(), start.end());
@@ -174,13 +174,13 @@ TEST(QVNAudioFifo, ZeroCapacityActsAsOneSample)
     EXPECT_EQ(fifo.getCapacity(), 1u);
     EXPECT_TRUE(fifo.writeValue(1, 0.5f));
     EXPECT_FALSE(fifo.writeValue(1, 0.5f));
-    EXPECT_EQ(held(fifo, 1), std::vector<float>{0.5f});
+    EXPECT_EQ(held(fifo, 1), std::vector<float> { 0.5f });
     fifo.discard(1);
     EXPECT_EQ(fifo.getCount(), 0u);
 
     QVNAudioFifo sliding(1, 0, true);
     EXPECT_TRUE(sliding.writeValue(1, 2.0f));
-    EXPECT_EQ(held(sliding, 0), std::vector<float>{2.0f});
+    EXPECT_EQ(held(sliding, 0), std::vector<float> { 2.0f });
 }
 
 } // namespace

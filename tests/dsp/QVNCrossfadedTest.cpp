@@ -12,7 +12,7 @@ namespace
 struct SwitchHarness
 {
     explicit SwitchHarness(double rate = 48000.0, unsigned block = 512, float ms = 50.0f)
-        : crossfade(QVNStreamConfig{static_cast<int32_t>(block), rate, nullptr, 1},
+        : crossfade(QVNStreamConfig { static_cast<int32_t>(block), rate, nullptr, 1 },
                     QVNCrossfaded<float, bool>::linearCurve),
           onSignal(block, 1.0f), offSignal(block, 0.0f), out(block)
     {
@@ -65,13 +65,13 @@ TEST(QVNCrossfaded, AFiftyMillisecondFadeAtFortyEightKilohertzSpans2400SamplesOf
     for (unsigned k = 2400; k < output.size(); ++k)
         ASSERT_EQ(output[k], 0.0f) << k;
     // F reaches 1 in block 4; the state changes two blocks later.
-    EXPECT_EQ(active, (std::vector<bool>{true, true, true, true, true, true, false, false}));
+    EXPECT_EQ(active, (std::vector<bool> { true, true, true, true, true, true, false, false }));
     EXPECT_FALSE(harness.crossfade.isCrossfading());
 }
 
 TEST(QVNCrossfaded, FadeLengthIsTheCrossfadeTimeAtEveryRate)
 {
-    for (const auto& [rate, expected] : {std::pair{44100.0, 2205u}, {48000.0, 2400u}, {96000.0, 4800u}})
+    for (const auto& [rate, expected] : { std::pair { 44100.0, 2205u }, { 48000.0, 2400u }, { 96000.0, 4800u } })
     {
         SwitchHarness harness(rate, 256);
         harness.block(256, 0);
@@ -114,7 +114,7 @@ TEST(QVNCrossfaded, ARequestTakenBackDuringAFadeLeavesTheNewStateAtRest)
 {
     // Off, on again and off again while the first fade runs, in separate blocks and in one:
     // the fade to "false" ends there, and nothing fades towards "true" and jumps back.
-    for (const bool sameBlock : {false, true})
+    for (const bool sameBlock : { false, true })
     {
         SwitchHarness harness(48000.0, 512);
         harness.block(512, 0);
@@ -151,7 +151,7 @@ TEST(QVNCrossfaded, ResetToEndsAFadeAtOnce)
 
 TEST(QVNCrossfaded, EqualPowerCurveMixesBySineAndCosine)
 {
-    QVNCrossfaded<float, bool> crossfade(QVNStreamConfig{128, 48000.0, nullptr, 1},
+    QVNCrossfaded<float, bool> crossfade(QVNStreamConfig { 128, 48000.0, nullptr, 1 },
                                          QVNCrossfaded<float, bool>::equalPowerCurve);
     crossfade.setCrossfadeTime(10.0f);
     crossfade.resetTo(true);

@@ -13,7 +13,7 @@ namespace
 {
 QVNStreamConfig streamAt(double rate, int32_t blockSize, std::shared_ptr<QVNResetter> resetter = nullptr)
 {
-    return QVNStreamConfig{blockSize, rate, std::move(resetter), 1};
+    return QVNStreamConfig { blockSize, rate, std::move(resetter), 1 };
 }
 
 // Runs blocks of n until count samples are produced; returns them.
@@ -45,10 +45,10 @@ TEST(QVNEasingFloat, RampLengthRespectsBothTheRequestedTimeAndTheMaximalRate)
         uint32_t expectedLength;
     };
     const Case cases[] = {
-        {10.0, 1.0f, 1.0f, 4800},   // the default rate: a full unit in 100 ms
-        {20.0, 1.0f, 0.25f, 2400},  // the shortest length at the maximal rate wins
-        {20.0, 1.0f, 4.0f, 9600},   // the requested time wins
-        {10.0, 0.5f, 0.0f, 2400},   // half a unit at the maximal rate
+        { 10.0, 1.0f, 1.0f, 4800 },  // the default rate: a full unit in 100 ms
+        { 20.0, 1.0f, 0.25f, 2400 }, // the shortest length at the maximal rate wins
+        { 20.0, 1.0f, 4.0f, 9600 },  // the requested time wins
+        { 10.0, 0.5f, 0.0f, 2400 },  // half a unit at the maximal rate
     };
     for (const Case& c : cases)
     {
@@ -236,23 +236,23 @@ struct LoggingBlock : QVNResettable
 TEST(QVNResettable, BlocksResetInRegistrationOrderAndLeaveTheirResetterWhenDestroyed)
 {
     auto resetter = std::make_shared<QVNResetter>();
-    const QVNStreamConfig config{64, 48000.0, resetter, 2};
+    const QVNStreamConfig config { 64, 48000.0, resetter, 2 };
     std::vector<std::string> log;
     LoggingBlock first(config, "first", log);
     {
         LoggingBlock middle(config, "middle", log);
         LoggingBlock last(config, "last", log);
         resetter->resetAll();
-        EXPECT_EQ(log, (std::vector<std::string>{"first", "middle", "last"}));
+        EXPECT_EQ(log, (std::vector<std::string> { "first", "middle", "last" }));
     }
     LoggingBlock late(config, "late", log);
     log.clear();
     resetter->resetAll();
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "late"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "first", "late" }));
 
     // A block outliving its resetter leaves nothing to remove.
     auto other = std::make_shared<QVNResetter>();
-    auto orphan = std::make_unique<LoggingBlock>(QVNStreamConfig{64, 48000.0, other, 2}, "orphan", log);
+    auto orphan = std::make_unique<LoggingBlock>(QVNStreamConfig { 64, 48000.0, other, 2 }, "orphan", log);
     other.reset();
     EXPECT_NO_THROW(orphan.reset());
 }

@@ -61,7 +61,7 @@ TEST(QVNMinimumPhaseDesigner, ResponseHasTheTargetMagnitudeAndMinimumPhase)
     std::vector<double> out(n);
     designer.design(out.data());
 
-    for (uint32_t k : {0u, 10u, 50u, 100u, 300u, 700u, 820u, 900u, 1000u})
+    for (uint32_t k : { 0u, 10u, 50u, 100u, 300u, 700u, 820u, 900u, 1000u })
         EXPECT_NEAR(magnitudeDecibels(out, k, n), target[k], 0.01) << "bin " << k;
     // A minimum-phase response starts with exp(mean log magnitude), the largest first value
     // any causal response of that magnitude can have.

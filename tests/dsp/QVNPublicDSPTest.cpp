@@ -12,7 +12,12 @@
 
 namespace
 {
-enum Parameter : unsigned { power = 0, bitDepth = 1, ditherAmount = 2 };
+enum Parameter : unsigned
+{
+    power = 0,
+    bitDepth = 1,
+    ditherAmount = 2
+};
 
 constexpr unsigned dazFtzBits = 0x8040;
 // The sticky exception flags are status, not control: any arithmetic may raise them.
@@ -93,7 +98,7 @@ double smoothstep(double t)
 TEST(QVNPublicDSP, PowerOffPassesTheInputExactlyToEveryOutputOnceTheFadeIsOver)
 {
     WrapperHarness harness(1, 2, 512);
-    harness.run(blocksWith(12, {{1, 0}}));
+    harness.run(blocksWith(12, { { 1, 0 } }));
     const size_t settled = 512 * 7;
     for (uint32_t c = 0; c < 2; ++c)
         for (size_t k = settled; k < harness.output[c].size(); ++k)
@@ -105,7 +110,7 @@ TEST(QVNPublicDSP, SwitchingOffFollowsTheSCurveOver2400SamplesAtFortyEightKilohe
     WrapperHarness reference(2, 2, 512);
     reference.run(blocksWith(10, {}));
     WrapperHarness harness(2, 2, 512);
-    harness.run(blocksWith(10, {{1, 0}}));
+    harness.run(blocksWith(10, { { 1, 0 } }));
 
     for (uint32_t c = 0; c < 2; ++c)
     {
@@ -133,7 +138,7 @@ TEST(QVNPublicDSP, SwitchingOnDuringTheFadeCompletesItThenFadesBack)
     WrapperHarness reference(2, 2, 512);
     reference.run(blocksWith(16, {}));
     WrapperHarness harness(2, 2, 512);
-    harness.run(blocksWith(16, {{1, 0}, {2, 1}}));
+    harness.run(blocksWith(16, { { 1, 0 }, { 2, 1 } }));
 
     const auto dryAt = [](size_t at) { return WrapperHarness::inputSample(0, at); };
     // The fade to off runs to the end: F reaches 1 in block 5, block 6 is dry through the mix
@@ -156,7 +161,7 @@ TEST(QVNPublicDSP, SwitchingOnDuringTheFadeCompletesItThenFadesBack)
 TEST(QVNPublicDSP, OffOnAndOffAgainDuringTheFadeStaysDryOnceTheFadeHasEnded)
 {
     WrapperHarness harness(2, 2, 512);
-    harness.run(blocksWith(16, {{1, 0}, {2, 1}, {3, 0}}));
+    harness.run(blocksWith(16, { { 1, 0 }, { 2, 1 }, { 3, 0 } }));
     // The fade to off ends F = 1 in block 5; from block 6 on the output is the dry input, with
     // no fade back towards the processed signal and no jump.
     for (uint32_t c = 0; c < 2; ++c)
@@ -167,7 +172,7 @@ TEST(QVNPublicDSP, OffOnAndOffAgainDuringTheFadeStaysDryOnceTheFadeHasEnded)
 TEST(QVNPublicDSP, PowerOffInTheFirstBlockOrAfterAResetIsDryAtOnce)
 {
     WrapperHarness fresh(2, 2, 256);
-    fresh.run(blocksWith(3, {{0, 0}}));
+    fresh.run(blocksWith(3, { { 0, 0 } }));
     for (uint32_t c = 0; c < 2; ++c)
         for (size_t at = 0; at < fresh.output[c].size(); ++at)
             ASSERT_EQ(fresh.output[c][at], WrapperHarness::inputSample(c, at)) << at;
@@ -183,7 +188,7 @@ TEST(QVNPublicDSP, PowerOffInTheFirstBlockOrAfterAResetIsDryAtOnce)
 TEST(QVNPublicDSP, TheDSPRunsWithoutDenormalsAndTheCallersControlWordSurvives)
 {
     const unsigned callerWord = _mm_getcsr() & ~statusFlags;
-    for (const unsigned word : {callerWord & ~dazFtzBits, callerWord | dazFtzBits, (callerWord & ~dazFtzBits) | 0x6000u})
+    for (const unsigned word : { callerWord & ~dazFtzBits, callerWord | dazFtzBits, (callerWord & ~dazFtzBits) | 0x6000u })
     {
         WrapperHarness harness(1, 1, 128);
         harness.wrapper.getDSP()->setParameterValue(bitDepth, 6.0f, false); // "Pass Thru"
@@ -205,7 +210,7 @@ TEST(QVNPublicDSP, TheDSPRunsWithoutDenormalsAndTheCallersControlWordSurvives)
 TEST(QVNPublicDSP, ABlockLongerThanPreparedRunsInPiecesOfThePreparedSize)
 {
     WrapperHarness reference(2, 2, 64);
-    reference.run(blocksWith(8, {{2, 0}}));
+    reference.run(blocksWith(8, { { 2, 0 } }));
 
     WrapperHarness harness(2, 2, 64);
     QVNAudioBuffer<float> longInput(2), longOutput(2);
@@ -234,8 +239,10 @@ TEST(QVNPublicDSP, ProcessingAllocatesNothingWithMetersActiveAndDuringAFade)
     MeterMessaging& hub = *harness.wrapper.getDSP()->getMeterHub();
     int delivered = 0;
     hub.registerDataPointMeter([&](MeterData const&) { ++delivered; });
-    hub.registerAudioBufferMeter(0, [&](MeterData const&) { ++delivered; }, 2, 256);
-    hub.registerAudioBufferMeter(1, [&](MeterData const&) { ++delivered; }, 2, 256);
+    hub.registerAudioBufferMeter(
+        0, [&](MeterData const&) { ++delivered; }, 2, 256);
+    hub.registerAudioBufferMeter(
+        1, [&](MeterData const&) { ++delivered; }, 2, 256);
     hub.setBlocked(false);
     harness.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);
     harness.wrapper.getDSP()->setParameterValue(4, 3.0f, false);
@@ -268,15 +275,15 @@ TEST(QVNPublicDSP, EveryLayoutRateAndBlockLengthRunsInsideItsBuffersWithoutAlloc
         int32_t prepared;
         std::vector<uint32_t> calls;
     } cases[] = {
-        {1, 1, 44100.0, 1, {1, 1, 3, 1}},
-        {2, 2, 48000.0, 0, {1, 1, 5, 1}},
-        {1, 16, 48000.0, 64, {64, 17, 200, 1}},
-        {16, 1, 88200.0, 100, {100, 99, 301}},
-        {3, 2, 96000.0, 4096, {4096, 1, 5000}},
-        {2, 3, 176400.0, 512, {512, 7, 512}},
-        {0, 2, 48000.0, 256, {256, 256}},
-        {5, 7, 192000.0, 333, {333, 1000}},
-        {16, 16, 384000.0, 8192, {8192, 8192}},
+        { 1, 1, 44100.0, 1, { 1, 1, 3, 1 } },
+        { 2, 2, 48000.0, 0, { 1, 1, 5, 1 } },
+        { 1, 16, 48000.0, 64, { 64, 17, 200, 1 } },
+        { 16, 1, 88200.0, 100, { 100, 99, 301 } },
+        { 3, 2, 96000.0, 4096, { 4096, 1, 5000 } },
+        { 2, 3, 176400.0, 512, { 512, 7, 512 } },
+        { 0, 2, 48000.0, 256, { 256, 256 } },
+        { 5, 7, 192000.0, 333, { 333, 1000 } },
+        { 16, 16, 384000.0, 8192, { 8192, 8192 } },
     };
     for (const auto& c : cases)
     {
@@ -287,9 +294,9 @@ TEST(QVNPublicDSP, EveryLayoutRateAndBlockLengthRunsInsideItsBuffersWithoutAlloc
         config.numOutputChannels = c.outputs;
         QVNPublicDSP wrapper(config);
         QVNAbstractDSP& dsp = *wrapper.getDSP();
-        dsp.setParameterValue(bitDepth, 2.0f, false);   // 16 bits
+        dsp.setParameterValue(bitDepth, 2.0f, false); // 16 bits
         dsp.setParameterValue(ditherAmount, 3.0f, false);
-        dsp.setParameterValue(4, 4.0f, false);          // strongest shaping
+        dsp.setParameterValue(4, 4.0f, false); // strongest shaping
 
         const uint32_t longest = *std::max_element(c.calls.begin(), c.calls.end());
         QVNAudioBuffer<float> input(c.inputs), output(c.outputs);
@@ -316,11 +323,11 @@ TEST(QVNPublicDSP, EveryLayoutRateAndBlockLengthRunsInsideItsBuffersWithoutAlloc
 TEST(QVNPublicDSP, HostBuffersSharedInPlaceGiveTheSameOutputAsSeparateOnes)
 {
     // Hosts usually hand one buffer whose first channels are both input and output.
-    for (const auto& [inputs, outputs] : {std::pair<uint32_t, uint32_t>{2, 2}, {1, 2}, {2, 1}})
+    for (const auto& [inputs, outputs] : { std::pair<uint32_t, uint32_t> { 2, 2 }, { 1, 2 }, { 2, 1 } })
     {
         WrapperHarness separate(inputs, outputs, 256);
         separate.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);
-        separate.run(blocksWith(12, {{2, 0}, {9, 1}}));
+        separate.run(blocksWith(12, { { 2, 0 }, { 9, 1 } }));
 
         WrapperHarness shared(inputs, outputs, 256);
         shared.wrapper.getDSP()->setParameterValue(ditherAmount, 2.0f, false);

@@ -17,38 +17,38 @@ std::vector<double> run(const double* start, unsigned n)
 TEST(QVNRealtimeCircBufferContiguous, HistoryReadsOldestFirstFromOnePointer)
 {
     QVNRealtimeCircBufferContiguous<double> history(4);
-    EXPECT_EQ(run(history.at(0), 4), (std::vector<double>{0, 0, 0, 0}));
-    for (const double v : {1.0, 2.0, 3.0, 4.0, 5.0})
+    EXPECT_EQ(run(history.at(0), 4), (std::vector<double> { 0, 0, 0, 0 }));
+    for (const double v : { 1.0, 2.0, 3.0, 4.0, 5.0 })
         history.push(v);
-    EXPECT_EQ(run(history.at(0), 4), (std::vector<double>{2, 3, 4, 5}));
-    EXPECT_EQ(run(history.at(1), 3), (std::vector<double>{3, 4, 5}));
-    EXPECT_EQ(run(history.latest(2), 2), (std::vector<double>{4, 5}));
+    EXPECT_EQ(run(history.at(0), 4), (std::vector<double> { 2, 3, 4, 5 }));
+    EXPECT_EQ(run(history.at(1), 3), (std::vector<double> { 3, 4, 5 }));
+    EXPECT_EQ(run(history.latest(2), 2), (std::vector<double> { 4, 5 }));
 
     // The dither engine holds its histories through the base class.
     QVNRealtimeCircBuffer<double>& base = history;
     base.clear();
-    EXPECT_EQ(run(base.at(0), 4), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(run(base.at(0), 4), (std::vector<double> { 0, 0, 0, 0 }));
     base.push(9.0);
-    EXPECT_EQ(run(base.at(0), 4), (std::vector<double>{0, 0, 0, 9}));
-    EXPECT_EQ(run(base.latest(1), 1), std::vector<double>{9});
+    EXPECT_EQ(run(base.at(0), 4), (std::vector<double> { 0, 0, 0, 9 }));
+    EXPECT_EQ(run(base.latest(1), 1), std::vector<double> { 9 });
 }
 
 TEST(QVNRealtimeCircBufferContiguous, WriteToTheEndOfTheFirstHalfThenPushKeepsBothHalvesEqual)
 {
     QVNRealtimeCircBufferContiguous<double> history(4);
     history.push(1.0);
-    const double block[] = {2.0, 3.0, 4.0};
+    const double block[] = { 2.0, 3.0, 4.0 };
     history.write(block, 3);
     EXPECT_EQ(history.at(0), history.latest(4)) << "write position back at the start";
     history.push(5.0);
-    EXPECT_EQ(run(history.at(0), 4), (std::vector<double>{2, 3, 4, 5}));
+    EXPECT_EQ(run(history.at(0), 4), (std::vector<double> { 2, 3, 4, 5 }));
     EXPECT_EQ(run(history.at(0) - 1, 4), run(history.at(0) + 3, 4)) << "the halves mirror each other";
 }
 
 // The window the noise-shaping loop reads after each push, against a queue.
 TEST(QVNRealtimeCircBufferContiguous, ManyPushesAndWritesKeepTheContiguousWindow)
 {
-    for (const unsigned length : {1u, 7u, 64u})
+    for (const unsigned length : { 1u, 7u, 64u })
     {
         SCOPED_TRACE(::testing::Message() << "length " << length);
         QVNRealtimeCircBufferContiguous<double> history(length);
@@ -87,12 +87,12 @@ TEST(QVNRealtimeCircBufferContiguous, ManyPushesAndWritesKeepTheContiguousWindow
 TEST(QVNRealtimeCircBufferContiguous, CopiesKeepTheirOwnWindow)
 {
     QVNRealtimeCircBufferContiguous<double> history(3);
-    for (const double v : {1.0, 2.0, 3.0, 4.0})
+    for (const double v : { 1.0, 2.0, 3.0, 4.0 })
         history.push(v);
     QVNRealtimeCircBufferContiguous<double> copy(history);
     history.push(5.0);
-    EXPECT_EQ(run(copy.at(0), 3), (std::vector<double>{2, 3, 4}));
-    EXPECT_EQ(run(history.at(0), 3), (std::vector<double>{3, 4, 5}));
+    EXPECT_EQ(run(copy.at(0), 3), (std::vector<double> { 2, 3, 4 }));
+    EXPECT_EQ(run(history.at(0), 3), (std::vector<double> { 3, 4, 5 }));
 }
 
 TEST(QVNRealtimeCircBufferContiguous, ZeroLengthActsAsOneValue)

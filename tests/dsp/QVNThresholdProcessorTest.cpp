@@ -33,7 +33,7 @@ private:
     {
         for (uint32_t ch = 0; ch < segment.getNumChannels(); ++ch)
             EXPECT_EQ(segment.getChannel(ch) - blockStart[ch], segment.getChannel(0) - blockStart[0]);
-        segments.push_back({above, static_cast<int32_t>(segment.getChannel(0) - blockStart[0]), n});
+        segments.push_back({ above, static_cast<int32_t>(segment.getChannel(0) - blockStart[0]), n });
     }
 
     const double* const* blockStart;
@@ -42,7 +42,7 @@ private:
 struct Fixture
 {
     static constexpr int32_t kBlock = 4096;
-    QVNAudioBuffer<double> block{2};
+    QVNAudioBuffer<double> block { 2 };
     std::vector<const double*> starts;
     RecordingDetector detector;
 
@@ -81,8 +81,8 @@ void expectSegments(const std::vector<Segment>& actual, const std::vector<Segmen
 
 TEST(QVNThresholdProcessor, ThresholdAndHoldFromDecibelsAndSeconds)
 {
-    const double* none[1] = {nullptr};
-    for (const auto& [rate, release] : {std::pair{44100.0, 22051u}, {48000.0, 24001u}, {96000.0, 48001u}})
+    const double* none[1] = { nullptr };
+    for (const auto& [rate, release] : { std::pair { 44100.0, 22051u }, { 48000.0, 24001u }, { 96000.0, 48001u } })
     {
         RecordingDetector detector(512, rate, 1, none);
         EXPECT_EQ(detector.getReleaseCount(), release);
@@ -95,14 +95,14 @@ TEST(QVNThresholdProcessor, SwitchesToSignalAtTheFirstLoudSampleOfAnyChannel)
 {
     Fixture f;
     f.fill(0.0);
-    expectSegments(f.run(), {{false, 0, 4096}}, "digital silence");
+    expectSegments(f.run(), { { false, 0, 4096 } }, "digital silence");
 
     f.fill(2e-10, 0, 4096, 0);
     f.fill(-2e-10, 0, 4096, 1);
-    expectSegments(f.run(), {{false, 0, 4096}}, "below the threshold");
+    expectSegments(f.run(), { { false, 0, 4096 } }, "below the threshold");
 
     f.block.getChannel(1)[100] = 3e-10;
-    expectSegments(f.run(), {{false, 0, 100}, {true, 100, 3996}}, "first loud sample at 100");
+    expectSegments(f.run(), { { false, 0, 100 }, { true, 100, 3996 } }, "first loud sample at 100");
     EXPECT_EQ(f.detector.getState(), 1);
 }
 
@@ -116,11 +116,11 @@ TEST(QVNThresholdProcessor, HoldSpansBlocksAndSilenceStartsAtTheLastQuietSampleO
     uint32_t quietSoFar = 0;
     while (quietSoFar + 4096 <= 24000)
     {
-        expectSegments(f.run(), {{true, 0, 4096}}, "inside the hold");
+        expectSegments(f.run(), { { true, 0, 4096 } }, "inside the hold");
         quietSoFar += 4096;
     }
     const int32_t switchAt = static_cast<int32_t>(24000 - quietSoFar);
-    expectSegments(f.run(), {{true, 0, static_cast<uint32_t>(switchAt)}, {false, switchAt, 4096u - switchAt}},
+    expectSegments(f.run(), { { true, 0, static_cast<uint32_t>(switchAt) }, { false, switchAt, 4096u - switchAt } },
                    "end of the hold");
     EXPECT_EQ(f.detector.getState(), 0);
 }
@@ -139,7 +139,7 @@ TEST(QVNThresholdProcessor, ThreeEventsInOneBlockDoNotAllocate)
     // Silence at sample 0, signal again at 1: the opening event plus two switches.
     const auto* storage = f.detector.getEvents().data();
     f.block.getChannel(0)[1] = 0.25;
-    expectSegments(f.run(), {{false, 0, 1}, {true, 1, 4095}}, "silence, signal");
+    expectSegments(f.run(), { { false, 0, 1 }, { true, 1, 4095 } }, "silence, signal");
     EXPECT_EQ(f.detector.getEvents().size(), 3u);
     EXPECT_EQ(f.detector.getEvents().data(), storage) << "the event list was reserved for this";
 }
@@ -156,5 +156,5 @@ TEST(QVNThresholdProcessor, ResetReturnsToSilenceReadyForTheFirstLoudSample)
 
     f.fill(0.0);
     f.block.getChannel(0)[0] = 0.5;
-    expectSegments(f.run(), {{true, 0, 4096}}, "a loud first sample switches at once, then the hold runs");
+    expectSegments(f.run(), { { true, 0, 4096 } }, "a loud first sample switches at once, then the hold runs");
 }

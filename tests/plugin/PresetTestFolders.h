@@ -20,7 +20,7 @@ public:
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         root = std::filesystem::temp_directory_path()
-            / ("qvn_presets_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" + test->name());
+               / ("qvn_presets_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" + test->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "home");
         std::filesystem::create_directories(root / "bundle" / "Contents" / "Resources");

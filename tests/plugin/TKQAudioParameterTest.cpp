@@ -65,10 +65,18 @@ TEST(TKQAudioParameter, TextsOfNormalisedValues)
         const char* text;
     };
     const Case cases[] = {
-        { bitDepth, 0.5f, "20 Bit" },     { bitDepth, 0.58f, "20 Bit" }, { bitDepth, 0.59f, "24 Bit" },
-        { bitDepth, 1.0f, "Pass Thru" },  { bitDepth, 0.0f, "8 Bit" },   { bitDepth, -0.3f, "8 Bit" },
-        { masterOnOff, 1.0f, "On" },      { masterOnOff, 0.4f, "Off" },  { ditherAmount, 2.0f / 3.0f, "Optimal" },
-        { noiseShaping, 0.0f, "Optimal" }, { noiseShaping, 0.75f, "Medium" }, { autoBlanking, 1.0f, "On" },
+        { bitDepth, 0.5f, "20 Bit" },
+        { bitDepth, 0.58f, "20 Bit" },
+        { bitDepth, 0.59f, "24 Bit" },
+        { bitDepth, 1.0f, "Pass Thru" },
+        { bitDepth, 0.0f, "8 Bit" },
+        { bitDepth, -0.3f, "8 Bit" },
+        { masterOnOff, 1.0f, "On" },
+        { masterOnOff, 0.4f, "Off" },
+        { ditherAmount, 2.0f / 3.0f, "Optimal" },
+        { noiseShaping, 0.0f, "Optimal" },
+        { noiseShaping, 0.75f, "Medium" },
+        { autoBlanking, 1.0f, "On" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(makeParameter(c.index, 0)->getText(c.normalised, 2), c.text) << c.index << " " << c.normalised;
@@ -87,9 +95,14 @@ TEST(TKQAudioParameter, SetValueSnapsHalvesAwayFromZeroAndClamps)
         float plain;
     };
     const Case cases[] = {
-        { noiseShaping, 0.125f, 1.0f }, { bitDepth, 3.48f / 6.0f, 3.0f }, { bitDepth, 3.54f / 6.0f, 4.0f },
-        { masterOnOff, 0.5f, 1.0f },     { masterOnOff, 1.7f, 1.0f },      { masterOnOff, -0.2f, 0.0f },
-        { noiseShaping, 0.625f, 3.0f },  { ditherAmount, 40.0f, 3.0f },
+        { noiseShaping, 0.125f, 1.0f },
+        { bitDepth, 3.48f / 6.0f, 3.0f },
+        { bitDepth, 3.54f / 6.0f, 4.0f },
+        { masterOnOff, 0.5f, 1.0f },
+        { masterOnOff, 1.7f, 1.0f },
+        { masterOnOff, -0.2f, 0.0f },
+        { noiseShaping, 0.625f, 3.0f },
+        { ditherAmount, 40.0f, 3.0f },
     };
     for (const auto& c : cases)
     {
@@ -109,16 +122,16 @@ TEST(TKQAudioParameter, ValueForTextTakesLabelsThenLeadingNumbersWithinRange)
     };
     const Case cases[] = {
         { bitDepth, "3", 0.5f },
-        { bitDepth, "20 Bit", 0.5f },       // the label, not the number 20
-        { bitDepth, "pass thru", 1.0f },    // labels ignoring case
+        { bitDepth, "20 Bit", 0.5f },              // the label, not the number 20
+        { bitDepth, "pass thru", 1.0f },           // labels ignoring case
         { ditherAmount, "Optimal ", 2.0f / 3.0f }, // as getTextWithUnit writes it
         { noiseShaping, "Optimal", 0.0f },
         { noiseShaping, "High", 1.0f },
         { bitDepth, "no number", 0.0f },
-        { bitDepth, "99", 1.0f },           // clamped
+        { bitDepth, "99", 1.0f }, // clamped
         { bitDepth, "-5", 0.0f },
         { bitDepth, "1e999", 1.0f },
-        { bitDepth, "nan", 0.0f },          // no number a host could store
+        { bitDepth, "nan", 0.0f }, // no number a host could store
         { masterOnOff, "On", 1.0f },
     };
     for (const auto& c : cases)

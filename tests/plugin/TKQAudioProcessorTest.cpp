@@ -148,7 +148,7 @@ TEST_F(TKQAudioProcessorTest, MidiChangesSplitTheBlockAtTheirOffsets)
         { { { 64, 0 } }, segments({ { 64, false }, { 64, true } }) },
         { { { 0, 127 }, { 40, 0 }, { 90, 127 } }, segments({ { 40, false }, { 50, true }, { 38, false } }) },
         { { { 0, 127 }, { 500, 0 } }, segments({ { 127, false }, { 1, true } }) }, // beyond the block: its last sample
-        { { { 0, 0 }, { 10, 127 }, { 10, 0 } }, segments({ { 128, true } }) },    // the later change at one offset wins
+        { { { 0, 0 }, { 10, 127 }, { 10, 0 } }, segments({ { 128, true } }) },     // the later change at one offset wins
     };
     for (const auto& c : cases)
     {

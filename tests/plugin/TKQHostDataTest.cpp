@@ -14,11 +14,26 @@ TEST(TKQHostData, FrameRateCodes)
         int32_t code;
     };
     const Case cases[] {
-        { 24, true, false, 1 },   { 24, false, true, 2 },  { 25, true, true, 3 },    { 30, true, false, 4 },
-        { 30, true, true, 5 },    { 30, false, false, 6 }, { 30, false, true, 7 },   { 48, true, false, 8 },
-        { 48, false, false, 9 },  { 50, false, true, 10 }, { 60, true, false, 11 },  { 60, true, true, 12 },
-        { 60, false, false, 13 }, { 60, false, true, 14 }, { 100, true, false, 15 }, { 120, true, false, 16 },
-        { 120, true, true, 17 },  { 120, false, false, 18 }, { 120, false, true, 19 }, { 23, false, false, 0 },
+        { 24, true, false, 1 },
+        { 24, false, true, 2 },
+        { 25, true, true, 3 },
+        { 30, true, false, 4 },
+        { 30, true, true, 5 },
+        { 30, false, false, 6 },
+        { 30, false, true, 7 },
+        { 48, true, false, 8 },
+        { 48, false, false, 9 },
+        { 50, false, true, 10 },
+        { 60, true, false, 11 },
+        { 60, true, true, 12 },
+        { 60, false, false, 13 },
+        { 60, false, true, 14 },
+        { 100, true, false, 15 },
+        { 120, true, false, 16 },
+        { 120, true, true, 17 },
+        { 120, false, false, 18 },
+        { 120, false, true, 19 },
+        { 23, false, false, 0 },
         { 0, false, false, 0 },
     };
     for (const auto& c : cases)

@@ -139,8 +139,8 @@ TEST_F(PresetControllerTest, FavouritesOfBothFilesChooseTheDefault)
         const char* factoryFavourite;
         const char* expected;
     } cases[] = {
-        { "f-2", "f-3", "f-3" },     // the factory file's choice among factory presets stands
-        { "u-3", "f-3", "u-3" },     // a user preset wins whatever the factory file says
+        { "f-2", "f-3", "f-3" },        // the factory file's choice among factory presets stands
+        { "u-3", "f-3", "u-3" },        // a user preset wins whatever the factory file says
         { "gone", "also gone", "f-1" }, // nothing matches: the first factory preset
         { "f-2", "gone", "f-2" },
     };
@@ -341,11 +341,15 @@ TEST_F(PresetControllerTest, ModifiedFlagFollowsSnappedValues)
         float normalised;
         bool modified;
     } cases[] = {
-        { 0, 0.0f, false },          // master on/off never counts
-        { 1, 1.0f, false },          { 1, 0.96f, false }, // snaps to the stored choice
-        { 1, 0.5f, true },           { 2, 1.0f, true },
-        { 4, 0.1f, false },          { 4, 0.2f, true },
-        { 3, std::nanf(""), true },  { 7, 0.0f, false },
+        { 0, 0.0f, false }, // master on/off never counts
+        { 1, 1.0f, false },
+        { 1, 0.96f, false }, // snaps to the stored choice
+        { 1, 0.5f, true },
+        { 2, 1.0f, true },
+        { 4, 0.1f, false },
+        { 4, 0.2f, true },
+        { 3, std::nanf(""), true },
+        { 7, 0.0f, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(controller->isParameterModified(c.index, c.normalised), c.modified) << c.index << " " << c.normalised;
@@ -380,13 +384,13 @@ TEST_F(PresetControllerTest, SavingIntoAMissingUserFileCreatesItInTheWrittenForm
                                  "                        \"note\": \"n\",\r\n"
                                  "                        \"url\": \"https://u\",\r\n"
                                  "                        \"uuid\": \""
-        + uuid.toStdString()
-        + "\",\r\n                        \"values\": {\r\n"
-          "                            \"0\": 1.0,\r\n                            \"1\": 2.0,\r\n"
-          "                            \"2\": 2.0,\r\n                            \"3\": 1.0,\r\n"
-          "                            \"4\": 0.0\r\n                        }\r\n"
-          "                    }\r\n                ],\r\n"
-          "                \"section\": \"User\"\r\n            }\r\n        ]\r\n    }\r\n}";
+                                 + uuid.toStdString()
+                                 + "\",\r\n                        \"values\": {\r\n"
+                                   "                            \"0\": 1.0,\r\n                            \"1\": 2.0,\r\n"
+                                   "                            \"2\": 2.0,\r\n                            \"3\": 1.0,\r\n"
+                                   "                            \"4\": 0.0\r\n                        }\r\n"
+                                   "                    }\r\n                ],\r\n"
+                                   "                \"section\": \"User\"\r\n            }\r\n        ]\r\n    }\r\n}";
     EXPECT_EQ(PresetTestFolders::read(folders.userFile()), expected);
     EXPECT_EQ(current().uuid, uuid);
     EXPECT_FALSE(controller->modified);

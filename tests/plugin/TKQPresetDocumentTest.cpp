@@ -45,12 +45,9 @@ TEST(TKQPresetDocument, PresetListsFollowTheSectionsAsTheReaderDoes)
         { "product without sections", R"({"TS3X": {"favorite": "u-1"}})", {} },
         { "null sections", R"({"TS3X": {"sections": null}})", {} },
         { "single non-object section", R"({"TS3X": {"sections": "User"}})", {} },
-        { "sections in file order", R"({"TS3X": {"sections": [{"presets": [1]}, {"section": "S"}, 7, {"presets": [2, 3]}]}})",
-          { "[1]", "[2,3]" } },
-        { "presets given as they stand", R"({"TS3X": {"sections": [{"presets": null}, {"presets": {"a": 1}}, {"presets": "x"}]}})",
-          { "null", R"({"a":1})", R"("x")" } },
-        { "an object of sections gives its values", R"({"TS3X": {"sections": {"b": {"presets": [2]}, "a": {"presets": [1]}}}})",
-          { "[1]", "[2]" } },
+        { "sections in file order", R"({"TS3X": {"sections": [{"presets": [1]}, {"section": "S"}, 7, {"presets": [2, 3]}]}})", { "[1]", "[2,3]" } },
+        { "presets given as they stand", R"({"TS3X": {"sections": [{"presets": null}, {"presets": {"a": 1}}, {"presets": "x"}]}})", { "null", R"({"a":1})", R"("x")" } },
+        { "an object of sections gives its values", R"({"TS3X": {"sections": {"b": {"presets": [2]}, "a": {"presets": [1]}}}})", { "[1]", "[2]" } },
     };
     for (const Case& c : cases)
     {

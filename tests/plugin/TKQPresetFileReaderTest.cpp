@@ -186,8 +186,13 @@ TEST(TKQPresetFileReader, Favourites)
         bool listed;
         bool readable;
     } cases[] = {
-        { R"("u1")", true, true }, { "null", false, true }, { "{}", false, true }, { "[]", false, true },
-        { "5", false, false },     { "[1]", false, false }, { R"("")", true, true },
+        { R"("u1")", true, true },
+        { "null", false, true },
+        { "{}", false, true },
+        { "[]", false, true },
+        { "5", false, false },
+        { "[1]", false, false },
+        { R"("")", true, true },
     };
     for (const auto& c : cases)
     {

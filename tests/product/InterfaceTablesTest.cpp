@@ -51,13 +51,13 @@ TEST(InterfaceTables, ElementsHoldTheirNamesPlacesAndColours)
         int kind;
         bool hasMeter;
     };
-    const TKThemeColours accent{{{49.0f / 255.0f, 95.0f / 255.0f, 132.0f / 255.0f},
-                                 {145.0f / 255.0f, 183.0f / 255.0f, 214.0f / 255.0f}}};
-    const TKThemeColours white{{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}}};
+    const TKThemeColours accent { { { 49.0f / 255.0f, 95.0f / 255.0f, 132.0f / 255.0f },
+                                    { 145.0f / 255.0f, 183.0f / 255.0f, 214.0f / 255.0f } } };
+    const TKThemeColours white { { { 1.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f } } };
     const Row rows[] = {
-        {0, "Bit Scope", "BitScope", {211, 0, 180, 260}, accent, 0, 2, true},
-        {1, "Auto Blanking", "AutoBlanking", {191.5f, 199, 16, 16}, accent, 0, 3, true},
-        {2, "Sidebar", "Sidebar", {395, 69, 54, 54}, white, 1, 0, false},
+        { 0, "Bit Scope", "BitScope", { 211, 0, 180, 260 }, accent, 0, 2, true },
+        { 1, "Auto Blanking", "AutoBlanking", { 191.5f, 199, 16, 16 }, accent, 0, 3, true },
+        { 2, "Sidebar", "Sidebar", { 395, 69, 54, 54 }, white, 1, 0, false },
     };
     ASSERT_EQ(uiElements.size(), 3u);
     EXPECT_EQ(uiElements.at(0).themeColours[0][0], 0.19215687f);
@@ -100,8 +100,7 @@ TEST(InterfaceTables, OnlyTheCurveElementLiesInTheSidebar)
 
 TEST(InterfaceTables, LayoutRectanglesInIndexOrder)
 {
-    const TKRect expected[] = {{0, 0, 391, 260}, {453, 0, 0, 312},  {391, 0, 62, 312},
-                               {0, 0, 391, 260}, {0, 260, 391, 30}, {0, 290, 391, 22}};
+    const TKRect expected[] = { { 0, 0, 391, 260 }, { 453, 0, 0, 312 }, { 391, 0, 62, 312 }, { 0, 0, 391, 260 }, { 0, 260, 391, 30 }, { 0, 290, 391, 22 } };
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(layoutRects.at(i), expected[i]) << "area " << i;
     EXPECT_EQ(layoutRects.mainArea, expected[0]);
@@ -123,12 +122,24 @@ TEST(InterfaceTables, ToolbarItemsSitInTheirContainers)
         int container;
     };
     const Row rows[] = {
-        {2, {395, 260, 54, 50}, 46, 0},  {3, {391, 0, 62, 62}, 62, 0},    {4, {5, 260, 25, 30}, 13, 1},
-        {5, {30, 260, 25, 30}, 13, 1},   {6, {60, 260, 25, 30}, 15, 1},   {7, {85, 260, 217, 30}, 13, 1},
-        {8, {302, 260, 25, 30}, 15, 1},  {9, {331, 263, 21, 24}, 15, 1},  {10, {352, 263, 14, 24}, 15, 1},
-        {11, {366, 263, 21, 24}, 15, 1}, {12, {86, 290, 19, 22}, 14, 2},  {13, {105, 290, 19, 22}, 14, 2},
-        {14, {124, 290, 19, 22}, 14, 2}, {15, {162, 290, 19, 22}, 14, 2}, {16, {143, 290, 19, 22}, 14, 2},
-        {17, {363, 290, 24, 22}, 14, 2}, {18, {339, 290, 24, 22}, 14, 2}, {19, {181, 290, 19, 22}, 14, 2},
+        { 2, { 395, 260, 54, 50 }, 46, 0 },
+        { 3, { 391, 0, 62, 62 }, 62, 0 },
+        { 4, { 5, 260, 25, 30 }, 13, 1 },
+        { 5, { 30, 260, 25, 30 }, 13, 1 },
+        { 6, { 60, 260, 25, 30 }, 15, 1 },
+        { 7, { 85, 260, 217, 30 }, 13, 1 },
+        { 8, { 302, 260, 25, 30 }, 15, 1 },
+        { 9, { 331, 263, 21, 24 }, 15, 1 },
+        { 10, { 352, 263, 14, 24 }, 15, 1 },
+        { 11, { 366, 263, 21, 24 }, 15, 1 },
+        { 12, { 86, 290, 19, 22 }, 14, 2 },
+        { 13, { 105, 290, 19, 22 }, 14, 2 },
+        { 14, { 124, 290, 19, 22 }, 14, 2 },
+        { 15, { 162, 290, 19, 22 }, 14, 2 },
+        { 16, { 143, 290, 19, 22 }, 14, 2 },
+        { 17, { 363, 290, 24, 22 }, 14, 2 },
+        { 18, { 339, 290, 24, 22 }, 14, 2 },
+        { 19, { 181, 290, 19, 22 }, 14, 2 },
     };
     ASSERT_EQ(toolbarItems.size(), std::size(rows));
     for (const Row& row : rows)
@@ -141,9 +152,9 @@ TEST(InterfaceTables, ToolbarItemsSitInTheirContainers)
     }
     EXPECT_EQ(outOfRangeText([] { toolbarItemSpec(20); }), "map::at:  key not found");
 
-    EXPECT_EQ(itemIdsIn(0), (std::vector<int>{OptionsMenu, CurrentSettings}));
-    EXPECT_EQ(itemIdsIn(1), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(itemIdsIn(2), (std::vector<int>{12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(itemIdsIn(0), (std::vector<int> { OptionsMenu, CurrentSettings }));
+    EXPECT_EQ(itemIdsIn(1), (std::vector<int> { 4, 5, 6, 7, 8, 9, 10, 11 }));
+    EXPECT_EQ(itemIdsIn(2), (std::vector<int> { 12, 13, 14, 15, 16, 17, 18, 19 }));
 
     // Task buttons sit in the sidebar and subtract only its x.
     const TKRect& options = toolbarItemSpec(OptionsMenu).bounds;
@@ -154,6 +165,6 @@ TEST(InterfaceTables, ToolbarItemsSitInTheirContainers)
 
 TEST(InterfaceTables, HUDLayoutIsEmpty)
 {
-    EXPECT_EQ(hudLayout.bounds, TKRect{});
+    EXPECT_EQ(hudLayout.bounds, TKRect {});
     EXPECT_TRUE(hudLayout.buttons.empty());
 }

@@ -13,7 +13,7 @@ namespace
 {
 std::vector<std::string> texts(const std::vector<const char*>& list)
 {
-    return {list.begin(), list.end()};
+    return { list.begin(), list.end() };
 }
 
 using Values = std::array<float, 5>;
@@ -61,11 +61,11 @@ TEST(ParamDefinitions, HostAndUserVisibleValues)
         std::vector<std::string> choices;
     };
     const Row rows[] = {
-        {"Master On/Off", "MasterOnOff", "power", 1, 1, {"Off", "On"}},
-        {"Bit Depth", "BitDepth", "bd", 6, 6, {"8 Bit", "12 Bit", "16 Bit", "20 Bit", "24 Bit", "32 Bit", "Pass Thru"}},
-        {"Dither Amount", "DitherAmount", "da", 2, 3, {"None", "Low", "Optimal", "High"}},
-        {"Auto Blanking", "AutoBlanking", "ab", 1, 1, {"Off", "On"}},
-        {"Noise Shaping", "NoiseShaping", "ns", 0, 4, {"Optimal", "None", "Low", "Medium", "High"}},
+        { "Master On/Off", "MasterOnOff", "power", 1, 1, { "Off", "On" } },
+        { "Bit Depth", "BitDepth", "bd", 6, 6, { "8 Bit", "12 Bit", "16 Bit", "20 Bit", "24 Bit", "32 Bit", "Pass Thru" } },
+        { "Dither Amount", "DitherAmount", "da", 2, 3, { "None", "Low", "Optimal", "High" } },
+        { "Auto Blanking", "AutoBlanking", "ab", 1, 1, { "Off", "On" } },
+        { "Noise Shaping", "NoiseShaping", "ns", 0, 4, { "Optimal", "None", "Low", "Medium", "High" } },
     };
     ASSERT_EQ(paramDefinitions.size(), 5u);
     for (int i = 0; i < 5; ++i)
@@ -76,7 +76,7 @@ TEST(ParamDefinitions, HostAndUserVisibleValues)
         EXPECT_EQ(record.index, i);
         EXPECT_STREQ(record.name, row.name);
         EXPECT_STREQ(record.identifier, row.identifier);
-        EXPECT_EQ(texts(record.dspKeys), std::vector<std::string>{row.dspKey});
+        EXPECT_EQ(texts(record.dspKeys), std::vector<std::string> { row.dspKey });
         EXPECT_EQ(record.defaultValue, row.defaultValue);
         EXPECT_EQ(record.minValue, 0.0f);
         EXPECT_EQ(record.maxValue, row.maxValue);
@@ -129,20 +129,19 @@ TEST(ParamDefinitions, LayoutAndAppearance)
         bool popupAccent;
         std::size_t hiddenChoiceFlags;
     };
-    const TKThemeColours accent{{{0.19215687f, 95.0f / 255.0f, 132.0f / 255.0f},
-                                 {145.0f / 255.0f, 183.0f / 255.0f, 214.0f / 255.0f}}};
-    const TKThemeColours white{{{1, 1, 1}, {1, 1, 1}}};
-    const TKRect rowValue{95, 18, 100, 29};
-    const TKRect rowMarker{1.5f, 2, 207.5f, 61};
+    const TKThemeColours accent { { { 0.19215687f, 95.0f / 255.0f, 132.0f / 255.0f },
+                                    { 145.0f / 255.0f, 183.0f / 255.0f, 214.0f / 255.0f } } };
+    const TKThemeColours white { { { 1, 1, 1 }, { 1, 1, 1 } } };
+    const TKRect rowValue { 95, 18, 100, 29 };
+    const TKRect rowMarker { 1.5f, 2, 207.5f, 61 };
     const Row rows[] = {
-        {4, {396, 155, 52, 52}, {3, 3, 46, 46}, {1.5f, 1.5f, 49, 49}, 23, white, 46, 1, 1, 2, 5, false, 0},
-        {0, {0, 0, 211, 65}, rowValue, rowMarker, 4, accent, 100, 0, 3, 0, 1, true, 7},
-        {1, {0, 65, 211, 65}, rowValue, rowMarker, 4, accent, 100, 0, 3, 0, 1, true, 4},
-        {3, {0, 195, 211, 65}, rowValue, rowMarker, 4, accent, 100, 0, 2, 2, 1, true, 0},
-        {2, {0, 130, 211, 65}, rowValue, rowMarker, 4, accent, 100, 0, 3, 0, 1, true, 5},
+        { 4, { 396, 155, 52, 52 }, { 3, 3, 46, 46 }, { 1.5f, 1.5f, 49, 49 }, 23, white, 46, 1, 1, 2, 5, false, 0 },
+        { 0, { 0, 0, 211, 65 }, rowValue, rowMarker, 4, accent, 100, 0, 3, 0, 1, true, 7 },
+        { 1, { 0, 65, 211, 65 }, rowValue, rowMarker, 4, accent, 100, 0, 3, 0, 1, true, 4 },
+        { 3, { 0, 195, 211, 65 }, rowValue, rowMarker, 4, accent, 100, 0, 2, 2, 1, true, 0 },
+        { 2, { 0, 130, 211, 65 }, rowValue, rowMarker, 4, accent, 100, 0, 3, 0, 1, true, 5 },
     };
-    const TKRect choiceAreas[] = {{399, 158, 46, 46}, {95, 18, 100, 29}, {95, 83, 100, 29},
-                                  {95, 213, 100, 29}, {95, 148, 100, 29}};
+    const TKRect choiceAreas[] = { { 399, 158, 46, 46 }, { 95, 18, 100, 29 }, { 95, 83, 100, 29 }, { 95, 213, 100, 29 }, { 95, 148, 100, 29 } };
     for (int i = 0; i < 5; ++i)
     {
         const Row& row = rows[i];
@@ -164,8 +163,8 @@ TEST(ParamDefinitions, LayoutAndAppearance)
         EXPECT_EQ(record.hiddenChoices, std::vector<bool>(row.hiddenChoiceFlags, false));
         // One area per choice: the value area moved to the control's place on the canvas.
         EXPECT_EQ(record.choiceAreas, std::vector<TKRect>(record.choices.size(), choiceAreas[i]));
-        EXPECT_EQ(choiceAreas[i], (TKRect{row.bounds.x + row.valueArea.x, row.bounds.y + row.valueArea.y,
-                                          row.valueArea.width, row.valueArea.height}));
+        EXPECT_EQ(choiceAreas[i], (TKRect { row.bounds.x + row.valueArea.x, row.bounds.y + row.valueArea.y,
+                                            row.valueArea.width, row.valueArea.height }));
     }
 }
 
@@ -177,7 +176,7 @@ TEST(ParamDefinitions, ValuesSharedByAllFiveRecords)
         EXPECT_TRUE(r.dragHorizontal);
         EXPECT_FALSE(r.dragInverted);
         for (const StepRatio& step : r.stepRatios)
-            EXPECT_EQ(step, (StepRatio{1, 1}));
+            EXPECT_EQ(step, (StepRatio { 1, 1 }));
         EXPECT_EQ(r.lowerPartner, -1);
         EXPECT_EQ(r.upperPartner, -1);
         EXPECT_EQ(r.partnerRatio, -1.0f);
@@ -188,10 +187,10 @@ TEST(ParamDefinitions, ValuesSharedByAllFiveRecords)
         EXPECT_EQ(r.referenceValue, 0.0f);
         EXPECT_FALSE(r.adaptiveDecimals);
         EXPECT_FALSE(r.altBounds.isSet);
-        EXPECT_EQ(r.altBounds.rect, TKRect{});
+        EXPECT_EQ(r.altBounds.rect, TKRect {});
         EXPECT_TRUE(r.hitExclusions.empty());
         ASSERT_EQ(r.textStyles.size(), 1u);
-        EXPECT_EQ(r.textStyles[0], (TKParamSpec::TextStyle{4, 18.0f, {}}));
+        EXPECT_EQ(r.textStyles[0], (TKParamSpec::TextStyle { 4, 18.0f, {} }));
         EXPECT_TRUE(r.linkedParameters.empty() && r.metaLinkList.empty() && r.shownForValue.empty()
                     && r.hiddenForValue.empty() && r.metaLinkMap.empty() && r.metaLinkTargets.empty());
         EXPECT_EQ(r.metaLinkSource, 0);
@@ -206,8 +205,8 @@ TEST(ParamDefinitions, ValuesSharedByAllFiveRecords)
         EXPECT_EQ(r.disableMode, 0);
         EXPECT_TRUE(r.overridingDisablers.empty());
         EXPECT_EQ(r.containerIndex, -1);
-        EXPECT_EQ(r.auxCodes, (std::array<uint8_t, 4>{1, 5, 3, 0}));
-        EXPECT_EQ(r.groupIds, (std::array<int32_t, 3>{0, 0, 0}));
+        EXPECT_EQ(r.auxCodes, (std::array<uint8_t, 4> { 1, 5, 3, 0 }));
+        EXPECT_EQ(r.groupIds, (std::array<int32_t, 3> { 0, 0, 0 }));
         EXPECT_FALSE(r.groupFlag);
     }
 }
@@ -215,8 +214,8 @@ TEST(ParamDefinitions, ValuesSharedByAllFiveRecords)
 TEST(ParamDefinitions, DisablingRuleTables)
 {
     using Rules = std::map<float, std::vector<int>>;
-    const Rules parameterRules[] = {{{0.0f, {1, 2, 3, 4}}}, {{5.0f, {2, 3, 4}}, {6.0f, {2, 3, 4}}}, {{0.0f, {3, 4}}}, {}, {}};
-    const std::vector<int> targets[] = {{3, 1, 2, 4}, {3, 2, 4}, {3, 4}, {}, {}};
+    const Rules parameterRules[] = { { { 0.0f, { 1, 2, 3, 4 } } }, { { 5.0f, { 2, 3, 4 } }, { 6.0f, { 2, 3, 4 } } }, { { 0.0f, { 3, 4 } } }, {}, {} };
+    const std::vector<int> targets[] = { { 3, 1, 2, 4 }, { 3, 2, 4 }, { 3, 4 }, {}, {} };
     for (int i = 0; i < 5; ++i)
     {
         const TKParamSpec& r = paramDefinitions[i];
@@ -227,8 +226,8 @@ TEST(ParamDefinitions, DisablingRuleTables)
             EXPECT_TRUE(r.disablesElements.empty() && r.elementTargets.empty()) << r.name;
         }
     }
-    EXPECT_EQ(paramDefinitions[0].disablesElements, (Rules{{0.0f, {2, 0, 1}}}));
-    EXPECT_EQ(paramDefinitions[0].elementTargets, (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(paramDefinitions[0].disablesElements, (Rules { { 0.0f, { 2, 0, 1 } } }));
+    EXPECT_EQ(paramDefinitions[0].elementTargets, (std::vector<int> { 1, 0, 2 }));
 }
 
 TEST(ParamDefinitions, RecordsAreWellFormed)
@@ -270,15 +269,15 @@ TEST(ParamDefinitions, DisablingRulesOverPlainValues)
         std::set<int> dimmed;
     };
     const Case cases[] = {
-        {{1, 6, 2, 1, 0}, {2, 3, 4}, {}},         // the defaults: "Pass Thru"
-        {{1, 4, 2, 1, 0}, {}, {}},                // "24 Bit" disables nothing
-        {{1, 5, 2, 1, 0}, {2, 3, 4}, {}},         // "32 Bit"
-        {{1, 2, 0, 1, 0}, {3, 4}, {}},            // dither "None"
-        {{1, 2, 1, 0, 4}, {}, {}},
-        {{1, 6, 0, 1, 0}, {2, 3, 4}, {}},
-        {{0, 4, 2, 1, 0}, {1, 2, 3, 4}, {0, 1, 2}}, // power off
-        {{0, 6, 0, 1, 0}, {1, 2, 3, 4}, {0, 1, 2}},
-        {{1, 5.0001f, 0.0001f, 1, 0}, {}, {}},    // only exact values match
+        { { 1, 6, 2, 1, 0 }, { 2, 3, 4 }, {} }, // the defaults: "Pass Thru"
+        { { 1, 4, 2, 1, 0 }, {}, {} },          // "24 Bit" disables nothing
+        { { 1, 5, 2, 1, 0 }, { 2, 3, 4 }, {} }, // "32 Bit"
+        { { 1, 2, 0, 1, 0 }, { 3, 4 }, {} },    // dither "None"
+        { { 1, 2, 1, 0, 4 }, {}, {} },
+        { { 1, 6, 0, 1, 0 }, { 2, 3, 4 }, {} },
+        { { 0, 4, 2, 1, 0 }, { 1, 2, 3, 4 }, { 0, 1, 2 } }, // power off
+        { { 0, 6, 0, 1, 0 }, { 1, 2, 3, 4 }, { 0, 1, 2 } },
+        { { 1, 5.0001f, 0.0001f, 1, 0 }, {}, {} }, // only exact values match
     };
     for (const Case& c : cases)
     {
@@ -290,18 +289,18 @@ TEST(ParamDefinitions, DisablingRulesOverPlainValues)
 
 TEST(ParamDefinitions, ControlsStayDisabledUntilEveryDisablerReleasesThem)
 {
-    Values values{1, 6, 0, 1, 0}; // "Pass Thru" and dither "None"
+    Values values { 1, 6, 0, 1, 0 }; // "Pass Thru" and dither "None"
     EXPECT_EQ(disablerCount(values, 3), 2);
     EXPECT_EQ(disablerCount(values, 4), 2);
     EXPECT_EQ(disablerCount(values, 2), 1);
 
     values[1] = 2; // "16 Bit": dither amount is released, the others still held by it
-    EXPECT_EQ(disabledParameters(values), (std::set<int>{3, 4}));
+    EXPECT_EQ(disabledParameters(values), (std::set<int> { 3, 4 }));
 
     // Power off and on again restores the state the other rules give.
     const std::set<int> before = disabledParameters(values);
     values[0] = 0;
-    EXPECT_EQ(disabledParameters(values), (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(disabledParameters(values), (std::set<int> { 1, 2, 3, 4 }));
     values[0] = 1;
     EXPECT_EQ(disabledParameters(values), before);
     EXPECT_TRUE(dimmedElements(values).empty());

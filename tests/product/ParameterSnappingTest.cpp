@@ -15,7 +15,7 @@ constexpr float floatMax = std::numeric_limits<float>::max();
 // A unit-step entry over 0..100000 whose switches each test turns on.
 QVNParamSpec unitStepEntry()
 {
-    return {0, 0.0f, 100000.0f, 0.0f, {1, 1}, {1, 1}, {1, 1}, false, false, false, -1.0f, "test", false, false, false};
+    return { 0, 0.0f, 100000.0f, 0.0f, { 1, 1 }, { 1, 1 }, { 1, 1 }, false, false, false, -1.0f, "test", false, false, false };
 }
 } // namespace
 
@@ -28,19 +28,38 @@ TEST(ParameterSnapping, ProductValuesSnapToWholeChoicesInsideTheRange)
         float expected;
     };
     const Case cases[] = {
-        {2, 2.5f, 3.0f},     {2, 2.4999f, 2.0f},   {0, 0.5f, 1.0f},    {3, 0.49f, 0.0f},
-        {1, 6.7f, 6.0f},     {1, 5.5f, 6.0f},      {4, 2.4f, 2.0f},    {4, 4.0f, 4.0f},
-        {0, -0.5f, 0.0f},    {1, -0.5f, 0.0f},     {2, -0.5f, 0.0f},   {3, -0.5f, 0.0f},
-        {4, -0.5f, 0.0f},    {1, 3.0f, 3.0f},      {2, 0.0f, 0.0f},
+        { 2, 2.5f, 3.0f },
+        { 2, 2.4999f, 2.0f },
+        { 0, 0.5f, 1.0f },
+        { 3, 0.49f, 0.0f },
+        { 1, 6.7f, 6.0f },
+        { 1, 5.5f, 6.0f },
+        { 4, 2.4f, 2.0f },
+        { 4, 4.0f, 4.0f },
+        { 0, -0.5f, 0.0f },
+        { 1, -0.5f, 0.0f },
+        { 2, -0.5f, 0.0f },
+        { 3, -0.5f, 0.0f },
+        { 4, -0.5f, 0.0f },
+        { 1, 3.0f, 3.0f },
+        { 2, 0.0f, 0.0f },
         // NaN snaps to the lower bound; values beyond the int32 grid clamp.
-        {1, nan, 0.0f},      {4, -nan, 0.0f},      {1, inf, 6.0f},     {1, -inf, 0.0f},
-        {1, 3.0e9f, 6.0f},   {1, -3.0e9f, 0.0f},   {4, floatMax, 4.0f}, {4, -floatMax, 0.0f},
-        {1, 2147483520.0f, 6.0f}, {1, 2147483648.0f, 6.0f}, {1, -2147483648.0f, 0.0f},
+        { 1, nan, 0.0f },
+        { 4, -nan, 0.0f },
+        { 1, inf, 6.0f },
+        { 1, -inf, 0.0f },
+        { 1, 3.0e9f, 6.0f },
+        { 1, -3.0e9f, 0.0f },
+        { 4, floatMax, 4.0f },
+        { 4, -floatMax, 0.0f },
+        { 1, 2147483520.0f, 6.0f },
+        { 1, 2147483648.0f, 6.0f },
+        { 1, -2147483648.0f, 0.0f },
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(snapParameterValue(c.index, c.value), c.expected) << "index " << c.index << " value " << c.value;
-        for (int mode : {0, 1, 2, 7, -1})
+        for (int mode : { 0, 1, 2, 7, -1 })
             EXPECT_EQ(snapParameterValueForMode(c.index, mode, c.value), c.expected)
                 << "index " << c.index << " value " << c.value << " mode " << mode;
     }
@@ -60,9 +79,9 @@ TEST(ParameterSnapping, NormalisedValuesScaleIntoThePlainRange)
 TEST(ParameterSnapping, EveryProductParameterStepsByOneChoiceInEveryMode)
 {
     for (unsigned index = 0; index < 5; ++index)
-        for (int mode : {0, 1, 2, 3})
-            for (float value : {0.0f, 0.3f, 3.0f, 9.99f, 1234.0f, -5000.0f, nan})
-                EXPECT_EQ(stepForValue(index, mode, value), (StepRatio{1, 1}))
+        for (int mode : { 0, 1, 2, 3 })
+            for (float value : { 0.0f, 0.3f, 3.0f, 9.99f, 1234.0f, -5000.0f, nan })
+                EXPECT_EQ(stepForValue(index, mode, value), (StepRatio { 1, 1 }))
                     << "index " << index << " mode " << mode << " value " << value;
 }
 
@@ -75,14 +94,13 @@ TEST(ParameterSnapping, ThreeDigitGridKeepsThreeSignificantDigits)
         float value;
         StepRatio expected;
     };
-    const Case cases[] = {{12345.0f, {100, 1}}, {1234.0f, {10, 1}}, {1000.0f, {10, 1}}, {999.0f, {1, 1}},
-                          {-5000.0f, {1, 1}},   {0.0f, {1, 1}},     {nan, {1, 1}}};
+    const Case cases[] = { { 12345.0f, { 100, 1 } }, { 1234.0f, { 10, 1 } }, { 1000.0f, { 10, 1 } }, { 999.0f, { 1, 1 } }, { -5000.0f, { 1, 1 } }, { 0.0f, { 1, 1 } }, { nan, { 1, 1 } } };
     for (const Case& c : cases)
-        for (int mode : {0, 1})
+        for (int mode : { 0, 1 })
             EXPECT_EQ(stepForValue(entry, mode, c.value), c.expected) << c.value << " mode " << mode;
 
     // Beyond the int32 grid the step saturates instead of overflowing.
-    EXPECT_EQ(stepForValue(entry, 0, inf), (StepRatio{std::numeric_limits<int32_t>::max(), 1}));
+    EXPECT_EQ(stepForValue(entry, 0, inf), (StepRatio { std::numeric_limits<int32_t>::max(), 1 }));
     EXPECT_EQ(stepForValue(entry, 0, 3.0e38f).numerator, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 100000.0f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 12345.0f), 12300.0f);
@@ -93,44 +111,44 @@ TEST(ParameterSnapping, ThreeDigitSteppingLeavesTheValueGridAlone)
 {
     QVNParamSpec entry = unitStepEntry();
     entry.threeDigitStepping = true;
-    entry.coarseStep = {10, 1};
-    EXPECT_EQ(stepForValue(entry, 0, 12345.0f), (StepRatio{1, 1}));
-    EXPECT_EQ(stepForValue(entry, 1, 12345.0f), (StepRatio{100, 1}));
+    entry.coarseStep = { 10, 1 };
+    EXPECT_EQ(stepForValue(entry, 0, 12345.0f), (StepRatio { 1, 1 }));
+    EXPECT_EQ(stepForValue(entry, 1, 12345.0f), (StepRatio { 100, 1 }));
     // Coarse step larger than the value: ten times finer while that stays on the grid.
-    EXPECT_EQ(stepForValue(entry, 2, 5.0f), (StepRatio{10, 10}));
-    EXPECT_EQ(stepForValue(entry, 2, 500.0f), (StepRatio{10, 1}));
-    EXPECT_EQ(stepForValue(entry, 2, 5000.0f), (StepRatio{100, 1}));
+    EXPECT_EQ(stepForValue(entry, 2, 5.0f), (StepRatio { 10, 10 }));
+    EXPECT_EQ(stepForValue(entry, 2, 500.0f), (StepRatio { 10, 1 }));
+    EXPECT_EQ(stepForValue(entry, 2, 5000.0f), (StepRatio { 100, 1 }));
 
     entry.finerBelowTen = true;
-    EXPECT_EQ(stepForValue(entry, 1, 9.5f), (StepRatio{1, 10}));
-    EXPECT_EQ(stepForValue(entry, 0, 9.5f), (StepRatio{1, 10}));
-    EXPECT_EQ(stepForValue(entry, 1, 10.0f), (StepRatio{1, 1}));
+    EXPECT_EQ(stepForValue(entry, 1, 9.5f), (StepRatio { 1, 10 }));
+    EXPECT_EQ(stepForValue(entry, 0, 9.5f), (StepRatio { 1, 10 }));
+    EXPECT_EQ(stepForValue(entry, 1, 10.0f), (StepRatio { 1, 1 }));
 }
 
 TEST(ParameterSnapping, FinerStepsBelowTenAndBelowOne)
 {
     QVNParamSpec belowTen = unitStepEntry();
     belowTen.finerBelowTen = true;
-    for (int mode : {0, 1, 2})
+    for (int mode : { 0, 1, 2 })
     {
-        EXPECT_EQ(stepForValue(belowTen, mode, 9.99f), (StepRatio{1, 10}));
-        EXPECT_EQ(stepForValue(belowTen, mode, -9.99f), (StepRatio{1, 10}));
-        EXPECT_EQ(stepForValue(belowTen, mode, 10.0f), (StepRatio{1, 1}));
-        EXPECT_EQ(stepForValue(belowTen, mode, nan), (StepRatio{1, 1}));
+        EXPECT_EQ(stepForValue(belowTen, mode, 9.99f), (StepRatio { 1, 10 }));
+        EXPECT_EQ(stepForValue(belowTen, mode, -9.99f), (StepRatio { 1, 10 }));
+        EXPECT_EQ(stepForValue(belowTen, mode, 10.0f), (StepRatio { 1, 1 }));
+        EXPECT_EQ(stepForValue(belowTen, mode, nan), (StepRatio { 1, 1 }));
     }
     EXPECT_FLOAT_EQ(snapParameterValueForMode(belowTen, 0, 2.34f), 2.3f);
 
-    for (bool alternative : {false, true})
+    for (bool alternative : { false, true })
     {
         QVNParamSpec belowOne = unitStepEntry();
         (alternative ? belowOne.finerBelowOneAlt : belowOne.finerBelowOne) = true;
-        belowOne.gridStep = {1, 10};
-        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio{1, 10}));
-        EXPECT_EQ(stepForValue(belowOne, 2, 0.5f), (StepRatio{1, 10}));
-        EXPECT_EQ(stepForValue(belowOne, 0, 0.5f), (StepRatio{1, 10})); // the grid itself
-        EXPECT_EQ(stepForValue(belowOne, 1, 1.0f), (StepRatio{1, 1}));
-        belowOne.gridStep = {1, 1}; // a finer step would leave the grid
-        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio{1, 1}));
+        belowOne.gridStep = { 1, 10 };
+        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio { 1, 10 }));
+        EXPECT_EQ(stepForValue(belowOne, 2, 0.5f), (StepRatio { 1, 10 }));
+        EXPECT_EQ(stepForValue(belowOne, 0, 0.5f), (StepRatio { 1, 10 })); // the grid itself
+        EXPECT_EQ(stepForValue(belowOne, 1, 1.0f), (StepRatio { 1, 1 }));
+        belowOne.gridStep = { 1, 1 }; // a finer step would leave the grid
+        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio { 1, 1 }));
     }
 }
 
@@ -145,11 +163,18 @@ TEST(ParameterSnapping, OctaveStepsUseTheNearestPowerOfTwo)
         StepRatio expected;
     };
     const Case cases[] = {
-        {1, 3.0f, {4, 1}},    {1, 0.3f, {1, 4}},   {2, 1.0f, {1, 1}},      {0, 3.0f, {1, 1}},
+        { 1, 3.0f, { 4, 1 } },
+        { 1, 0.3f, { 1, 4 } },
+        { 2, 1.0f, { 1, 1 } },
+        { 0, 3.0f, { 1, 1 } },
         // No power of two for these: the unit step stays.
-        {1, 0.0f, {1, 1}},    {1, -3.0f, {1, 1}},  {1, nan, {1, 1}},       {1, inf, {1, 1}},
+        { 1, 0.0f, { 1, 1 } },
+        { 1, -3.0f, { 1, 1 } },
+        { 1, nan, { 1, 1 } },
+        { 1, inf, { 1, 1 } },
         // The exponent stays where an int32 holds the power.
-        {1, 3.0e38f, {1 << 30, 1}}, {1, 1.0e-30f, {1, 1 << 30}},
+        { 1, 3.0e38f, { 1 << 30, 1 } },
+        { 1, 1.0e-30f, { 1, 1 << 30 } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(stepForValue(entry, c.mode, c.value), c.expected) << c.value << " mode " << c.mode;
@@ -171,18 +196,18 @@ TEST(ParameterSnapping, OnlyTheFirstSetSwitchShapesTheStep)
         StepRatio expected;
     };
     const Case cases[] = {
-        {"below-ten only with three-digit stepping", true, true, false, false, 2, 9.5f, {1, 1}},
-        {"below-ten only with three-digit stepping", true, true, false, false, 1, 9.5f, {1, 1}},
-        {"below-ten before below-one", false, true, true, false, 1, 0.3f, {1, 10}},
-        {"below-ten above ten: no octave", false, true, false, true, 1, 30.0f, {1, 1}},
-        {"below-one above one: no octave", false, false, true, true, 1, 3.0f, {1, 1}},
-        {"unknown mode steps as mode 1", true, false, false, false, 7, 12345.0f, {100, 1}},
-        {"unknown mode steps as mode 1", false, false, false, true, 7, 3.0f, {4, 1}},
+        { "below-ten only with three-digit stepping", true, true, false, false, 2, 9.5f, { 1, 1 } },
+        { "below-ten only with three-digit stepping", true, true, false, false, 1, 9.5f, { 1, 1 } },
+        { "below-ten before below-one", false, true, true, false, 1, 0.3f, { 1, 10 } },
+        { "below-ten above ten: no octave", false, true, false, true, 1, 30.0f, { 1, 1 } },
+        { "below-one above one: no octave", false, false, true, true, 1, 3.0f, { 1, 1 } },
+        { "unknown mode steps as mode 1", true, false, false, false, 7, 12345.0f, { 100, 1 } },
+        { "unknown mode steps as mode 1", false, false, false, true, 7, 3.0f, { 4, 1 } },
     };
     for (const Case& c : cases)
     {
         QVNParamSpec entry = unitStepEntry();
-        entry.gridStep = {1, 100}; // fine enough for every ten-times-finer step
+        entry.gridStep = { 1, 100 }; // fine enough for every ten-times-finer step
         entry.threeDigitGrid = c.threeDigitGrid;
         entry.finerBelowTen = c.finerBelowTen;
         entry.finerBelowOne = c.finerBelowOne;
@@ -193,10 +218,10 @@ TEST(ParameterSnapping, OnlyTheFirstSetSwitchShapesTheStep)
     // Coarse steps above the value grow finer only while that stays on the value grid.
     QVNParamSpec coarse = unitStepEntry();
     coarse.threeDigitStepping = true;
-    coarse.coarseStep = {10, 1};
-    coarse.gridStep = {2, 1};
-    EXPECT_EQ(stepForValue(coarse, 2, 5.0f), (StepRatio{10, 1}));
-    EXPECT_EQ(stepForValue(coarse, 2, 12345.0f), (StepRatio{1000, 1}));
+    coarse.coarseStep = { 10, 1 };
+    coarse.gridStep = { 2, 1 };
+    EXPECT_EQ(stepForValue(coarse, 2, 5.0f), (StepRatio { 10, 1 }));
+    EXPECT_EQ(stepForValue(coarse, 2, 12345.0f), (StepRatio { 1000, 1 }));
 }
 
 TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
@@ -216,22 +241,22 @@ TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
 TEST(ParameterSnapping, FractionalStepsRoundOnTheirGridAndHugeMultiplesStayExact)
 {
     QVNParamSpec entry = unitStepEntry();
-    entry.gridStep = {1, 4};
+    entry.gridStep = { 1, 4 };
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 0.3f), 0.25f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 0.375f), 0.5f);
     // Quarter steps of 1e9 leave the int32 grid: the value still clamps to the range.
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 1.0e9f), 100000.0f);
     // A multiple beyond int32 inside a wide range keeps its value.
-    entry.gridStep = {1000, 1};
+    entry.gridStep = { 1000, 1 };
     entry.maxValue = 3.0e9f;
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.5e9f), 2.5e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.4999e9f), 2.4999e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 3.0e9f);
-    entry.gridStep = {3, 1};
+    entry.gridStep = { 3, 1 };
     EXPECT_EQ(snapParameterValueForMode(entry, 0, floatMax), 3.0e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, -floatMax), 0.0f);
     // A zero step has no grid: the value is only clamped.
-    entry.gridStep = {0, 1};
+    entry.gridStep = { 0, 1 };
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.3f), 5.3f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 4.0e9f), 3.0e9f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), 0.0f);
@@ -244,11 +269,37 @@ TEST(ParameterSnapping, WholeStepsOnTheValueGridSnapAsTheGeneralGridDoes)
     entry.minValue = -3.0f;
     entry.maxValue = 6.0f;
     const float values[] = {
-        -0.0f, 0.0f, -0.4f, 0.4f, -0.5f, 0.5f, 1.4999999f, 1.5f, 2.5f, -2.5f, 5.5f, 5.9f, 6.0f, 6.5f, -3.5f,
-        1.0e-40f, -1.0e-40f, 8388607.5f, 2147483520.0f, 2147483648.0f, -2147483648.0f, 3.0e9f, -3.0e9f,
-        floatMax, -floatMax, inf, -inf, nan, -nan,
+        -0.0f,
+        0.0f,
+        -0.4f,
+        0.4f,
+        -0.5f,
+        0.5f,
+        1.4999999f,
+        1.5f,
+        2.5f,
+        -2.5f,
+        5.5f,
+        5.9f,
+        6.0f,
+        6.5f,
+        -3.5f,
+        1.0e-40f,
+        -1.0e-40f,
+        8388607.5f,
+        2147483520.0f,
+        2147483648.0f,
+        -2147483648.0f,
+        3.0e9f,
+        -3.0e9f,
+        floatMax,
+        -floatMax,
+        inf,
+        -inf,
+        nan,
+        -nan,
     };
-    for (const float rangeDivisor : {-1.0f, 2.0f})
+    for (const float rangeDivisor : { -1.0f, 2.0f })
     {
         entry.rangeDivisor = rangeDivisor;
         for (const float value : values)

@@ -31,7 +31,7 @@ TEST(ProductTables, DSPParameterTableHoldsTheFiveUnitStepEntries)
         float maxValue;
         float defaultValue;
     };
-    const Row rows[] = {{"power", 1, 1}, {"bd", 6, 6}, {"da", 3, 2}, {"ab", 1, 1}, {"ns", 4, 0}};
+    const Row rows[] = { { "power", 1, 1 }, { "bd", 6, 6 }, { "da", 3, 2 }, { "ab", 1, 1 }, { "ns", 4, 0 } };
     ASSERT_EQ(paramSpecs.size(), 5u);
     for (int i = 0; i < 5; ++i)
     {
@@ -42,9 +42,9 @@ TEST(ProductTables, DSPParameterTableHoldsTheFiveUnitStepEntries)
         EXPECT_EQ(entry.minValue, 0.0f);
         EXPECT_EQ(entry.maxValue, rows[i].maxValue);
         EXPECT_EQ(entry.defaultValue, rows[i].defaultValue);
-        EXPECT_EQ(entry.gridStep, (StepRatio{1, 1}));
-        EXPECT_EQ(entry.coarseStep, (StepRatio{1, 1}));
-        EXPECT_EQ(entry.standardStep, (StepRatio{1, 1}));
+        EXPECT_EQ(entry.gridStep, (StepRatio { 1, 1 }));
+        EXPECT_EQ(entry.coarseStep, (StepRatio { 1, 1 }));
+        EXPECT_EQ(entry.standardStep, (StepRatio { 1, 1 }));
         EXPECT_FALSE(entry.threeDigitGrid || entry.threeDigitStepping || entry.finerBelowTen || entry.finerBelowOne
                      || entry.octaveSteps || entry.finerBelowOneAlt);
         EXPECT_EQ(entry.rangeDivisor, -1.0f);
@@ -53,10 +53,7 @@ TEST(ProductTables, DSPParameterTableHoldsTheFiveUnitStepEntries)
 
 TEST(ProductTables, LayoutCodesMapToTheirChannelCounts)
 {
-    const std::map<int, int> expected{{-1, -1}, {0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 4},   {5, 5},
-                                      {6, 6},   {7, 8},   {8, 10},  {9, 6},   {10, 7},  {11, 7},  {12, 7},
-                                      {13, 9},  {14, 11}, {15, 13}, {16, 8},  {17, 8},  {18, 10}, {19, 12},
-                                      {20, 14}, {21, 13}, {22, 15}, {23, 14}, {24, 16}};
+    const std::map<int, int> expected { { -1, -1 }, { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 4 }, { 5, 5 }, { 6, 6 }, { 7, 8 }, { 8, 10 }, { 9, 6 }, { 10, 7 }, { 11, 7 }, { 12, 7 }, { 13, 9 }, { 14, 11 }, { 15, 13 }, { 16, 8 }, { 17, 8 }, { 18, 10 }, { 19, 12 }, { 20, 14 }, { 21, 13 }, { 22, 15 }, { 23, 14 }, { 24, 16 } };
     EXPECT_EQ(channelsForLayout, expected);
     EXPECT_EQ(channelCountForLayout(8), 10);
     EXPECT_EQ(channelCountForLayout(-1), -1);
@@ -71,8 +68,8 @@ TEST(ProductTables, LanguageListsHoldTheLanguageValues)
     EXPECT_EQ(TKQLanguage::ChineseSimplified, 8);
     EXPECT_EQ(TKQLanguage::Hebrew, 11);
     EXPECT_EQ(TKQLanguage::None, 12);
-    EXPECT_EQ(languageOrder, (std::vector<int>{0, 6, 3, 4, 5, 1, 2, 7, 11, 8, 9, 10, 12}));
-    EXPECT_EQ(offeredLanguages, (std::vector<int>{0, 6, 3, 4, 5, 7, 1, 2, 8, 9}));
+    EXPECT_EQ(languageOrder, (std::vector<int> { 0, 6, 3, 4, 5, 1, 2, 7, 11, 8, 9, 10, 12 }));
+    EXPECT_EQ(offeredLanguages, (std::vector<int> { 0, 6, 3, 4, 5, 7, 1, 2, 8, 9 }));
 }
 
 TEST(ProductTables, TaskButtonIdsAreFixed)
@@ -85,7 +82,7 @@ TEST(ProductTables, TaskButtonIdsAreFixed)
 
 TEST(ProductTables, DisplayOrderIsTheInverseOfTheDisplayRows)
 {
-    EXPECT_EQ(parameterDisplayOrder, (std::vector<int>{1, 2, 4, 3, 0}));
+    EXPECT_EQ(parameterDisplayOrder, (std::vector<int> { 1, 2, 4, 3, 0 }));
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(paramDefinitions[parameterDisplayOrder[row]].displayRow, row);
 }
@@ -98,9 +95,9 @@ TEST(ProductTables, ProductStringsAreExact)
     EXPECT_EQ(textFontPath, "/Library/Application Support/Quorvane/.assets/.textv.1");
     EXPECT_EQ(textFont2Path, "/Library/Application Support/Quorvane/.assets/.text2v.1");
     EXPECT_EQ(translationsPath, "/Library/Application Support/Quorvane/v3.15.0/0093_i18n.gz");
-    EXPECT_EQ(productSlugs, (std::vector<std::string>{"tessaline"}));
-    EXPECT_EQ(displayNames, (std::vector<std::string>{"Qvn Tessaline 3", "Tessaline 3", "T Saline 3", "T Slne 3",
-                                                      "TS 3", "TS3", "TS", "T"}));
+    EXPECT_EQ(productSlugs, (std::vector<std::string> { "tessaline" }));
+    EXPECT_EQ(displayNames, (std::vector<std::string> { "Qvn Tessaline 3", "Tessaline 3", "T Saline 3", "T Slne 3",
+                                                        "TS 3", "TS3", "TS", "T" }));
     for (std::size_t i = 1; i < displayNames.size(); ++i)
         EXPECT_LT(displayNames[i].size(), displayNames[i - 1].size()) << "longest first";
     EXPECT_EQ(defaultPresetUuid, "75d8fd70-ef41-413d-84d0-de2f56dc1ec9");

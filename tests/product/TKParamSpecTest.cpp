@@ -18,19 +18,19 @@ TKParamSpec populatedRecord()
     r.minValue = -1.0f;
     r.maxValue = 8.0f;
     r.dragHorizontal = true;
-    r.stepRatios = {{{1, 2}, {3, 4}, {5, 6}}};
+    r.stepRatios = { { { 1, 2 }, { 3, 4 }, { 5, 6 } } };
     r.name = "Name";
     r.identifier = "Identifier";
-    r.linkedParameters = {1, 2};
-    r.metaLinkList = {4};
-    r.themeColours = {{{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}}};
-    r.bounds = {1, 2, 3, 4};
-    r.valueArea = {5, 6, 7, 8};
-    r.markerArea = {9, 10, 11, 12};
-    r.altBounds = {{13, 14, 15, 16}, true};
-    r.hitExclusions = {{1, 1, 2, 2}};
+    r.linkedParameters = { 1, 2 };
+    r.metaLinkList = { 4 };
+    r.themeColours = { { { 0.1f, 0.2f, 0.3f }, { 0.4f, 0.5f, 0.6f } } };
+    r.bounds = { 1, 2, 3, 4 };
+    r.valueArea = { 5, 6, 7, 8 };
+    r.markerArea = { 9, 10, 11, 12 };
+    r.altBounds = { { 13, 14, 15, 16 }, true };
+    r.hitExclusions = { { 1, 1, 2, 2 } };
     r.cornerRadius = 3.0f;
-    r.dspKeys = {"k1", "k2"};
+    r.dspKeys = { "k1", "k2" };
     r.lowerPartner = 1;
     r.upperPartner = 2;
     r.partnerRatio = 0.5f;
@@ -38,7 +38,7 @@ TKParamSpec populatedRecord()
     r.controlKind = 7;
     r.textCode = 10;
     r.auxCode = 9;
-    r.textStyles = {{4, 18.0f, {{"weight", 700}}}};
+    r.textStyles = { { 4, 18.0f, { { "weight", 700 } } } };
     r.valueMode = 1;
     r.hostKind = 2;
     r.unitScaling = 1;
@@ -47,52 +47,52 @@ TKParamSpec populatedRecord()
     r.referenceValue = 440.0f;
     r.adaptiveDecimals = true;
     r.sliderLength = 120;
-    r.choiceAreas = {{0, 0, 10, 10}, {10, 0, 10, 10}};
-    r.choices = {"A", "B"};
-    r.translatedChoices = {{"fr", {"Un", "Deux"}}};
-    r.choiceTooltips = {"Tip A", "Tip B"};
+    r.choiceAreas = { { 0, 0, 10, 10 }, { 10, 0, 10, 10 } };
+    r.choices = { "A", "B" };
+    r.translatedChoices = { { "fr", { "Un", "Deux" } } };
+    r.choiceTooltips = { "Tip A", "Tip B" };
     r.unitSuffix = "Hz";
     r.valueFormat = "%0.2f";
-    r.specialValueTexts = {{0.0f, "Off"}};
-    r.shownForValue = {{1}, {2}};
-    r.hiddenForValue = {{2}, {1}};
-    r.disablesParameters = {{0.0f, {1}}};
-    r.disableTargets = {1};
+    r.specialValueTexts = { { 0.0f, "Off" } };
+    r.shownForValue = { { 1 }, { 2 } };
+    r.hiddenForValue = { { 2 }, { 1 } };
+    r.disablesParameters = { { 0.0f, { 1 } } };
+    r.disableTargets = { 1 };
     r.disableMode = 1;
-    r.overridingDisablers = {0};
-    r.disablesElements = {{1.0f, {0}}};
-    r.elementTargets = {0};
-    r.metaLinkMap = {{2u, {3}}};
+    r.overridingDisablers = { 0 };
+    r.disablesElements = { { 1.0f, { 0 } } };
+    r.elementTargets = { 0 };
+    r.metaLinkMap = { { 2u, { 3 } } };
     r.metaLinkSource = 1;
     r.metaLinkEnabled = true;
-    r.metaLinkTargets = {2};
+    r.metaLinkTargets = { 2 };
     r.derivedSource = 2;
     r.derivedActive = true;
     r.derivedCondition = 1;
     r.derivedInvert = 1;
-    r.layoutOverrides = {{{1, -1}, {0, QVNChecked<float>(2.0f)}}, {{0, 0}, {3, QVNChecked<float>()}}};
-    r.layoutRestrictedValues = {{1, {{0, 0}, {1, 1}}}};
-    r.snapPoints = {0.0f, 0.5f};
-    r.clickZones = {{1.0f, 0.0f, 5.0f}};
+    r.layoutOverrides = { { { 1, -1 }, { 0, QVNChecked<float>(2.0f) } }, { { 0, 0 }, { 3, QVNChecked<float>() } } };
+    r.layoutRestrictedValues = { { 1, { { 0, 0 }, { 1, 1 } } } };
+    r.snapPoints = { 0.0f, 0.5f };
+    r.clickZones = { { 1.0f, 0.0f, 5.0f } };
     r.choiceCount = 2.0f;
-    r.typedValues = {44100.0f, 48000.0f};
-    r.typedPatterns = {std::regex("^a+$"), std::regex("^b[0-9]$")};
+    r.typedValues = { 44100.0f, 48000.0f };
+    r.typedPatterns = { std::regex("^a+$"), std::regex("^b[0-9]$") };
     r.dragInverted = true;
-    r.auxEntries = {{1.5f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
-    r.hiddenChoices = {false, true};
+    r.auxEntries = { { 1.5f, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } } };
+    r.hiddenChoices = { false, true };
     r.containerIndex = 1;
-    r.auxCodes = {1, 5, 3, 0};
+    r.auxCodes = { 1, 5, 3, 0 };
     r.popupAccent = true;
-    r.groupIds = {1, 2, 3};
+    r.groupIds = { 1, 2, 3 };
     r.groupFlag = true;
-    r.languageOffsets = {{"ja", {1.0f, -2.0f}}};
+    r.languageOffsets = { { "ja", { 1.0f, -2.0f } } };
     return r;
 }
 
 bool sameOverride(const TKParamSpec::LayoutOverride& a, const TKParamSpec::LayoutOverride& b)
 {
     return a.mode == b.mode && a.value.isValid() == b.value.isValid()
-           && (! a.value.isValid() || a.value.value() == b.value.value());
+           && (!a.value.isValid() || a.value.value() == b.value.value());
 }
 
 // Patterns cannot be compared directly: the copies must accept the same texts.
@@ -101,7 +101,7 @@ bool samePatterns(const std::vector<std::regex>& a, const std::vector<std::regex
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        for (const char* probe : {"a", "aaa", "b1", "b", "x"})
+        for (const char* probe : { "a", "aaa", "b1", "b", "x" })
             if (std::regex_match(probe, a[i]) != std::regex_match(probe, b[i]))
                 return false;
     return true;
@@ -197,9 +197,9 @@ TEST(TKParamSpec, DefaultRecordIsEmptyWithZeroStepsAndNoAltBounds)
 {
     const TKParamSpec r;
     for (const StepRatio& step : r.stepRatios)
-        EXPECT_EQ(step, (StepRatio{0, 1}));
-    EXPECT_EQ(r.themeColours, TKThemeColours{});
-    EXPECT_EQ(r.bounds, TKRect{});
+        EXPECT_EQ(step, (StepRatio { 0, 1 }));
+    EXPECT_EQ(r.themeColours, TKThemeColours {});
+    EXPECT_EQ(r.bounds, TKRect {});
     EXPECT_FALSE(r.altBounds.isSet);
     EXPECT_EQ(r.metaLinkSource, 0);
     EXPECT_FALSE(r.metaLinkEnabled);
@@ -229,8 +229,8 @@ TEST(TKParamSpec, CopiesAreDeepInEveryField)
     const TKParamSpec reference = populatedRecord();
     expectSameRecord(constructed, reference);
     expectSameRecord(assigned, reference);
-    EXPECT_EQ(constructed.layoutOverrides.at({1, -1}).value.value(), 2.0f);
-    EXPECT_FALSE(constructed.layoutOverrides.at({0, 0}).value.isValid());
+    EXPECT_EQ(constructed.layoutOverrides.at({ 1, -1 }).value.value(), 2.0f);
+    EXPECT_FALSE(constructed.layoutOverrides.at({ 0, 0 }).value.isValid());
 }
 
 TEST(TKParamSpec, SelfAssignmentChangesNothing)
@@ -244,18 +244,18 @@ TEST(TKParamSpec, SelfAssignmentChangesNothing)
 TEST(TKParamSpec, LayoutPairsOrderByInputThenOutput)
 {
     using Pair = TKParamSpec::LayoutPair;
-    EXPECT_TRUE((Pair{-1, 5} < Pair{0, 0}));
-    EXPECT_TRUE((Pair{1, 0} < Pair{1, 1}));
-    EXPECT_FALSE((Pair{1, 1} < Pair{1, 1}));
+    EXPECT_TRUE((Pair { -1, 5 } < Pair { 0, 0 }));
+    EXPECT_TRUE((Pair { 1, 0 } < Pair { 1, 1 }));
+    EXPECT_FALSE((Pair { 1, 1 } < Pair { 1, 1 }));
 }
 
 TEST(TKParamSpec, DisablingMatchesExactValuesAndOnlyListedTargets)
 {
     TKParamSpec r;
-    r.disablesParameters = {{0.0f, {1, 2}}, {3.0f, {4}}};
-    r.disableTargets = {1, 4}; // 2 is listed in a rule but never updated
-    r.disablesElements = {{0.0f, {0, 1}}};
-    r.elementTargets = {0};
+    r.disablesParameters = { { 0.0f, { 1, 2 } }, { 3.0f, { 4 } } };
+    r.disableTargets = { 1, 4 }; // 2 is listed in a rule but never updated
+    r.disablesElements = { { 0.0f, { 0, 1 } } };
+    r.elementTargets = { 0 };
 
     struct Case
     {
@@ -264,35 +264,40 @@ TEST(TKParamSpec, DisablingMatchesExactValuesAndOnlyListedTargets)
         bool disabled;
     };
     const Case parameterCases[] = {
-        {0.0f, 1, true},     {0.0001f, 1, false}, {-0.0f, 1, true}, {0.0f, 2, false}, {0.0f, 4, false},
-        {3.0f, 4, true},     {3.0f, 1, false},    {2.9999f, 4, false},
-        {std::numeric_limits<float>::quiet_NaN(), 1, false},
+        { 0.0f, 1, true },
+        { 0.0001f, 1, false },
+        { -0.0f, 1, true },
+        { 0.0f, 2, false },
+        { 0.0f, 4, false },
+        { 3.0f, 4, true },
+        { 3.0f, 1, false },
+        { 2.9999f, 4, false },
+        { std::numeric_limits<float>::quiet_NaN(), 1, false },
     };
     for (const Case& c : parameterCases)
         EXPECT_EQ(r.disablesParameter(c.value, c.target), c.disabled) << c.value << " -> " << c.target;
 
-    const Case elementCases[] = {{0.0f, 0, true},  {0.0f, 1, false}, {1.0f, 0, false},
-                                 {0.0001f, 0, false}, {std::numeric_limits<float>::quiet_NaN(), 0, false}};
+    const Case elementCases[] = { { 0.0f, 0, true }, { 0.0f, 1, false }, { 1.0f, 0, false }, { 0.0001f, 0, false }, { std::numeric_limits<float>::quiet_NaN(), 0, false } };
     for (const Case& c : elementCases)
         EXPECT_EQ(r.disablesElement(c.value, c.target), c.disabled) << c.value << " -> element " << c.target;
 
-    EXPECT_FALSE(TKParamSpec{}.disablesParameter(0.0f, 0));
-    EXPECT_FALSE(TKParamSpec{}.disablesElement(0.0f, 0));
+    EXPECT_FALSE(TKParamSpec {}.disablesParameter(0.0f, 0));
+    EXPECT_FALSE(TKParamSpec {}.disablesElement(0.0f, 0));
 }
 
 TEST(TKParamSpec, VisibilityAppliesOnlyWhereBothTablesReachTheValue)
 {
     TKParamSpec r;
-    r.hiddenForValue = {{1}, {2}, {3}};
-    r.shownForValue = {{4}, {0}};
+    r.hiddenForValue = { { 1 }, { 2 }, { 3 } };
+    r.shownForValue = { { 4 }, { 0 } };
 
     const auto atZero = r.visibilityFor(0.0f);
-    EXPECT_EQ(atZero.hidden, (std::vector<int>{1}));
-    EXPECT_EQ(atZero.shown, (std::vector<int>{4}));
+    EXPECT_EQ(atZero.hidden, (std::vector<int> { 1 }));
+    EXPECT_EQ(atZero.shown, (std::vector<int> { 4 }));
     const auto atOne = r.visibilityFor(1.7f); // truncated
-    EXPECT_EQ(atOne.hidden, (std::vector<int>{2}));
-    EXPECT_EQ(atOne.shown, (std::vector<int>{0}));
-    for (float outside : {2.0f, 3.0f, -1.0f, 1.0e30f, std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_EQ(atOne.hidden, (std::vector<int> { 2 }));
+    EXPECT_EQ(atOne.shown, (std::vector<int> { 0 }));
+    for (float outside : { 2.0f, 3.0f, -1.0f, 1.0e30f, std::numeric_limits<float>::quiet_NaN() })
     {
         const auto none = r.visibilityFor(outside);
         EXPECT_TRUE(none.hidden.empty() && none.shown.empty()) << outside;
@@ -308,12 +313,24 @@ TEST(TKParamSpec, ControlKindSelectsTheControlClass)
         TKControlType expected;
     };
     const Case cases[] = {
-        {0, -1, TKControlType::Slider},  {0, 0, TKControlType::Range},    {0, 3, TKControlType::Range},
-        {1, -1, TKControlType::Indexed}, {2, -1, TKControlType::Indexed}, {3, 2, TKControlType::Indexed},
-        {13, -1, TKControlType::Indexed}, {6, -1, TKControlType::Number}, {7, -1, TKControlType::Toggle},
-        {8, -1, TKControlType::Toggle},  {11, -1, TKControlType::Blank},  {12, -1, TKControlType::Sketch},
-        {4, -1, TKControlType::None},    {5, -1, TKControlType::None},    {9, -1, TKControlType::None},
-        {10, -1, TKControlType::None},   {14, -1, TKControlType::None},   {-1, -1, TKControlType::None},
+        { 0, -1, TKControlType::Slider },
+        { 0, 0, TKControlType::Range },
+        { 0, 3, TKControlType::Range },
+        { 1, -1, TKControlType::Indexed },
+        { 2, -1, TKControlType::Indexed },
+        { 3, 2, TKControlType::Indexed },
+        { 13, -1, TKControlType::Indexed },
+        { 6, -1, TKControlType::Number },
+        { 7, -1, TKControlType::Toggle },
+        { 8, -1, TKControlType::Toggle },
+        { 11, -1, TKControlType::Blank },
+        { 12, -1, TKControlType::Sketch },
+        { 4, -1, TKControlType::None },
+        { 5, -1, TKControlType::None },
+        { 9, -1, TKControlType::None },
+        { 10, -1, TKControlType::None },
+        { 14, -1, TKControlType::None },
+        { -1, -1, TKControlType::None },
     };
     for (const Case& c : cases)
     {

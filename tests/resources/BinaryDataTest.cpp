@@ -19,16 +19,16 @@ struct EmbeddedFile
 
 // The order is the one the drawing and font readers rely on.
 const EmbeddedFile embeddedFiles[] = {
-    {"TKDrawing_json_gz", "TKDrawing.json.gz", "TKDrawing.json.gz"},
-    {"QvnNumbersCompressed_ttf", "QvnNumbersCompressed.ttf", "fonts/QvnNumbersCompressed.ttf"},
-    {"PluginSymbols_otf", "PluginSymbols.otf", "fonts/PluginSymbols.otf"},
-    {"CustomEmbedFont_ttf", "CustomEmbedFont.ttf", "fonts/CustomEmbedFont.ttf"},
+    { "TKDrawing_json_gz", "TKDrawing.json.gz", "TKDrawing.json.gz" },
+    { "QvnNumbersCompressed_ttf", "QvnNumbersCompressed.ttf", "fonts/QvnNumbersCompressed.ttf" },
+    { "PluginSymbols_otf", "PluginSymbols.otf", "fonts/PluginSymbols.otf" },
+    { "CustomEmbedFont_ttf", "CustomEmbedFont.ttf", "fonts/CustomEmbedFont.ttf" },
 };
 
 std::vector<char> readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 } // namespace
 
@@ -55,7 +55,7 @@ TEST(BinaryData, EmbedsTheCommittedFilesInTableOrder)
 
 TEST(BinaryData, UnknownOrMissingNamesFindNothing)
 {
-    for (const char* name : {"TKDrawing.json.gz", "tkdrawing_json_gz", "", static_cast<const char*>(nullptr)})
+    for (const char* name : { "TKDrawing.json.gz", "tkdrawing_json_gz", "", static_cast<const char*>(nullptr) })
     {
         int size = -1;
         EXPECT_EQ(BinaryData::getNamedResource(name, size), nullptr);

@@ -11,7 +11,7 @@ namespace
 {
 std::string le16(unsigned value)
 {
-    return {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
+    return { static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff) };
 }
 
 std::string le32(unsigned value)
@@ -29,7 +29,7 @@ std::string floatBytes(float value)
 TEST(FloatWavWriter, WritesIeeeFloatWithCbSizeAndFactChunk)
 {
     ToolTestFiles files;
-    const float frames[]{0.5f, -0.25f, 1.0f, 0.0f, -1.0f, 0.125f};
+    const float frames[] { 0.5f, -0.25f, 1.0f, 0.0f, -1.0f, 0.125f };
     FloatWavWriter writer(files / "three.wav", 2, 44100);
     writer.writeFrames(frames, 2);
     writer.writeFrames(frames + 4, 1);
@@ -76,7 +76,7 @@ TEST_P(SoxReadsToolOutput, WithoutWarnings)
     const ToolResult tool = runTool(GetParam().program, GetParam().arguments, files.folder());
     ASSERT_EQ(tool.exitStatus, 0) << tool.err;
 
-    const ToolResult sox = runTool(QVN_SOX, {"--i", "out.wav"}, files.folder());
+    const ToolResult sox = runTool(QVN_SOX, { "--i", "out.wav" }, files.folder());
     EXPECT_EQ(sox.exitStatus, 0);
     EXPECT_EQ(sox.err, "");
     EXPECT_NE(sox.out.find("32-bit Floating Point PCM"), std::string::npos) << sox.out;
@@ -84,8 +84,7 @@ TEST_P(SoxReadsToolOutput, WithoutWarnings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, SoxReadsToolOutput,
-                         testing::Values(ToolRunForOutput{"RenderWav", QVN_RENDER_WAV, {"stereo.wav", "out.wav"}},
-                                         ToolRunForOutput{"PluginHost", QVN_PLUGIN_HOST,
-                                                          {QVN_VST3_BUNDLE, "process", "stereo.wav", "out.wav"}}),
+                         testing::Values(ToolRunForOutput { "RenderWav", QVN_RENDER_WAV, { "stereo.wav", "out.wav" } },
+                                         ToolRunForOutput { "PluginHost", QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process", "stereo.wav", "out.wav" } }),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -16,7 +16,7 @@ struct Bundle
     const char* format;
     const char* path;
 };
-const Bundle bundles[]{{"VST3", QVN_VST3_BUNDLE}, {"LV2", QVN_LV2_BUNDLE}};
+const Bundle bundles[] { { "VST3", QVN_VST3_BUNDLE }, { "LV2", QVN_LV2_BUNDLE } };
 
 void PrintTo(const Bundle& bundle, std::ostream* stream)
 {
@@ -24,43 +24,35 @@ void PrintTo(const Bundle& bundle, std::ostream* stream)
 }
 
 // "{bundle}" stands for the bundle under test.
-const ToolCase pluginHostCases[]{
-    {"NoArguments", {}, 2, "", "usage: qvn_plugin_host", 0},
-    {"UnknownCommand", {"{bundle}", "run"}, 2, "", "unknown command \"run\"", 0},
-    {"DescribeWithExtraArgument", {"{bundle}", "describe", "extra"}, 2, "", "describe takes no further arguments", 0},
-    {"ProcessWithoutFiles", {"{bundle}", "process", "stereo.wav"}, 2, "", "process needs an input and an output", 0},
-    {"NotABundle", {"stereo.wav", "describe"}, 1, "", "stereo.wav: not a .vst3 or .lv2 bundle", 0},
-    {"MissingBundle", {"missing.lv2", "describe"}, 1, "", "missing.lv2: no such bundle", 0},
-    {"LV2FolderWithoutManifest", {"folder.lv2", "describe"}, 1, "", "folder.lv2: not an LV2 bundle (no manifest.ttl)", 0},
-    {"EmptyVST3Folder", {"folder.vst3", "describe"}, 1, "", "folder.vst3: no plug-in found in the bundle", 0},
-    {"MissingInput", {"{bundle}", "process", "missing.wav", "out.wav"}, 1, "", "missing.wav: no such file", 0},
-    {"InputIsFolder", {"{bundle}", "process", "folder.wav", "out.wav"}, 1, "", "folder.wav: it is a folder", 0},
-    {"EmptyInput", {"{bundle}", "process", "empty.wav", "out.wav"}, 1, "", "empty.wav: the file is empty", 0},
-    {"TextInput", {"{bundle}", "process", "text.wav", "out.wav"}, 1, "", "text.wav: not a WAV file", 0},
-    {"TruncatedHeader", {"{bundle}", "process", "truncated.wav", "out.wav"}, 1, "", "truncated.wav: not a WAV file", 0},
-    {"NoSamples", {"{bundle}", "process", "no-samples.wav", "out.wav"}, 1, "", "no-samples.wav: it holds no audio", 0},
-    {"InputIsOutput", {"{bundle}", "process", "stereo.wav", "./stereo.wav"}, 2, "", "is the input file", 0},
-    {"OutputFolderMissing", {"{bundle}", "process", "stereo.wav", "missing/out.wav"}, 1, "", "cannot write ", 0},
-    {"BlockZero", {"{bundle}", "process", "stereo.wav", "out.wav", "--block", "0"}, 2, "",
-     "--block needs a whole number from 1 to 65536, not \"0\"", 0},
-    {"BlockNegative", {"{bundle}", "process", "stereo.wav", "out.wav", "--block", "-5"}, 2, "", "not \"-5\"", 0},
-    {"BlockText", {"{bundle}", "process", "stereo.wav", "out.wav", "--block", "abc"}, 2, "", "not \"abc\"", 0},
-    {"BlockWithoutValue", {"{bundle}", "process", "stereo.wav", "out.wav", "--block"}, 2, "", "--block needs a whole number", 0},
-    {"UnknownOption", {"{bundle}", "process", "stereo.wav", "out.wav", "--gain", "2"}, 2, "", "unknown option \"--gain\"", 0},
-    {"SetWithoutValue", {"{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth"}, 2, "",
-     "--set needs \"Name=Value\", not \"Bit Depth\"", 0},
-    {"SetUnknownValue", {"{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16"}, 2, "",
-     "\"Bit Depth\" has no value \"16\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru", 0},
-    {"SetUnknownParameter", {"{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bits=8 Bit"}, 2, "",
-     "no parameter \"Bits\"; parameters: ", 0},
-    {"Stereo", {"{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16 Bit"}, 0,
-     "channels 1-2: peak ", "", 2},
-    {"Mono", {"{bundle}", "process", "mono.wav", "out.wav"}, 0,
-     "channel 1 on both inputs (written as 2 channels): peak ", "", 2},
-    {"SixChannels", {"{bundle}", "process", "six.wav", "out.wav"}, 0,
-     "channels 1-2 (3-6 passed through unchanged): peak ", "", 6},
-    {"NaNInput", {"{bundle}", "process", "nan.wav", "out.wav", "--set", "Bit Depth=8 Bit"}, 0,
-     "non-finite samples (NaN or infinity, left out of the figures): 3 in the input", "", 2},
+const ToolCase pluginHostCases[] {
+    { "NoArguments", {}, 2, "", "usage: qvn_plugin_host", 0 },
+    { "UnknownCommand", { "{bundle}", "run" }, 2, "", "unknown command \"run\"", 0 },
+    { "DescribeWithExtraArgument", { "{bundle}", "describe", "extra" }, 2, "", "describe takes no further arguments", 0 },
+    { "ProcessWithoutFiles", { "{bundle}", "process", "stereo.wav" }, 2, "", "process needs an input and an output", 0 },
+    { "NotABundle", { "stereo.wav", "describe" }, 1, "", "stereo.wav: not a .vst3 or .lv2 bundle", 0 },
+    { "MissingBundle", { "missing.lv2", "describe" }, 1, "", "missing.lv2: no such bundle", 0 },
+    { "LV2FolderWithoutManifest", { "folder.lv2", "describe" }, 1, "", "folder.lv2: not an LV2 bundle (no manifest.ttl)", 0 },
+    { "EmptyVST3Folder", { "folder.vst3", "describe" }, 1, "", "folder.vst3: no plug-in found in the bundle", 0 },
+    { "MissingInput", { "{bundle}", "process", "missing.wav", "out.wav" }, 1, "", "missing.wav: no such file", 0 },
+    { "InputIsFolder", { "{bundle}", "process", "folder.wav", "out.wav" }, 1, "", "folder.wav: it is a folder", 0 },
+    { "EmptyInput", { "{bundle}", "process", "empty.wav", "out.wav" }, 1, "", "empty.wav: the file is empty", 0 },
+    { "TextInput", { "{bundle}", "process", "text.wav", "out.wav" }, 1, "", "text.wav: not a WAV file", 0 },
+    { "TruncatedHeader", { "{bundle}", "process", "truncated.wav", "out.wav" }, 1, "", "truncated.wav: not a WAV file", 0 },
+    { "NoSamples", { "{bundle}", "process", "no-samples.wav", "out.wav" }, 1, "", "no-samples.wav: it holds no audio", 0 },
+    { "InputIsOutput", { "{bundle}", "process", "stereo.wav", "./stereo.wav" }, 2, "", "is the input file", 0 },
+    { "OutputFolderMissing", { "{bundle}", "process", "stereo.wav", "missing/out.wav" }, 1, "", "cannot write ", 0 },
+    { "BlockZero", { "{bundle}", "process", "stereo.wav", "out.wav", "--block", "0" }, 2, "", "--block needs a whole number from 1 to 65536, not \"0\"", 0 },
+    { "BlockNegative", { "{bundle}", "process", "stereo.wav", "out.wav", "--block", "-5" }, 2, "", "not \"-5\"", 0 },
+    { "BlockText", { "{bundle}", "process", "stereo.wav", "out.wav", "--block", "abc" }, 2, "", "not \"abc\"", 0 },
+    { "BlockWithoutValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--block" }, 2, "", "--block needs a whole number", 0 },
+    { "UnknownOption", { "{bundle}", "process", "stereo.wav", "out.wav", "--gain", "2" }, 2, "", "unknown option \"--gain\"", 0 },
+    { "SetWithoutValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth" }, 2, "", "--set needs \"Name=Value\", not \"Bit Depth\"", 0 },
+    { "SetUnknownValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16" }, 2, "", "\"Bit Depth\" has no value \"16\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru", 0 },
+    { "SetUnknownParameter", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bits=8 Bit" }, 2, "", "no parameter \"Bits\"; parameters: ", 0 },
+    { "Stereo", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16 Bit" }, 0, "channels 1-2: peak ", "", 2 },
+    { "Mono", { "{bundle}", "process", "mono.wav", "out.wav" }, 0, "channel 1 on both inputs (written as 2 channels): peak ", "", 2 },
+    { "SixChannels", { "{bundle}", "process", "six.wav", "out.wav" }, 0, "channels 1-2 (3-6 passed through unchanged): peak ", "", 6 },
+    { "NaNInput", { "{bundle}", "process", "nan.wav", "out.wav", "--set", "Bit Depth=8 Bit" }, 0, "non-finite samples (NaN or infinity, left out of the figures): 3 in the input", "", 2 },
 };
 
 class PluginHostCommandLine : public testing::TestWithParam<std::tuple<Bundle, ToolCase>>
@@ -99,7 +91,7 @@ protected:
 // Channels the stereo plug-in does not have come out as they went in.
 TEST_P(PluginHostFiles, ChannelsBeyondThePluginPassThroughUnchanged)
 {
-    ASSERT_EQ(host({GetParam().path, "process", "six.wav", "out.wav", "--set", "Bit Depth=8 Bit"}).exitStatus, 0);
+    ASSERT_EQ(host({ GetParam().path, "process", "six.wav", "out.wav", "--set", "Bit Depth=8 Bit" }).exitStatus, 0);
     const auto input = readBack(files / "six.wav");
     const auto output = readBack(files / "out.wav");
     ASSERT_TRUE(input && output);
@@ -112,7 +104,7 @@ TEST_P(PluginHostFiles, ChannelsBeyondThePluginPassThroughUnchanged)
 
 TEST_P(PluginHostFiles, ProcessedOutputIsNotReportedAsIdenticalWhenTheInputHasNaN)
 {
-    const ToolResult result = host({GetParam().path, "process", "nan.wav", "out.wav", "--set", "Bit Depth=8 Bit"});
+    const ToolResult result = host({ GetParam().path, "process", "nan.wav", "out.wav", "--set", "Bit Depth=8 Bit" });
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out.find("difference RMS -inf"), std::string::npos) << result.out;
     EXPECT_TRUE(std::regex_search(result.out, std::regex("difference RMS -[0-9.]+ dBFS"))) << result.out;
@@ -133,8 +125,8 @@ TEST(PluginHostLv2Bundle, LoadsTheNamedBundleWhenACopyIsInstalled)
         if (entry.path().extension() == ".ttl")
             fs::copy_file(entry.path(), installed / entry.path().filename());
 
-    const ToolResult result = runTool(QVN_PLUGIN_HOST, {built.string(), "describe"}, files.folder(),
-                                      {"HOME=" + (files / "home").string()});
+    const ToolResult result = runTool(QVN_PLUGIN_HOST, { built.string(), "describe" }, files.folder(),
+                                      { "HOME=" + (files / "home").string() });
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_NE(result.out.find("LV2 \"Qvn Tessaline 3\": 2 in, 2 out"), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");

@@ -7,42 +7,40 @@
 namespace
 {
 // "allowed: ..." lists every value of the parameter.
-const ToolCase renderWavCases[]{
-    {"NoArguments", {}, 2, "", "usage: qvn_render_wav", 0},
-    {"NoOutput", {"stereo.wav"}, 2, "", "usage: qvn_render_wav", 0},
-    {"MissingInput", {"missing.wav", "out.wav"}, 1, "", "cannot read missing.wav: no such file", 0},
-    {"InputIsFolder", {"folder.wav", "out.wav"}, 1, "", "cannot read folder.wav: it is a folder", 0},
-    {"EmptyInput", {"empty.wav", "out.wav"}, 1, "", "cannot read empty.wav: the file is empty", 0},
-    {"TextInput", {"text.wav", "out.wav"}, 1, "", "cannot read text.wav: ", 0},
-    {"TruncatedHeader", {"truncated.wav", "out.wav"}, 1, "", "cannot read truncated.wav: ", 0},
-    {"NoSamples", {"no-samples.wav", "out.wav"}, 1, "", "cannot read no-samples.wav: it holds no audio", 0},
-    {"OutputFolderMissing", {"stereo.wav", "missing/out.wav"}, 1, "", "cannot write missing/out.wav: ", 0},
-    {"Mono", {"mono.wav", "out.wav"}, 0, "", "", 1},
-    {"SixChannels", {"six.wav", "out.wav"}, 0, "", "", 6},
-    {"MonoToStereo", {"mono.wav", "out.wav", "channels=2"}, 0, "", "", 2},
-    {"NaNInput", {"nan.wav", "out.wav"}, 0, "", "warning: nan.wav holds 3 non-finite samples", 2},
-    {"BitDepthAsNumber", {"stereo.wav", "out.wav", "bd=16"}, 0, "", "", 2},
-    {"LabelsInAnyCase", {"stereo.wav", "out.wav", "bd=PASS THRU", "ns=high", "da=Low", "power=on", "ab=OFF"}, 0, "", "", 2},
-    {"Indices", {"stereo.wav", "out.wav", "bd=6", "da=0", "ns=4", "power=1", "ab=0"}, 0, "", "", 2},
-    {"BitDepth99", {"stereo.wav", "out.wav", "bd=99"}, 2, "",
-     "\"bd=99\" is not a value of Bit Depth; allowed: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru", 0},
-    {"BitDepthNegative", {"stereo.wav", "out.wav", "bd=-3"}, 2, "", "\"bd=-3\" is not a value of Bit Depth", 0},
-    {"BitDepthNaN", {"stereo.wav", "out.wav", "bd=nan"}, 2, "", "\"bd=nan\" is not a value of Bit Depth", 0},
-    {"BitDepthFraction", {"stereo.wav", "out.wav", "bd=2.6"}, 2, "", "\"bd=2.6\" is not a value of Bit Depth", 0},
-    {"BitDepthIndexPastEnd", {"stereo.wav", "out.wav", "bd=7"}, 2, "", "an index from 0 to 6", 0},
-    {"BitDepthEmpty", {"stereo.wav", "out.wav", "bd="}, 2, "", "\"bd=\" is not a value of Bit Depth", 0},
-    {"NoiseShapingUnknown", {"stereo.wav", "out.wav", "ns=extreme"}, 2, "",
-     "allowed: Optimal | None | Low | Medium | High", 0},
-    {"DitherAmountAsDecimal", {"stereo.wav", "out.wav", "da=2.0"}, 2, "", "allowed: None | Low | Optimal | High", 0},
-    {"PowerWord", {"stereo.wav", "out.wav", "power=yes"}, 2, "", "\"power=yes\" is not a value of Master On/Off", 0},
-    {"AutoBlankingIndexPastEnd", {"stereo.wav", "out.wav", "ab=2"}, 2, "", "allowed: Off | On", 0},
-    {"BlockZero", {"stereo.wav", "out.wav", "block=0"}, 2, "", "block must be a whole number from 1 to 65536", 0},
-    {"BlockNegative", {"stereo.wav", "out.wav", "block=-5"}, 2, "", "block must be a whole number", 0},
-    {"BlockText", {"stereo.wav", "out.wav", "block=abc"}, 2, "", "block must be a whole number", 0},
-    {"BlockTooLarge", {"stereo.wav", "out.wav", "block=65537"}, 2, "", "block must be a whole number", 0},
-    {"ChannelsZero", {"stereo.wav", "out.wav", "channels=0"}, 2, "", "channels must be a whole number", 0},
-    {"UnknownOption", {"stereo.wav", "out.wav", "gain=2"}, 2, "", "unknown option \"gain\"", 0},
-    {"OptionWithoutValue", {"stereo.wav", "out.wav", "bd"}, 2, "", "\"bd\" is not key=value", 0},
+const ToolCase renderWavCases[] {
+    { "NoArguments", {}, 2, "", "usage: qvn_render_wav", 0 },
+    { "NoOutput", { "stereo.wav" }, 2, "", "usage: qvn_render_wav", 0 },
+    { "MissingInput", { "missing.wav", "out.wav" }, 1, "", "cannot read missing.wav: no such file", 0 },
+    { "InputIsFolder", { "folder.wav", "out.wav" }, 1, "", "cannot read folder.wav: it is a folder", 0 },
+    { "EmptyInput", { "empty.wav", "out.wav" }, 1, "", "cannot read empty.wav: the file is empty", 0 },
+    { "TextInput", { "text.wav", "out.wav" }, 1, "", "cannot read text.wav: ", 0 },
+    { "TruncatedHeader", { "truncated.wav", "out.wav" }, 1, "", "cannot read truncated.wav: ", 0 },
+    { "NoSamples", { "no-samples.wav", "out.wav" }, 1, "", "cannot read no-samples.wav: it holds no audio", 0 },
+    { "OutputFolderMissing", { "stereo.wav", "missing/out.wav" }, 1, "", "cannot write missing/out.wav: ", 0 },
+    { "Mono", { "mono.wav", "out.wav" }, 0, "", "", 1 },
+    { "SixChannels", { "six.wav", "out.wav" }, 0, "", "", 6 },
+    { "MonoToStereo", { "mono.wav", "out.wav", "channels=2" }, 0, "", "", 2 },
+    { "NaNInput", { "nan.wav", "out.wav" }, 0, "", "warning: nan.wav holds 3 non-finite samples", 2 },
+    { "BitDepthAsNumber", { "stereo.wav", "out.wav", "bd=16" }, 0, "", "", 2 },
+    { "LabelsInAnyCase", { "stereo.wav", "out.wav", "bd=PASS THRU", "ns=high", "da=Low", "power=on", "ab=OFF" }, 0, "", "", 2 },
+    { "Indices", { "stereo.wav", "out.wav", "bd=6", "da=0", "ns=4", "power=1", "ab=0" }, 0, "", "", 2 },
+    { "BitDepth99", { "stereo.wav", "out.wav", "bd=99" }, 2, "", "\"bd=99\" is not a value of Bit Depth; allowed: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru", 0 },
+    { "BitDepthNegative", { "stereo.wav", "out.wav", "bd=-3" }, 2, "", "\"bd=-3\" is not a value of Bit Depth", 0 },
+    { "BitDepthNaN", { "stereo.wav", "out.wav", "bd=nan" }, 2, "", "\"bd=nan\" is not a value of Bit Depth", 0 },
+    { "BitDepthFraction", { "stereo.wav", "out.wav", "bd=2.6" }, 2, "", "\"bd=2.6\" is not a value of Bit Depth", 0 },
+    { "BitDepthIndexPastEnd", { "stereo.wav", "out.wav", "bd=7" }, 2, "", "an index from 0 to 6", 0 },
+    { "BitDepthEmpty", { "stereo.wav", "out.wav", "bd=" }, 2, "", "\"bd=\" is not a value of Bit Depth", 0 },
+    { "NoiseShapingUnknown", { "stereo.wav", "out.wav", "ns=extreme" }, 2, "", "allowed: Optimal | None | Low | Medium | High", 0 },
+    { "DitherAmountAsDecimal", { "stereo.wav", "out.wav", "da=2.0" }, 2, "", "allowed: None | Low | Optimal | High", 0 },
+    { "PowerWord", { "stereo.wav", "out.wav", "power=yes" }, 2, "", "\"power=yes\" is not a value of Master On/Off", 0 },
+    { "AutoBlankingIndexPastEnd", { "stereo.wav", "out.wav", "ab=2" }, 2, "", "allowed: Off | On", 0 },
+    { "BlockZero", { "stereo.wav", "out.wav", "block=0" }, 2, "", "block must be a whole number from 1 to 65536", 0 },
+    { "BlockNegative", { "stereo.wav", "out.wav", "block=-5" }, 2, "", "block must be a whole number", 0 },
+    { "BlockText", { "stereo.wav", "out.wav", "block=abc" }, 2, "", "block must be a whole number", 0 },
+    { "BlockTooLarge", { "stereo.wav", "out.wav", "block=65537" }, 2, "", "block must be a whole number", 0 },
+    { "ChannelsZero", { "stereo.wav", "out.wav", "channels=0" }, 2, "", "channels must be a whole number", 0 },
+    { "UnknownOption", { "stereo.wav", "out.wav", "gain=2" }, 2, "", "unknown option \"gain\"", 0 },
+    { "OptionWithoutValue", { "stereo.wav", "out.wav", "bd" }, 2, "", "\"bd\" is not key=value", 0 },
 };
 
 class RenderWavCommandLine : public testing::TestWithParam<ToolCase>
@@ -76,9 +74,9 @@ TEST_F(RenderWavFiles, RefusesAnOutputThatIsTheInputByAnyPath)
 {
     const std::string before = fileBytes(files / "stereo.wav");
     std::filesystem::create_hard_link(files / "stereo.wav", files / "link.wav");
-    for (const char* output : {"stereo.wav", "./stereo.wav", "folder.wav/../stereo.wav", "link.wav"})
+    for (const char* output : { "stereo.wav", "./stereo.wav", "folder.wav/../stereo.wav", "link.wav" })
     {
-        const ToolResult result = render({"stereo.wav", output});
+        const ToolResult result = render({ "stereo.wav", output });
         EXPECT_EQ(result.exitStatus, 2) << output;
         EXPECT_NE(result.err.find("is the input file"), std::string::npos) << result.err;
     }
@@ -88,22 +86,22 @@ TEST_F(RenderWavFiles, RefusesAnOutputThatIsTheInputByAnyPath)
 TEST_F(RenderWavFiles, EveryFormOfALabelSelectsTheSameValue)
 {
     std::string first;
-    for (const char* form : {"bd=16", "bd=16 Bit", "bd=16 BIT", "bd=2"})
+    for (const char* form : { "bd=16", "bd=16 Bit", "bd=16 BIT", "bd=2" })
     {
         // Dither is off so that runs compare bit for bit.
-        ASSERT_EQ(render({"stereo.wav", "out.wav", form, "da=None"}).exitStatus, 0) << form;
+        ASSERT_EQ(render({ "stereo.wav", "out.wav", form, "da=None" }).exitStatus, 0) << form;
         const std::string output = fileBytes(files / "out.wav");
         if (first.empty())
             first = output;
         EXPECT_EQ(output, first) << form;
     }
-    ASSERT_EQ(render({"stereo.wav", "out.wav", "bd=Pass Thru", "da=None"}).exitStatus, 0);
+    ASSERT_EQ(render({ "stereo.wav", "out.wav", "bd=Pass Thru", "da=None" }).exitStatus, 0);
     EXPECT_NE(fileBytes(files / "out.wav"), first);
 }
 
 TEST_F(RenderWavFiles, PassThruLeavesTheSamplesAlone)
 {
-    ASSERT_EQ(render({"stereo.wav", "out.wav", "bd=pass thru"}).exitStatus, 0);
+    ASSERT_EQ(render({ "stereo.wav", "out.wav", "bd=pass thru" }).exitStatus, 0);
     const auto input = readBack(files / "stereo.wav");
     const auto output = readBack(files / "out.wav");
     ASSERT_TRUE(input && output);
@@ -114,7 +112,7 @@ TEST_F(RenderWavFiles, PassThruLeavesTheSamplesAlone)
 
 TEST_F(RenderWavFiles, SixteenBitOutputLiesOnTheSixteenBitGrid)
 {
-    ASSERT_EQ(render({"stereo.wav", "out.wav", "bd=16", "da=none", "ns=none"}).exitStatus, 0);
+    ASSERT_EQ(render({ "stereo.wav", "out.wav", "bd=16", "da=none", "ns=none" }).exitStatus, 0);
     const auto output = readBack(files / "out.wav");
     ASSERT_TRUE(output);
     for (int c = 0; c < 2; ++c)

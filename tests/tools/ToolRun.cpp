@@ -61,7 +61,7 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> argv{program};
+    std::vector<std::string> argv { program };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = environmentWith(extraEnvironment);
     std::vector<char*> argvPointers = pointers(argv);
@@ -77,7 +77,7 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
             throw std::runtime_error("lost " + program);
-    ToolResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), fileBytes(outPath), fileBytes(errPath)};
+    ToolResult result { WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), fileBytes(outPath), fileBytes(errPath) };
     fs::remove(outPath);
     fs::remove(errPath);
     return result;

@@ -58,7 +58,7 @@ ToolTestFiles::ToolTestFiles()
     writeBytes(path / "truncated.wav", fileBytes(path / "stereo.wav").substr(0, 20));
     writeBytes(path / "text.wav", "this is not audio\n");
     writeBytes(path / "empty.wav", "");
-    for (const char* folder : {"folder.wav", "folder.lv2", "folder.vst3"})
+    for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })
         fs::create_directory(path / folder);
 }
 

@@ -174,8 +174,7 @@ TEST_P(Convolution, StridesAndFactorsStayInsideTheArrays)
     std::vector<double> forward(4), wide(4), backward(4), wideBack(4);
     simd.vConv(a.data(), 1, f.data(), 1, forward.data(), 1, 4, 3);
     // QVNAVX2FMA and QVNAVX512F read every filterStride-th tap as their filter.
-    const bool strided = backend.name.find("QVNAVX2FMA") != std::string::npos ||
-                         backend.name.find("QVNAVX512F") != std::string::npos;
+    const bool strided = backend.name.find("QVNAVX2FMA") != std::string::npos || backend.name.find("QVNAVX512F") != std::string::npos;
     if (!strided)
     {
         simd.vConv(a.data(), 1, f.data(), 3, wide.data(), 1, 4, 3);

@@ -125,7 +125,7 @@ void checkElementCases(const SupportedBackend& backend, const std::vector<Elemen
                     const unsigned tailStart = block == 0 ? n : n - n % block;
                     for (unsigned i = 0; i < n; ++i)
                     {
-                        const Element<T> e { values[0][i], values[1][i],           values[2][i],
+                        const Element<T> e { values[0][i], values[1][i], values[2][i],
                                              values[3][i], i >= tailStart, backend.fused && c.shape.fusable };
                         ASSERT_TRUE(sameValue(c.expected(e), out[i]))
                             << "element " << i << ": a " << e.a << ", b " << e.b << ", c " << e.c << ", d " << e.d

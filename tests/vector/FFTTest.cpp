@@ -50,13 +50,13 @@ void expectNotAPowerOfTwo(unsigned n)
 
 TEST(FFTLength, OnlyNonZeroPowersOfTwoAreAccepted)
 {
-    for (const unsigned n : {0u, 3u, 1000u, 1023u, 0x80000001u, 0xFFFFFFFFu})
+    for (const unsigned n : { 0u, 3u, 1000u, 1023u, 0x80000001u, 0xFFFFFFFFu })
         expectNotAPowerOfTwo(n);
     EXPECT_THROW(Fwd_CtoC<double>(0), std::runtime_error);
     EXPECT_THROW(Inv_CtoC<double>(96), std::runtime_error);
     EXPECT_THROW(Inv_CtoR<double>(12), std::runtime_error);
 
-    for (const unsigned log2n : {0u, 1u, 10u, 14u})
+    for (const unsigned log2n : { 0u, 1u, 10u, 14u })
     {
         const Fwd_RtoC<double> real(1u << log2n);
         EXPECT_EQ(real.getData()->log2Length, static_cast<int>(log2n));
@@ -74,7 +74,7 @@ TEST(FFTScale, ForwardAndInverseConventionsArePairs)
     const Inv_CtoC<double> invComplex(64);
     const Inv_CtoR<float> invReal(64);
     const auto other = static_cast<Scaling>(7);
-    for (const Scaling s : {TrueAmplitude, other})
+    for (const Scaling s : { TrueAmplitude, other })
     {
         EXPECT_EQ(fwdReal.getScale(s), 1.0f / 64);
         EXPECT_EQ(fwdComplex.getScale(s), 1.0 / 64);
@@ -95,7 +95,7 @@ TYPED_TEST(FFTTest, ComplexTransformsFollowTheirScalingConventions)
     for (unsigned log2n = 1; log2n <= kMaxLog2; ++log2n)
     {
         SCOPED_TRACE(::testing::Message() << "log2n " << log2n);
-        const std::size_t n = std::size_t{1} << log2n;
+        const std::size_t n = std::size_t { 1 } << log2n;
         const T invN = T(1) / static_cast<T>(n);
         const auto inRe = ReferenceDFT::randomSignal<T>(n, 5 + log2n);
         const auto inIm = ReferenceDFT::randomSignal<T>(n, 55 + log2n);
@@ -141,7 +141,7 @@ TYPED_TEST(FFTTest, RealTransformsFollowTheirScalingConventions)
     for (unsigned log2n = 1; log2n <= kMaxLog2; ++log2n)
     {
         SCOPED_TRACE(::testing::Message() << "log2n " << log2n);
-        const std::size_t n = std::size_t{1} << log2n;
+        const std::size_t n = std::size_t { 1 } << log2n;
         const std::size_t half = n / 2;
         const T invN = T(1) / static_cast<T>(n);
         const auto signal = ReferenceDFT::randomSignal<T>(n, 9 + log2n);
@@ -263,9 +263,9 @@ TYPED_TEST(FFTTest, PackedSpectrumOfKnownSignals)
         long double value;
     };
     const Case cases[] = {
-        {"constant 0.75", [](unsigned) { return T(0.75); }, 0, 0.75L * n},
-        {"cos(2 pi j / n)", [](unsigned j) { return T(std::cos(2 * std::numbers::pi * j / n)); }, 1, n / 2.0L},
-        {"(-1)^j", [](unsigned j) { return T(j % 2 == 0 ? 1 : -1); }, half, n},
+        { "constant 0.75", [](unsigned) { return T(0.75); }, 0, 0.75L * n },
+        { "cos(2 pi j / n)", [](unsigned j) { return T(std::cos(2 * std::numbers::pi * j / n)); }, 1, n / 2.0L },
+        { "(-1)^j", [](unsigned j) { return T(j % 2 == 0 ? 1 : -1); }, half, n },
     };
     for (const auto& c : cases)
     {
@@ -305,7 +305,7 @@ TYPED_TEST(FFTTest, InitKeepsTheTransformsOfTheConstructedLength)
     Fwd_RtoC<T> fft(n);
     std::vector<T> re(n / 2), im(n / 2), reAfter(n / 2), imAfter(n / 2);
     fft.execute(signal.data(), re.data(), im.data());
-    for (const unsigned log2n : {3u, 9u, 12u})
+    for (const unsigned log2n : { 3u, 9u, 12u })
     {
         fft.getData()->init(log2n);
         fft.execute(signal.data(), reAfter.data(), imAfter.data());
@@ -329,8 +329,8 @@ TEST(FFTBackends, EveryImplementationGivesTheSameResults)
     auto transformAll = [](unsigned n) {
         const auto signal = ReferenceDFT::randomSignal<double>(n, 41);
         const auto imag = ReferenceDFT::randomSignal<double>(n, 42);
-        Results r{std::vector<double>(n / 2), std::vector<double>(n / 2), std::vector<double>(n),
-                  std::vector<double>(n), std::vector<double>(n)};
+        Results r { std::vector<double>(n / 2), std::vector<double>(n / 2), std::vector<double>(n),
+                    std::vector<double>(n), std::vector<double>(n) };
         Fwd_RtoC<double>(n).executeTrue(signal.data(), r.realRe.data(), r.realIm.data());
         Inv_CtoR<double>(n).execute(r.realRe.data(), r.realIm.data(), r.inverseReal.data());
         Fwd_CtoC<double>(n).executeTrue(signal.data(), imag.data(), r.complexRe.data(), r.complexIm.data());
@@ -338,11 +338,11 @@ TEST(FFTBackends, EveryImplementationGivesTheSameResults)
         return r;
     };
 
-    for (const unsigned n : {2u, 64u, 4096u})
+    for (const unsigned n : { 2u, 64u, 4096u })
     {
         const Results expected = transformAll(n);
         for (int level = 5; level <= 9; ++level)
-            for (const bool fma : {false, true})
+            for (const bool fma : { false, true })
             {
                 if (!vQVN_vSSETestInit(level, fma))
                     continue;
@@ -364,10 +364,10 @@ TEST(FFTAllocation, FailedSetUpRaisesBadAlloc)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
 #endif
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit limited = saved;
-    limited.rlim_cur = rlim_t{1} << 32; // 4 GiB of address space: far below what 2^30 points need
+    limited.rlim_cur = rlim_t { 1 } << 32; // 4 GiB of address space: far below what 2^30 points need
     if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limited.rlim_cur)
         GTEST_SKIP() << "address space already limited";
     ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);

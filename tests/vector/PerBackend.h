@@ -46,8 +46,8 @@ inline std::string backendParamName(const ::testing::TestParamInfo<const Support
 }
 
 // One instance per backend for which wanted(backend) holds; a processor may run none of them.
-#define QVN_INSTANTIATE_FOR_BACKENDS(Suite, wanted)                                                        \
-    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                                  \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(supportedBackendParams(wanted)),         \
+#define QVN_INSTANTIATE_FOR_BACKENDS(Suite, wanted)                                                \
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                          \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(supportedBackendParams(wanted)), \
                              backendParamName)
 #define QVN_INSTANTIATE_PER_BACKEND(Suite) QVN_INSTANTIATE_FOR_BACKENDS(Suite, anyBackend)

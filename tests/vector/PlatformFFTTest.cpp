@@ -41,7 +41,7 @@ TYPED_TEST(PlatformFFTTest, ComplexTransformsEqualTheDFTInBothDirectionsAndInPla
 {
     using T = TypeParam;
     this->forEachLengthAndSetup(0, [](const PlatformFFTSetup<T>& setup, unsigned log2n) {
-        const std::size_t n = std::size_t{1} << log2n;
+        const std::size_t n = std::size_t { 1 } << log2n;
         const auto inRe = ReferenceDFT::randomSignal<T>(n, 11 + log2n);
         const auto inIm = ReferenceDFT::randomSignal<T>(n, 101 + log2n);
         std::vector<Complex> x(n);
@@ -49,7 +49,7 @@ TYPED_TEST(PlatformFFTTest, ComplexTransformsEqualTheDFTInBothDirectionsAndInPla
             x[j] = Complex(inRe[j], inIm[j]);
 
         std::vector<T> tempRe(n), tempIm(n);
-        for (const auto direction : {FFTDirection::Forward, FFTDirection::Inverse})
+        for (const auto direction : { FFTDirection::Forward, FFTDirection::Inverse })
         {
             const auto roots = ReferenceDFT::unitRoots(n, direction == FFTDirection::Forward ? -1 : 1);
             std::vector<T> outRe(n), outIm(n);
@@ -75,7 +75,7 @@ TYPED_TEST(PlatformFFTTest, RealForwardLeavesTwiceThePackedDFT)
 {
     using T = TypeParam;
     this->forEachLengthAndSetup(1, [](const PlatformFFTSetup<T>& setup, unsigned log2n) {
-        const std::size_t n = std::size_t{1} << log2n;
+        const std::size_t n = std::size_t { 1 } << log2n;
         const std::size_t half = n / 2;
         const auto signal = ReferenceDFT::randomSignal<T>(n, 7 + log2n);
         std::vector<T> re(half), im(half), tempRe(half), tempIm(half);
@@ -99,7 +99,7 @@ TYPED_TEST(PlatformFFTTest, RealInverseOfAPackedSpectrumIsTheUnnormalisedInverse
 {
     using T = TypeParam;
     this->forEachLengthAndSetup(1, [](const PlatformFFTSetup<T>& setup, unsigned log2n) {
-        const std::size_t n = std::size_t{1} << log2n;
+        const std::size_t n = std::size_t { 1 } << log2n;
         const std::size_t half = n / 2;
         const auto re = ReferenceDFT::randomSignal<T>(half, 3 + log2n);
         const auto im = ReferenceDFT::randomSignal<T>(half, 31 + log2n);

@@ -85,8 +85,9 @@ struct Model
 
     T mean(const T* a, unsigned n) const
     {
-        T s = modelBlockSum<T>(n / narrowLanes, 1, narrowLanes, false, [=](unsigned i) { return a[i]; },
-                               [](unsigned) { return T(1); });
+        T s = modelBlockSum<T>(
+            n / narrowLanes, 1, narrowLanes, false, [=](unsigned i) { return a[i]; },
+            [](unsigned) { return T(1); });
         for (unsigned i = n / narrowLanes * narrowLanes; i < n; ++i)
             s += a[i];
         return s / T(n);

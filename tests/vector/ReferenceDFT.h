@@ -23,7 +23,7 @@ inline std::vector<Complex> unitRoots(std::size_t n, int sign)
     for (std::size_t m = 0; m < n; ++m)
     {
         const long double angle = 2.0L * std::numbers::pi_v<long double> * static_cast<long double>(m)
-                                / static_cast<long double>(n);
+                                  / static_cast<long double>(n);
         roots[m] = Complex(std::cos(angle), sign * std::sin(angle));
     }
     return roots;

@@ -55,8 +55,7 @@ std::vector<ElementCase<T>> shapingCases()
         { "vTriNorm", 1, [](S m, In in, T* o, unsigned n) { m.vTriNorm(in.a, o, n); },
           [](E e) { return std::fabs((std::nearbyint(e.a) - e.a) * T(2)); } },
     };
-    const std::vector<std::vector<T>> polys = { { T(4) }, { T(2), T(0), T(-1) }, { T(0.5), T(-1.25), T(2), T(0.125) },
-                                                { T(1), T(-1), T(1), T(-1), T(1), T(-1), T(1), T(0.5), T(3) } };
+    const std::vector<std::vector<T>> polys = { { T(4) }, { T(2), T(0), T(-1) }, { T(0.5), T(-1.25), T(2), T(0.125) }, { T(1), T(-1), T(1), T(-1), T(1), T(-1), T(1), T(0.5), T(3) } };
     for (const auto& c : polys)
         cases.push_back({ "vPoly", 1,
                           [c](S m, In in, T* o, unsigned n) { m.vPoly(in.a, c.data(), unsigned(c.size()), o, n); },

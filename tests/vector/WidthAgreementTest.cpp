@@ -98,30 +98,27 @@ std::vector<std::pair<const char*, Operation<T>>> agreeingOperations()
               m.vInterpQuad(tab, positions.data(), o2, n);
           } },
         { "vConv", [](S m, P a, P b, P, P, T* o, T*, unsigned n) {
-              if (n > 5)
-                  m.vConv(a, 1, b, 1, o, 1, n - 5, 6);
-          } },
-        { "vBiquadProcess",
-          [](S m, P a, P, P, P, T* o, T*, unsigned n) {
-              const T c[] = { T(0.3), T(0.2), T(0.1), T(1), T(-0.2), T(0.1) };
-              T d[] = { 0, 0 };
-              std::copy(a, a + n, o);
-              m.vBiquadProcess(o, n, c, d, 1);
-          } },
-        { "zvMul interleaved and split",
-          [](S m, P a, P b, P c, P d, T* o, T* o2, unsigned n) {
-              m.zvMul(reinterpret_cast<const QVNComplex<T>*>(a), reinterpret_cast<const QVNComplex<T>*>(b),
-                      reinterpret_cast<QVNComplex<T>*>(o), n / 2);
-              const QVNSplitComplex<T> x { const_cast<T*>(a), const_cast<T*>(b) };
-              const QVNSplitComplex<T> y { const_cast<T*>(c), const_cast<T*>(d) };
-              const QVNSplitComplex<T> z { o2, o2 + n / 2 };
-              m.zvMul(&x, &y, &z, n / 2);
-          } },
-        { "zvMulAdd interleaved",
-          [](S m, P a, P b, P, P, T* o, T*, unsigned n) {
-              m.zvMulAdd(reinterpret_cast<const QVNComplex<T>*>(a), reinterpret_cast<const QVNComplex<T>*>(b),
-                         reinterpret_cast<QVNComplex<T>*>(o), n / 2);
-          } },
+             if (n > 5)
+                 m.vConv(a, 1, b, 1, o, 1, n - 5, 6);
+         } },
+        { "vBiquadProcess", [](S m, P a, P, P, P, T* o, T*, unsigned n) {
+             const T c[] = { T(0.3), T(0.2), T(0.1), T(1), T(-0.2), T(0.1) };
+             T d[] = { 0, 0 };
+             std::copy(a, a + n, o);
+             m.vBiquadProcess(o, n, c, d, 1);
+         } },
+        { "zvMul interleaved and split", [](S m, P a, P b, P c, P d, T* o, T* o2, unsigned n) {
+             m.zvMul(reinterpret_cast<const QVNComplex<T>*>(a), reinterpret_cast<const QVNComplex<T>*>(b),
+                     reinterpret_cast<QVNComplex<T>*>(o), n / 2);
+             const QVNSplitComplex<T> x { const_cast<T*>(a), const_cast<T*>(b) };
+             const QVNSplitComplex<T> y { const_cast<T*>(c), const_cast<T*>(d) };
+             const QVNSplitComplex<T> z { o2, o2 + n / 2 };
+             m.zvMul(&x, &y, &z, n / 2);
+         } },
+        { "zvMulAdd interleaved", [](S m, P a, P b, P, P, T* o, T*, unsigned n) {
+             m.zvMulAdd(reinterpret_cast<const QVNComplex<T>*>(a), reinterpret_cast<const QVNComplex<T>*>(b),
+                        reinterpret_cast<QVNComplex<T>*>(o), n / 2);
+         } },
         { "zvAdd", [](S m, P a, P b, P c, P d, T* o, T* o2, unsigned n) { m.zvAdd(a, b, c, d, o, o2, n); } },
     };
 }

@@ -87,7 +87,7 @@ void TKQControl::updateParameterActivity()
     const bool active = parameter->editable.load() && parameter->enabled.load();
     parameterActive.store(active);
     setEnabled(active);
-    const bool ownFlagChanged = disabledBy[parameterIndex].exchange(! active) != ! active;
+    const bool ownFlagChanged = disabledBy[parameterIndex].exchange(!active) != !active;
     if (ownFlagChanged)
         updateDimmedState();
 
@@ -112,7 +112,7 @@ void TKQControl::updateDimmedState()
 
 void TKQControl::setLocked(bool locked)
 {
-    if (! isLockable() || painter->pending().locked == locked)
+    if (!isLockable() || painter->pending().locked == locked)
         return;
     painter->pending().locked = locked;
     publishPainterData();
@@ -140,7 +140,7 @@ void TKQControl::setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMar
     data.language = language;
     data.theme = theme;
     data.hoverMarkers = hoverMarkers != 0;
-    if (! data.hoverMarkers)
+    if (!data.hoverMarkers)
         data.hovered = false;
     publishPainterData();
     raiseRepaintFlags();
@@ -155,7 +155,7 @@ void TKQControl::setKeyEntryMode(int32_t mode)
 
 bool TKQControl::updateAnimations(bool force)
 {
-    if (! isShowing() && ! force)
+    if (!isShowing() && !force)
         return false;
     force = needsRepaint.exchange(false) || force;
 
@@ -191,7 +191,7 @@ bool TKQControl::updateAnimations(bool force)
 
     const bool animating = std::any_of(painter->animations.begin(), painter->animations.end(),
                                        [](const TKQAnimatedValue& a) { return a.isRunning(); });
-    if (! animating && ! force && ! typing)
+    if (!animating && !force && !typing)
         return false;
 
     onAnimationFrame();
@@ -204,7 +204,7 @@ bool TKQControl::updateAnimations(bool force)
 void TKQControl::setVisible(bool shouldBeVisible)
 {
     requestedVisibility = shouldBeVisible;
-    juce::Component::setVisible(shouldBeVisible && ! parameter->hidden);
+    juce::Component::setVisible(shouldBeVisible && !parameter->hidden);
 }
 
 bool TKQControl::hitTest(int x, int y)

@@ -39,8 +39,8 @@ public:
 
     struct ControlOptions
     {
-        int32_t entryMode = 0;          // typed entry: 0 none, 1 numbers, 2 choice numbers, 3 notes, 4 ratios
-        bool wrap = false;              // stepping past either end wraps to the other
+        int32_t entryMode = 0;           // typed entry: 0 none, 1 numbers, 2 choice numbers, 3 notes, 4 ratios
+        bool wrap = false;               // stepping past either end wraps to the other
         bool gestureOnMouseDown = false; // one pointer gesture from mouse-down to mouse-up
         bool invertWheel = false;
         bool ignoreKeyAutoRepeat = false;

@@ -5,7 +5,7 @@
 
 uint8_t colourChannel(float component)
 {
-    if (! (component > 0.0f))
+    if (!(component > 0.0f))
         return 0;
     if (component >= 1.0f)
         return 255;
@@ -31,6 +31,6 @@ uint32_t controlTextColour(const TKParamSpec& definition, int theme, bool obscur
 uint32_t lockHatchColour(uint32_t accent)
 {
     const uint32_t r = (accent >> 16) & 0xff, g = (accent >> 8) & 0xff, b = accent & 0xff;
-    const float lightness = static_cast<float>(std::max({r, g, b}) + std::min({r, g, b})) / 2.0f / 255.0f;
+    const float lightness = static_cast<float>(std::max({ r, g, b }) + std::min({ r, g, b })) / 2.0f / 255.0f;
     return lightness >= 0.8f ? 0x73ffffffu : 0x73808080u;
 }

@@ -64,7 +64,7 @@ bool TKQControl::commitTypedValue()
 {
     const TKQTypedEntry::Commit commit = typedEntry.commit(
         grid, [this](float plain) { return parameter->isValidValue(plain); }, hostTempo);
-    if (! commit.handled)
+    if (!commit.handled)
         return false;
     if (options.entryMode != 2)
         raiseRepaintFlags();
@@ -95,7 +95,7 @@ void TKQControl::cancelTypedValue()
 
 bool TKQControl::deleteTypedCharacter()
 {
-    if (! typedEntry.deleteCharacter())
+    if (!typedEntry.deleteCharacter())
         return false;
     raiseRepaintFlags();
     return true;
@@ -113,7 +113,7 @@ void TKQControl::stepUp(juce::ModifierKeys modifiers)
     {
         const QVNChecked<float> accepted = grid.constrainedStep(
             true, kind, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(kind, e, to); });
-        if (! accepted.isValid())
+        if (!accepted.isValid())
             return;
         g = accepted.value();
     }
@@ -130,7 +130,7 @@ void TKQControl::stepDown(juce::ModifierKeys modifiers)
     {
         const QVNChecked<float> accepted = grid.constrainedStep(
             false, kind, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(kind, e, to); });
-        if (! accepted.isValid())
+        if (!accepted.isValid())
             return;
         g = accepted.value();
     }
@@ -200,7 +200,7 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
 {
     mouseDownTimeMs = event.eventTime.toMilliseconds();
     pointerLeft();
-    const bool resettable = definition.hostKind == 0 && ! options.tapOnClick;
+    const bool resettable = definition.hostKind == 0 && !options.tapOnClick;
 
     if (TKQKeys::isPopupMenuClick(event.mods))
     {
@@ -216,7 +216,7 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
             grabKeyboardFocus();
             return true;
         }
-        if (resettable && ! midiLearnActive)
+        if (resettable && !midiLearnActive)
         {
             parameter->beginGesture(pointer);
             setParameterNotifying(definition.defaultValue / definition.maxValue);
@@ -226,7 +226,7 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
     }
     if (midiLearnActive)
         return true;
-    if (keyEntryMode == 1 && ! hasKeyboardFocus(false))
+    if (keyEntryMode == 1 && !hasKeyboardFocus(false))
         giveFocusToEditor();
     if (options.gestureOnMouseDown)
         parameter->beginGesture(pointer);
@@ -240,24 +240,24 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
 
 bool TKQControl::handleModifierClick(juce::ModifierKeys modifiers)
 {
-    if (! TKQKeys::hasOption(modifiers))
+    if (!TKQKeys::hasOption(modifiers))
         return false;
-    if (! options.gestureOnMouseDown)
+    if (!options.gestureOnMouseDown)
         parameter->beginGesture(pointer);
     setParameterNotifying(definition.defaultValue / definition.maxValue);
-    if (! options.gestureOnMouseDown)
+    if (!options.gestureOnMouseDown)
         parameter->endGesture(pointer);
     return true;
 }
 
 bool TKQControl::reanchorDrag(juce::ModifierKeys modifiers, bool moved, juce::Point<float> offset)
 {
-    if (! dragging)
+    if (!dragging)
         return true;
     const int32_t keys = TKQKeys::keyFlags(modifiers);
-    if (keys == TKQKeys::option || ! moved)
+    if (keys == TKQKeys::option || !moved)
         return true;
-    if (! dragModifiers.isValid() || keys != dragModifiers.value())
+    if (!dragModifiers.isValid() || keys != dragModifiers.value())
     {
         modifiersChanged = true;
         dragModifiers = keys;
@@ -272,10 +272,10 @@ bool TKQControl::reanchorDrag(juce::ModifierKeys modifiers, bool moved, juce::Po
 
 void TKQControl::mouseUp(const juce::MouseEvent& event)
 {
-    if (! dragging)
+    if (!dragging)
         return;
-    if (options.tapOnClick && options.tapTempoKey && ! event.mouseWasDraggedSinceMouseDown()
-        && ! TKQKeys::hasOption(event.mods))
+    if (options.tapOnClick && options.tapTempoKey && !event.mouseWasDraggedSinceMouseDown()
+        && !TKQKeys::hasOption(event.mods))
         tap(tapByClick, static_cast<double>(mouseDownTimeMs));
     dragging = false;
     modifiersChanged = false;
@@ -289,9 +289,9 @@ void TKQControl::mouseUp(const juce::MouseEvent& event)
 
 void TKQControl::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    if (! scrollEnabled.load() || midiLearnActive)
+    if (!scrollEnabled.load() || midiLearnActive)
         return;
-    if (! hasKeyboardFocus(false) && getMouseClickGrabsKeyboardFocus())
+    if (!hasKeyboardFocus(false) && getMouseClickGrabsKeyboardFocus())
         grabKeyboardFocus();
 
     struct Target : TKQWheelInput::Target
@@ -321,20 +321,20 @@ void TKQControl::mouseWheelMove(const juce::MouseEvent& event, const juce::Mouse
 
 bool TKQControl::isKeyTarget(juce::Component* component)
 {
-    return ! popupOpen && component != nullptr && dynamic_cast<TKQKeyHandler*>(component) == this;
+    return !popupOpen && component != nullptr && dynamic_cast<TKQKeyHandler*>(component) == this;
 }
 
 bool TKQControl::keyDown(const KeyRecord& record)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused != this && ! isParentOf(focused))
+    if (focused != this && !isParentOf(focused))
         return false;
     const TKQKeys::Key key = TKQKeys::keyFor(record.key);
     switch (key)
     {
     case TKQKeys::Key::tab:
         commitTypedValue();
-        moveKeyboardFocusToSibling(! TKQKeys::isShiftAlone(record.key.getModifiers()));
+        moveKeyboardFocusToSibling(!TKQKeys::isShiftAlone(record.key.getModifiers()));
         return true;
     case TKQKeys::Key::returnKey:
     {
@@ -366,7 +366,7 @@ bool TKQControl::keyDown(const KeyRecord& record)
 
 void TKQControl::handleArrowKey(const KeyRecord& record)
 {
-    if (! record.repeat)
+    if (!record.repeat)
         parameter->beginGesture(keyboard);
     if (TKQKeys::isArrowUpward(TKQKeys::keyFor(record.key)))
         stepUp(record.key.getModifiers());
@@ -376,7 +376,7 @@ void TKQControl::handleArrowKey(const KeyRecord& record)
 
 bool TKQControl::keyUp(const KeyRecord& record)
 {
-    if (! TKQKeys::isArrow(TKQKeys::keyFor(record.key)))
+    if (!TKQKeys::isArrow(TKQKeys::keyFor(record.key)))
         return false;
     if (parameter->getGestureCount(keyboard) > 0)
         parameter->endGesture(keyboard);
@@ -385,10 +385,10 @@ bool TKQControl::keyUp(const KeyRecord& record)
 
 void TKQControl::tap(int32_t source, double timeMs)
 {
-    if (! tapTempo)
+    if (!tapTempo)
         return;
     const QVNChecked<double> value = tapTempo->tap(source, timeMs);
-    if (! value.isValid())
+    if (!value.isValid())
         return;
     painter->animations[tapAnimation].start();
     parameter->beginGesture(keyboard);

@@ -20,8 +20,8 @@ constexpr int32_t sketchControlKind = 12;
 
 SkColor4f colourWithAlpha(uint32_t argb, float alpha)
 {
-    return {static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,
-            static_cast<float>(argb & 0xff) / 255.0f, alpha};
+    return { static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,
+             static_cast<float>(argb & 0xff) / 255.0f, alpha };
 }
 
 bool isRangePart(const TKParamSpec& definition)
@@ -35,7 +35,7 @@ bool hatchApplies(const TKParamSpec& definition)
     if (definition.controlKind != sketchControlKind)
         return true;
     const auto element = uiElements.find(definition.uiElementId);
-    return element != uiElements.end() && ! element->second.parameters.empty()
+    return element != uiElements.end() && !element->second.parameters.empty()
            && element->second.parameters.front() == definition.index;
 }
 
@@ -43,7 +43,7 @@ bool hatchApplies(const TKParamSpec& definition)
 const nlohmann::json& memberOf(const nlohmann::json& object, const std::string& key)
 {
     static const nlohmann::json none;
-    if (! object.is_object())
+    if (!object.is_object())
         return none;
     const auto found = object.find(key);
     return found == object.end() ? none : *found;
@@ -51,7 +51,7 @@ const nlohmann::json& memberOf(const nlohmann::json& object, const std::string& 
 
 SkPath hatchFor(const TKParamSpec& definition)
 {
-    if (! hatchApplies(definition))
+    if (!hatchApplies(definition))
         return {};
     const TKRect& outer = definition.altBounds.isSet ? definition.altBounds.rect : definition.bounds;
     return buildLockHatch(outer.width, outer.height, definition.valueArea);
@@ -141,7 +141,7 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
         pulse = 1.0f - 0.5f * std::sin(3.14159265f * std::sqrt(animations[tapAnimation].getProgress()));
 
     const int saveCount = canvas->save();
-    if (! isRangePart(*definition))
+    if (!isRangePart(*definition))
     {
         const float alpha = pulse * (1.0f - dimmedOpacity * frame.dimLevel);
         if (alpha != 1.0f && definition->textCode != unlayeredDisplayStyle)
@@ -150,7 +150,7 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
 
     if (frame.lockable && frame.locked)
     {
-        if (! hatchBuilt)
+        if (!hatchBuilt)
         {
             hatch = hatchFor(*definition);
             hatchBuilt = true;
@@ -163,7 +163,7 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
         canvas->drawPath(hatch, paint);
     }
 
-    if (! isRangePart(*definition))
+    if (!isRangePart(*definition))
     {
         updateDrawings();
         backgroundLayer.draw(canvas);

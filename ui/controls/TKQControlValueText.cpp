@@ -28,7 +28,7 @@ std::vector<TKQTextStyle::Coordinate> axesOf(const TKParamSpec::TextStyle& style
     std::vector<TKQTextStyle::Coordinate> axes;
     for (const auto& [tag, value] : style.settings)
         if (tag.size() == 4)
-            axes.push_back({SkSetFourByteTag(tag[0], tag[1], tag[2], tag[3]), static_cast<float>(value)});
+            axes.push_back({ SkSetFourByteTag(tag[0], tag[1], tag[2], tag[3]), static_cast<float>(value) });
     return axes;
 }
 
@@ -40,7 +40,7 @@ TKQTextStyle runStyle(const TKParamSpec::TextStyle& style, uint32_t kind, uint32
 
 void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& request)
 {
-    static const TKParamSpec::TextStyle fallbackStyle {static_cast<int32_t>(symbolFontKind), 18.0f, {}};
+    static const TKParamSpec::TextStyle fallbackStyle { static_cast<int32_t>(symbolFontKind), 18.0f, {} };
     const TKParamSpec::TextStyle* style = definition.textStyles.empty() ? &fallbackStyle : &definition.textStyles.front();
     const Painter::Data& data = painter->pending();
 
@@ -71,7 +71,7 @@ void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& r
     }
 
     uint32_t colour = controlTextColour(definition, data.theme, data.obscured);
-    if (! accepted)
+    if (!accepted)
         colour = withAlpha(colour, (colour >> 24) / 2);
 
     list.runs.clear();
@@ -122,5 +122,5 @@ juce::Rectangle<float> TKQControl::rebuildValueText()
     const SkRect bounds = textRunsUnion(text->first);
     painter->pending().text = std::move(text);
     publishPainterData();
-    return {bounds.fLeft, bounds.fTop, bounds.width(), bounds.height()};
+    return { bounds.fLeft, bounds.fTop, bounds.width(), bounds.height() };
 }

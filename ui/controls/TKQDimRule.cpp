@@ -21,7 +21,7 @@ TKQLinkedParameters linkedParametersFor(const TKParamSpec& definition, const std
     if (definition.disableMode != 1)
         return linked;
     for (int i = 0; i < 5; ++i)
-        if (! contains(definition.overridingDisablers, i) && contains(all[static_cast<size_t>(i)].disableTargets, definition.index))
+        if (!contains(definition.overridingDisablers, i) && contains(all[static_cast<size_t>(i)].disableTargets, definition.index))
             linked.emplace(static_cast<uint32_t>(i), true);
     return linked;
 }
@@ -36,7 +36,7 @@ bool isDimmed(const TKParamSpec& definition, const std::array<bool, 5>& disabled
         if (flagOf(disabledBy, overriding))
             return true;
     for (const auto& [index, isLinked] : linked)
-        if (isLinked && ! flagOf(disabledBy, static_cast<int>(index)))
+        if (isLinked && !flagOf(disabledBy, static_cast<int>(index)))
             return false;
     return true;
 }

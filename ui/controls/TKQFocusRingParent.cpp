@@ -42,7 +42,7 @@ void TKQFocusRingParent::syncPainter()
 
 bool TKQFocusRingParent::updateAnimations(bool force)
 {
-    if (ring.load() == nullptr && ! changed.load() && ! force)
+    if (ring.load() == nullptr && !changed.load() && !force)
         return false;
     scaffold->markPaintDirty();
     changed.store(false);
@@ -52,13 +52,13 @@ bool TKQFocusRingParent::updateAnimations(bool force)
 void TKQFocusRingParent::Painter::setData(const juce::TKQFocusRing::Data& newData)
 {
     data = newData;
-    path = focusRingPath({data.shape, data.x, data.y, data.width, data.height, data.cornerRadius, data.outset});
+    path = focusRingPath({ data.shape, data.x, data.y, data.width, data.height, data.cornerRadius, data.outset });
     length = pathLength(path);
 }
 
 void TKQFocusRingParent::Painter::paint(SkCanvas* canvas)
 {
-    if (! data.visible)
+    if (!data.visible)
         return;
     const int saveCount = canvas->save();
     canvas->translate(margin, margin);
@@ -70,11 +70,11 @@ void TKQFocusRingParent::Painter::paint(SkCanvas* canvas)
     paint.setAntiAlias(true);
     paint.setStyle(SkPaint::kStroke_Style);
     paint.setStrokeWidth(data.strokeWidth);
-    paint.setColor4f({data.red, data.green, data.blue, data.alpha * ringAlpha});
+    paint.setColor4f({ data.red, data.green, data.blue, data.alpha * ringAlpha });
     const TKQFittedDashes dashes = fitDashes(length, data.dashOn, data.dashOff, phase);
     if (dashes.fitted)
     {
-        const SkScalar intervals[] = {dashes.on, dashes.off};
+        const SkScalar intervals[] = { dashes.on, dashes.off };
         paint.setPathEffect(SkDashPathEffect::Make(intervals, 2, dashes.phase));
     }
     canvas->concat(toSkMatrix(data.transform));

@@ -60,7 +60,7 @@ TKQFittedDashes fitDashes(float length, float on, float off, float marchPhase)
     const float period = on + off;
     const long k = period > 0.0f ? std::lround(length / period) : 0;
     if (k <= 0)
-        return {on, off, 0.0f, false};
+        return { on, off, 0.0f, false };
     const float s = length / (static_cast<float>(k) * period);
-    return {on * s, off * s, (on * s + off * s) * marchPhase, true};
+    return { on * s, off * s, (on * s + off * s) * marchPhase, true };
 }

@@ -21,10 +21,10 @@ bool TKQKeyHandler::isKeyCurrentlyDown(int keyCode) const { return juce::KeyPres
 
 bool TKQKeyHandler::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    if (! isKeyTarget(origin))
+    if (!isKeyTarget(origin))
         return false;
     const int64_t now = nowMs();
-    return dispatchKeyDown({key, now, now, false, origin});
+    return dispatchKeyDown({ key, now, now, false, origin });
 }
 
 bool TKQKeyHandler::dispatchKeyDown(KeyRecord record)
@@ -37,7 +37,7 @@ bool TKQKeyHandler::dispatchKeyDown(KeyRecord record)
         record.repeat = true;
     }
     focusChanged = false;
-    if (! keyDown(record))
+    if (!keyDown(record))
         return false;
     if (focusChanged)
         return true;
@@ -47,7 +47,7 @@ bool TKQKeyHandler::dispatchKeyDown(KeyRecord record)
 
 bool TKQKeyHandler::keyStateChanged(bool isKeyDown, juce::Component* origin)
 {
-    if (! isKeyTarget(origin) || isKeyDown)
+    if (!isKeyTarget(origin) || isKeyDown)
         return false;
     // Taken out of the map before any key-up runs: a key-up may move the focus and so clear the map.
     std::vector<KeyRecord> released;
@@ -65,7 +65,7 @@ bool TKQKeyHandler::keyStateChanged(bool isKeyDown, juce::Component* origin)
     for (KeyRecord& record : released)
     {
         record.eventTimeMs = nowMs();
-        if (! handled)
+        if (!handled)
             handled = keyUp(record);
     }
     return handled;

@@ -40,10 +40,10 @@ TKQSketchControl::ControlPainter::ControlPainter(const TKParamSpec* definitionTo
 
 void TKQSketchControl::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
 {
-    if (! hidden.load() && drawCallback)
+    if (!hidden.load() && drawCallback)
         drawCallback(canvas, *this);
     const Rect r = drawRect.load();
-    if (hidden.load() || ! (r.width > 0.0f) || ! (r.height > 0.0f))
+    if (hidden.load() || !(r.width > 0.0f) || !(r.height > 0.0f))
         return;
 
     const int saveCount = canvas->save();
@@ -93,7 +93,7 @@ void TKQSketchControl::mouseMove(const juce::MouseEvent& event)
 void TKQSketchControl::mouseEnter(const juce::MouseEvent& event)
 {
     pointerEntered();
-    if (tooltipsEnabled.load() && ! isTipShown())
+    if (tooltipsEnabled.load() && !isTipShown())
         showTip();
     sketchComponent->mouseEnter(event.getEventRelativeTo(sketchComponent));
 }
@@ -109,7 +109,7 @@ void TKQSketchControl::mouseDown(const juce::MouseEvent& event)
     pointerLeft();
     if (getWantsKeyboardFocus() && isEnabled() && takesFocusOnClick(keyEntryMode, event.getNumberOfClicks()))
         grabKeyboardFocus();
-    if (! hasKeyboardFocus(false))
+    if (!hasKeyboardFocus(false))
     {
         if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
         {
@@ -151,7 +151,7 @@ void TKQSketchControl::focusGained(FocusChangeType cause)
 
 void TKQSketchControl::onAnimationFrame()
 {
-    if (takeValueTextDirty() || ! getTypedText().isEmpty())
+    if (takeValueTextDirty() || !getTypedText().isEmpty())
         rebuildValueText();
     setStoredTip(juce::String(juce::CharPointer_UTF8(definition.name)));
 }

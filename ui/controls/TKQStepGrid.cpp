@@ -37,7 +37,7 @@ int stepKindFor(juce::ModifierKeys modifiers, bool coarseGranularity)
 
 float snapToStep(float x, StepRatio step)
 {
-    if (step.numerator == 0 || step.denominator == 0 || ! std::isfinite(x))
+    if (step.numerator == 0 || step.denominator == 0 || !std::isfinite(x))
         return x;
     const float quotient = std::round(x * static_cast<float>(step.denominator) / static_cast<float>(step.numerator));
     const double product = static_cast<double>(quotient) * step.numerator;
@@ -75,7 +75,7 @@ float TKQStepGrid::snapFine(float x) const
 float TKQStepGrid::snapNormalisedValue(int mode, float normalised) const
 {
     float p = snapParameterValueForMode(mode, normalised * maxValue);
-    if (mode == 2 && ! snapPoints.empty())
+    if (mode == 2 && !snapPoints.empty())
     {
         const auto above = std::upper_bound(snapPoints.begin(), snapPoints.end(), p);
         if (above == snapPoints.end())
@@ -135,7 +135,7 @@ float TKQStepGrid::stepHelperUp(int kind, float x) const
 {
     if (wrap && x == maxValue)
         return 0.0f;
-    if (kind == 2 && ! snapPoints.empty())
+    if (kind == 2 && !snapPoints.empty())
     {
         const auto above = std::upper_bound(snapPoints.begin(), snapPoints.end(), x);
         return above == snapPoints.end() ? snapPoints.back() : *above;
@@ -161,7 +161,7 @@ float TKQStepGrid::stepHelperDown(int kind, float x) const
 {
     if (wrap && x == 0.0f)
         return maxValue;
-    if (kind == 2 && ! snapPoints.empty())
+    if (kind == 2 && !snapPoints.empty())
     {
         const auto below = std::lower_bound(snapPoints.begin(), snapPoints.end(), x);
         return below == snapPoints.begin() ? snapPoints.front() : *(below - 1);
@@ -177,23 +177,23 @@ float TKQStepGrid::stepHelperDown(int kind, float x) const
     {
         const float next = snapParameterValueForMode(0, moved(m, -1, nextSteppedValue(false, m)));
         const float r2 = snapToStep(next, stepForValue(kind, next));
-        if (! (r2 >= r) || r2 == h || next == m)
+        if (!(r2 >= r) || r2 == h || next == m)
             return r2;
         m = next;
     }
 }
 
 QVNChecked<float> TKQStepGrid::constrainedStep(bool up, int kind, float e,
-                                                const std::function<bool(float)>& accepts) const
+                                               const std::function<bool(float)>& accepts) const
 {
     const auto step = [&](float from) { return up ? stepHelperUp(kind, from) : stepHelperDown(kind, from); };
     float g = step(e);
     const float first = g;
-    for (int steps = 0; ! accepts(g); ++steps)
+    for (int steps = 0; !accepts(g); ++steps)
     {
         if (std::isnan(g) || steps == maximumSearchSteps)
             return {};
-        if (! wrap && (up ? g >= maxValue : g <= 0.0f))
+        if (!wrap && (up ? g >= maxValue : g <= 0.0f))
             return {};
         g = step(g);
         if (g == first)
@@ -210,5 +210,5 @@ bool isStepAllowedByDefinition(const TKParamSpec& definition, int kind, float fr
     const long f = whole(from), t = whole(to);
     if (f < 0 || f > 6)
         return true;
-    return ! (t < 0 || t > 6 || f % 3 != t % 3);
+    return !(t < 0 || t > 6 || f % 3 != t % 3);
 }

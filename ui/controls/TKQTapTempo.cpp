@@ -45,7 +45,7 @@ void TKQTapTempo::reset()
 QVNChecked<double> TKQTapTempo::tap(int32_t source, double timeMs)
 {
     const double t = timeMs / 1000.0;
-    if (source != lastSource || ! runActive)
+    if (source != lastSource || !runActive)
     {
         lastSource = source;
         restart(t);

@@ -88,7 +88,7 @@ public:
         void paintCheckBox(SkCanvas* canvas, const Data& frame, float w, float h) const;
         void paintContent(SkCanvas* canvas, const ButtonData& shown, const Data& frame, float pop, float w, float h) const;
 
-        float onAmount = 0.0f;  // render thread only
+        float onAmount = 0.0f; // render thread only
     };
 
     TKQTextButton(unsigned int buttonId, unsigned int numStates);

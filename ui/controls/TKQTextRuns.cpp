@@ -8,7 +8,7 @@
 float appendTextRun(TKQTextRunList& list, const std::string& utf8, const TKQTextStyle& style)
 {
     TKQShapedText run;
-    run.shape(utf8, style, {list.total, 0.0f});
+    run.shape(utf8, style, { list.total, 0.0f });
     list.total += run.bounds[2] - run.bounds[0];
     list.runs.push_back(std::move(run));
     return list.total;
@@ -28,7 +28,7 @@ SkRect textRunsUnion(const TKQTextRunList& list)
 
 void drawTextRuns(const TKQTextRunList& list, SkCanvas* canvas, const SkRect& box, float scale)
 {
-    if (! list.ready.load())
+    if (!list.ready.load())
         return;
     const int saveCount = canvas->save();
     canvas->concat(placeTextRunsTransform(textRunsUnion(list), list.alignment, box, scale));
@@ -40,7 +40,7 @@ void drawTextRuns(const TKQTextRunList& list, SkCanvas* canvas, const SkRect& bo
         canvas->saveLayer(nullptr, &layer);
     }
     for (const TKQShapedText& run : list.runs)
-        run.draw(canvas, {0.0f, 0.0f}, {}, {});
+        run.draw(canvas, { 0.0f, 0.0f }, {}, {});
     canvas->restoreToCount(saveCount);
 }
 

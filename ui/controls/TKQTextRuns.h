@@ -15,10 +15,10 @@
 struct TKQTextRunList
 {
     std::atomic<bool> ready { false };
-    float opacity = 1.0f;          // render thread: lowered for dimmed controls
+    float opacity = 1.0f; // render thread: lowered for dimmed controls
     std::vector<TKQShapedText> runs;
-    int32_t alignment = 0;         // 1 left, 2 right, anything else centred
-    float total = 0.0f;            // pen position after the last run
+    int32_t alignment = 0; // 1 left, 2 right, anything else centred
+    float total = 0.0f;    // pen position after the last run
 };
 
 // The value text of a control: a single line in first, or two lines (sketch controls).

@@ -32,7 +32,7 @@ void TKQTooltipClient::pointerMoved(bool overValueArea, bool tooltipsEnabled)
 {
     if (overValueArea && tooltipsEnabled)
     {
-        if (mouseInside && ! tipShown)
+        if (mouseInside && !tipShown)
             showTip();
     }
     else if (tipShown)

@@ -38,12 +38,12 @@ public:
 
     enum class Outcome
     {
-        notTaken,         // the key is not for typed entry
-        swallowed,        // taken without a change (a character that would make the text invalid)
-        appended,         // the text changed
+        notTaken,          // the key is not for typed entry
+        swallowed,         // taken without a change (a character that would make the text invalid)
+        appended,          // the text changed
         appendedCommitNow, // a choice digit that leaves nothing to wait for: commit now
-        focusPrevious,    // a backquote with nothing typed
-        tap               // the tap-tempo key with nothing typed
+        focusPrevious,     // a backquote with nothing typed
+        tap                // the tap-tempo key with nothing typed
     };
     // Takes one typed character. An appended digit of a choice number that may be followed by a second
     // one marks a commit pending from nowMs.
@@ -51,9 +51,9 @@ public:
 
     struct Commit
     {
-        bool handled = false;          // false when there was no typed text
-        QVNChecked<float> plainValue;  // the value to apply (not yet snapped for modes 1, 3, 4)
-        bool typedChoice = false;      // a choice number selected the value
+        bool handled = false;         // false when there was no typed text
+        QVNChecked<float> plainValue; // the value to apply (not yet snapped for modes 1, 3, 4)
+        bool typedChoice = false;     // a choice number selected the value
     };
     // Clears the text and says what it stood for. accepts tells whether the parameter takes a plain
     // value (choice numbers fall to the nearest accepted choice).

@@ -17,7 +17,7 @@ bool lastIsSecond(const juce::String& text, juce::juce_wchar c)
 
 QVNChecked<double> noteFrequency(const juce::String& text)
 {
-    static const int baseNotes[] = {69, 71, 60, 62, 64, 65, 67}; // A B C D E F G
+    static const int baseNotes[] = { 69, 71, 60, 62, 64, 65, 67 }; // A B C D E F G
     const juce::juce_wchar letter = juce::CharacterFunctions::toUpperCase(text[0]);
     int note = baseNotes[letter - 'A'];
     if (lastIsSecond(text, '#'))
@@ -64,7 +64,7 @@ QVNChecked<double> noteLength(const juce::StringArray& parts, double tempo, int 
         return seconds * 1000.0;
     if (unitKind == 5)
     {
-        if (! (seconds > 0.0))
+        if (!(seconds > 0.0))
             return {};
         return 1.0 / seconds;
     }
@@ -97,7 +97,7 @@ QVNChecked<double> parseTypedValue(const juce::String& typed, bool tempoSynced, 
         return {};
     if (juce::String("ABCDEFGabcdefg").containsChar(text[0]))
         return noteFrequency(text);
-    if (! text.containsAnyOf("0123456789"))
+    if (!text.containsAnyOf("0123456789"))
         return {};
 
     if (text.containsChar('/'))
@@ -151,7 +151,7 @@ float plainValueForTypedNumber(const std::vector<float>& choiceValues, float typ
 int highestSelectableChoice(const std::vector<bool>& hiddenChoices)
 {
     for (int i = static_cast<int>(hiddenChoices.size()) - 1; i >= 0; --i)
-        if (! hiddenChoices[static_cast<size_t>(i)])
+        if (!hiddenChoices[static_cast<size_t>(i)])
             return i;
     return -1;
 }

@@ -72,7 +72,7 @@ void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool i
     }
     else
     {
-        const float w = target.applyDragDelta(kind, v, {c, -c});
+        const float w = target.applyDragDelta(kind, v, { c, -c });
         if (w == v)
         {
             // Too small a move for the grid: one step instead.
@@ -84,7 +84,7 @@ void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool i
         }
         clearAccumulator();
     }
-    if (! smooth || (c > 0.0f && v >= 1.0f) || (c < 0.0f && v <= 0.0f))
+    if (!smooth || (c > 0.0f && v >= 1.0f) || (c < 0.0f && v <= 0.0f))
         clearAccumulator();
     target.endGesture();
 }

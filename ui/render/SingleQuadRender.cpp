@@ -34,7 +34,7 @@ void main()
 )";
 
 // Positions (x, y, z) then texture coordinates (u, v): the quad grows right and down from its anchor.
-const GLfloat quadVertices[20] = { 0, 0, 0, 1, -1, 0, 0, -1, 0, 1, 0, 0,   0, 0, 1, 1, 0, 1, 1, 0 };
+const GLfloat quadVertices[20] = { 0, 0, 0, 1, -1, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0 };
 const GLuint quadIndices[6] = { 0, 1, 2, 0, 3, 1 };
 
 GLuint compile(GLenum type, const char* source)
@@ -100,10 +100,10 @@ void SingleQuadRender::setNextUniform(float x, float y, float z, float w, int co
     const GLint location = shader->uniformLocations[shader->uniformCursor++];
     switch (count)
     {
-        case 1: glUniform1f(location, x); break;
-        case 2: glUniform2f(location, x, y); break;
-        case 3: glUniform3f(location, x, y, z); break;
-        default: glUniform4f(location, x, y, z, w); break;
+    case 1: glUniform1f(location, x); break;
+    case 2: glUniform2f(location, x, y); break;
+    case 3: glUniform3f(location, x, y, z); break;
+    default: glUniform4f(location, x, y, z, w); break;
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr float epsilon = 1.0f / 8388608.0f;   // 2^-23
+constexpr float epsilon = 1.0f / 8388608.0f; // 2^-23
 constexpr float nearestFloatToE = 2.7182817f;
 }
 

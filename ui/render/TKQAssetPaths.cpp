@@ -38,10 +38,10 @@ std::vector<std::filesystem::path> dataHome()
 {
     std::vector<std::filesystem::path> home = absoluteEntries(environment("XDG_DATA_HOME"), "");
     if (!home.empty())
-        return {home.front()};
+        return { home.front() };
     const std::filesystem::path user(environment("HOME"));
     if (user.is_absolute())
-        return {user / ".local" / "share"};
+        return { user / ".local" / "share" };
     return {};
 }
 } // namespace
@@ -50,7 +50,7 @@ std::vector<std::filesystem::path> platformAssetCandidates(std::string_view prod
                                                            const std::filesystem::path& bundleFolder)
 {
     if (!productPath.starts_with(productAssetFolder))
-        return {std::filesystem::path(productPath)};
+        return { std::filesystem::path(productPath) };
     const std::filesystem::path relative(productPath.substr(productAssetFolder.size()));
 
     std::vector<std::filesystem::path> candidates;
@@ -91,7 +91,7 @@ std::filesystem::path loadedBinaryBundleFolder()
 {
     // Any object of this library names the binary it was linked into.
     static const char anchor = 0;
-    Dl_info info{};
+    Dl_info info {};
     if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr)
         return {};
     std::error_code error;

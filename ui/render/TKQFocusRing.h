@@ -31,10 +31,10 @@ public:
         friend bool operator==(const Data& a, const Data& b)
         {
             return a.index == b.index && a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha
-                && a.dashOn == b.dashOn && a.dashOff == b.dashOff && a.outset == b.outset && a.visible == b.visible
-                && a.x == b.x && a.y == b.y && a.cornerRadius == b.cornerRadius && a.width == b.width
-                && a.height == b.height && a.strokeWidth == b.strokeWidth && a.shape == b.shape
-                && a.transform == b.transform;
+                   && a.dashOn == b.dashOn && a.dashOff == b.dashOff && a.outset == b.outset && a.visible == b.visible
+                   && a.x == b.x && a.y == b.y && a.cornerRadius == b.cornerRadius && a.width == b.width
+                   && a.height == b.height && a.strokeWidth == b.strokeWidth && a.shape == b.shape
+                   && a.transform == b.transform;
         }
         friend bool operator!=(const Data& a, const Data& b) { return !(a == b); }
     };

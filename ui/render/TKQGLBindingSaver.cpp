@@ -39,12 +39,12 @@ void TKQGLBindingSaver::restore() const
         const auto [name, value] = saved[i];
         switch (name)
         {
-            case GL_TEXTURE_BINDING_2D: glBindTexture(GL_TEXTURE_2D, GLuint(value)); break;
-            case GL_VERTEX_ARRAY_BINDING: glBindVertexArray(GLuint(value)); break;
-            case GL_ARRAY_BUFFER_BINDING: glBindBuffer(GL_ARRAY_BUFFER, GLuint(value)); break;
-            case GL_ELEMENT_ARRAY_BUFFER_BINDING: glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(value)); break;
-            case GL_FRAMEBUFFER_BINDING: glBindFramebuffer(GL_FRAMEBUFFER, GLuint(value)); break;
-            default: break;
+        case GL_TEXTURE_BINDING_2D: glBindTexture(GL_TEXTURE_2D, GLuint(value)); break;
+        case GL_VERTEX_ARRAY_BINDING: glBindVertexArray(GLuint(value)); break;
+        case GL_ARRAY_BUFFER_BINDING: glBindBuffer(GL_ARRAY_BUFFER, GLuint(value)); break;
+        case GL_ELEMENT_ARRAY_BUFFER_BINDING: glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(value)); break;
+        case GL_FRAMEBUFFER_BINDING: glBindFramebuffer(GL_FRAMEBUFFER, GLuint(value)); break;
+        default: break;
         }
     }
 }

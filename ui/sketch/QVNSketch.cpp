@@ -91,7 +91,7 @@ bool QVNSketch::handleMouseEvent(int, const juce::MouseEvent&, std::vector<TKQSk
 
 void QVNSketch::collectArrowKeyTargets(const TKQKeyHandler::KeyRecord&, std::vector<int>&) {}
 
-std::pair<int, bool> QVNSketch::getTabTarget() { return {record->tabTarget, record->tabTarget >= 0}; }
+std::pair<int, bool> QVNSketch::getTabTarget() { return { record->tabTarget, record->tabTarget >= 0 }; }
 
 bool QVNSketch::controlKeyPressed(const juce::KeyPress&, juce::Component*) { return false; }
 

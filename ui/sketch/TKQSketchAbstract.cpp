@@ -11,8 +11,8 @@ TKQSketchAbstract::TKQSketchAbstract(CanvasDescription canvas)
 {
     for (size_t i = 0; i < numParameters; ++i)
     {
-        targetViews.push_back({&targetPlain[i], &targetChanged[i], &targetIncreased[i], &targetDecreased[i]});
-        smoothedViews.push_back({&smoothedPlain[i], &smoothedChanged[i], &smoothedIncreased[i], &smoothedDecreased[i]});
+        targetViews.push_back({ &targetPlain[i], &targetChanged[i], &targetIncreased[i], &targetDecreased[i] });
+        smoothedViews.push_back({ &smoothedPlain[i], &smoothedChanged[i], &smoothedIncreased[i], &smoothedDecreased[i] });
     }
     fade.setDuration(100.0f);
     parametersInGesture.reserve(10);
@@ -101,7 +101,7 @@ void TKQSketchAbstract::prepareFrameOnCurrentContext(float newPixelScale, bool r
         {
             gpuContext = GrDirectContext::MakeGL();
             if (gpuContext != nullptr)
-                gpuContext->setResourceCacheLimit(std::min<size_t>(size_t{1} << 26, gpuContext->getResourceCacheLimit()));
+                gpuContext->setResourceCacheLimit(std::min<size_t>(size_t { 1 } << 26, gpuContext->getResourceCacheLimit()));
         }
     }
 
@@ -188,7 +188,7 @@ void TKQSketchAbstract::createBackingCanvas(QVNSketch& element)
     {
         if (canvas.gpuContext == nullptr)
             return;
-        const GrBackendTexture backend(width, height, GrMipmapped::kNo, GrGLTextureInfo{0x0DE1, canvas.texture->id, 0x8058});
+        const GrBackendTexture backend(width, height, GrMipmapped::kNo, GrGLTextureInfo { 0x0DE1, canvas.texture->id, 0x8058 });
         canvas.surface = SkSurface::MakeFromBackendTexture(canvas.gpuContext.get(), backend, kTopLeft_GrSurfaceOrigin, 1,
                                                            kRGBA_8888_SkColorType, nullptr, nullptr);
     }

@@ -72,13 +72,13 @@ bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& eve
     {
         if (std::find(parametersInGesture.begin(), parametersInGesture.end(), edit.parameterIndex) != parametersInGesture.end())
             continue;
-        gestures.push_back({edit.parameterIndex, 1});
+        gestures.push_back({ edit.parameterIndex, 1 });
         parametersInGesture.push_back(edit.parameterIndex);
     }
     if (kind == 3)
     {
         for (const int index : parametersInGesture)
-            gestures.push_back({index, 0});
+            gestures.push_back({ index, 0 });
         parametersInGesture.clear();
     }
     return result;

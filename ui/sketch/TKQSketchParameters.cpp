@@ -15,7 +15,7 @@ uint64_t packPair(float latest, float earlier)
     uint32_t low = 0, high = 0;
     std::memcpy(&low, &latest, sizeof low);
     std::memcpy(&high, &earlier, sizeof high);
-    return uint64_t{low} | (uint64_t{high} << 32);
+    return uint64_t { low } | (uint64_t { high } << 32);
 }
 
 void unpackPair(uint64_t word, float& latest, float& earlier)
@@ -40,8 +40,8 @@ void TKQSketchAbstract::applyParameterValue(size_t i, float v)
 
 void TKQSketchAbstract::setParameterValues(bool newValues, std::atomic<uint64_t>* slots)
 {
-    for (auto* flags : {&targetChanged, &smoothedChanged, &targetIncreased, &targetDecreased, &smoothedIncreased,
-                        &smoothedDecreased})
+    for (auto* flags : { &targetChanged, &smoothedChanged, &targetIncreased, &targetDecreased, &smoothedIncreased,
+                         &smoothedDecreased })
         flags->fill(false);
 
     if (firstValuesPending)

@@ -17,7 +17,7 @@ template <typename T>
 void twiddle(std::uint64_t k, std::uint64_t length, T& re, T& im)
 {
     const long double angle = 2.0L * std::numbers::pi_v<long double> * static_cast<long double>(k % length)
-                            / static_cast<long double>(length);
+                              / static_cast<long double>(length);
     re = static_cast<T>(std::cos(angle));
     im = static_cast<T>(-std::sin(angle));
 }
@@ -118,8 +118,8 @@ void radix4Pass(const T* xr, const T* xi, T* yr, T* yi, std::size_t L, std::size
         const T* ai = xi + s * p;
         T* y0r = yr + 4 * s * p;
         T* y0i = yi + 4 * s * p;
-        const Radix4Twiddles<T> w{tw[p],               tw[quarter + p],     tw[2 * quarter + p],
-                                  tw[3 * quarter + p], tw[4 * quarter + p], tw[5 * quarter + p]};
+        const Radix4Twiddles<T> w { tw[p], tw[quarter + p], tw[2 * quarter + p],
+                                    tw[3 * quarter + p], tw[4 * quarter + p], tw[5 * quarter + p] };
         radix4Butterflies(s, ar, ai, ar + qs, ai + qs, ar + 2 * qs, ai + 2 * qs, ar + 3 * qs, ai + 3 * qs, y0r, y0i,
                           y0r + s, y0i + s, y0r + 2 * s, y0i + 2 * s, y0r + 3 * s, y0i + 3 * s, w);
     }
@@ -158,8 +158,8 @@ void radix8LastPass(const T* __restrict xr, const T* __restrict xi, T* __restric
         const T d1r = xr[q + s] - xr[q + 5 * s], d1i = xi[q + s] - xi[q + 5 * s];
         const T d2r = xr[q + 2 * s] - xr[q + 6 * s], d2i = xi[q + 2 * s] - xi[q + 6 * s];
         const T d3r = xr[q + 3 * s] - xr[q + 7 * s], d3i = xi[q + 3 * s] - xi[q + 7 * s];
-        const T b1r = (d1r + d1i) * half, b1i = (d1i - d1r) * half; // times (1 - i)/sqrt(2)
-        const T b2r = d2i, b2i = -d2r;                             // times -i
+        const T b1r = (d1r + d1i) * half, b1i = (d1i - d1r) * half;  // times (1 - i)/sqrt(2)
+        const T b2r = d2i, b2i = -d2r;                               // times -i
         const T b3r = (d3i - d3r) * half, b3i = -(d3r + d3i) * half; // times (-1 - i)/sqrt(2)
 
         // Four-point DFTs of a (even outputs) and b (odd outputs).
@@ -205,12 +205,12 @@ PlatformFFTSetup<T>::PlatformFFTSetup(unsigned log2MaxLength_)
     for (unsigned log2L = 2; log2L <= log2MaxLength; ++log2L)
     {
         passOffsets[log2L] = total;
-        total += 6 * ((std::size_t{1} << log2L) / 4);
+        total += 6 * ((std::size_t { 1 } << log2L) / 4);
     }
     twiddles.resize(total);
     for (unsigned log2L = 2; log2L <= log2MaxLength; ++log2L)
     {
-        const std::uint64_t L = std::uint64_t{1} << log2L;
+        const std::uint64_t L = std::uint64_t { 1 } << log2L;
         const std::size_t quarter = L / 4;
         T* rows = twiddles.data() + passOffsets[log2L];
         for (std::size_t p = 0; p < quarter; ++p)
@@ -218,7 +218,7 @@ PlatformFFTSetup<T>::PlatformFFTSetup(unsigned log2MaxLength_)
                 twiddle(p * r, L, rows[(2 * r - 2) * quarter + p], rows[(2 * r - 1) * quarter + p]);
     }
 
-    const std::uint64_t N = std::uint64_t{1} << log2MaxLength;
+    const std::uint64_t N = std::uint64_t { 1 } << log2MaxLength;
     const std::size_t realCount = N / 4 + 1;
     realTwiddleRe.resize(realCount);
     realTwiddleIm.resize(realCount);
@@ -242,7 +242,7 @@ PlatformFFTSetup<T>::forwardPasses(const T* srcRe, const T* srcIm, SplitPointers
         return b;
     }
 
-    const std::size_t n = std::size_t{1} << log2n;
+    const std::size_t n = std::size_t { 1 } << log2n;
     const T* xr = srcRe;
     const T* xi = srcIm;
     SplitPointers dst = a;
@@ -251,7 +251,7 @@ PlatformFFTSetup<T>::forwardPasses(const T* srcRe, const T* srcIm, SplitPointers
     std::size_t s = 1;
     for (; log2L >= 2 && log2L != 3; log2L -= 2, s *= 4)
     {
-        radix4Pass(xr, xi, dst.re, dst.im, std::size_t{1} << log2L, s, passTwiddles(log2L));
+        radix4Pass(xr, xi, dst.re, dst.im, std::size_t { 1 } << log2L, s, passTwiddles(log2L));
         xr = dst.re;
         xi = dst.im;
         std::swap(dst, other);
@@ -283,8 +283,8 @@ void PlatformFFTSetup<T>::complexOutOfPlace(const T* inRe, const T* inIm, T* out
         std::swap(tempRe, tempIm);
     }
 
-    const SplitPointers out{outRe, outIm};
-    const SplitPointers temp{tempRe, tempIm};
+    const SplitPointers out { outRe, outIm };
+    const SplitPointers temp { tempRe, tempIm };
     if (passCount(log2n) % 2 == 0)
     {
         forwardPasses(inRe, inIm, temp, out, log2n);
@@ -292,7 +292,7 @@ void PlatformFFTSetup<T>::complexOutOfPlace(const T* inRe, const T* inIm, T* out
     }
     if (inRe == outRe)
     {
-        const std::size_t n = std::size_t{1} << log2n;
+        const std::size_t n = std::size_t { 1 } << log2n;
         std::memcpy(tempRe, inRe, n * sizeof(T));
         std::memcpy(tempIm, inIm, n * sizeof(T));
         inRe = tempRe;
@@ -310,8 +310,8 @@ void PlatformFFTSetup<T>::realForwardInPlace(T* re, T* im, T* tempRe, T* tempIm,
     // The even and odd samples form one complex signal of n/2 points, z = even + i*odd;
     // its DFT Z gives X[k] = (Z[k] + conj(Z[M-k])) / 2 - i w^k (Z[k] - conj(Z[M-k])) / 2.
     const unsigned log2M = log2n - 1;
-    const std::size_t M = std::size_t{1} << log2M;
-    const SplitPointers z = forwardPasses(re, im, SplitPointers{tempRe, tempIm}, SplitPointers{re, im}, log2M);
+    const std::size_t M = std::size_t { 1 } << log2M;
+    const SplitPointers z = forwardPasses(re, im, SplitPointers { tempRe, tempIm }, SplitPointers { re, im }, log2M);
     const T* zr = z.re;
     const T* zi = z.im;
 
@@ -319,7 +319,7 @@ void PlatformFFTSetup<T>::realForwardInPlace(T* re, T* im, T* tempRe, T* tempIm,
     re[0] = T(2) * (z0r + z0i);
     im[0] = T(2) * (z0r - z0i);
 
-    const std::size_t twiddleStride = std::size_t{1} << (log2MaxLength - log2n);
+    const std::size_t twiddleStride = std::size_t { 1 } << (log2MaxLength - log2n);
     for (std::size_t k = 1; k <= M / 2; ++k)
     {
         const std::size_t j = M - k;
@@ -347,10 +347,10 @@ void PlatformFFTSetup<T>::realInverseOutOfPlace(const T* inRe, const T* inIm, T*
     // Rebuild Z = 2*DFT(even + i*odd) from the packed spectrum, then one inverse
     // complex DFT of n/2 points gives n times the even and odd samples.
     const unsigned log2M = log2n - 1;
-    const std::size_t M = std::size_t{1} << log2M;
+    const std::size_t M = std::size_t { 1 } << log2M;
 
     const T y0 = inRe[0], yNyquist = inIm[0];
-    const std::size_t twiddleStride = std::size_t{1} << (log2MaxLength - log2n);
+    const std::size_t twiddleStride = std::size_t { 1 } << (log2MaxLength - log2n);
     for (std::size_t k = 1; k <= M / 2; ++k)
     {
         const std::size_t j = M - k;

@@ -13,8 +13,8 @@ namespace qvnplatform
 
 enum class FFTDirection : int
 {
-    Forward = 1,  // exp(-2*pi*i*j*k/n)
-    Inverse = -1  // exp(+2*pi*i*j*k/n)
+    Forward = 1, // exp(-2*pi*i*j*k/n)
+    Inverse = -1 // exp(+2*pi*i*j*k/n)
 };
 
 // Twiddle tables for every power-of-two length up to 2^log2MaxLength, built once;

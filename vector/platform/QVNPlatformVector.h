@@ -61,22 +61,25 @@ void extremeWithIndex(const T* a, long stride, T start, Key key, Better better, 
 template <typename T>
 void maxvi(const T* a, long stride, T* out, long* index, unsigned n)
 {
-    extremeWithIndex(a, stride, -std::numeric_limits<T>::infinity(), [](T v) { return v; },
-                     [](T v, T best) { return v > best; }, out, index, n);
+    extremeWithIndex(
+        a, stride, -std::numeric_limits<T>::infinity(), [](T v) { return v; },
+        [](T v, T best) { return v > best; }, out, index, n);
 }
 
 template <typename T>
 void minvi(const T* a, long stride, T* out, long* index, unsigned n)
 {
-    extremeWithIndex(a, stride, std::numeric_limits<T>::infinity(), [](T v) { return v; },
-                     [](T v, T best) { return v < best; }, out, index, n);
+    extremeWithIndex(
+        a, stride, std::numeric_limits<T>::infinity(), [](T v) { return v; },
+        [](T v, T best) { return v < best; }, out, index, n);
 }
 
 template <typename T>
 void maxmgvi(const T* a, long stride, T* out, long* index, unsigned n)
 {
-    extremeWithIndex(a, stride, T(0), [](T v) { return std::fabs(v); }, [](T v, T best) { return v > best; }, out,
-                     index, n);
+    extremeWithIndex(
+        a, stride, T(0), [](T v) { return std::fabs(v); }, [](T v, T best) { return v > best; }, out,
+        index, n);
 }
 
 template <typename T>

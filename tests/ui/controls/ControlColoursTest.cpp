@@ -13,8 +13,7 @@ TEST(ControlColours, ComponentsBecomeRoundedClampedChannels)
         float component;
         int channel;
     };
-    const Case cases[] = {{-0.1f, 0}, {0.0f, 0}, {0.5f, 128}, {0.4f, 102}, {0.999f, 255}, {1.0f, 255}, {7.0f, 255},
-                          {std::nanf(""), 0}};
+    const Case cases[] = { { -0.1f, 0 }, { 0.0f, 0 }, { 0.5f, 128 }, { 0.4f, 102 }, { 0.999f, 255 }, { 1.0f, 255 }, { 7.0f, 255 }, { std::nanf(""), 0 } };
     for (const Case& c : cases)
         EXPECT_EQ(colourChannel(c.component), c.channel) << c.component;
 }
@@ -35,8 +34,7 @@ TEST(ControlColours, ThemeAndTextColoursOfTheProductsControls)
         int style;
         bool accent;
     };
-    const Case cases[] = {{0, 1, true},  {0, 11, true}, {0, 9, false}, {6, 1, true}, {6, 9, true},
-                          {6, 11, true}, {6, 5, false}, {3, 1, false}, {12, 1, false}};
+    const Case cases[] = { { 0, 1, true }, { 0, 11, true }, { 0, 9, false }, { 6, 1, true }, { 6, 9, true }, { 6, 11, true }, { 6, 5, false }, { 3, 1, false }, { 12, 1, false } };
     for (const Case& c : cases)
     {
         TKParamSpec definition = paramDefinitions[2];

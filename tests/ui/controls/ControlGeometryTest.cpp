@@ -28,7 +28,7 @@ TEST(TKQLockHatch, TicksAndCornerSquaresFillTheMarginOfA100By40Control)
 {
     // Value area inset by 10 on every side: the margin is 6 (clamped), so 11 rows of side ticks, 35
     // columns of top and bottom ticks, and corner squares at 5.5 and 3.
-    const SkPath hatch = buildLockHatch(100.0f, 40.0f, {10.0f, 10.0f, 80.0f, 20.0f});
+    const SkPath hatch = buildLockHatch(100.0f, 40.0f, { 10.0f, 10.0f, 80.0f, 20.0f });
     const int sideTicks = 2 * (11 - 1);
     const int edgeTicks = 2 * (35 - 1);
     const int squares = 4 * 2;
@@ -42,7 +42,7 @@ TEST(TKQLockHatch, TicksAndCornerSquaresFillTheMarginOfA100By40Control)
     const float columnStep = 88.0f / 35.0f;
     EXPECT_TRUE(hasPoint(hatch, 6.0f + columnStep, 6.0f));
     EXPECT_TRUE(hasPoint(hatch, 6.0f + 34.0f * columnStep, 34.0f));
-    for (float e : {5.5f, 3.0f})
+    for (float e : { 5.5f, 3.0f })
     {
         EXPECT_TRUE(hasPoint(hatch, e, e)) << e;
         EXPECT_TRUE(hasPoint(hatch, 100.0f - e, 40.0f - e)) << e;
@@ -59,9 +59,9 @@ TEST(TKQLockHatch, TheMarginIsHeldBetweenThreeAndSix)
         float margin;
     };
     const Case cases[] = {
-        {{1.0f, 1.0f, 98.0f, 38.0f}, 3.0f},  // thin margins: 3
-        {{20.0f, 2.0f, 60.0f, 36.0f}, 6.0f}, // the larger of the two margins, clamped
-        {{4.0f, 1.0f, 92.0f, 38.0f}, 4.0f},
+        { { 1.0f, 1.0f, 98.0f, 38.0f }, 3.0f },  // thin margins: 3
+        { { 20.0f, 2.0f, 60.0f, 36.0f }, 6.0f }, // the larger of the two margins, clamped
+        { { 4.0f, 1.0f, 92.0f, 38.0f }, 4.0f },
     };
     for (const Case& c : cases)
     {
@@ -70,13 +70,13 @@ TEST(TKQLockHatch, TheMarginIsHeldBetweenThreeAndSix)
         EXPECT_FALSE(hasPoint(hatch, c.margin + 2.0f, c.margin + 2.0f)) << c.margin;
     }
     // Too small for ticks: only the corner squares.
-    const SkPath tiny = buildLockHatch(8.0f, 8.0f, {3.0f, 3.0f, 2.0f, 2.0f});
+    const SkPath tiny = buildLockHatch(8.0f, 8.0f, { 3.0f, 3.0f, 2.0f, 2.0f });
     EXPECT_EQ(countVerbs(tiny, SkPathVerb::kMove), 4);
 }
 
 TEST(TKQFocusRing, RingShapesSurroundTheValueArea)
 {
-    TKQFocusRingShape ring {0, 10.0f, 20.0f, 100.0f, 30.0f, 4.0f, 3.0f};
+    TKQFocusRingShape ring { 0, 10.0f, 20.0f, 100.0f, 30.0f, 4.0f, 3.0f };
     EXPECT_EQ(focusRingPath(ring).getBounds(), SkRect::MakeLTRB(7.0f, 17.0f, 113.0f, 53.0f));
 
     ring.shape = 1;
@@ -87,7 +87,7 @@ TEST(TKQFocusRing, RingShapesSurroundTheValueArea)
     ring.shape = 2;
     const SkPath bracket = focusRingPath(ring);
     EXPECT_EQ(countVerbs(bracket, SkPathVerb::kConic), 2);
-    EXPECT_EQ(bracket.conicWeights(), (std::vector<SkScalar> {0.5f, 0.5f}));
+    EXPECT_EQ(bracket.conicWeights(), (std::vector<SkScalar> { 0.5f, 0.5f }));
     EXPECT_EQ(bracket.points().front(), SkPoint::Make(10.0f, 17.0f));
     EXPECT_EQ(bracket.points().back(), SkPoint::Make(10.0f, 53.0f));
     EXPECT_EQ(bracket.getBounds().fRight, 113.0f);
@@ -101,7 +101,7 @@ TEST(TKQFocusRing, RingShapesSurroundTheValueArea)
 
 TEST(TKQFocusRing, AWholeNumberOfDashesFitsTheRing)
 {
-    const SkPath ring = focusRingPath({0, 0.0f, 0.0f, 100.0f, 29.0f, 0.0f, 3.0f});
+    const SkPath ring = focusRingPath({ 0, 0.0f, 0.0f, 100.0f, 29.0f, 0.0f, 3.0f });
     const float length = pathLength(ring);
     // Growing a rounded rectangle grows its corner radii too: the corners become arcs of radius 3.
     EXPECT_NEAR(length, 2.0f * (100.0f + 29.0f) + 2.0f * juce::MathConstants<float>::pi * 3.0f, 1e-2f);
@@ -126,7 +126,7 @@ TEST(TKQTextRunPlacement, RunsArePlacedByAlignmentAndCentredVertically)
         int alignment;
         float left;
     };
-    const Case cases[] = {{1, 100.0f}, {2, 260.0f}, {0, 180.0f}, {3, 180.0f}};
+    const Case cases[] = { { 1, 100.0f }, { 2, 260.0f }, { 0, 180.0f }, { 3, 180.0f } };
     for (const Case& c : cases)
         EXPECT_EQ(placedTextRunsBounds(runs, c.alignment, box), SkRect::MakeXYWH(c.left, 59.0f, 40.0f, 12.0f))
             << "alignment " << c.alignment;

@@ -23,7 +23,7 @@ void paintScene(TestRaster& raster, float scale)
         bool hovered, locked;
         float dim;
     };
-    const Row rows[] = {{true, false, 0.0f}, {false, true, 0.0f}, {false, true, 1.0f}};
+    const Row rows[] = { { true, false, 0.0f }, { false, true, 0.0f }, { false, true, 1.0f } };
     for (int i = 0; i < 3; ++i)
     {
         TKQControl::Painter painter(TKQControl::animationCount, &paramDefinitions[1], 0.5f);
@@ -46,7 +46,7 @@ void paintScene(TestRaster& raster, float scale)
 
 TEST(ControlPainter, HoverLockAndDimAtOneAndTwoTimes)
 {
-    for (int scale : {1, 2})
+    for (int scale : { 1, 2 })
     {
         TestRaster raster(211 * scale, 195 * scale);
         paintScene(raster, static_cast<float>(scale));

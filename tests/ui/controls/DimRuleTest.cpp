@@ -21,9 +21,9 @@ TEST(DimRule, RuleZeroDimsWhileAnyParameterDisablesTheControl)
     const TKQLinkedParameters linked = linkedParametersFor(noiseShaping, paramDefinitions);
     EXPECT_TRUE(linked.empty()) << "linked parameters exist only under rule 1";
     EXPECT_FALSE(isDimmed(noiseShaping, flags({}), linked));
-    EXPECT_TRUE(isDimmed(noiseShaping, flags({0}), linked));
-    EXPECT_TRUE(isDimmed(noiseShaping, flags({2}), linked));
-    EXPECT_TRUE(isDimmed(noiseShaping, flags({4}), linked)) << "its own parameter inactive";
+    EXPECT_TRUE(isDimmed(noiseShaping, flags({ 0 }), linked));
+    EXPECT_TRUE(isDimmed(noiseShaping, flags({ 2 }), linked));
+    EXPECT_TRUE(isDimmed(noiseShaping, flags({ 4 }), linked)) << "its own parameter inactive";
 }
 
 TEST(DimRule, RuleOneDimsOnlyWhenEveryLinkedParameterDisablesTheControl)
@@ -31,9 +31,9 @@ TEST(DimRule, RuleOneDimsOnlyWhenEveryLinkedParameterDisablesTheControl)
     // Noise shaping can be disabled by power (0), bit depth (1) and dither amount (2).
     TKParamSpec definition = paramDefinitions[4];
     definition.disableMode = 1;
-    definition.overridingDisablers = {0};
+    definition.overridingDisablers = { 0 };
     const TKQLinkedParameters linked = linkedParametersFor(definition, paramDefinitions);
-    EXPECT_EQ(linked, (TKQLinkedParameters {{1, true}, {2, true}})) << "power overrides, so it is not linked";
+    EXPECT_EQ(linked, (TKQLinkedParameters { { 1, true }, { 2, true } })) << "power overrides, so it is not linked";
 
     struct Case
     {
@@ -41,8 +41,13 @@ TEST(DimRule, RuleOneDimsOnlyWhenEveryLinkedParameterDisablesTheControl)
         bool dimmed;
     };
     const Case cases[] = {
-        {flags({}), false},     {flags({1}), false},    {flags({2}), false}, {flags({1, 2}), true},
-        {flags({0}), true},     {flags({4}), true},     {flags({3}), false},
+        { flags({}), false },
+        { flags({ 1 }), false },
+        { flags({ 2 }), false },
+        { flags({ 1, 2 }), true },
+        { flags({ 0 }), true },
+        { flags({ 4 }), true },
+        { flags({ 3 }), false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(isDimmed(definition, c.disabledBy, linked), c.dimmed)

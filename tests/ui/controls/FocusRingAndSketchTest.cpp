@@ -50,7 +50,7 @@ TEST(TKQFocusRingParent, TheRingMarchesAroundTheValueBox)
     overlay.syncPainter();
     EXPECT_EQ(overlay.getPainter()->getData(), *ring);
 
-    for (int scale : {1, 2})
+    for (int scale : { 1, 2 })
     {
         TKQFocusRingParent::Painter painter;
         painter.setData(*ring);
@@ -89,7 +89,7 @@ TEST(TKQFocusRingParent, AnInvisibleRingDrawsNothing)
 TEST(TKQSketchControl, UntouchedRectanglesTakeNoClicksAndDrawNothing)
 {
     juce::ScopedJuceInitialiser_GUI messageThread;
-    TKQAudioParameter noiseShaping {4, 0.0f};
+    TKQAudioParameter noiseShaping { 4, 0.0f };
     juce::Component sketch;
     EXPECT_THROW(TKQSketchControl(&noiseShaping, 5, &sketch), std::out_of_range);
     TKQSketchControl control(&noiseShaping, 4, &sketch);
@@ -103,7 +103,7 @@ TEST(TKQSketchControl, UntouchedRectanglesTakeNoClicksAndDrawNothing)
     EXPECT_EQ(control.getPainter(), control.getControlPainter());
 
     auto& painter = *control.getControlPainter();
-    painter.setHitRect({10, 10, 40, 20});
+    painter.setHitRect({ 10, 10, 40, 20 });
     painter.hitCornerRadius = 6.0f;
     EXPECT_TRUE(control.hitTest(30, 20));
     EXPECT_FALSE(control.hitTest(10, 10)) << "the rounded corner";
@@ -119,7 +119,7 @@ TEST(TKQSketchControl, UntouchedRectanglesTakeNoClicksAndDrawNothing)
 TEST(TKQSketchControl, TheValueTextIsDrawnInsideTheDrawRectangleOnly)
 {
     juce::ScopedJuceInitialiser_GUI messageThread;
-    TKQAudioParameter noiseShaping {4, 3.0f};
+    TKQAudioParameter noiseShaping { 4, 3.0f };
     juce::Component sketch;
     TKQSketchControl control(&noiseShaping, 4, &sketch);
     control.getPainter()->pending().language = 0;
@@ -137,7 +137,7 @@ TEST(TKQSketchControl, TheValueTextIsDrawnInsideTheDrawRectangleOnly)
     painter.paint(without.canvas());
     EXPECT_EQ(callbacks, 1);
 
-    painter.setDrawRect({20, 10, 120, 30});
+    painter.setDrawRect({ 20, 10, 120, 30 });
     TestRaster raster(200, 60);
     raster.canvas()->clear(0xffe6e9ed);
     painter.paint(raster.canvas());

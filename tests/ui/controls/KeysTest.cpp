@@ -14,16 +14,26 @@ TEST(Keys, PlatformKeyCodesMapToTheirMeaning)
         Key key;
     };
     const Case cases[] = {
-        {KeyPress::tabKey, Key::tab},          {KeyPress::returnKey, Key::returnKey},
-        {KeyPress::escapeKey, Key::escape},    {KeyPress::backspaceKey, Key::backspace},
-        {KeyPress::deleteKey, Key::forwardDelete}, {KeyPress::upKey, Key::up},
-        {KeyPress::downKey, Key::down},        {KeyPress::leftKey, Key::left},
-        {KeyPress::rightKey, Key::right},      {KeyPress::homeKey, Key::home},
-        {KeyPress::endKey, Key::end},          {KeyPress::pageUpKey, Key::pageUp},
-        {KeyPress::pageDownKey, Key::pageDown}, {'a', Key::other},
-        {'`', Key::other},
+        { KeyPress::tabKey, Key::tab },
+        { KeyPress::returnKey, Key::returnKey },
+        { KeyPress::escapeKey, Key::escape },
+        { KeyPress::backspaceKey, Key::backspace },
+        { KeyPress::deleteKey, Key::forwardDelete },
+        { KeyPress::upKey, Key::up },
+        { KeyPress::downKey, Key::down },
+        { KeyPress::leftKey, Key::left },
+        { KeyPress::rightKey, Key::right },
+        { KeyPress::homeKey, Key::home },
+        { KeyPress::endKey, Key::end },
+        { KeyPress::pageUpKey, Key::pageUp },
+        { KeyPress::pageDownKey, Key::pageDown },
+        { 'a', Key::other },
+        { '`', Key::other },
         // The Mac's function-key codes mean nothing here: no literal Mac value is compared anywhere.
-        {0xF700, Key::other}, {0xF703, Key::other}, {0xF728, Key::other}, {127, Key::other},
+        { 0xF700, Key::other },
+        { 0xF703, Key::other },
+        { 0xF728, Key::other },
+        { 127, Key::other },
     };
     for (const Case& c : cases)
         EXPECT_EQ(TKQKeys::keyFor(c.code), c.key) << "key code " << c.code;

@@ -29,8 +29,8 @@ protected:
     float plain(const TKQAudioParameter& parameter) { return parameter.getValue() * paramDefinitions[static_cast<size_t>(parameter.index)].maxValue; }
 
     juce::ScopedJuceInitialiser_GUI messageThread;
-    TKQAudioParameter power {0, 1.0f};
-    TKQAudioParameter bitDepth {1, 3.0f};
+    TKQAudioParameter power { 0, 1.0f };
+    TKQAudioParameter bitDepth { 1, 3.0f };
 };
 } // namespace
 
@@ -88,13 +88,13 @@ TEST_F(TKQControlTest, ArrowKeysStepInsideOneKeyboardGesturePerKeyHold)
 TEST_F(TKQControlTest, StepsPassOverRejectedChoices)
 {
     TKQBlankControl control(&bitDepth, 1, {});
-    bitDepth.disabledValues = {4.0f, 5.0f};
+    bitDepth.disabledValues = { 4.0f, 5.0f };
     control.stepUp({});
     EXPECT_EQ(plain(bitDepth), 6.0f);
     poll(control);
     control.stepDown({});
     EXPECT_EQ(plain(bitDepth), 3.0f);
-    bitDepth.disabledValues = {4.0f, 5.0f, 6.0f};
+    bitDepth.disabledValues = { 4.0f, 5.0f, 6.0f };
     poll(control);
     control.stepUp({});
     EXPECT_EQ(plain(bitDepth), 3.0f) << "nothing acceptable above: unchanged";
@@ -112,7 +112,7 @@ TEST_F(TKQControlTest, TypedChoiceNumbersSelectTheirChoice)
     EXPECT_TRUE(control.getTypedText().isEmpty());
     EXPECT_FALSE(control.typeCharacter(' '));
 
-    bitDepth.disabledValues = {0.0f};
+    bitDepth.disabledValues = { 0.0f };
     control.typeCharacter('1');
     EXPECT_EQ(plain(bitDepth), 1.0f) << "a rejected choice falls to the nearest accepted one";
 }
@@ -165,7 +165,7 @@ TEST_F(TKQControlTest, LanguageAndThemeArePublishedAndHoverMarkersCanBeSwitchedO
 {
     TKQBlankControl control(&bitDepth, 1, {});
     control.getPainter()->pending().hovered = true;
-    control.setLanguageAndTheme((uint64_t {1} << 32) | 13u, 0);
+    control.setLanguageAndTheme((uint64_t { 1 } << 32) | 13u, 0);
     const TKQControl::Painter::Data& data = control.getPainter()->pending();
     EXPECT_EQ(data.language, 13) << "an unknown language is still published";
     EXPECT_EQ(data.theme, 1);
@@ -179,16 +179,16 @@ TEST_F(TKQControlTest, ClickExclusionsOfNoSizeAreIgnored)
     TKQBlankControl control(&bitDepth, 1, {});
     control.setSize(211, 65);
     EXPECT_TRUE(control.hitTest(10, 10));
-    EXPECT_TRUE(control.isPointInControlArea({95.0f, 18.0f}));
-    EXPECT_FALSE(control.isPointInControlArea({195.0f, 30.0f})) << "the right edge is outside";
+    EXPECT_TRUE(control.isPointInControlArea({ 95.0f, 18.0f }));
+    EXPECT_FALSE(control.isPointInControlArea({ 195.0f, 30.0f })) << "the right edge is outside";
 }
 
 TEST_F(TKQControlTest, DragsMoveAlongTheValueAreaAndSnap)
 {
     TKQBlankControl control(&bitDepth, 1, {});
     // 100 points of value area for the whole range: 20 points is 1.2 choices.
-    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, {20.0f, 0.0f}), 4.0f / 6.0f);
+    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, { 20.0f, 0.0f }), 4.0f / 6.0f);
     EXPECT_EQ(plain(bitDepth), 4.0f);
-    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, {-500.0f, 0.0f}), 0.0f);
-    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, {0.0f, 40.0f}), 0.5f) << "horizontal: y is ignored";
+    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, { -500.0f, 0.0f }), 0.0f);
+    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, { 0.0f, 40.0f }), 0.5f) << "horizontal: y is ignored";
 }

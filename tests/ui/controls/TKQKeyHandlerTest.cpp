@@ -70,8 +70,8 @@ TEST_F(TKQKeyHandlerTest, AutoRepeatIsFlaggedOrSwallowed)
     EXPECT_FALSE(keys.downs[0].repeat);
     EXPECT_TRUE(keys.downs[1].repeat);
     EXPECT_TRUE(keys.downs[2].repeat);
-    EXPECT_TRUE(release({KeyPress::upKey}));
-    EXPECT_EQ(keys.ups, (std::vector<int> {KeyPress::upKey}));
+    EXPECT_TRUE(release({ KeyPress::upKey }));
+    EXPECT_EQ(keys.ups, (std::vector<int> { KeyPress::upKey }));
 
     keys.downs.clear();
     keys.setIgnoreAutoRepeat(true);
@@ -80,7 +80,7 @@ TEST_F(TKQKeyHandlerTest, AutoRepeatIsFlaggedOrSwallowed)
     press(KeyPress::upKey);
     EXPECT_EQ(keys.downs.size(), 1u) << "one keyDown until the key is released";
     EXPECT_TRUE(handler().keyPressed(KeyPress(KeyPress::upKey), &keys)) << "a swallowed repeat counts as handled";
-    release({KeyPress::upKey});
+    release({ KeyPress::upKey });
     press(KeyPress::upKey);
     EXPECT_EQ(keys.downs.size(), 2u);
 }
@@ -91,7 +91,7 @@ TEST_F(TKQKeyHandlerTest, AHandledReleaseEndsTheWalkButForgetsEveryReleasedKey)
     press(KeyPress::leftKey);
     press(KeyPress::downKey);
     EXPECT_FALSE(handler().keyStateChanged(true, &keys)) << "key-down changes release nothing";
-    EXPECT_TRUE(release({KeyPress::upKey, KeyPress::leftKey}));
+    EXPECT_TRUE(release({ KeyPress::upKey, KeyPress::leftKey }));
     EXPECT_EQ(keys.ups.size(), 1u) << "the second key is forgotten without a key-up";
     EXPECT_FALSE(keys.isHeld(KeyPress::upKey));
     EXPECT_FALSE(keys.isHeld(KeyPress::leftKey));
@@ -100,7 +100,7 @@ TEST_F(TKQKeyHandlerTest, AHandledReleaseEndsTheWalkButForgetsEveryReleasedKey)
     keys.handleUps = false;
     keys.ups.clear();
     press(KeyPress::upKey);
-    EXPECT_FALSE(release({KeyPress::upKey, KeyPress::downKey}));
+    EXPECT_FALSE(release({ KeyPress::upKey, KeyPress::downKey }));
     EXPECT_EQ(keys.ups.size(), 2u) << "unhandled key-ups go on through the walk";
     EXPECT_TRUE(keys.getHeldKeys().empty());
 }
@@ -124,7 +124,7 @@ TEST_F(TKQKeyHandlerTest, ReleasingAllKeysCallsKeyUpInKeyCodeOrder)
     press(KeyPress::rightKey);
     press('a');
     keys.releaseAllKeys();
-    std::vector<int> expected {'a', KeyPress::rightKey};
+    std::vector<int> expected { 'a', KeyPress::rightKey };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys.ups, expected);
     EXPECT_TRUE(keys.getHeldKeys().empty());

@@ -209,12 +209,12 @@ TEST_F(TextButton, SetStateRulesAndRepaintFlag)
     EXPECT_FALSE(button->updateAnimations(false));
     painter.data.takeFresh();
 
-    button->setState(0, true);  // same state: only the pop
+    button->setState(0, true); // same state: only the pop
     EXPECT_TRUE(popRestarted(*button));
     EXPECT_EQ(painter.data.takeFresh(), nullptr);
     settle(*button);
 
-    button->setState(2, true);  // out of range
+    button->setState(2, true); // out of range
     EXPECT_FALSE(painter.animations[0].isRunning());
     EXPECT_FALSE(button->updateAnimations(false));
 

@@ -11,10 +11,17 @@ TEST(TKQTooltipWindow, TakesNoClicksWithinTwelvePointsOfItsEdge)
         bool inside;
     };
     const Case cases[] = {
-        {5, 5, 200, 40, false},   {188, 20, 200, 40, false}, {187, 20, 200, 40, true},  {12, 12, 200, 40, true},
-        {11, 20, 200, 40, false}, {20, 11, 200, 40, false},  {20, 27, 200, 40, true},   {20, 28, 200, 40, false},
+        { 5, 5, 200, 40, false },
+        { 188, 20, 200, 40, false },
+        { 187, 20, 200, 40, true },
+        { 12, 12, 200, 40, true },
+        { 11, 20, 200, 40, false },
+        { 20, 11, 200, 40, false },
+        { 20, 27, 200, 40, true },
+        { 20, 28, 200, 40, false },
         // Narrower than 25 points: the far edge sits at 12, so nothing is clickable.
-        {12, 12, 24, 40, false},  {20, 12, 200, 24, false},
+        { 12, 12, 24, 40, false },
+        { 20, 12, 200, 24, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(TKQTooltipWindow::isInsideClickableArea(c.x, c.y, c.width, c.height), c.inside)

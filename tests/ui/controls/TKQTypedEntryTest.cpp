@@ -20,7 +20,7 @@ TKQTypedEntry::Settings settings(int mode, float maximum)
 
 QVNParamSpec wholeSteps(float maxValue)
 {
-    return {0, 0.0f, maxValue, 0.0f, {1, 1}, {1, 1}, {1, 1}, false, false, false, -1.0f, "test", false, false, false};
+    return { 0, 0.0f, maxValue, 0.0f, { 1, 1 }, { 1, 1 }, { 1, 1 }, false, false, false, -1.0f, "test", false, false, false };
 }
 
 const auto acceptsAll = [](float) { return true; };
@@ -34,9 +34,17 @@ TEST(TKQTypedValueParser, NoteNamesGiveTheirFrequency)
         double hertz;
     };
     const Case cases[] = {
-        {"A4", 440.0},      {"a", 440.0},        {"C#4", 277.1826}, {"Bb3", 233.0819}, {"bb", 466.1638},
-        {"C12", 261.6256},  {"B11", 493.8833},   {"C-1", 8.1758},   {"B10", 31608.5},  {"g#10", 26579.5},
-        {" E5 ", 659.2551},
+        { "A4", 440.0 },
+        { "a", 440.0 },
+        { "C#4", 277.1826 },
+        { "Bb3", 233.0819 },
+        { "bb", 466.1638 },
+        { "C12", 261.6256 },
+        { "B11", 493.8833 },
+        { "C-1", 8.1758 },
+        { "B10", 31608.5 },
+        { "g#10", 26579.5 },
+        { " E5 ", 659.2551 },
     };
     for (const Case& c : cases)
     {
@@ -44,7 +52,7 @@ TEST(TKQTypedValueParser, NoteNamesGiveTheirFrequency)
         ASSERT_TRUE(value.isValid()) << c.text;
         EXPECT_NEAR(value.value(), c.hertz, c.hertz * 1e-5) << c.text;
     }
-    for (const char* outside : {"Cb-1", "B#10"})
+    for (const char* outside : { "Cb-1", "B#10" })
         EXPECT_FALSE(Parser::parseTypedValue(outside, false, {}, 0).isValid()) << outside;
 }
 
@@ -59,11 +67,21 @@ TEST(TKQTypedValueParser, NumbersThousandsRatiosAndNoteLengths)
         double expected;
     };
     const Case cases[] = {
-        {"1.5k", false, 0, 0, 1500.0}, {"-2K", false, 0, 0, -2000.0}, {"12", false, 0, 0, 12.0},
-        {".5", false, 0, 0, 0.5},      {"3/2", false, 0, 0, 1.5},     {"1/4", true, 0, 8, 0.25},
-        {"1/4", true, 120, 8, 500.0},  {"1/4T", true, 120, 8, 333.3333}, {"1/4D", true, 120, 8, 750.0},
-        {"1/4t", true, 120, 8, 333.3333}, {"1/4", true, 120, 5, 2.0},   {"1/4", true, 120, 0, 0.5},
-        {"1/4", false, 120, 8, 0.25},  {"1/", true, 120, 8, 1.0},       {"12/", false, 0, 0, 12.0},
+        { "1.5k", false, 0, 0, 1500.0 },
+        { "-2K", false, 0, 0, -2000.0 },
+        { "12", false, 0, 0, 12.0 },
+        { ".5", false, 0, 0, 0.5 },
+        { "3/2", false, 0, 0, 1.5 },
+        { "1/4", true, 0, 8, 0.25 },
+        { "1/4", true, 120, 8, 500.0 },
+        { "1/4T", true, 120, 8, 333.3333 },
+        { "1/4D", true, 120, 8, 750.0 },
+        { "1/4t", true, 120, 8, 333.3333 },
+        { "1/4", true, 120, 5, 2.0 },
+        { "1/4", true, 120, 0, 0.5 },
+        { "1/4", false, 120, 8, 0.25 },
+        { "1/", true, 120, 8, 1.0 },
+        { "12/", false, 0, 0, 12.0 },
     };
     for (const Case& c : cases)
     {
@@ -72,7 +90,7 @@ TEST(TKQTypedValueParser, NumbersThousandsRatiosAndNoteLengths)
         ASSERT_TRUE(value.isValid()) << c.text;
         EXPECT_NEAR(value.value(), c.expected, 1e-3) << c.text;
     }
-    for (const char* nothing : {"-", ".", "k", "", "/", "1/0", "3/0"})
+    for (const char* nothing : { "-", ".", "k", "", "/", "1/0", "3/0" })
         EXPECT_FALSE(Parser::parseTypedValue(nothing, false, {}, 0).isValid()) << "'" << nothing << "'";
     EXPECT_FALSE(Parser::parseTypedValue("0/4", true, 120.0, 5).isValid()) << "no frequency for a zero length";
 }
@@ -87,11 +105,25 @@ TEST(TKQTypedValueParser, EntryModesAcceptTheirOwnSyntax)
         bool accepted;
     };
     const Case cases[] = {
-        {1, false, "-1.5k", true}, {1, false, "1.5K", true}, {1, false, "1.2.", false}, {1, false, "1/4", false},
-        {1, false, "k", true},     {1, false, "1k5", false}, {1, true, "1/4T", true},   {1, true, "1.5d", true},
-        {1, true, "1/4/", false},  {3, false, "C#-1", true}, {3, false, "Bb3", true},   {3, false, "H", false},
-        {3, false, "C#b", false},  {3, false, "1.5k", true}, {4, false, "3/2", true},   {4, false, "3/2/", false},
-        {4, false, "-3", false},   {0, false, "1", false},   {2, false, "1", false},
+        { 1, false, "-1.5k", true },
+        { 1, false, "1.5K", true },
+        { 1, false, "1.2.", false },
+        { 1, false, "1/4", false },
+        { 1, false, "k", true },
+        { 1, false, "1k5", false },
+        { 1, true, "1/4T", true },
+        { 1, true, "1.5d", true },
+        { 1, true, "1/4/", false },
+        { 3, false, "C#-1", true },
+        { 3, false, "Bb3", true },
+        { 3, false, "H", false },
+        { 3, false, "C#b", false },
+        { 3, false, "1.5k", true },
+        { 4, false, "3/2", true },
+        { 4, false, "3/2/", false },
+        { 4, false, "-3", false },
+        { 0, false, "1", false },
+        { 2, false, "1", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Parser::matchesEntryPattern(c.mode, c.tempoSynced, c.text), c.accepted)
@@ -100,13 +132,13 @@ TEST(TKQTypedValueParser, EntryModesAcceptTheirOwnSyntax)
 
 TEST(TKQTypedValueParser, TypedNumbersPickTheNearerChoiceValue)
 {
-    const std::vector<float> values {1.0f, 2.0f, 4.0f, 8.0f};
+    const std::vector<float> values { 1.0f, 2.0f, 4.0f, 8.0f };
     struct Case
     {
         float typed;
         float plain;
     };
-    const Case cases[] = {{0.5f, 0}, {1.0f, 0}, {1.5f, 0}, {1.6f, 1}, {3.0f, 1}, {3.1f, 2}, {8.0f, 3}, {9.0f, 5}};
+    const Case cases[] = { { 0.5f, 0 }, { 1.0f, 0 }, { 1.5f, 0 }, { 1.6f, 1 }, { 3.0f, 1 }, { 3.1f, 2 }, { 8.0f, 3 }, { 9.0f, 5 } };
     for (const Case& c : cases)
         EXPECT_EQ(Parser::plainValueForTypedNumber(values, c.typed, 5.0f), c.plain) << c.typed;
 }
@@ -209,9 +241,12 @@ TEST(TKQTypedEntry, RejectedChoicesFallToTheNearestAcceptedOne)
         float expected; // -1: no change
     };
     const std::vector<Case> cases = {
-        {"4", {}, 3.0f},           {"4", {3.0f}, 4.0f},          {"4", {3.0f, 4.0f}, 2.0f},
-        {"1", {0.0f}, 1.0f},       {"7", {6.0f, 5.0f}, 4.0f},
-        {"4", {0, 1, 2, 3, 4, 5, 6}, -1.0f},
+        { "4", {}, 3.0f },
+        { "4", { 3.0f }, 4.0f },
+        { "4", { 3.0f, 4.0f }, 2.0f },
+        { "1", { 0.0f }, 1.0f },
+        { "7", { 6.0f, 5.0f }, 4.0f },
+        { "4", { 0, 1, 2, 3, 4, 5, 6 }, -1.0f },
     };
     for (const Case& c : cases)
     {
@@ -231,8 +266,8 @@ TEST(TKQTypedEntry, RejectedChoicesFallToTheNearestAcceptedOne)
 TEST(TKQTypedEntry, AliasesAndChoiceValuesTurnTextIntoChoices)
 {
     TKQTypedEntry::Settings s = settings(3, 3.0f);
-    s.textAliases = {std::regex("^[Oo]ff$"), std::regex("^A.*$")};
-    s.choiceValues = {100.0f, 200.0f, 400.0f, 800.0f};
+    s.textAliases = { std::regex("^[Oo]ff$"), std::regex("^A.*$") };
+    s.choiceValues = { 100.0f, 200.0f, 400.0f, 800.0f };
     TKQTypedEntry entry(s);
     const TKQStepGrid grid(wholeSteps(3.0f), {}, 3.0f, false);
 
@@ -259,8 +294,10 @@ TEST(TKQTypedEntry, TheCaretBlinksPerRebuildAndRestartsOnAKeystroke)
 
 TEST(TKQTypedEntry, TypedNotesShowTheirSignAsAGlyph)
 {
-    EXPECT_EQ(TKQTypedEntry::displayText("c#4"), juce::String(juce::CharPointer_UTF8("C\xe2\x99\xaf" "4")));
-    EXPECT_EQ(TKQTypedEntry::displayText("bb3"), juce::String(juce::CharPointer_UTF8("B\xe2\x99\xad" "3")));
+    EXPECT_EQ(TKQTypedEntry::displayText("c#4"), juce::String(juce::CharPointer_UTF8("C\xe2\x99\xaf"
+                                                                                     "4")));
+    EXPECT_EQ(TKQTypedEntry::displayText("bb3"), juce::String(juce::CharPointer_UTF8("B\xe2\x99\xad"
+                                                                                     "3")));
     EXPECT_EQ(TKQTypedEntry::displayText("1.5k"), "1.5K");
     EXPECT_EQ(TKQTypedEntry::displayText("b"), "B");
 }

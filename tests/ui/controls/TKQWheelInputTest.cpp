@@ -65,7 +65,7 @@ TEST(TKQWheelInput, TrackpadMovementAccumulatesToTheThreshold)
     EXPECT_TRUE(target.calls.empty()) << "0.003 x 128 = 0.384 is below 0.5";
     EXPECT_NEAR(wheel.getAccumulator().y, 0.384f, 1e-5f);
     wheel.handle(wheelEvent(1010, 0.003f, true), 1, slider, false, false, target);
-    EXPECT_EQ(target.calls, (std::vector<std::string> {"begin", "drag", "end"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "begin", "drag", "end" }));
     EXPECT_EQ(target.openGestures, 0);
 }
 
@@ -95,12 +95,12 @@ TEST(TKQWheelInput, AMoveTooSmallForTheGridStepsOnce)
     // than half a step.
     RecordingTarget target(1.0f / 3.0f, 3, 100.0f);
     wheel.handle(wheelEvent(1000, 0.1f, false), 1, slider, false, false, target);
-    EXPECT_EQ(target.calls, (std::vector<std::string> {"begin", "drag", "up", "end"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "begin", "drag", "up", "end" }));
     EXPECT_FLOAT_EQ(target.value, 2.0f / 3.0f);
 
     target.calls.clear();
     wheel.handle(wheelEvent(1010, -0.1f, false), 1, slider, false, false, target);
-    EXPECT_EQ(target.calls, (std::vector<std::string> {"begin", "drag", "down", "end"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "begin", "drag", "down", "end" }));
     EXPECT_EQ(wheel.getAccumulator(), juce::Point<float>()) << "discrete wheels never keep movement";
 }
 
@@ -113,9 +113,12 @@ TEST(TKQWheelInput, DirectionFollowsReversalInversionAndTheDominantAxis)
         const char* step;
     };
     const Case cases[] = {
-        {0, 0.1f, false, false, "up"},  {0, 0.1f, true, false, "down"}, {0, 0.1f, false, true, "down"},
-        {0, 0.1f, true, true, "up"},    {0.2f, 0.1f, false, false, "down"}, // horizontal, negated
-        {-0.2f, 0.1f, false, false, "up"},
+        { 0, 0.1f, false, false, "up" },
+        { 0, 0.1f, true, false, "down" },
+        { 0, 0.1f, false, true, "down" },
+        { 0, 0.1f, true, true, "up" },
+        { 0.2f, 0.1f, false, false, "down" }, // horizontal, negated
+        { -0.2f, 0.1f, false, false, "up" },
     };
     for (const Case& c : cases)
     {
@@ -136,7 +139,7 @@ TEST(TKQWheelInput, ChoiceListsStepAtMostOncePer151Ms)
     wheel.handle(wheelEvent(1000, -0.1f, false), 1, choiceList, false, false, target);
     wheel.handle(wheelEvent(1100, -0.1f, false), 1, choiceList, false, false, target);
     wheel.handle(wheelEvent(1151, -0.1f, false), 1, choiceList, false, false, target);
-    EXPECT_EQ(target.calls, (std::vector<std::string> {"begin", "down", "end", "begin", "end", "begin", "down", "end"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "begin", "down", "end", "begin", "end", "begin", "down", "end" }));
 
     // A trackpad needs a threshold of 3 for choice lists: 0.02 x 128 = 2.56 is not enough.
     TKQWheelInput trackpad;
@@ -144,7 +147,7 @@ TEST(TKQWheelInput, ChoiceListsStepAtMostOncePer151Ms)
     trackpad.handle(wheelEvent(1000, 0.02f, true), 1, choiceList, false, false, list);
     EXPECT_TRUE(list.calls.empty());
     trackpad.handle(wheelEvent(1010, 0.02f, true), 1, choiceList, false, false, list);
-    EXPECT_EQ(list.calls, (std::vector<std::string> {"begin", "up", "end"}));
+    EXPECT_EQ(list.calls, (std::vector<std::string> { "begin", "up", "end" }));
 }
 
 TEST(TKQWheelInput, FineAndInertialMovementCountsLess)
@@ -155,7 +158,7 @@ TEST(TKQWheelInput, FineAndInertialMovementCountsLess)
         bool inertial;
         float expected; // accumulated y after one event of 0.001
     };
-    const Case cases[] = {{1, false, 0.128f}, {2, false, 0.128f}, {0, false, 0.032f}, {1, true, 0.064f}, {0, true, 0.016f}};
+    const Case cases[] = { { 1, false, 0.128f }, { 2, false, 0.128f }, { 0, false, 0.032f }, { 1, true, 0.064f }, { 0, true, 0.016f } };
     for (const Case& c : cases)
     {
         TKQWheelInput wheel;

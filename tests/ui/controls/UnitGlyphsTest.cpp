@@ -15,10 +15,17 @@ TEST(UnitGlyphs, UnitTextsMapToTheSymbolFontPerStyle)
         juce::juce_wchar style0, style1, style2;
     };
     const Case cases[] = {
-        {"dB/Oct", 0xE800, 0xEB00, 0xEC00}, {"kHz", 0xE801, 0xEB01, 0xEC01}, {"Hz", 0xE802, 0xEB02, 0xEC02},
-        {"dB", 0xE803, 0xEB03, 0xEC03},     {"%", 0xE804, 0xEB04, 0xEC04},   {"s", 0xE805, 0xEB05, 0xEC05},
-        {"ms", 0xE806, 0xEB06, 0xEC06},     {"BPM", 0xE808, 0xE808, 0xE808}, {"x", 0xE809, 0xE809, 0xE809},
-        {"#", 0x266F, 0x266F, 0x266F},      {"b", 0x266D, 0x266D, 0x266D},
+        { "dB/Oct", 0xE800, 0xEB00, 0xEC00 },
+        { "kHz", 0xE801, 0xEB01, 0xEC01 },
+        { "Hz", 0xE802, 0xEB02, 0xEC02 },
+        { "dB", 0xE803, 0xEB03, 0xEC03 },
+        { "%", 0xE804, 0xEB04, 0xEC04 },
+        { "s", 0xE805, 0xEB05, 0xEC05 },
+        { "ms", 0xE806, 0xEB06, 0xEC06 },
+        { "BPM", 0xE808, 0xE808, 0xE808 },
+        { "x", 0xE809, 0xE809, 0xE809 },
+        { "#", 0x266F, 0x266F, 0x266F },
+        { "b", 0x266D, 0x266D, 0x266D },
     };
     for (const Case& c : cases)
     {
@@ -28,7 +35,7 @@ TEST(UnitGlyphs, UnitTextsMapToTheSymbolFontPerStyle)
         EXPECT_EQ(unitGlyphFor(c.unit, 7), glyph(c.style0)) << c.unit << ": other styles are style 0";
         EXPECT_EQ(unitGlyphFor(c.unit, 0).getNumBytesAsUTF8(), 3u) << c.unit;
     }
-    for (const char* unchanged : {"DB", "bb", "", "Hz ", "dB/oct", "X"})
+    for (const char* unchanged : { "DB", "bb", "", "Hz ", "dB/oct", "X" })
         EXPECT_EQ(unitGlyphFor(unchanged, 0), juce::String(unchanged)) << "'" << unchanged << "'";
 }
 

@@ -16,7 +16,7 @@ class ValueTextTest : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI messageThread;
-    TKQAudioParameter bitDepth {1, 3.0f};
+    TKQAudioParameter bitDepth { 1, 3.0f };
 };
 } // namespace
 
@@ -35,7 +35,7 @@ TEST_F(ValueTextTest, TheValueIsShownInWhiteAndHalfTransparentWhenRejected)
     EXPECT_GT(bounds.getWidth(), 10.0f);
     EXPECT_TRUE(text->second.runs.empty());
 
-    bitDepth.disabledValues = {3.0f};
+    bitDepth.disabledValues = { 3.0f };
     control.rebuildValueText();
     EXPECT_EQ(colourOf(control.getPainter()->pending().text->first.runs[0]), 0x7fffffffu);
 
@@ -60,7 +60,8 @@ TEST_F(ValueTextTest, TypedTextShowsInCapitalsWithABlinkingCaret)
     const auto& runs = control.getPainter()->pending().text->first.runs;
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(juce::String(juce::CharPointer_UTF8(runs[0].text.c_str())),
-              juce::String(juce::CharPointer_UTF8("C\xe2\x99\xaf" "4")));
+              juce::String(juce::CharPointer_UTF8("C\xe2\x99\xaf"
+                                                  "4")));
     EXPECT_EQ(runs[1].text, "|");
     EXPECT_EQ(colourOf(runs[1]) >> 24, 0xffu) << "shown right after a keystroke";
 

@@ -29,7 +29,8 @@ TEST(DrawSkiaIntoGraphics, EmptyAreaDrawsNothingAndEmptyFunctionThrows)
     juce::Image image(juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
     juce::Graphics g(image);
     bool called = false;
-    drawSkiaIntoGraphics(g, [&](SkCanvas*) { called = true; }, juce::Rectangle<float>(0, 0, 0, 5));
+    drawSkiaIntoGraphics(
+        g, [&](SkCanvas*) { called = true; }, juce::Rectangle<float>(0, 0, 0, 5));
     EXPECT_FALSE(called);
     EXPECT_THROW(drawSkiaIntoGraphics(g, {}, juce::Rectangle<float>(0, 0, 4, 4)), std::bad_function_call);
 }

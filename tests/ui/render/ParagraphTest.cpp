@@ -97,7 +97,7 @@ TEST(Paragraph, EllipsisKeepsOneLineThatFits)
         { "short", 100, "short" },
         { "two\nlines", 100, "two\u2026" },
         { "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xED\x94\x84\xEB\xA6\xAC\xEC\x85\x8B \xEC\x9D\xB4\xEB\xA6\x84 \xEB\xAA\xA9\xEB\xA1\x9D", 60, "\u2026" },
-        { "WWWWWWWWWW", 5, "\u2026" },  // not even one character fits: the ellipsis alone
+        { "WWWWWWWWWW", 5, "\u2026" }, // not even one character fits: the ellipsis alone
     };
     for (const Case& c : cases)
     {

@@ -39,9 +39,9 @@ std::string compareWithGolden(const TestRaster& raster, const std::string& name,
 std::string compareWithGolden(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name,
                               int tolerance = 0);
 
-#define EXPECT_GOLDEN(raster, name)                                                                                    \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const std::string goldenMismatch = compareWithGolden(raster, name);                                          \
-        EXPECT_TRUE(goldenMismatch.empty()) << goldenMismatch;                                                        \
+#define EXPECT_GOLDEN(raster, name)                                         \
+    do                                                                      \
+    {                                                                       \
+        const std::string goldenMismatch = compareWithGolden(raster, name); \
+        EXPECT_TRUE(goldenMismatch.empty()) << goldenMismatch;              \
     } while (0)

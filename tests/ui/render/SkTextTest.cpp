@@ -140,7 +140,7 @@ TEST(SkTypeface, OutlinesOfTrueTypeAndCffGlyphs)
         EXPECT_GT(ink.width(), 10);
     }
     SkFont font(numbersFace(), 10);
-    EXPECT_EQ(font.unicharToGlyph(0x4E00), 0);  // no Han in the numbers font
+    EXPECT_EQ(font.unicharToGlyph(0x4E00), 0); // no Han in the numbers font
 }
 
 TEST(SkTypeface, VariationCloneMovesAlongItsAxesClampedAndIgnoresUnknownOnes)
@@ -156,8 +156,8 @@ TEST(SkTypeface, VariationCloneMovesAlongItsAxesClampedAndIgnoresUnknownOnes)
     };
     const Case cases[] = {
         { { { wght, 800 }, { wdth, 60 }, { slnt, 0 } }, 800, 60, 0 },
-        { { { wght, 2000 }, { wdth, 10 } }, 900, 50, 0 },              // clamped to the axes
-        { { { SkSetFourByteTag('x', 'x', 'x', 'x'), 5 }, { slnt, -10 } }, 400, 100, -10 },  // unknown axis ignored
+        { { { wght, 2000 }, { wdth, 10 } }, 900, 50, 0 },                                  // clamped to the axes
+        { { { SkSetFourByteTag('x', 'x', 'x', 'x'), 5 }, { slnt, -10 } }, 400, 100, -10 }, // unknown axis ignored
     };
     for (const Case& c : cases)
     {
@@ -188,8 +188,8 @@ TEST(SkFont, MetricsFromTheFontOrTheInkOfH)
 {
     SkFontMetrics m;
     SkFont(numbersFace(), 20).getMetrics(&m);
-    EXPECT_FLOAT_EQ(m.fCapHeight, 14);  // OS/2 cap height 700 of 1000
-    EXPECT_FLOAT_EQ(m.fAscent, -16);    // hhea 800 / -200
+    EXPECT_FLOAT_EQ(m.fCapHeight, 14); // OS/2 cap height 700 of 1000
+    EXPECT_FLOAT_EQ(m.fAscent, -16);   // hhea 800 / -200
     EXPECT_FLOAT_EQ(m.fDescent, 4);
 
     // DejaVu Sans carries no OS/2 cap height: the ink top of "H" (1493 of 2048 units).
@@ -218,7 +218,7 @@ TEST(SkShaper, FeaturesChangeTheDigitsAndRunsComeInLineOrder)
 
 TEST(SkShaper, BidiScriptAndFallbackRuns)
 {
-    const SkFont font(nullptr, 12);  // DejaVu Sans: Latin and Arabic, no Hangul
+    const SkFont font(nullptr, 12); // DejaVu Sans: Latin and Arabic, no Hangul
     // Latin, then Arabic with digits, then Hangul: the Hangul comes from a fallback face.
     const std::string text = "Bit \xD8\xA8\xD8\xAA 16 \xED\x95\x9C\xEA\xB5\xAD";
     const RecordingHandler h = shape(text, font);

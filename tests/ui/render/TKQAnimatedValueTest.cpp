@@ -86,12 +86,12 @@ TEST(TKQAnimatedValue, StopRequestEndsTheRunOnTheFollowingFrames)
     v.finished.connect(&FinishedCounter::onFinished, &counter);
     v.tick();
     v.start();
-    v.tick();  // clears the restart request: the run will end
+    v.tick(); // clears the restart request: the run will end
     v.advance();
     v.advance();
     ASSERT_LT(v.getProgress(), 1.0f);
     v.requestStop();
-    v.advance();  // at rest, and the run ends in the same step
+    v.advance(); // at rest, and the run ends in the same step
     EXPECT_EQ(v.getProgress(), 1.0f);
     EXPECT_FALSE(v.isRunning());
     EXPECT_TRUE(v.hasFinishedNotice());

@@ -25,7 +25,7 @@ protected:
         root = fs::temp_directory_path() / ("qvn-asset-paths-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+        for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS" })
         {
             const char* value = std::getenv(name);
             saved[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
@@ -68,15 +68,15 @@ TEST_F(AssetPathsTest, CandidatesFollowTheXdgOrderThenTheBundle)
 {
     set("XDG_DATA_HOME", (root / "data").string());
     set("XDG_DATA_DIRS", (root / "a").string() + ":relative/ignored:" + (root / "b").string());
-    const std::vector<fs::path> expected{root / "data" / relative, root / "a" / relative, root / "b" / relative,
-                                         bundle() / "Contents/Resources/v3.15.0/0093_i18n.gz"};
+    const std::vector<fs::path> expected { root / "data" / relative, root / "a" / relative, root / "b" / relative,
+                                           bundle() / "Contents/Resources/v3.15.0/0093_i18n.gz" };
     EXPECT_EQ(TKQAssetPaths::platformAssetCandidates(translations, bundle()), expected);
 }
 
 TEST_F(AssetPathsTest, DefaultsWhenTheVariablesAreUnsetOrRelative)
 {
-    const std::vector<fs::path> expected{root / "home/.local/share" / relative, "/usr/local/share" / relative,
-                                         "/usr/share" / relative};
+    const std::vector<fs::path> expected { root / "home/.local/share" / relative, "/usr/local/share" / relative,
+                                           "/usr/share" / relative };
     EXPECT_EQ(TKQAssetPaths::platformAssetCandidates(translations, {}), expected);
     set("XDG_DATA_HOME", "relative/data");
     set("XDG_DATA_DIRS", "");
@@ -104,7 +104,7 @@ TEST_F(AssetPathsTest, TheFirstExistingCandidateWins)
 TEST_F(AssetPathsTest, APathOutsideTheProductFolderStandsForItself)
 {
     const fs::path file = place("elsewhere/font.ttf");
-    EXPECT_EQ(TKQAssetPaths::platformAssetCandidates(file.string(), bundle()), std::vector<fs::path>{file});
+    EXPECT_EQ(TKQAssetPaths::platformAssetCandidates(file.string(), bundle()), std::vector<fs::path> { file });
     EXPECT_EQ(TKQAssetPaths::platformAssetFile(file.string(), bundle()), file);
 }
 

@@ -35,11 +35,20 @@ TEST(LookAndFeelText, TooltipPlacementFlipsAndScales)
 TEST(LookAndFeelText, MenuIconGlyphs)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "Language", "\xee\x84\x9c" },       { "MIDI Learn", "\xee\x84\xa0" },   { "Diagnostics", "\xee\x84\x9e" },
-        { "Preferences", "\xee\x84\x84" },    { "Reset Meters", "\xee\x84\x9f" }, { "User Manual", "\xee\x84\x9b" },
-        { "Manual", "\xee\x84\x9b" },         { "Copy as URL", "\xee\x84\x9d" },  { "Copy as URL (short)", "\xee\x84\x9d" },
-        { "Preferences\xe2\x80\xa6", "" },    { "Langue", "" },                   { "Manuals", "" },
-        { "Copy as UR", "" },                 { "", "" },
+        { "Language", "\xee\x84\x9c" },
+        { "MIDI Learn", "\xee\x84\xa0" },
+        { "Diagnostics", "\xee\x84\x9e" },
+        { "Preferences", "\xee\x84\x84" },
+        { "Reset Meters", "\xee\x84\x9f" },
+        { "User Manual", "\xee\x84\x9b" },
+        { "Manual", "\xee\x84\x9b" },
+        { "Copy as URL", "\xee\x84\x9d" },
+        { "Copy as URL (short)", "\xee\x84\x9d" },
+        { "Preferences\xe2\x80\xa6", "" },
+        { "Langue", "" },
+        { "Manuals", "" },
+        { "Copy as UR", "" },
+        { "", "" },
     };
     for (const auto& [text, glyph] : cases)
         EXPECT_EQ(menuIconGlyphFor(text, false), glyph) << text;
@@ -52,7 +61,7 @@ TEST(LookAndFeelText, CacheEvictsOldestFirstAndHitsDoNotRefresh)
     const TKQParagraph& first = cache.getPlain("First tip", 0);
     cache.getPlain("First tip", 0xd9000000);
     EXPECT_EQ(cache.size(), 2u);
-    EXPECT_EQ(&cache.getPlain("First tip", 0), &first);  // a hit, same paragraph
+    EXPECT_EQ(&cache.getPlain("First tip", 0), &first); // a hit, same paragraph
     EXPECT_EQ(first.text(), "First tip");
     EXPECT_NE(first.laidOut(), nullptr);
 
@@ -60,7 +69,7 @@ TEST(LookAndFeelText, CacheEvictsOldestFirstAndHitsDoNotRefresh)
     cache.getPlain("Second tip", 0);
     EXPECT_FALSE(cache.contains("First tip", plainParagraphStyle(0)));
     EXPECT_TRUE(cache.contains("First tip", plainParagraphStyle(0xd9000000)));
-    cache.getPlain("First tip", 0xd9000000);  // hit: its age stays
+    cache.getPlain("First tip", 0xd9000000); // hit: its age stays
     cache.getPlain("Second tip", 0xd9000000);
     EXPECT_FALSE(cache.contains("First tip", plainParagraphStyle(0xd9000000)));
     EXPECT_EQ(cache.size(), 2u);

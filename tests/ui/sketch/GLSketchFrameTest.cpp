@@ -73,9 +73,9 @@ std::shared_ptr<TestElement> twoLayerElement(int id)
 TEST_F(SketchFrame, GPUAndRasterModesGiveTheSameTextures)
 {
     std::vector<uint32_t> pixels[2][2];
-    for (const bool gpu : {false, true})
+    for (const bool gpu : { false, true })
     {
-        TKQSketchAbstract sketch({width, height, gpu});
+        TKQSketchAbstract sketch({ width, height, gpu });
         sketch.addElement(twoLayerElement(1));
         sketch.addElement(twoLayerElement(2));
         frame(sketch, 1.5f, true);
@@ -103,7 +103,7 @@ TEST_F(SketchFrame, GPUAndRasterModesGiveTheSameTextures)
 
 TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
 {
-    TKQSketchAbstract sketch({width, height, false});
+    TKQSketchAbstract sketch({ width, height, false });
     auto element = twoLayerElement(2); // 54 x 54 at (395, 69)
     sketch.addElement(element);
     frame(sketch, 1.0f, true);
@@ -127,7 +127,7 @@ TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
 
 TEST_F(SketchFrame, ASlowElementSkipsFramesByItsDecayingAverage)
 {
-    TKQSketchAbstract sketch({width, height, false});
+    TKQSketchAbstract sketch({ width, height, false });
     auto element = std::make_shared<TestElement>(2);
     element->install(0, [](SkCanvas*) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
     element->layers[0].animationPredicate = [] { return true; };
@@ -156,7 +156,7 @@ TEST_F(SketchFrame, ASlowElementSkipsFramesByItsDecayingAverage)
 
 TEST_F(SketchFrame, AnElementThatThrowsInGPUModeDisappearsForGood)
 {
-    TKQSketchAbstract sketch({width, height, true});
+    TKQSketchAbstract sketch({ width, height, true });
     auto failing = std::make_shared<TestElement>(1);
     failing->install(0, [](SkCanvas*) { throw std::runtime_error("broken"); });
     auto healthy = twoLayerElement(2);
@@ -164,7 +164,7 @@ TEST_F(SketchFrame, AnElementThatThrowsInGPUModeDisappearsForGood)
     sketch.addElement(healthy);
 
     frame(sketch, 1.0f, true);
-    EXPECT_EQ(sketch.failedElements, std::set<int>{1});
+    EXPECT_EQ(sketch.failedElements, std::set<int> { 1 });
     EXPECT_EQ(healthy->runs[0], 1);
 
     frame(sketch, 2.0f, true);
@@ -179,7 +179,7 @@ TEST_F(SketchFrame, AnElementThatThrowsInGPUModeDisappearsForGood)
 TEST_F(SketchFrame, WithoutAGPUContextNothingIsDrawn)
 {
     GrDirectContext::setMakeGLFailsForTesting(true);
-    TKQSketchAbstract sketch({width, height, true});
+    TKQSketchAbstract sketch({ width, height, true });
     auto element = twoLayerElement(2);
     sketch.addElement(element);
     frame(sketch, 1.0f, true);

@@ -72,7 +72,7 @@ TEST(QVNSketch, MeterLayersRedrawOnFullRedrawButAreNotCompositedWhileMetersAreOf
 
 TEST(QVNSketch, SecondFlagRestrictsUnforcedRedrawsToNewLayers)
 {
-    TestElement element(2, {false, true});
+    TestElement element(2, { false, true });
     element.install(0, [](SkCanvas* c) { fillWith(c, SK_ColorRED); });
     RasterTarget target(54, 54);
     element.draw(target.canvas(), false);
@@ -91,8 +91,8 @@ TEST(QVNSketch, HitTestIncludesTheRightAndBottomEdges)
         float x, y;
         bool hit;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{54, 54, true}, Case{54.01f, 10, false}, Case{10, -0.01f, false},
-                          Case{27, 27, true}})
+    for (const Case& c : { Case { 0, 0, true }, Case { 54, 54, true }, Case { 54.01f, 10, false }, Case { 10, -0.01f, false },
+                           Case { 27, 27, true } })
         EXPECT_EQ(element.hitTest(c.x, c.y), c.hit) << c.x << ", " << c.y;
 }
 

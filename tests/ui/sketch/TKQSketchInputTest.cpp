@@ -15,7 +15,7 @@ struct RecordingElement : QVNSketch
         log += std::to_string(kind);
         lastPosition = event.position;
         if (editParameter >= 0 && kind == 5)
-            edits.push_back({editParameter, 0.5f, 0, false});
+            edits.push_back({ editParameter, 0.5f, 0, false });
         return used;
     }
     std::string log;
@@ -36,7 +36,7 @@ struct SketchInput : ::testing::Test
     bool send(int kind, float x, float y, int clicks = 1)
     {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::MouseEvent event(source, {x, y}, {}, 1.0f, 0, 0, 0, 0, &component, &component, juce::Time(), {x, y},
+        const juce::MouseEvent event(source, { x, y }, {}, 1.0f, 0, 0, 0, 0, &component, &component, juce::Time(), { x, y },
                                      juce::Time(), clicks, false);
         edits.clear();
         return sketch.dispatchMouseEvent(kind, event, edits, gestures);

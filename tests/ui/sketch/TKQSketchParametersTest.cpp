@@ -12,7 +12,7 @@ uint64_t pair(float latest, float earlier)
     uint32_t low = 0, high = 0;
     std::memcpy(&low, &latest, 4);
     std::memcpy(&high, &earlier, 4);
-    return uint64_t{low} | (uint64_t{high} << 32);
+    return uint64_t { low } | (uint64_t { high } << 32);
 }
 
 struct Slots
@@ -96,11 +96,11 @@ TEST(SketchParameters, AChangeSmoothsForSixFramesAndThenSnaps)
 TEST(SketchParameters, ElementsDisabledByParametersDimOnAnyReason)
 {
     TKQSketchAbstract sketch({});
-    auto a = std::make_shared<QVNSketch>(1, QVNSketch::Flags{});
-    auto b = std::make_shared<QVNSketch>(2, QVNSketch::Flags{});
+    auto a = std::make_shared<QVNSketch>(1, QVNSketch::Flags {});
+    auto b = std::make_shared<QVNSketch>(2, QVNSketch::Flags {});
     sketch.addElement(a);
     sketch.addElement(b);
-    sketch.setElementsDisabledByParameters({{1, {{0, false}, {3, true}}}, {2, {{0, false}}}});
+    sketch.setElementsDisabledByParameters({ { 1, { { 0, false }, { 3, true } } }, { 2, { { 0, false } } } });
     EXPECT_TRUE(a->dimmed);
     EXPECT_TRUE(a->restyle);
     EXPECT_FALSE(b->dimmed);

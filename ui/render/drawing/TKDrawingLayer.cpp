@@ -45,7 +45,8 @@ void readStyle(const json& style, TKDrawingElement& e)
         const int32_t radius = shadow.at(0).get<int32_t>();
         const float opacity = shadow.at(1).get<float>();
         // Single precision, ties to even: 0.3 gives 76.
-        const uint32_t alpha = opacity <= 0 ? 0 : opacity >= 1 ? 255 : uint32_t(std::nearbyint(opacity * 255.0f));
+        const uint32_t alpha = opacity <= 0 ? 0 : opacity >= 1 ? 255
+                                                               : uint32_t(std::nearbyint(opacity * 255.0f));
         const json& clip = shadow.at(2);
         e.shadowClip = { int32_t(clip.at(0).get<float>()), int32_t(clip.at(1).get<float>()),
                          int32_t(clip.at(2).get<float>()), int32_t(clip.at(3).get<float>()) };

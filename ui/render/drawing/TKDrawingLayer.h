@@ -37,11 +37,11 @@ struct TKDrawingElement
     // The plain fill with its effects, else the gradient alone, opaque and without effects.
     void drawFill(SkCanvas* canvas) const;
 
-    std::array<float, 4> bounds { 0, 0, 0, 0 };  // x, y, width, height
+    std::array<float, 4> bounds { 0, 0, 0, 0 }; // x, y, width, height
     QVNChecked<Shadow> shadow;
     std::array<int32_t, 4> shadowClip { 0, 0, 0, 0 };
     SkPath path;
-    uint32_t fillColour = 0;  // 0: no plain fill
+    uint32_t fillColour = 0; // 0: no plain fill
     QVNChecked<Stroke> stroke;
     sk_sp<SkShader> shader;
     sk_sp<SkPathEffect> pathEffect;

@@ -43,8 +43,8 @@ void TKQLayoutComponent::paintSkia(SkCanvas* canvas)
         const auto document = drawing.document();
         const char* backgroundKey = advanced ? "bg-adv" : "bg";
         backgroundLayer = document && document->is_object() && document->contains(backgroundKey)
-                            ? TKDrawingLayer(document->at(backgroundKey), themeKey, d.parameters)
-                            : TKDrawingLayer();
+                              ? TKDrawingLayer(document->at(backgroundKey), themeKey, d.parameters)
+                              : TKDrawingLayer();
     }
 
     backgroundLayer.draw(canvas);

@@ -19,8 +19,8 @@ class TKQLayoutComponent : public TKQTempJuceSkiaComponent
 public:
     struct Data
     {
-        int32_t language = 0;  // 0 English
-        int32_t theme = 0;     // 1 dark, anything else light
+        int32_t language = 0; // 0 English
+        int32_t theme = 0;    // 1 dark, anything else light
         std::set<int> parameters;
     };
 

@@ -71,7 +71,7 @@ public:
     friend bool operator==(const SkFont& a, const SkFont& b)
     {
         return a.face == b.face && a.size == b.size && a.edging == b.edging && a.hinting == b.hinting
-            && a.subpixel == b.subpixel;
+               && a.subpixel == b.subpixel;
     }
 
 private:

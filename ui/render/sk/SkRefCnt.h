@@ -37,13 +37,27 @@ public:
     sk_sp() noexcept = default;
     sk_sp(std::nullptr_t) noexcept {}
     explicit sk_sp(T* adopted) noexcept : ptr(adopted) {}
-    sk_sp(const sk_sp& other) noexcept : ptr(other.ptr) { if (ptr) ptr->ref(); }
+    sk_sp(const sk_sp& other) noexcept : ptr(other.ptr)
+    {
+        if (ptr)
+            ptr->ref();
+    }
     sk_sp(sk_sp&& other) noexcept : ptr(std::exchange(other.ptr, nullptr)) {}
     template <typename U>
-    sk_sp(const sk_sp<U>& other) noexcept : ptr(other.get()) { if (ptr) ptr->ref(); }
+    sk_sp(const sk_sp<U>& other) noexcept : ptr(other.get())
+    {
+        if (ptr)
+            ptr->ref();
+    }
     template <typename U>
-    sk_sp(sk_sp<U>&& other) noexcept : ptr(other.release()) {}
-    ~sk_sp() { if (ptr) ptr->unref(); }
+    sk_sp(sk_sp<U>&& other) noexcept : ptr(other.release())
+    {
+    }
+    ~sk_sp()
+    {
+        if (ptr)
+            ptr->unref();
+    }
 
     sk_sp& operator=(sk_sp other) noexcept
     {

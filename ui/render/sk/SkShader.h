@@ -28,11 +28,11 @@ public:
     struct Gradient
     {
         GradientKind kind = GradientKind::kLinear;
-        SkPoint start;   // linear: first point; radial: centre
-        SkPoint end;     // linear: second point
+        SkPoint start; // linear: first point; radial: centre
+        SkPoint end;   // linear: second point
         SkScalar radius = 0;
         std::vector<SkColor4f> colors;
-        std::vector<SkScalar> positions;  // 0 .. 1, one per colour
+        std::vector<SkScalar> positions; // 0 .. 1, one per colour
         SkTileMode tileMode = SkTileMode::kClamp;
         SkMatrix localMatrix;
     };

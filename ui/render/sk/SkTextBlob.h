@@ -41,7 +41,7 @@ public:
     struct RunBuffer
     {
         SkGlyphID* glyphs = nullptr;
-        SkScalar* pos = nullptr;  // x, y per glyph
+        SkScalar* pos = nullptr; // x, y per glyph
         char* utf8text = nullptr;
         uint32_t* clusters = nullptr;
         SkPoint* points() const { return reinterpret_cast<SkPoint*>(pos); }

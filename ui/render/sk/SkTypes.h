@@ -17,7 +17,11 @@ struct SkPoint
     static constexpr SkPoint Make(SkScalar x, SkScalar y) { return { x, y }; }
     SkScalar x() const { return fX; }
     SkScalar y() const { return fY; }
-    void set(SkScalar x, SkScalar y) { fX = x; fY = y; }
+    void set(SkScalar x, SkScalar y)
+    {
+        fX = x;
+        fY = y;
+    }
     SkScalar length() const { return std::hypot(fX, fY); }
 
     friend SkPoint operator+(SkPoint a, SkPoint b) { return { a.fX + b.fX, a.fY + b.fY }; }
@@ -83,12 +87,39 @@ struct SkRect
 
     void setLTRB(SkScalar l, SkScalar t, SkScalar r, SkScalar b) { *this = { l, t, r, b }; }
     void setXYWH(SkScalar x, SkScalar y, SkScalar w, SkScalar h) { *this = { x, y, x + w, y + h }; }
-    void offset(SkScalar dx, SkScalar dy) { fLeft += dx; fRight += dx; fTop += dy; fBottom += dy; }
-    SkRect makeOffset(SkScalar dx, SkScalar dy) const { SkRect r = *this; r.offset(dx, dy); return r; }
-    void inset(SkScalar dx, SkScalar dy) { fLeft += dx; fRight -= dx; fTop += dy; fBottom -= dy; }
+    void offset(SkScalar dx, SkScalar dy)
+    {
+        fLeft += dx;
+        fRight += dx;
+        fTop += dy;
+        fBottom += dy;
+    }
+    SkRect makeOffset(SkScalar dx, SkScalar dy) const
+    {
+        SkRect r = *this;
+        r.offset(dx, dy);
+        return r;
+    }
+    void inset(SkScalar dx, SkScalar dy)
+    {
+        fLeft += dx;
+        fRight -= dx;
+        fTop += dy;
+        fBottom -= dy;
+    }
     void outset(SkScalar dx, SkScalar dy) { inset(-dx, -dy); }
-    SkRect makeInset(SkScalar dx, SkScalar dy) const { SkRect r = *this; r.inset(dx, dy); return r; }
-    SkRect makeOutset(SkScalar dx, SkScalar dy) const { SkRect r = *this; r.outset(dx, dy); return r; }
+    SkRect makeInset(SkScalar dx, SkScalar dy) const
+    {
+        SkRect r = *this;
+        r.inset(dx, dy);
+        return r;
+    }
+    SkRect makeOutset(SkScalar dx, SkScalar dy) const
+    {
+        SkRect r = *this;
+        r.outset(dx, dy);
+        return r;
+    }
 
     // Grows to cover r as well; an empty r changes nothing, an empty this becomes r.
     void join(const SkRect& r)

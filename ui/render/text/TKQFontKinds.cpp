@@ -20,11 +20,20 @@ sk_sp<SkTypeface> fromAssetFile(const std::string& productPath)
 } // namespace
 
 const std::array<SkString, fontKindCount> fontFamilyNames {
-    SkString("TKQTextRegular"),    SkString("TKQTextItalic"),      SkString("TKQTextBold"),
-    SkString("TKQSymbols"),        SkString("TKQNumbers"),         SkString("TKQNumbersNarrow"),
-    SkString("TKQPluginSymbols"),  SkString("TKQTextBoldNarrow"),  SkString("TKQTextBoldNumbers"),
-    SkString("TKQTextNarrowest"),  SkString("TKQTextTableNumbers"), SkString("TKQSwissNumbers"),
-    SkString("TKQCustomEmbed"),    SkString("TKQTextVariable"),
+    SkString("TKQTextRegular"),
+    SkString("TKQTextItalic"),
+    SkString("TKQTextBold"),
+    SkString("TKQSymbols"),
+    SkString("TKQNumbers"),
+    SkString("TKQNumbersNarrow"),
+    SkString("TKQPluginSymbols"),
+    SkString("TKQTextBoldNarrow"),
+    SkString("TKQTextBoldNumbers"),
+    SkString("TKQTextNarrowest"),
+    SkString("TKQTextTableNumbers"),
+    SkString("TKQSwissNumbers"),
+    SkString("TKQCustomEmbed"),
+    SkString("TKQTextVariable"),
 };
 
 const SkString& fontFamilyName(uint32_t kind) { return fontFamilyNames[kind < fontKindCount ? kind : 0]; }
@@ -33,7 +42,7 @@ bool usesDefaultFontInstances()
 {
     const auto type = juce::SystemStats::getOperatingSystemType();
     return (type & juce::SystemStats::MacOSX) != 0 && type >= juce::SystemStats::MacOSX_10_7
-        && type <= juce::SystemStats::MacOSX_10_14;
+           && type <= juce::SystemStats::MacOSX_10_14;
 }
 
 sk_sp<SkTypeface> typefaceFromData(const void* bytes, size_t size)
@@ -56,34 +65,70 @@ sk_sp<SkTypeface> typefaceForKind(uint32_t kind)
 {
     switch (kind)
     {
-        case 1: { static const sk_sp<SkTypeface> face = makeTextInstance(500, 90, -10); return face; }
-        case 2: { static const sk_sp<SkTypeface> face = makeTextInstance(800, 100, 0); return face; }
-        case 3:
-        case 4:
-        case 5:
-        {
-            static const sk_sp<SkTypeface> face =
-                typefaceFromData(BinaryData::QvnNumbersCompressed_ttf, size_t(BinaryData::QvnNumbersCompressed_ttfSize));
-            return face;
-        }
-        case 6:
-        {
-            static const sk_sp<SkTypeface> face =
-                typefaceFromData(BinaryData::PluginSymbols_otf, size_t(BinaryData::PluginSymbols_otfSize));
-            return face;
-        }
-        case 7: { static const sk_sp<SkTypeface> face = makeTextInstance(800, 60, 0); return face; }
-        case 8: { static const sk_sp<SkTypeface> face = makeTextInstance(800, 50, 0); return face; }
-        case 9: { static const sk_sp<SkTypeface> face = makeTextInstance(500, 50, -10); return face; }
-        case 10: { static const sk_sp<SkTypeface> face = makeTextInstance(550, 80, 0); return face; }
-        case 11: { static const sk_sp<SkTypeface> face = makeTextInstance(700, 50, 0); return face; }
-        case 12:
-        {
-            static const sk_sp<SkTypeface> face =
-                typefaceFromData(BinaryData::CustomEmbedFont_ttf, size_t(BinaryData::CustomEmbedFont_ttfSize));
-            return face;
-        }
-        case 13: { static const sk_sp<SkTypeface> face = fromAssetFile(textFont2Path); return face; }
-        default: { static const sk_sp<SkTypeface> face = makeTextInstance(600, 90, 0); return face; }
+    case 1:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(500, 90, -10);
+        return face;
+    }
+    case 2:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(800, 100, 0);
+        return face;
+    }
+    case 3:
+    case 4:
+    case 5:
+    {
+        static const sk_sp<SkTypeface> face =
+            typefaceFromData(BinaryData::QvnNumbersCompressed_ttf, size_t(BinaryData::QvnNumbersCompressed_ttfSize));
+        return face;
+    }
+    case 6:
+    {
+        static const sk_sp<SkTypeface> face =
+            typefaceFromData(BinaryData::PluginSymbols_otf, size_t(BinaryData::PluginSymbols_otfSize));
+        return face;
+    }
+    case 7:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(800, 60, 0);
+        return face;
+    }
+    case 8:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(800, 50, 0);
+        return face;
+    }
+    case 9:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(500, 50, -10);
+        return face;
+    }
+    case 10:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(550, 80, 0);
+        return face;
+    }
+    case 11:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(700, 50, 0);
+        return face;
+    }
+    case 12:
+    {
+        static const sk_sp<SkTypeface> face =
+            typefaceFromData(BinaryData::CustomEmbedFont_ttf, size_t(BinaryData::CustomEmbedFont_ttfSize));
+        return face;
+    }
+    case 13:
+    {
+        static const sk_sp<SkTypeface> face = fromAssetFile(textFont2Path);
+        return face;
+    }
+    default:
+    {
+        static const sk_sp<SkTypeface> face = makeTextInstance(600, 90, 0);
+        return face;
+    }
     }
 }

@@ -47,7 +47,8 @@ void TKQParagraph::layout(float newWidth)
         return;
     width = newWidth;
     paragraph = paragraphBuilder->Build();
-    paragraph->updateTextAlign(alignment == 0 ? TextAlign::kLeft : alignment == 2 ? TextAlign::kRight : TextAlign::kCenter);
+    paragraph->updateTextAlign(alignment == 0 ? TextAlign::kLeft : alignment == 2 ? TextAlign::kRight
+                                                                                  : TextAlign::kCenter);
     paragraph->layout(newWidth);
 }
 
@@ -58,11 +59,11 @@ void TKQParagraph::draw(SkCanvas* canvas, int32_t horizontal, int32_t vertical, 
         return;
     const float laidOutWidth = width.value();
     const float x = horizontal == 0   ? topLeft.fX
-                  : horizontal == 2   ? bottomRight.fX - laidOutWidth
+                    : horizontal == 2 ? bottomRight.fX - laidOutWidth
                                       : topLeft.fX + (bottomRight.fX - topLeft.fX - laidOutWidth) * 0.5f;
     const float height = paragraph->getHeight();
     const float y = vertical == 0   ? topLeft.fY
-                  : vertical == 2   ? bottomRight.fY - height
+                    : vertical == 2 ? bottomRight.fY - height
                                     : topLeft.fY + (bottomRight.fY - topLeft.fY - height) * 0.5f;
     paragraph->paint(canvas, x + drawOffset.fX, y + drawOffset.fY);
 }

@@ -123,7 +123,7 @@ void drawAlignedText(SkCanvas* canvas, const char* text, const TKQTextStyle& sty
     const auto [x0, y0, x1, y1] = shaped.bounds;
     const float left = topLeft.fX, top = topLeft.fY, right = bottomRight.fX, bottom = bottomRight.fY;
     const float x = style.alignment == 0   ? left - x0
-                  : style.alignment == 2   ? right - x1
+                    : style.alignment == 2 ? right - x1
                                            : (right - left) * 0.5f + (left - x0) - (x1 - x0) * 0.5f;
     const float y = vertical == 2 ? bottom - y1 : (bottom - top) * 0.5f + (top - y0) - (y1 - y0) * 0.5f;
     shaped.draw(canvas, { x, y }, {}, {});

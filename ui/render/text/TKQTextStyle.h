@@ -22,7 +22,7 @@ struct TKQTextStyle
     SkFont font;
     float size = 24;
     uint32_t colour = 0xff111111;
-    int32_t alignment = 1;  // 0 left, 1 centre, 2 right
+    int32_t alignment = 1; // 0 left, 1 centre, 2 right
     uint32_t outlineColour = 0xff111111;
-    int32_t outlineWidth = 0;  // drawn only when above 0
+    int32_t outlineWidth = 0; // drawn only when above 0
 };

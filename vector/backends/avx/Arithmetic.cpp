@@ -9,14 +9,16 @@ template <typename T>
 void clearSigns(const T* a, T* out, unsigned n)
 {
     const auto mag = magnitudeLanes<T>();
-    unary<T, kOne<T>>(a, out, n, [=](auto v) { return bitAnd(v, mag); }, [](T v) { return magnitude(v); });
+    unary<T, kOne<T>>(
+        a, out, n, [=](auto v) { return bitAnd(v, mag); }, [](T v) { return magnitude(v); });
 }
 
 template <typename T>
 void flipSigns(const T* a, T* out, unsigned n)
 {
     const auto sign = signLanes<T>();
-    unary<T, kOne<T>>(a, out, n, [=](auto v) { return bitXor(v, sign); }, [](T v) { return flipSign(v); });
+    unary<T, kOne<T>>(
+        a, out, n, [=](auto v) { return bitXor(v, sign); }, [](T v) { return flipSign(v); });
 }
 
 // Magnitude bits of a, sign bit of b; whole blocks counted as n with its three low bits
@@ -33,7 +35,8 @@ void copySigns(const T* a, const T* b, T* out, unsigned n)
 template <typename T>
 void floors(const T* a, T* out, unsigned n)
 {
-    unary<T, kOne<T>>(a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return floorOf(v); });
+    unary<T, kOne<T>>(
+        a, out, n, [](auto v) { return floorLanes(v); }, [](T v) { return floorOf(v); });
 }
 
 // a − trunc(a): the sign of a, strictly inside (−1, 1); integers give +0, infinities NaN.
@@ -47,7 +50,8 @@ void fractions(const T* a, T* out, unsigned n)
 template <typename T>
 void squareInPlace(T* a, unsigned n)
 {
-    unary<T, kOne<T>>(a, a, n, [](auto v) { return mul(v, v); }, [](T v) { return v * v; });
+    unary<T, kOne<T>>(
+        a, a, n, [](auto v) { return mul(v, v); }, [](T v) { return v * v; });
 }
 
 // AVX has no 256-bit integer arithmetic: 16 ints per block as four 128-bit operations.
@@ -72,12 +76,14 @@ void integers(const int* a, int* out, unsigned n, V vectorOp, S scalarOp)
 void Backend::svDiv(float s, const float* a, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<float, kOne<float>>(a, out, n, [=](__m256 v) { return div(vs, v); }, [=](float v) { return s / v; });
+    unary<float, kOne<float>>(
+        a, out, n, [=](__m256 v) { return div(vs, v); }, [=](float v) { return s / v; });
 }
 void Backend::svDiv(double s, const double* a, double* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<double, kOne<double>>(a, out, n, [=](__m256d v) { return div(vs, v); }, [=](double v) { return s / v; });
+    unary<double, kOne<double>>(
+        a, out, n, [=](__m256d v) { return div(vs, v); }, [=](double v) { return s / v; });
 }
 void Backend::vAbs(const float* a, float* out, unsigned n) const { clearSigns(a, out, n); }
 void Backend::vAbs(const double* a, double* out, unsigned n) const { clearSigns(a, out, n); }
@@ -124,12 +130,14 @@ void Backend::vRec(const double* a, double* out, unsigned n) const { svDiv(1.0, 
 void Backend::vsDiv(const float* a, float s, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<float, kOne<float>>(a, out, n, [=](__m256 v) { return div(v, vs); }, [=](float v) { return v / s; });
+    unary<float, kOne<float>>(
+        a, out, n, [=](__m256 v) { return div(v, vs); }, [=](float v) { return v / s; });
 }
 void Backend::vsDiv(const double* a, double s, double* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<double, kOne<double>>(a, out, n, [=](__m256d v) { return div(v, vs); }, [=](double v) { return v / s; });
+    unary<double, kOne<double>>(
+        a, out, n, [=](__m256d v) { return div(v, vs); }, [=](double v) { return v / s; });
 }
 void Backend::vSub(const float* a, const float* b, float* out, unsigned n) const
 {
@@ -144,42 +152,50 @@ void Backend::vSub(const double* a, const double* b, double* out, unsigned n) co
 void Backend::vsAdd(const float* a, float s, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<float, 16>(a, out, n, [=](__m256 v) { return add(v, vs); }, [=](float v) { return v + s; });
+    unary<float, 16>(
+        a, out, n, [=](__m256 v) { return add(v, vs); }, [=](float v) { return v + s; });
 }
 void Backend::vsAdd(const double* a, double s, double* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<double, 16>(a, out, n, [=](__m256d v) { return add(v, vs); }, [=](double v) { return v + s; });
+    unary<double, 16>(
+        a, out, n, [=](__m256d v) { return add(v, vs); }, [=](double v) { return v + s; });
 }
 void Backend::vsAdd(const int* a, int s, int* out, unsigned n) const
 {
     const __m128i vs = _mm_set1_epi32(s);
-    integers(a, out, n, [=](__m128i v) { return _mm_add_epi32(v, vs); }, [=](int v) { return wrapAdd(v, s); });
+    integers(
+        a, out, n, [=](__m128i v) { return _mm_add_epi32(v, vs); }, [=](int v) { return wrapAdd(v, s); });
 }
 void Backend::vsMul(const float* a, float s, float* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<float, 32>(a, out, n, [=](__m256 v) { return mul(v, vs); }, [=](float v) { return v * s; });
+    unary<float, 32>(
+        a, out, n, [=](__m256 v) { return mul(v, vs); }, [=](float v) { return v * s; });
 }
 void Backend::vsMul(const double* a, double s, double* out, unsigned n) const
 {
     const auto vs = broadcast(s);
-    unary<double, 16>(a, out, n, [=](__m256d v) { return mul(v, vs); }, [=](double v) { return v * s; });
+    unary<double, 16>(
+        a, out, n, [=](__m256d v) { return mul(v, vs); }, [=](double v) { return v * s; });
 }
 void Backend::vsMul(const int* a, int s, int* out, unsigned n) const
 {
     const __m128i vs = _mm_set1_epi32(s);
-    integers(a, out, n, [=](__m128i v) { return _mm_mullo_epi32(v, vs); }, [=](int v) { return wrapMul(v, s); });
+    integers(
+        a, out, n, [=](__m128i v) { return _mm_mullo_epi32(v, vs); }, [=](int v) { return wrapMul(v, s); });
 }
 void Backend::vSq(float* a, unsigned n) const { squareInPlace(a, n); }
 void Backend::vSq(double* a, unsigned n) const { squareInPlace(a, n); }
 void Backend::vSq(const float* a, float* out, unsigned n) const
 {
-    unary<float, kOne<float>>(a, out, n, [](__m256 v) { return mul(v, v); }, [](float v) { return v * v; });
+    unary<float, kOne<float>>(
+        a, out, n, [](__m256 v) { return mul(v, v); }, [](float v) { return v * v; });
 }
 void Backend::vSq(const double* a, double* out, unsigned n) const
 {
-    unary<double, kOne<double>>(a, out, n, [](__m256d v) { return mul(v, v); }, [](double v) { return v * v; });
+    unary<double, kOne<double>>(
+        a, out, n, [](__m256d v) { return mul(v, v); }, [](double v) { return v * v; });
 }
 void Backend::vCopySign(const float* a, const float* b, float* out, unsigned n) const { copySigns(a, b, out, n); }
 void Backend::vCopySign(const double* a, const double* b, double* out, unsigned n) const { copySigns(a, b, out, n); }

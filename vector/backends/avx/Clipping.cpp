@@ -45,7 +45,8 @@ void threshSignedConst(const T* a, T t, T c, T* out, unsigned n)
 template <typename T>
 void maxEach(const T* a, const T* b, T* out, unsigned n)
 {
-    binary<T, kOne<T>>(a, b, out, n, [](auto x, auto y) { return max(x, y); }, [](T x, T y) { return maxOf(x, y); });
+    binary<T, kOne<T>>(
+        a, b, out, n, [](auto x, auto y) { return max(x, y); }, [](T x, T y) { return maxOf(x, y); });
 }
 
 template <typename T>

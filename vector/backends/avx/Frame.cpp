@@ -9,7 +9,8 @@ template <typename T>
 void fill(T* out, T v, unsigned n)
 {
     const auto vv = broadcast(v);
-    mapBlocks<T, kOne<T>>(n, out, [=](auto, unsigned) { return vv; }, [=](unsigned i) { out[i] = v; });
+    mapBlocks<T, kOne<T>>(
+        n, out, [=](auto, unsigned) { return vv; }, [=](unsigned i) { out[i] = v; });
 }
 
 constexpr unsigned kAlignment = 32;

@@ -56,12 +56,14 @@ struct Lanes<256>
 // Where both operands are NaN the first one's comes out. GCC takes floating sums and products
 // as commutative and may swap the operands of their instructions, so these keep their order
 // in asm; the second operand may come from memory. Vectors and scalars alike.
-#define QVN_ORDERED_OP(Type, name, instruction)                                                    \
-    inline Type name(Type a, Type b)                                                              \
-    {                                                                                             \
-        Type r;                                                                                   \
-        asm(instruction " %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));                               \
-        return r;                                                                                 \
+#define QVN_ORDERED_OP(Type, name, instruction) \
+    inline Type name(Type a, Type b)            \
+    {                                           \
+        Type r;                                 \
+        asm(instruction " %2, %1, %0"           \
+            : "=v"(r)                           \
+            : "v"(a), "vm"(b));                 \
+        return r;                               \
     }
 QVN_ORDERED_OP(__m256, add, "vaddps")
 QVN_ORDERED_OP(__m256d, add, "vaddpd")

@@ -3,7 +3,7 @@
 #include "vector/backends/avx2fma/BiquadKernel.h"
 
 void Backend::vBiquadProcess(double* x, unsigned n, const double* coefficients, double* state,
-                                unsigned stages) const
+                             unsigned stages) const
 {
     biquadKernel(x, n, coefficients, state, stages);
 }

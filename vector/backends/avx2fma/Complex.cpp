@@ -22,33 +22,33 @@ void Backend::vComplexToReal(const QVNComplex<double>* z, double* re, double* im
 }
 
 void Backend::zvAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
-                       float* outIm, unsigned n) const
+                    float* outIm, unsigned n) const
 {
     complexAddKernel<kWideBits, kWideStep<8, 16>>(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
 void Backend::zvAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
-                       double* outIm, unsigned n) const
+                    double* outIm, unsigned n) const
 {
     complexAddKernel<kWideBits, kWideStep<4, 8>>(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
 
 void Backend::zvMul(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out,
-                       unsigned n) const
+                    unsigned n) const
 {
     interleavedMulKernel<8>(a, b, out, n, false);
 }
 void Backend::zvMul(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out,
-                       unsigned n) const
+                    unsigned n) const
 {
     interleavedMulKernel<4>(a, b, out, n, false);
 }
 void Backend::zvMul(const QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b,
-                       const QVNSplitComplex<float>* out, unsigned n) const
+                    const QVNSplitComplex<float>* out, unsigned n) const
 {
     splitMulKernel<256, 8>(a->realp, a->imagp, b->realp, b->imagp, out->realp, out->imagp, n);
 }
 void Backend::zvMul(const QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b,
-                       const QVNSplitComplex<double>* out, unsigned n) const
+                    const QVNSplitComplex<double>* out, unsigned n) const
 {
     splitMulKernel<256, 4>(a->realp, a->imagp, b->realp, b->imagp, out->realp, out->imagp, n);
 }
@@ -62,12 +62,12 @@ void Backend::zvMul(QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b
 }
 
 void Backend::zvMulAdd(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out,
-                          unsigned n) const
+                       unsigned n) const
 {
     interleavedMulKernel<8>(a, b, out, n, true);
 }
 void Backend::zvMulAdd(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out,
-                          unsigned n) const
+                       unsigned n) const
 {
     interleavedMulKernel<4>(a, b, out, n, true);
 }

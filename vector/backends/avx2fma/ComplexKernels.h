@@ -8,7 +8,6 @@
 
 #include "vector/QVNValueTypes.h"
 
-
 namespace
 {
 template <typename T>

@@ -41,23 +41,23 @@ void Backend::vMulMul(const double* a, const double* b, const double* c, double*
 }
 
 void Backend::vMulMulAdd(const float* a, const float* b, const float* c, const float* d, float* out,
-                            unsigned n) const
+                         unsigned n) const
 {
     mulMulAddKernel<256, 8>(a, b, c, d, out, n);
 }
 void Backend::vMulMulAdd(const double* a, const double* b, const double* c, const double* d, double* out,
-                            unsigned n) const
+                         unsigned n) const
 {
     mulMulAddKernel<256, 4>(a, b, c, d, out, n);
 }
 
 void Backend::vMulMulSub(const float* a, const float* b, const float* c, const float* d, float* out,
-                            unsigned n) const
+                         unsigned n) const
 {
     mulMulSubKernel(a, b, c, d, out, n);
 }
 void Backend::vMulMulSub(const double* a, const double* b, const double* c, const double* d, double* out,
-                            unsigned n) const
+                         unsigned n) const
 {
     mulMulSubKernel(a, b, c, d, out, n);
 }

@@ -89,58 +89,67 @@ template <unsigned W, unsigned Step, typename T>
 void scalarTimesKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return mul(vs, v); }, [=](T x) { return mul(s, x); });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto v) { return mul(vs, v); }, [=](T x) { return mul(s, x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void scalarPlusKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return add(vs, v); }, [=](T x) { return add(s, x); });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto v) { return add(vs, v); }, [=](T x) { return add(s, x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void scalarOverKernel(T s, const T* a, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return div(vs, v); }, [=](T x) { return s / x; });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto v) { return div(vs, v); }, [=](T x) { return s / x; });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void overScalarKernel(const T* a, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return div(v, vs); }, [=](T x) { return x / s; });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto v) { return div(v, vs); }, [=](T x) { return x / s; });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void addKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](T x, T y) { return add(x, y); });
+    binaryOp<W, Step>(
+        a, b, out, n, [](auto x, auto y) { return add(x, y); }, [](T x, T y) { return add(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void subKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return sub(x, y); }, [](T x, T y) { return x - y; });
+    binaryOp<W, Step>(
+        a, b, out, n, [](auto x, auto y) { return sub(x, y); }, [](T x, T y) { return x - y; });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void mulKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](T x, T y) { return mul(x, y); });
+    binaryOp<W, Step>(
+        a, b, out, n, [](auto x, auto y) { return mul(x, y); }, [](T x, T y) { return mul(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void divKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return div(x, y); }, [](T x, T y) { return x / y; });
+    binaryOp<W, Step>(
+        a, b, out, n, [](auto x, auto y) { return div(x, y); }, [](T x, T y) { return x / y; });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void squareKernel(const T* a, T* out, unsigned n)
 {
-    unaryOp<W, Step>(a, out, n, [](auto v) { return mul(v, v); }, [](T x) { return x * x; });
+    unaryOp<W, Step>(
+        a, out, n, [](auto v) { return mul(v, v); }, [](T x) { return x * x; });
 }
 
 // Sign-bit operations move bits only: denormals, infinities and NaN payloads pass through.
@@ -148,16 +157,18 @@ template <unsigned W, unsigned Step, typename T>
 void negateKernel(const T* a, T* out, unsigned n)
 {
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return bitXor(v, sign); },
-                     [](T x) { return flipSign(x); });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto v) { return bitXor(v, sign); },
+        [](T x) { return flipSign(x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void magnitudeKernel(const T* a, T* out, unsigned n)
 {
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
-    unaryOp<W, Step>(a, out, n, [=](auto v) { return bitAndNot(sign, v); },
-                     [](T x) { return magnitude(x); });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto v) { return bitAndNot(sign, v); },
+        [](T x) { return magnitude(x); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -184,14 +195,16 @@ inline double roundScalar(double x, int mode)
 template <unsigned W, unsigned Step, typename T>
 void floorKernel(const T* a, T* out, unsigned n)
 {
-    unaryOp<W, Step>(a, out, n, [](auto v) { return roundWith<0x01>(v); }, [](T x) { return roundScalar(x, 0x09); });
+    unaryOp<W, Step>(
+        a, out, n, [](auto v) { return roundWith<0x01>(v); }, [](T x) { return roundScalar(x, 0x09); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void fractionKernel(const T* a, T* out, unsigned n)
 {
-    unaryOp<W, Step>(a, out, n, [](auto v) { return sub(v, roundWith<0x03>(v)); },
-                     [](T x) { return x - roundScalar(x, 0x0B); });
+    unaryOp<W, Step>(
+        a, out, n, [](auto v) { return sub(v, roundWith<0x03>(v)); },
+        [](T x) { return x - roundScalar(x, 0x0B); });
 }
 
 // Wrapping 32-bit integer arithmetic, in unsigned so nothing overflows in C++.
@@ -222,37 +235,42 @@ void intTimesKernel(const int* a, int s, int* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void addMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
-    ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(add(x, y), z); },
-                       [](T x, T y, T z) { return mul(add(x, y), z); });
+    ternaryOp<W, Step>(
+        a, b, c, out, n, [](auto x, auto y, auto z) { return mul(add(x, y), z); },
+        [](T x, T y, T z) { return mul(add(x, y), z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void subMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
-    ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(sub(x, y), z); },
-                       [](T x, T y, T z) { return mul(x - y, z); });
+    ternaryOp<W, Step>(
+        a, b, c, out, n, [](auto x, auto y, auto z) { return mul(sub(x, y), z); },
+        [](T x, T y, T z) { return mul(x - y, z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void mulMulKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
-    ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return mul(mul(x, y), z); },
-                       [](T x, T y, T z) { return mul(mul(x, y), z); });
+    ternaryOp<W, Step>(
+        a, b, c, out, n, [](auto x, auto y, auto z) { return mul(mul(x, y), z); },
+        [](T x, T y, T z) { return mul(mul(x, y), z); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void mulAddKernel(const T* a, const T* b, const T* c, T* out, unsigned n)
 {
-    ternaryOp<W, Step>(a, b, c, out, n, [](auto x, auto y, auto z) { return fmadd(x, y, z); },
-                       [](T x, T y, T z) { return fused(x, y, z); });
+    ternaryOp<W, Step>(
+        a, b, c, out, n, [](auto x, auto y, auto z) { return fmadd(x, y, z); },
+        [](T x, T y, T z) { return fused(x, y, z); });
 }
 
 // A × B fused with the rounded C × D.
 template <unsigned W, unsigned Step, typename T>
 void mulMulAddKernel(const T* a, const T* b, const T* c, const T* d, T* out, unsigned n)
 {
-    quaternaryOp<W, Step>(a, b, c, d, out, n, [](auto x, auto y, auto z, auto w) { return fmadd(x, y, mul(z, w)); },
-                          [](T x, T y, T z, T w) { return fused(x, y, mul(z, w)); });
+    quaternaryOp<W, Step>(
+        a, b, c, d, out, n, [](auto x, auto y, auto z, auto w) { return fmadd(x, y, mul(z, w)); },
+        [](T x, T y, T z, T w) { return fused(x, y, mul(z, w)); });
 }
 
 template <typename T>
@@ -274,16 +292,18 @@ template <unsigned W, unsigned Step, typename T>
 void subScalarMulKernel(const T* a, const T* b, T s, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return mul(vs, sub(x, y)); },
-                      [=](T x, T y) { return (x - y) * s; });
+    binaryOp<W, Step>(
+        a, b, out, n, [=](auto x, auto y) { return mul(vs, sub(x, y)); },
+        [=](T x, T y) { return (x - y) * s; });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void scalarMulAddKernel(const T* a, T s, const T* b, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
-    binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return fmadd(vs, x, y); },
-                      [=](T x, T y) { return fused(s, x, y); });
+    binaryOp<W, Step>(
+        a, b, out, n, [=](auto x, auto y) { return fmadd(vs, x, y); },
+        [=](T x, T y) { return fused(s, x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
@@ -291,7 +311,8 @@ void scalarMulScalarAddKernel(const T* a, T s, T t, T* out, unsigned n)
 {
     const auto vs = Lanes<W>::broadcast(s);
     const auto vt = Lanes<W>::broadcast(t);
-    unaryOp<W, Step>(a, out, n, [=](auto x) { return fmadd(x, vs, vt); }, [=](T x) { return fused(x, s, t); });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto x) { return fmadd(x, vs, vt); }, [=](T x) { return fused(x, s, t); });
 }
 
 // a × A fused with the rounded b × B.
@@ -300,8 +321,9 @@ void weightedSumKernel(const T* a, T sa, const T* b, T sb, T* out, unsigned n)
 {
     const auto va = Lanes<W>::broadcast(sa);
     const auto vb = Lanes<W>::broadcast(sb);
-    binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return fmadd(va, x, mul(vb, y)); },
-                      [=](T x, T y) { return fused(sa, x, mul(sb, y)); });
+    binaryOp<W, Step>(
+        a, b, out, n, [=](auto x, auto y) { return fmadd(va, x, mul(vb, y)); },
+        [=](T x, T y) { return fused(sa, x, mul(sb, y)); });
 }
 
 // Block part and tail round differently: t = A·F + B, then t − B·F, each fused; the tail
@@ -309,8 +331,9 @@ void weightedSumKernel(const T* a, T sa, const T* b, T sb, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void crossfadeKernel(const T* a, const T* b, const T* f, T* out, unsigned n)
 {
-    ternaryOp<W, Step>(a, b, f, out, n, [](auto x, auto y, auto z) { return fnmadd(y, z, fmadd(x, z, y)); },
-                       [](T x, T y, T z) { return add(y, fused(z, x, -mul(z, y))); });
+    ternaryOp<W, Step>(
+        a, b, f, out, n, [](auto x, auto y, auto z) { return fnmadd(y, z, fmadd(x, z, y)); },
+        [](T x, T y, T z) { return add(y, fused(z, x, -mul(z, y))); });
 }
 
 template <unsigned W, unsigned Step, typename T>

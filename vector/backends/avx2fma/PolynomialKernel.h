@@ -5,7 +5,6 @@
 // increasing powers, h = p·c[k] + h fused, each power one more rounded product p = x·p.
 // Include after the lane headers of the widths used.
 
-
 namespace
 {
 // The coefficients are broadcast once per call into a table of this many vectors.

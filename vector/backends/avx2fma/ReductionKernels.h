@@ -6,7 +6,6 @@
 // half), the lanes are summed ((r0 + r1) + (r2 + r3)) + ((r4 + r5) + (r6 + r7)); the tail is
 // a separate fused sum from +0 added last. Include after the lane headers of the widths used.
 
-
 namespace
 {
 inline __m256 foldToHalf(__m256 q) { return q; }
@@ -46,7 +45,8 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T, typename
             // Held in a register for every sum: folded into each FMA as a memory operand it
             // would be loaded once per sum, and the loads bound the loop.
             if constexpr (Sums > 1)
-                asm("" : "+v"(r));
+                asm(""
+                    : "+v"(r));
 #pragma GCC unroll 2
             for (unsigned s = 0; s < Sums; ++s)
                 acc[s][k] = fmadd(L::load(al, left[s] + i + k * lanes), r, acc[s][k]);

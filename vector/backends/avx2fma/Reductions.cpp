@@ -46,12 +46,12 @@ void Backend::dotProduct(const double* a, const double* b, double* out, unsigned
 }
 
 void Backend::dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2,
-                             unsigned n) const
+                          unsigned n) const
 {
     dotKernel<kWideBits, 2, 2, float>({ a, b }, c, { out1, out2 }, n);
 }
 void Backend::dotProduct2(const double* a, const double* b, const double* c, double* out1, double* out2,
-                             unsigned n) const
+                          unsigned n) const
 {
     dotKernel<kWideBits, 4, 2, double>({ a, b }, c, { out1, out2 }, n);
 }

@@ -12,8 +12,9 @@ template <unsigned W, unsigned Step, typename T>
 void clipKernel(const T* a, T lo, T hi, T* out, unsigned n)
 {
     const auto vlo = Lanes<W>::broadcast(lo), vhi = Lanes<W>::broadcast(hi);
-    unaryOp<W, Step>(a, out, n, [=](auto x) { return min(max(x, vlo), vhi); },
-                     [=](T x) { return minOf(maxOf(x, lo), hi); });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto x) { return min(max(x, vlo), vhi); },
+        [=](T x) { return minOf(maxOf(x, lo), hi); });
 }
 
 // x where thr <= x (ordered), otherwise thr.
@@ -21,8 +22,9 @@ template <unsigned W, unsigned Step, typename T>
 void thresholdKernel(const T* a, T thr, T* out, unsigned n)
 {
     const auto vthr = Lanes<W>::broadcast(thr);
-    unaryOp<W, Step>(a, out, n, [=](auto x) { return select(lessEqual(vthr, x), x, vthr); },
-                     [=](T x) { return thr <= x ? x : thr; });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto x) { return select(lessEqual(vthr, x), x, vthr); },
+        [=](T x) { return thr <= x ? x : thr; });
 }
 
 // c where thr <= x (ordered), otherwise c with its sign bit inverted.
@@ -31,8 +33,9 @@ void thresholdToConstantKernel(const T* a, T thr, T c, T* out, unsigned n)
 {
     const T negC = flipSign(c);
     const auto vthr = Lanes<W>::broadcast(thr), vc = Lanes<W>::broadcast(c), vnegC = Lanes<W>::broadcast(negC);
-    unaryOp<W, Step>(a, out, n, [=](auto x) { return select(lessEqual(vthr, x), vc, vnegC); },
-                     [=](T x) { return thr <= x ? c : negC; });
+    unaryOp<W, Step>(
+        a, out, n, [=](auto x) { return select(lessEqual(vthr, x), vc, vnegC); },
+        [=](T x) { return thr <= x ? c : negC; });
 }
 
 // greater-of(|x|, thr) given the sign bit of x.
@@ -50,15 +53,17 @@ void signedThresholdKernel(const T* a, T thr, T* out, unsigned n)
 template <unsigned W, unsigned Step, typename T>
 void maxKernel(const T* a, const T* b, T* out, unsigned n)
 {
-    binaryOp<W, Step>(a, b, out, n, [](auto x, auto y) { return max(x, y); }, [](T x, T y) { return maxOf(x, y); });
+    binaryOp<W, Step>(
+        a, b, out, n, [](auto x, auto y) { return max(x, y); }, [](T x, T y) { return maxOf(x, y); });
 }
 
 template <unsigned W, unsigned Step, typename T>
 void maxMagnitudeKernel(const T* a, const T* b, T* out, unsigned n)
 {
     const auto sign = Lanes<W>::broadcast(scalarWithBits<T>(kSignBit<T>));
-    binaryOp<W, Step>(a, b, out, n, [=](auto x, auto y) { return max(bitAndNot(sign, x), bitAndNot(sign, y)); },
-                      [](T x, T y) { return maxOf(magnitude(x), magnitude(y)); });
+    binaryOp<W, Step>(
+        a, b, out, n, [=](auto x, auto y) { return max(bitAndNot(sign, x), bitAndNot(sign, y)); },
+        [](T x, T y) { return maxOf(magnitude(x), magnitude(y)); });
 }
 
 // P takes x where 0 <= x (ordered), else +0; N takes +0 there, else x or −x.

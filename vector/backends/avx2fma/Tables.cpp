@@ -15,22 +15,22 @@ void Backend::vInterpQuad(const double* table, const double* positions, double* 
 }
 
 void Backend::vTabi(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
-                       unsigned n) const
+                    unsigned n) const
 {
     tableKernel<kWideBits, 32>(a, scale, offset, table, m, out, n);
 }
 void Backend::vTabi(const double* a, double scale, double offset, const double* table, unsigned m, double* out,
-                       unsigned n) const
+                    unsigned n) const
 {
     tableKernel<kWideBits, kWideStep<16, 32>>(a, scale, offset, table, m, out, n);
 }
 void Backend::vTabiExtrp(const float* a, float scale, float offset, const float* table, unsigned m, float* out,
-                            unsigned n) const
+                         unsigned n) const
 {
     extrapolatingTableKernel<kWideBits, 32>(a, scale, offset, table, m, out, n);
 }
 void Backend::vTabiExtrp(const double* a, double scale, double offset, const double* table, unsigned m,
-                            double* out, unsigned n) const
+                         double* out, unsigned n) const
 {
     extrapolatingTableKernel<kWideBits, kWideStep<16, 32>>(a, scale, offset, table, m, out, n);
 }

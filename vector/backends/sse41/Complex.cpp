@@ -33,9 +33,9 @@ void runInterleaved(unsigned n, VectorStep vectorStep, ScalarStep scalarStep, co
             vectorStep(alignment, 2 * i);
     };
     if (allAligned16(operands...))
-        vectorPart(Aligned{});
+        vectorPart(Aligned {});
     else
-        vectorPart(Unaligned{});
+        vectorPart(Unaligned {});
     for (unsigned i = main; i < n; ++i)
         scalarStep(2 * i);
 }
@@ -139,12 +139,12 @@ void Backend::vComplexToReal(const QVNComplex<double>* z, double* re, double* im
     complexToReal(&z->re, re, im, n);
 }
 void Backend::zvAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
-                     float* outIm, unsigned n) const
+                    float* outIm, unsigned n) const
 {
     addSplit(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
 void Backend::zvAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
-                     double* outIm, unsigned n) const
+                    double* outIm, unsigned n) const
 {
     addSplit(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
@@ -153,17 +153,17 @@ void Backend::zvMul(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNC
     mulInterleaved(a, b, out, n);
 }
 void Backend::zvMul(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out,
-                     unsigned n) const
+                    unsigned n) const
 {
     mulInterleaved(a, b, out, n);
 }
 void Backend::zvMul(const QVNSplitComplex<float>* a, const QVNSplitComplex<float>* b,
-                     const QVNSplitComplex<float>* out, unsigned n) const
+                    const QVNSplitComplex<float>* out, unsigned n) const
 {
     mulSplit<float>(a->realp, a->imagp, b->realp, b->imagp, out->realp, out->imagp, n);
 }
 void Backend::zvMul(const QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b,
-                     const QVNSplitComplex<double>* out, unsigned n) const
+                    const QVNSplitComplex<double>* out, unsigned n) const
 {
     mulSplit<double>(a->realp, a->imagp, b->realp, b->imagp, out->realp, out->imagp, n);
 }
@@ -176,12 +176,12 @@ void Backend::zvMul(QVNSplitComplex<double>* a, const QVNSplitComplex<double>* b
     mulSplit<double>(a->realp, a->imagp, b->realp, b->imagp, a->realp, a->imagp, n);
 }
 void Backend::zvMulAdd(const QVNComplex<float>* a, const QVNComplex<float>* b, QVNComplex<float>* out,
-                        unsigned n) const
+                       unsigned n) const
 {
     mulAddInterleaved(a, b, out, n);
 }
 void Backend::zvMulAdd(const QVNComplex<double>* a, const QVNComplex<double>* b, QVNComplex<double>* out,
-                        unsigned n) const
+                       unsigned n) const
 {
     mulAddInterleaved(a, b, out, n);
 }

@@ -70,24 +70,24 @@ void mulAdd2Split(const T* aRe, const T* aIm, const T* bRe, const T* bIm, const 
 } // namespace
 
 void Backend::zvMulAdd(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
-                        float* outIm, unsigned n) const
+                       float* outIm, unsigned n) const
 {
     mulAddSplit<float, 4>(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
 void Backend::zvMulAdd(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
-                        double* outIm, unsigned n) const
+                       double* outIm, unsigned n) const
 {
     mulAddSplit<double, 4>(aRe, aIm, bRe, bIm, outRe, outIm, n);
 }
 void Backend::zvMulAdd2(const float* aRe, const float* aIm, const float* bRe, const float* bIm, const float* cRe,
-                         const float* cIm, float* out1Re, float* out1Im, float* out2Re, float* out2Im,
-                         unsigned n) const
+                        const float* cIm, float* out1Re, float* out1Im, float* out2Re, float* out2Im,
+                        unsigned n) const
 {
     mulAdd2Split(aRe, aIm, bRe, bIm, cRe, cIm, out1Re, out1Im, out2Re, out2Im, n);
 }
 void Backend::zvMulAdd2(const double* aRe, const double* aIm, const double* bRe, const double* bIm,
-                         const double* cRe, const double* cIm, double* out1Re, double* out1Im, double* out2Re,
-                         double* out2Im, unsigned n) const
+                        const double* cRe, const double* cIm, double* out1Re, double* out1Im, double* out2Re,
+                        double* out2Im, unsigned n) const
 {
     mulAdd2Split(aRe, aIm, bRe, bIm, cRe, cIm, out1Re, out1Im, out2Re, out2Im, n);
 }

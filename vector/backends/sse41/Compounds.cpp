@@ -60,27 +60,27 @@ void Backend::vMulMul(const double* a, const double* b, const double* c, double*
         [](double x, double y, double z) { return (x * y) * z; });
 }
 void Backend::vMulMulAdd(const float* a, const float* b, const float* c, const float* d, float* out,
-                          unsigned n) const
+                         unsigned n) const
 {
     quaternary<float, 4>(
         a, b, c, d, out, n, [](auto w, auto x, auto y, auto z) { return add(mul(w, x), mul(y, z)); },
         [](float w, float x, float y, float z) { return w * x + y * z; });
 }
 void Backend::vMulMulAdd(const double* a, const double* b, const double* c, const double* d, double* out,
-                          unsigned n) const
+                         unsigned n) const
 {
     quaternary<double, 2>(
         a, b, c, d, out, n, [](auto w, auto x, auto y, auto z) { return add(mul(w, x), mul(y, z)); },
         [](double w, double x, double y, double z) { return w * x + y * z; });
 }
 void Backend::vMulMulSub(const float* a, const float* b, const float* c, const float* d, float* out,
-                          unsigned n) const
+                         unsigned n) const
 {
     for (unsigned i = 0; i < n; ++i)
         out[i] = a[i] * b[i] - c[i] * d[i];
 }
 void Backend::vMulMulSub(const double* a, const double* b, const double* c, const double* d, double* out,
-                          unsigned n) const
+                         unsigned n) const
 {
     for (unsigned i = 0; i < n; ++i)
         out[i] = a[i] * b[i] - c[i] * d[i];
@@ -110,12 +110,14 @@ void Backend::vsMulAdd(const double* a, double s, const double* b, double* out, 
 void Backend::vsMulsAdd(const float* a, float s1, float s2, float* out, unsigned n) const
 {
     const auto v1 = broadcast(s1), v2 = broadcast(s2);
-    unary<float, 4>(a, out, n, [=](__m128 v) { return add(mul(v, v1), v2); }, [=](float v) { return v * s1 + s2; });
+    unary<float, 4>(
+        a, out, n, [=](__m128 v) { return add(mul(v, v1), v2); }, [=](float v) { return v * s1 + s2; });
 }
 void Backend::vsMulsAdd(const double* a, double s1, double s2, double* out, unsigned n) const
 {
     const auto v1 = broadcast(s1), v2 = broadcast(s2);
-    unary<double, 2>(a, out, n, [=](__m128d v) { return add(mul(v, v1), v2); }, [=](double v) { return v * s1 + s2; });
+    unary<double, 2>(
+        a, out, n, [=](__m128d v) { return add(mul(v, v1), v2); }, [=](double v) { return v * s1 + s2; });
 }
 void Backend::vsMulsMulAdd(const float* a, float sa, const float* b, float sb, float* out, unsigned n) const
 {

@@ -50,7 +50,8 @@ void mean(const T* a, T* out, unsigned n)
 {
     constexpr unsigned block = kLanes<T>;
     const unsigned blocks = n / block;
-    T sum = blockSum<T, 1>(blocks, [=](auto al, unsigned i) { return load(al, a + i); }, a);
+    T sum = blockSum<T, 1>(
+        blocks, [=](auto al, unsigned i) { return load(al, a + i); }, a);
     for (unsigned i = blocks * block; i < n; ++i)
         sum += a[i];
     *out = sum / static_cast<T>(n);
@@ -171,7 +172,7 @@ void Backend::dotProduct2(const float* a, const float* b, const float* c, float*
     ::dotProduct2(a, b, c, out1, out2, n);
 }
 void Backend::dotProduct2(const double* a, const double* b, const double* c, double* out1, double* out2,
-                           unsigned n) const
+                          unsigned n) const
 {
     ::dotProduct2(a, b, c, out1, out2, n);
 }

@@ -81,9 +81,9 @@ void runBlocks(unsigned n, VectorStep vectorStep, ScalarStep scalarStep, const P
                 vectorStep(alignment, i + k);
     };
     if (allAligned16(operands...))
-        vectorPart(Aligned{});
+        vectorPart(Aligned {});
     else
-        vectorPart(Unaligned{});
+        vectorPart(Unaligned {});
     for (unsigned i = main; i < n; ++i)
         scalarStep(i);
 }

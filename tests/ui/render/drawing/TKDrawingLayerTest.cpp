@@ -110,7 +110,7 @@ TEST(TKDrawingLayer, EffectsStrokeBoundsAndBooleans)
                                                   { "blur", { 16 } },
                                                   { "bounds", { 1, 2, 3, true } } }));
     ASSERT_TRUE(e.pathEffect);
-    EXPECT_EQ(e.pathEffect->kind(), SkPathEffect::Kind::kDiscrete);  // shake replaces the dash
+    EXPECT_EQ(e.pathEffect->kind(), SkPathEffect::Kind::kDiscrete); // shake replaces the dash
     ASSERT_TRUE(e.maskFilter);
     EXPECT_FLOAT_EQ(e.maskFilter->sigma(), 16.0f / 3);
     ASSERT_TRUE(e.stroke.isValid());
@@ -160,7 +160,7 @@ TEST(TKDrawingLayer, ListsObjectsNullAndWrongTypes)
         itemWith({ { "default", { { "fill", { "f", "0xFF00FF00" } } } } }),
         itemWith({ { "default", { { "fill", { "f" } } } } }),
         itemWith({ { "default", { { "shadow", { 1, 0.5 } } } } }),
-        json { { "sk_pts", { { 0, 0 } } } },  // no "default"
+        json { { "sk_pts", { { 0, 0 } } } }, // no "default"
         json(42),
         itemWith({ { "default", json::object() }, { "sk_verbs", "0115" } }),
         itemWith({ { "default", json::object() }, { "bounds", { 1, 2 } } }),
@@ -175,7 +175,7 @@ TEST(TKDrawingJSON, EmbeddedDrawingIsParsedOnceAndShared)
 {
     auto first = TKDrawingJSON::getShared();
     auto second = TKDrawingJSON::getShared();
-    EXPECT_EQ(first, second);  // two editors, one document
+    EXPECT_EQ(first, second); // two editors, one document
     const auto document = first->document();
     ASSERT_TRUE(document && document->is_object());
     for (const char* key : { "bg", "bg-adv", "clump-labels", "clump-labels-adv", "param-labels", "param-bgs",
@@ -218,9 +218,9 @@ TEST(TKDrawingJSON, TranslationsMergeOncePerParsedDrawing)
     const auto merged = drawing.document();
     EXPECT_NE(merged, before);
     EXPECT_TRUE(merged->at("clump-labels").contains("ko"));
-    EXPECT_TRUE(merged->at("clump-labels").contains("en"));  // deep merge keeps English
+    EXPECT_TRUE(merged->at("clump-labels").contains("en")); // deep merge keeps English
     EXPECT_EQ(merged->at("md5"), "x");
-    EXPECT_FALSE(before->at("clump-labels").contains("ko"));  // a reader keeps what it loaded
+    EXPECT_FALSE(before->at("clump-labels").contains("ko")); // a reader keeps what it loaded
 
     // The file is not read again: a second request changes nothing even with another file there.
     installTranslations(R"({"clump-labels":{"ja":[]}})");
@@ -242,7 +242,7 @@ TEST(TKDrawingJSON, UnusableTranslationsLeaveTheDrawingAlone)
     }
     TKDrawingJSON drawing;
     const auto before = drawing.document();
-    mergeTranslations(drawing);  // no file at all
+    mergeTranslations(drawing); // no file at all
     EXPECT_EQ(drawing.document(), before);
 
     // Wrong-typed items in a translated list cost only those items.

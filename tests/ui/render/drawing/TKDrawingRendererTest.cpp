@@ -39,7 +39,7 @@ TEST(TKDrawingRenderer, OpacityMakesOneLayerWithItsAlpha)
     EXPECT_EQ(drawn(layer), (Calls { "save", "fill FF102030", "restore" }));
     layer.opacity = 0.5f;
     EXPECT_EQ(drawn(layer), (Calls { "save", "saveLayer 128", "fill FF102030", "restore", "restore" }));
-    layer.opacity = 3.0f;  // clamped
+    layer.opacity = 3.0f; // clamped
     EXPECT_EQ(drawn(layer)[1], "saveLayer 255");
 }
 

@@ -35,10 +35,10 @@ private:
 
 // GL tests skip without a display; under Xvfb (CTest's gl entry sets QVN_REQUIRE_GL=1) a missing
 // context is a failure.
-#define QVN_REQUIRE_GL(context)                                                                                        \
-    if (!(context).isValid())                                                                                          \
-    {                                                                                                                  \
-        if (std::getenv("QVN_REQUIRE_GL") != nullptr)                                                                  \
-            FAIL() << "no OpenGL 3.2 context: " << (context).failure();                                                \
-        GTEST_SKIP() << "no OpenGL 3.2 context (" << (context).failure() << "): run under tests/e2e/with-xvfb.sh";     \
+#define QVN_REQUIRE_GL(context)                                                                                    \
+    if (!(context).isValid())                                                                                      \
+    {                                                                                                              \
+        if (std::getenv("QVN_REQUIRE_GL") != nullptr)                                                              \
+            FAIL() << "no OpenGL 3.2 context: " << (context).failure();                                            \
+        GTEST_SKIP() << "no OpenGL 3.2 context (" << (context).failure() << "): run under tests/e2e/with-xvfb.sh"; \
     }

@@ -81,12 +81,12 @@ TEST_F(LayoutComponentTest, RebuildsOnlyWhatItsInputsChanged)
     const void* labels = labelsOf(c);
     const juce::ImagePixelData* pixels = c.image.getPixelData();
 
-    paintAt(c, 1);  // nothing changed
+    paintAt(c, 1); // nothing changed
     EXPECT_EQ(backgroundOf(c), background);
     EXPECT_EQ(labelsOf(c), labels);
     EXPECT_EQ(c.image.getPixelData(), pixels);
 
-    publish(c, 42, 0, {});  // a language without a code: no labels, the background stays
+    publish(c, 42, 0, {}); // a language without a code: no labels, the background stays
     paintAt(c, 1);
     EXPECT_EQ(backgroundOf(c), background);
     EXPECT_TRUE(c.labelLayer.elements.empty());
@@ -96,26 +96,26 @@ TEST_F(LayoutComponentTest, RebuildsOnlyWhatItsInputsChanged)
     EXPECT_EQ(backgroundOf(c), background);
     labels = labelsOf(c);
 
-    publish(c, 0, 7, {});  // any theme but 1 is light, but a changed value rebuilds both
+    publish(c, 0, 7, {}); // any theme but 1 is light, but a changed value rebuilds both
     paintAt(c, 1);
     EXPECT_NE(backgroundOf(c), background);
     EXPECT_NE(labelsOf(c), labels);
     background = backgroundOf(c);
     labels = labelsOf(c);
 
-    publish(c, 0, 7, { 0 });  // parameter set: both, and the power glow appears
+    publish(c, 0, 7, { 0 }); // parameter set: both, and the power glow appears
     const size_t before = c.backgroundLayer.elements.size();
     paintAt(c, 1);
     EXPECT_NE(backgroundOf(c), background);
     EXPECT_NE(labelsOf(c), labels);
     EXPECT_EQ(c.backgroundLayer.elements.size(), before + 1);
 
-    paintAt(c, 2);  // a new scale: a new image at twice the pixels, the same point size
+    paintAt(c, 2); // a new scale: a new image at twice the pixels, the same point size
     EXPECT_NE(c.image.getPixelData(), pixels);
     EXPECT_EQ(c.image.getWidth(), 906);
     EXPECT_FLOAT_EQ(c.scale, 2.0f);
 
-    c.setBounds(0, 0, 0, 312);  // no size: no image
+    c.setBounds(0, 0, 0, 312); // no size: no image
     paintAt(c, 2);
     EXPECT_FALSE(c.image.isValid());
     EXPECT_FALSE(c.surface);
@@ -132,7 +132,7 @@ TEST_F(LayoutComponentTest, KoreanLabelsFromTheTranslationsFileMergedOnce)
     const TestRaster english = paintAt(c, 1);
     const auto englishLabels = c.labelLayer.elements.size();
 
-    publish(c, 1, 0, {});  // Korean
+    publish(c, 1, 0, {}); // Korean
     const TestRaster korean = paintAt(c, 1);
     EXPECT_EQ(c.labelLayer.elements.size(), englishLabels);
     EXPECT_NE(korean.words(), english.words());
@@ -151,11 +151,11 @@ TEST_F(LayoutComponentTest, KoreanLabelsFromTheTranslationsFileMergedOnce)
     installTranslations(emptied);
     std::filesystem::remove(emptied);
 
-    publish(c, 0, 0, {});  // back to English: the English labels
+    publish(c, 0, 0, {}); // back to English: the English labels
     EXPECT_EQ(paintAt(c, 1).words(), english.words());
-    publish(c, 1, 0, {});  // Korean again, from the merge already made
+    publish(c, 1, 0, {}); // Korean again, from the merge already made
     EXPECT_EQ(paintAt(c, 1).words(), korean.words());
-    juce::TKQLayoutComponent second(1, 0, false);  // another editor shares the merged drawing
+    juce::TKQLayoutComponent second(1, 0, false); // another editor shares the merged drawing
     second.setBounds(0, 0, 453, 312);
     EXPECT_EQ(paintAt(second, 1).words(), korean.words());
     std::filesystem::remove(processSandbox.dataHome() / "Quorvane/v3.15.0/0093_i18n.gz");

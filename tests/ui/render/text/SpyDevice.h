@@ -13,7 +13,7 @@ public:
     {
         SkPaint::Style style;
         SkColor colour;
-        SkRect bounds;  // of the shape in device space
+        SkRect bounds; // of the shape in device space
     };
     explicit SpyDevice(std::vector<Draw>& log) : draws(log) {}
 

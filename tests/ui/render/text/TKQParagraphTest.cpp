@@ -36,7 +36,7 @@ TEST(TKQParagraph, LaysOutOnlyWhenTextOrWidthChanged)
     TKQParagraph p;
     p.reset(false);
     p.layout(200);
-    EXPECT_EQ(p.laidOut(), nullptr);  // nothing to lay out yet
+    EXPECT_EQ(p.laidOut(), nullptr); // nothing to lay out yet
     p.addText("Sixteen bits", styleOf(0, 0));
     p.layout(200);
     const auto* first = p.laidOut();
@@ -59,16 +59,16 @@ TEST(TKQParagraph, DrawsInTheBoxByAlignment)
     p.addText("MMMM", styleOf(0, 0));
     TestRaster r(300, 50);
     r.canvas()->clear(SK_ColorWHITE);
-    p.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 });  // never built: nothing drawn
+    p.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 }); // never built: nothing drawn
     EXPECT_EQ(firstInkColumn(r), -1);
     TKQParagraph extended(p);
     extended.layout(200);
-    extended.addText("M", styleOf(0, 0));  // built, then changed without a new layout
+    extended.addText("M", styleOf(0, 0)); // built, then changed without a new layout
     EXPECT_THROW(extended.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 }), std::runtime_error);
 
     p.layout(200);
     p.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 });
-    EXPECT_NEAR(firstInkColumn(r), 100, 2);  // right: x = 300 - 200, the text left in its 200
+    EXPECT_NEAR(firstInkColumn(r), 100, 2); // right: x = 300 - 200, the text left in its 200
 
     struct Case
     {
@@ -100,7 +100,7 @@ TEST(TKQParagraph, EllipsisInAHundredPointBoxEndsWithIt)
     const std::string line = laid->lineText(0);
     EXPECT_EQ(line.substr(line.size() - 3), "\u2026");
     EXPECT_LE(laid->getLongestLine(), 100);
-    EXPECT_GT(laid->getLongestLine(), 80);  // cut as late as it fits
+    EXPECT_GT(laid->getLongestLine(), 80); // cut as late as it fits
 }
 
 TEST(TKQParagraph, RunsOfOneAlignmentShareAParagraph)
@@ -132,7 +132,7 @@ TEST(TKQParagraph, FamiliesAndFeaturesOfEachRun)
     p.addText("1", styleOf(5, 1));
     const auto& ranges = p.paragraphBuilder->styledRanges();
     ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[0].style.getFontFamilies().front().str(), "TKQTextRegular");  // kind 20 -> kind 0
+    EXPECT_EQ(ranges[0].style.getFontFamilies().front().str(), "TKQTextRegular"); // kind 20 -> kind 0
     EXPECT_EQ(ranges[1].style.getFontFamilies().front().str(), "TKQNumbersNarrow");
     for (const auto& range : ranges)
     {
@@ -153,7 +153,7 @@ TEST(TKQTextBlock, TextAddedAfterHandOverGoesIntoANewParagraph)
 
     TKQTextBlock::setText(block, " second");
     EXPECT_NE(block.paragraph, handedOver);
-    EXPECT_EQ(handedOver->text(), "First");  // what the painter holds is untouched
+    EXPECT_EQ(handedOver->text(), "First"); // what the painter holds is untouched
     EXPECT_EQ(handedOver->laidOut(), drawn);
     EXPECT_EQ(block.paragraph->text(), "First second");
     block.paragraph->layout(300);

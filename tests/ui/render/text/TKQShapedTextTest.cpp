@@ -51,7 +51,7 @@ TEST(TKQShapedText, BoxRisesByTheCapHeightFromTheBaseline)
     TKQShapedText t;
     t.shape("16 BIT", styleOf(4, 0, 20), { 5, 40 });
     EXPECT_FLOAT_EQ(t.bounds[0], 5);
-    EXPECT_FLOAT_EQ(t.bounds[1], 40 - 14);  // cap height 700 of 1000 at 20 points
+    EXPECT_FLOAT_EQ(t.bounds[1], 40 - 14); // cap height 700 of 1000 at 20 points
     EXPECT_FLOAT_EQ(t.bounds[3], 40);
     EXPECT_GT(t.bounds[2], 40);
     ASSERT_TRUE(t.blob);

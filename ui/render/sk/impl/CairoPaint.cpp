@@ -10,10 +10,10 @@ cairo_extend_t cairoExtend(SkTileMode mode)
 {
     switch (mode)
     {
-        case SkTileMode::kClamp: return CAIRO_EXTEND_PAD;
-        case SkTileMode::kRepeat: return CAIRO_EXTEND_REPEAT;
-        case SkTileMode::kMirror: return CAIRO_EXTEND_REFLECT;
-        case SkTileMode::kDecal: return CAIRO_EXTEND_NONE;
+    case SkTileMode::kClamp: return CAIRO_EXTEND_PAD;
+    case SkTileMode::kRepeat: return CAIRO_EXTEND_REPEAT;
+    case SkTileMode::kMirror: return CAIRO_EXTEND_REFLECT;
+    case SkTileMode::kDecal: return CAIRO_EXTEND_NONE;
     }
     return CAIRO_EXTEND_PAD;
 }
@@ -57,9 +57,9 @@ cairo_operator_t cairoOperator(SkBlendMode mode)
 {
     switch (mode)
     {
-        case SkBlendMode::kClear: return CAIRO_OPERATOR_CLEAR;
-        case SkBlendMode::kSrc: return CAIRO_OPERATOR_SOURCE;
-        case SkBlendMode::kSrcOver: return CAIRO_OPERATOR_OVER;
+    case SkBlendMode::kClear: return CAIRO_OPERATOR_CLEAR;
+    case SkBlendMode::kSrc: return CAIRO_OPERATOR_SOURCE;
+    case SkBlendMode::kSrcOver: return CAIRO_OPERATOR_OVER;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -75,8 +75,8 @@ void setSource(cairo_t* cr, const SkPaint& paint)
     }
     const SkShader::Gradient& g = shader->gradient();
     cairo_pattern_t* pattern = g.kind == SkShader::GradientKind::kLinear
-        ? cairo_pattern_create_linear(g.start.fX, g.start.fY, g.end.fX, g.end.fY)
-        : cairo_pattern_create_radial(g.start.fX, g.start.fY, 0, g.start.fX, g.start.fY, g.radius);
+                                   ? cairo_pattern_create_linear(g.start.fX, g.start.fY, g.end.fX, g.end.fY)
+                                   : cairo_pattern_create_radial(g.start.fX, g.start.fY, 0, g.start.fX, g.start.fY, g.radius);
     // A shader ignores the paint's colour but takes its alpha.
     for (size_t i = 0; i < g.colors.size(); ++i)
     {

@@ -140,43 +140,43 @@ void emitPath(cairo_t* cr, const SkPath& path)
     {
         switch (verb)
         {
-            case SkPathVerb::kMove:
-                last = pts[pi++];
-                cairo_move_to(cr, last.fX, last.fY);
-                break;
-            case SkPathVerb::kLine:
-                last = pts[pi++];
-                cairo_line_to(cr, last.fX, last.fY);
-                break;
-            case SkPathVerb::kQuad:
-                quadAsCubic(cr, last, pts[pi], pts[pi + 1]);
-                last = pts[pi + 1];
-                pi += 2;
-                break;
-            case SkPathVerb::kConic:
+        case SkPathVerb::kMove:
+            last = pts[pi++];
+            cairo_move_to(cr, last.fX, last.fY);
+            break;
+        case SkPathVerb::kLine:
+            last = pts[pi++];
+            cairo_line_to(cr, last.fX, last.fY);
+            break;
+        case SkPathVerb::kQuad:
+            quadAsCubic(cr, last, pts[pi], pts[pi + 1]);
+            last = pts[pi + 1];
+            pi += 2;
+            break;
+        case SkPathVerb::kConic:
+        {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            const double scale = std::max(maxScaleOf(m), 1e-6);
+            thread_local std::vector<SkPoint> quads;
+            quads.clear();
+            conicToQuads(last, pts[pi], pts[pi + 1], weights[wi++], conicTolerancePixels / scale, quads);
+            for (size_t q = 0; q + 1 < quads.size(); q += 2)
             {
-                cairo_matrix_t m;
-                cairo_get_matrix(cr, &m);
-                const double scale = std::max(maxScaleOf(m), 1e-6);
-                thread_local std::vector<SkPoint> quads;
-                quads.clear();
-                conicToQuads(last, pts[pi], pts[pi + 1], weights[wi++], conicTolerancePixels / scale, quads);
-                for (size_t q = 0; q + 1 < quads.size(); q += 2)
-                {
-                    quadAsCubic(cr, last, quads[q], quads[q + 1]);
-                    last = quads[q + 1];
-                }
-                pi += 2;
-                break;
+                quadAsCubic(cr, last, quads[q], quads[q + 1]);
+                last = quads[q + 1];
             }
-            case SkPathVerb::kCubic:
-                cairo_curve_to(cr, pts[pi].fX, pts[pi].fY, pts[pi + 1].fX, pts[pi + 1].fY, pts[pi + 2].fX, pts[pi + 2].fY);
-                last = pts[pi + 2];
-                pi += 3;
-                break;
-            case SkPathVerb::kClose:
-                cairo_close_path(cr);
-                break;
+            pi += 2;
+            break;
+        }
+        case SkPathVerb::kCubic:
+            cairo_curve_to(cr, pts[pi].fX, pts[pi].fY, pts[pi + 1].fX, pts[pi + 1].fY, pts[pi + 2].fX, pts[pi + 2].fY);
+            last = pts[pi + 2];
+            pi += 3;
+            break;
+        case SkPathVerb::kClose:
+            cairo_close_path(cr);
+            break;
         }
     }
 }
@@ -185,45 +185,45 @@ void emitShape(cairo_t* cr, const SkShape& shape)
 {
     switch (shape.kind)
     {
-        case SkShape::Kind::kRect:
-            cairo_rectangle(cr, shape.rect.fLeft, shape.rect.fTop, shape.rect.width(), shape.rect.height());
-            break;
-        case SkShape::Kind::kRRect:
-            emitRoundRect(cr, shape.rect, shape.radii);
-            break;
-        case SkShape::Kind::kOval:
-            emitEllipse(cr, shape.rect);
-            break;
-        case SkShape::Kind::kPath:
-            emitPath(cr, *shape.path);
-            break;
-        case SkShape::Kind::kPoints:
+    case SkShape::Kind::kRect:
+        cairo_rectangle(cr, shape.rect.fLeft, shape.rect.fTop, shape.rect.width(), shape.rect.height());
+        break;
+    case SkShape::Kind::kRRect:
+        emitRoundRect(cr, shape.rect, shape.radii);
+        break;
+    case SkShape::Kind::kOval:
+        emitEllipse(cr, shape.rect);
+        break;
+    case SkShape::Kind::kPath:
+        emitPath(cr, *shape.path);
+        break;
+    case SkShape::Kind::kPoints:
+    {
+        const SkPoint* p = shape.points;
+        if (shape.pointMode == SkCanvas::kLines_PointMode)
         {
-            const SkPoint* p = shape.points;
-            if (shape.pointMode == SkCanvas::kLines_PointMode)
+            for (size_t i = 0; i + 1 < shape.count; i += 2)
             {
-                for (size_t i = 0; i + 1 < shape.count; i += 2)
-                {
-                    cairo_move_to(cr, p[i].fX, p[i].fY);
-                    cairo_line_to(cr, p[i + 1].fX, p[i + 1].fY);
-                }
+                cairo_move_to(cr, p[i].fX, p[i].fY);
+                cairo_line_to(cr, p[i + 1].fX, p[i + 1].fY);
             }
-            else if (shape.pointMode == SkCanvas::kPolygon_PointMode)
-            {
-                for (size_t i = 0; i < shape.count; ++i)
-                    (i == 0 ? cairo_move_to : cairo_line_to)(cr, p[i].fX, p[i].fY);
-            }
-            else
-            {
-                // A dot per point: a zero-length segment, drawn by the stroke's cap.
-                for (size_t i = 0; i < shape.count; ++i)
-                {
-                    cairo_move_to(cr, p[i].fX, p[i].fY);
-                    cairo_close_path(cr);
-                }
-            }
-            break;
         }
+        else if (shape.pointMode == SkCanvas::kPolygon_PointMode)
+        {
+            for (size_t i = 0; i < shape.count; ++i)
+                (i == 0 ? cairo_move_to : cairo_line_to)(cr, p[i].fX, p[i].fY);
+        }
+        else
+        {
+            // A dot per point: a zero-length segment, drawn by the stroke's cap.
+            for (size_t i = 0; i < shape.count; ++i)
+            {
+                cairo_move_to(cr, p[i].fX, p[i].fY);
+                cairo_close_path(cr);
+            }
+        }
+        break;
+    }
     }
 }
 
@@ -232,30 +232,30 @@ SkPath SkShape::toPath() const
     SkPath out;
     switch (kind)
     {
-        case Kind::kRect:
-            out.addRect(rect);
-            break;
-        case Kind::kRRect:
-            out.addRRect(SkRRect::MakeRectXY(rect, radii.fX, radii.fY));
-            break;
-        case Kind::kOval:
-            out.addOval(rect);
-            break;
-        case Kind::kPath:
-            out = *path;
-            break;
-        case Kind::kPoints:
-            for (size_t i = 0; i < count; ++i)
-            {
-                const bool starts = pointMode == SkCanvas::kLines_PointMode ? i % 2 == 0 : i == 0;
-                if (pointMode == SkCanvas::kLines_PointMode && starts && i + 1 >= count)
-                    break;
-                if (starts || pointMode == SkCanvas::kPoints_PointMode)
-                    out.moveTo(points[i]);
-                if (!starts || pointMode == SkCanvas::kPoints_PointMode)
-                    out.lineTo(points[i]);
-            }
-            break;
+    case Kind::kRect:
+        out.addRect(rect);
+        break;
+    case Kind::kRRect:
+        out.addRRect(SkRRect::MakeRectXY(rect, radii.fX, radii.fY));
+        break;
+    case Kind::kOval:
+        out.addOval(rect);
+        break;
+    case Kind::kPath:
+        out = *path;
+        break;
+    case Kind::kPoints:
+        for (size_t i = 0; i < count; ++i)
+        {
+            const bool starts = pointMode == SkCanvas::kLines_PointMode ? i % 2 == 0 : i == 0;
+            if (pointMode == SkCanvas::kLines_PointMode && starts && i + 1 >= count)
+                break;
+            if (starts || pointMode == SkCanvas::kPoints_PointMode)
+                out.moveTo(points[i]);
+            if (!starts || pointMode == SkCanvas::kPoints_PointMode)
+                out.lineTo(points[i]);
+        }
+        break;
     }
     return out;
 }
@@ -283,27 +283,27 @@ std::vector<FlatContour> flattenPath(const SkPath& path, double tolerance)
         const cairo_path_data_t& d = flat->data[i];
         switch (d.header.type)
         {
-            case CAIRO_PATH_MOVE_TO:
-                if (!contours.empty() && contours.back().points.size() < 2 && !contours.back().closed)
-                    contours.pop_back();
+        case CAIRO_PATH_MOVE_TO:
+            if (!contours.empty() && contours.back().points.size() < 2 && !contours.back().closed)
+                contours.pop_back();
+            contours.push_back({});
+            contours.back().points.push_back({ float(flat->data[i + 1].point.x), float(flat->data[i + 1].point.y) });
+            break;
+        case CAIRO_PATH_LINE_TO:
+            if (contours.empty() || contours.back().closed)
+            {
+                const SkPoint start = contours.empty() ? SkPoint {} : contours.back().points.front();
                 contours.push_back({});
-                contours.back().points.push_back({ float(flat->data[i + 1].point.x), float(flat->data[i + 1].point.y) });
-                break;
-            case CAIRO_PATH_LINE_TO:
-                if (contours.empty() || contours.back().closed)
-                {
-                    const SkPoint start = contours.empty() ? SkPoint {} : contours.back().points.front();
-                    contours.push_back({});
-                    contours.back().points.push_back(start);
-                }
-                contours.back().points.push_back({ float(flat->data[i + 1].point.x), float(flat->data[i + 1].point.y) });
-                break;
-            case CAIRO_PATH_CLOSE_PATH:
-                if (!contours.empty())
-                    contours.back().closed = true;
-                break;
-            case CAIRO_PATH_CURVE_TO:
-                break;
+                contours.back().points.push_back(start);
+            }
+            contours.back().points.push_back({ float(flat->data[i + 1].point.x), float(flat->data[i + 1].point.y) });
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            if (!contours.empty())
+                contours.back().closed = true;
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            break;
         }
     }
     if (!contours.empty() && contours.back().points.size() < 2 && !contours.back().closed)

@@ -79,7 +79,7 @@ bool staysWithRun(UChar32 c)
 {
     const int8_t type = u_charType(c);
     return u_isUWhiteSpace(c) || type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_CONTROL_CHAR
-        || type == U_FORMAT_CHAR || c == 0xFE0F || c == 0xFE0E;
+           || type == U_FORMAT_CHAR || c == 0xFE0F || c == 0xFE0E;
 }
 
 SkFourByteTag tagOfScript(UScriptCode code)
@@ -187,11 +187,11 @@ std::unique_ptr<SkShaper::LanguageRunIterator> SkShaper::MakeStdLanguageRunItera
 }
 
 std::unique_ptr<SkShaper::FontRunIterator> SkShaper::MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes,
-                                                                           const SkFont& font,
-                                                                           sk_sp<SkFontMgr> fallback,
-                                                                           const char* requestName,
-                                                                           SkFontStyle requestStyle,
-                                                                           const LanguageRunIterator* language)
+                                                                            const SkFont& font,
+                                                                            sk_sp<SkFontMgr> fallback,
+                                                                            const char* requestName,
+                                                                            SkFontStyle requestStyle,
+                                                                            const LanguageRunIterator* language)
 {
     return makeFontSpanRunIterator(utf8, utf8Bytes, { FontSpan { 0, utf8Bytes, font } }, std::move(fallback),
                                    requestName, requestStyle, language ? language->currentLanguage() : "");
@@ -227,8 +227,8 @@ std::unique_ptr<SkShaper::FontRunIterator> makeFontSpanRunIterator(const char* u
             else if (lastFallback.getTypeface() && lastFallback.getTypeface()->unicharToGlyph(c) != 0)
                 current = lastFallback;
             else if (sk_sp<SkTypeface> found = fallback ? fallback->matchFamilyStyleCharacter(
-                                                              requestName, requestStyle, languages,
-                                                              language.empty() ? 0 : 1, c)
+                                                   requestName, requestStyle, languages,
+                                                   language.empty() ? 0 : 1, c)
                                                         : nullptr)
             {
                 lastFallback = span.font;
@@ -392,8 +392,7 @@ void SkShaper::shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, 
     const std::vector<int> order = visualOrder(levels);
 
     const auto infoOf = [&](const ShapedItem& item) {
-        return RunHandler::RunInfo { item.font, item.level, { item.advance, 0 }, item.glyphs.size(),
-                                     { item.utf8Begin, item.utf8End - item.utf8Begin } };
+        return RunHandler::RunInfo { item.font, item.level, { item.advance, 0 }, item.glyphs.size(), { item.utf8Begin, item.utf8End - item.utf8Begin } };
     };
     handler->beginLine();
     for (int k : order)

@@ -14,9 +14,9 @@ struct ShapedItem
     size_t utf8Begin = 0;
     size_t utf8End = 0;
     std::vector<SkGlyphID> glyphs;
-    std::vector<SkPoint> positions;  // pen positions from the item's start, offsets included
-    std::vector<SkScalar> advances;  // per glyph
-    std::vector<uint32_t> clusters;  // UTF-8 offsets into the whole text
+    std::vector<SkPoint> positions; // pen positions from the item's start, offsets included
+    std::vector<SkScalar> advances; // per glyph
+    std::vector<uint32_t> clusters; // UTF-8 offsets into the whole text
     SkScalar advance = 0;
 };
 

@@ -17,8 +17,8 @@ int fontconfigWeight(int weight) { return FcWeightFromOpenType(weight); }
 int fontconfigWidth(int width)
 {
     static const int widths[] = { FC_WIDTH_ULTRACONDENSED, FC_WIDTH_EXTRACONDENSED, FC_WIDTH_CONDENSED,
-                                  FC_WIDTH_SEMICONDENSED,  FC_WIDTH_NORMAL,         FC_WIDTH_SEMIEXPANDED,
-                                  FC_WIDTH_EXPANDED,       FC_WIDTH_EXTRAEXPANDED,  FC_WIDTH_ULTRAEXPANDED };
+                                  FC_WIDTH_SEMICONDENSED, FC_WIDTH_NORMAL, FC_WIDTH_SEMIEXPANDED,
+                                  FC_WIDTH_EXPANDED, FC_WIDTH_EXTRAEXPANDED, FC_WIDTH_ULTRAEXPANDED };
     return widths[std::clamp(width, 1, 9) - 1];
 }
 
@@ -29,9 +29,8 @@ FcPattern* patternFor(const char* family, const SkFontStyle& style)
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, fontconfigWeight(style.weight()));
     FcPatternAddInteger(pattern, FC_WIDTH, fontconfigWidth(style.width()));
-    FcPatternAddInteger(pattern, FC_SLANT, style.slant() == SkFontStyle::kUpright_Slant ? FC_SLANT_ROMAN
-                                           : style.slant() == SkFontStyle::kItalic_Slant ? FC_SLANT_ITALIC
-                                                                                           : FC_SLANT_OBLIQUE);
+    FcPatternAddInteger(pattern, FC_SLANT, style.slant() == SkFontStyle::kUpright_Slant ? FC_SLANT_ROMAN : style.slant() == SkFontStyle::kItalic_Slant ? FC_SLANT_ITALIC
+                                                                                                                                                       : FC_SLANT_OBLIQUE);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -56,7 +55,7 @@ public:
             return SkTypeface::MakeDefault();
         // Asked for with every paragraph built, so the answer (found or not) is kept.
         const std::string key = std::string(familyName) + '\n' + std::to_string(style.weight()) + ' '
-                              + std::to_string(style.width()) + ' ' + std::to_string(int(style.slant()));
+                                + std::to_string(style.width()) + ' ' + std::to_string(int(style.slant()));
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (auto found = familyMatches.find(key); found != familyMatches.end())

@@ -48,7 +48,7 @@ SkMatrix SkMatrix::RotateDeg(SkScalar degrees)
     if (turns == std::floor(turns))
     {
         static constexpr float sines[4] = { 0, 1, 0, -1 };
-        const int q = int(((long long) turns % 4 + 4) % 4);
+        const int q = int(((long long)turns % 4 + 4) % 4);
         const float s = sines[q], c = sines[(q + 1) % 4];
         return MakeAll(c, -s, 0, s, c, 0);
     }

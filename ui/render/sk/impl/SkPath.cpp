@@ -38,12 +38,12 @@ SkPath SkPath::Make(const SkPoint points[], int pointCount, const uint8_t verbs[
     {
         switch (SkPathVerb(verbs[i]))
         {
-            case SkPathVerb::kMove: path.moveTo(points[p]); break;
-            case SkPathVerb::kLine: path.lineTo(points[p]); break;
-            case SkPathVerb::kQuad: path.quadTo(points[p], points[p + 1]); break;
-            case SkPathVerb::kConic: path.conicTo(points[p], points[p + 1], conicWeights[w++]); break;
-            case SkPathVerb::kCubic: path.cubicTo(points[p], points[p + 1], points[p + 2]); break;
-            case SkPathVerb::kClose: path.close(); break;
+        case SkPathVerb::kMove: path.moveTo(points[p]); break;
+        case SkPathVerb::kLine: path.lineTo(points[p]); break;
+        case SkPathVerb::kQuad: path.quadTo(points[p], points[p + 1]); break;
+        case SkPathVerb::kConic: path.conicTo(points[p], points[p + 1], conicWeights[w++]); break;
+        case SkPathVerb::kCubic: path.cubicTo(points[p], points[p + 1], points[p + 2]); break;
+        case SkPathVerb::kClose: path.close(); break;
         }
         p += pointsOfVerb(verbs[i]);
     }

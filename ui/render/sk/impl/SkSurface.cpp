@@ -34,8 +34,8 @@ namespace
 bool usable(const SkImageInfo& info, size_t rowBytes)
 {
     return info.width() > 0 && info.height() > 0 && info.colorType() != kUnknown_SkColorType
-        && rowBytes >= info.minRowBytes() && rowBytes % 4 == 0 && rowBytes <= size_t(INT_MAX)
-        && size_t(info.height()) <= size_t(INT_MAX) / rowBytes;
+           && rowBytes >= info.minRowBytes() && rowBytes % 4 == 0 && rowBytes <= size_t(INT_MAX)
+           && size_t(info.height()) <= size_t(INT_MAX) / rowBytes;
 }
 
 std::unique_ptr<SkSurface::Impl> wrap(const SkImageInfo& info, void* pixels, size_t rowBytes)

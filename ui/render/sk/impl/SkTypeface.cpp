@@ -198,8 +198,8 @@ int SkTypeface::getVariationDesignPosition(SkFontArguments::VariationPosition::C
     // HarfBuzz keeps the values as asked and clamps them when it uses them; report what it uses.
     for (unsigned i = 0; i < axisCount; ++i)
         coordinates[i] = { axes[i].tag, design != nullptr && i < coordCount
-                                             ? std::clamp(design[i], axes[i].min_value, axes[i].max_value)
-                                             : axes[i].default_value };
+                                            ? std::clamp(design[i], axes[i].min_value, axes[i].max_value)
+                                            : axes[i].default_value };
     return int(axisCount);
 }
 

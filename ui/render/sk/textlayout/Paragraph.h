@@ -59,15 +59,15 @@ private:
     {
         size_t piece;
         size_t item;
-        std::vector<size_t> glyphs;  // indices into the item, visual order
+        std::vector<size_t> glyphs; // indices into the item, visual order
     };
     struct Line
     {
-        std::vector<GlyphRange> runs;  // visual order
+        std::vector<GlyphRange> runs; // visual order
         size_t begin = 0;
         size_t end = 0;
-        SkScalar width = 0;     // without trailing white space
-        SkScalar ascent = 0;    // positive
+        SkScalar width = 0;  // without trailing white space
+        SkScalar ascent = 0; // positive
         SkScalar descent = 0;
         SkScalar top = 0;
         bool ellipsis = false;

@@ -48,7 +48,7 @@ struct Paragraph::Piece
     size_t begin = 0;
     size_t end = 0;
     std::vector<ShapedItem> items;
-    std::vector<SkScalar> prefix;  // prefix[i] = width of [begin, begin + i)
+    std::vector<SkScalar> prefix; // prefix[i] = width of [begin, begin + i)
 
     SkScalar width(size_t a, size_t b) const
     {
@@ -278,7 +278,7 @@ void Paragraph::layout(SkScalar width)
                     lines.push_back(makeLine(p, start, candidate, visibleEnd(start, candidate)));
                     start = candidate;
                     candidate = std::string::npos;
-                    --i;  // this break is looked at again from the new line start
+                    --i; // this break is looked at again from the new line start
                 }
                 else
                 {
