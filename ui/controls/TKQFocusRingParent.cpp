@@ -2,7 +2,6 @@
 
 #include "ui/controls/TKQFocusRingPath.h"
 #include "ui/render/sk/SkPaint.h"
-#include "ui/render/sk/SkPathEffect.h"
 
 #include <cmath>
 
@@ -10,6 +9,20 @@ namespace
 {
 constexpr float phaseStep = 0.011111112f; // one dash period per 90 frames
 constexpr float ringAlpha = 0.65f;
+
+// A dash effect whose phase the ring's painter moves each frame. Shared effects are immutable, so the
+// phase changes only while the painter holds the one reference (no paint or device keeps it).
+class MarchingDash final : public SkPathEffect
+{
+public:
+    MarchingDash(float on, float off, float phase) : SkPathEffect(Kind::kDash)
+    {
+        dashIntervals = { on, off };
+        dashPhase = phase;
+    }
+
+    void setPhase(float p) { dashPhase = p; }
+};
 
 SkMatrix toSkMatrix(const juce::AffineTransform& t)
 {
@@ -53,7 +66,22 @@ void TKQFocusRingParent::Painter::setData(const juce::TKQFocusRing::Data& newDat
 {
     data = newData;
     path = focusRingPath({ data.shape, data.x, data.y, data.width, data.height, data.cornerRadius, data.outset });
-    length = pathLength(path);
+    const TKQFittedDashes dashes = fitDashes(pathLength(path), data.dashOn, data.dashOff, 0.0f);
+    dashOn = dashes.on;
+    dashOff = dashes.off;
+    // The same intervals a dash effect accepts; any other ring is drawn solid.
+    dashed = dashes.fitted && std::isfinite(dashOn) && std::isfinite(dashOff) && dashOn >= 0.0f && dashOff >= 0.0f
+             && dashOn + dashOff > 0.0f;
+    dash = nullptr;
+}
+
+void TKQFocusRingParent::Painter::marchDash()
+{
+    const float dashPhase = (dashOn + dashOff) * phase;
+    if (dash != nullptr && dash->unique())
+        static_cast<MarchingDash*>(dash.get())->setPhase(dashPhase);
+    else
+        dash = sk_make_sp<MarchingDash>(dashOn, dashOff, dashPhase);
 }
 
 void TKQFocusRingParent::Painter::paint(SkCanvas* canvas)
@@ -71,11 +99,10 @@ void TKQFocusRingParent::Painter::paint(SkCanvas* canvas)
     paint.setStyle(SkPaint::kStroke_Style);
     paint.setStrokeWidth(data.strokeWidth);
     paint.setColor4f({ data.red, data.green, data.blue, data.alpha * ringAlpha });
-    const TKQFittedDashes dashes = fitDashes(length, data.dashOn, data.dashOff, phase);
-    if (dashes.fitted)
+    if (dashed)
     {
-        const SkScalar intervals[] = { dashes.on, dashes.off };
-        paint.setPathEffect(SkDashPathEffect::Make(intervals, 2, dashes.phase));
+        marchDash();
+        paint.setPathEffect(dash);
     }
     canvas->concat(toSkMatrix(data.transform));
     canvas->drawPath(path, paint);

@@ -3,12 +3,14 @@
 // The overlay that draws the marching dashed ring around the focused component. The editor's timer
 // hands it the focused component's ring description (null when it has none) and places it over that
 // component grown by 8 points on every side; the render pass copies a changed description into the
-// painter. While a ring is shown the overlay repaints every frame, which makes the dashes march.
+// painter. While a ring is shown the overlay repaints every frame, which makes the dashes march; the
+// path, its dash lengths and the dash effect are made once per description, so a frame allocates nothing.
 
 #include "ui/render/TKQComponent.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/render/sk/SkCanvas.h"
 #include "ui/render/sk/SkPath.h"
+#include "ui/render/sk/SkPathEffect.h"
 
 #include <atomic>
 #include <memory>
@@ -31,9 +33,15 @@ public:
         float getDashPhase() const { return phase; }
 
     private:
+        // The dash effect at the current phase: moved in place while only this painter holds it.
+        void marchDash();
+
         juce::TKQFocusRing::Data data;
         SkPath path;
-        float length = 0.0f;
+        float dashOn = 0.0f;
+        float dashOff = 0.0f;
+        bool dashed = false;
+        sk_sp<SkPathEffect> dash;
         float phase = 0.0f;
     };
 

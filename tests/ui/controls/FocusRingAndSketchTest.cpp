@@ -1,6 +1,7 @@
 #include "ui/controls/TKQFocusRingParent.h"
 #include "ui/controls/TKQSketchControl.h"
 
+#include "dsp/AllocationCounter.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/PixelCheck.h"
 
@@ -72,6 +73,21 @@ TEST(TKQFocusRingParent, TheRingMarchesAroundTheValueBox)
     overlay.setRingData(nullptr);
     EXPECT_TRUE(overlay.updateAnimations(false)) << "the removal is drawn once";
     EXPECT_FALSE(overlay.updateAnimations(false));
+}
+
+// The editor's frames allocate nothing once settled: a focused, idle control's marching ring included.
+TEST(TKQFocusRingParent, AMarchingRingAllocatesNothingPerFrame)
+{
+    TKQFocusRingParent::Painter painter;
+    painter.setData(*valueBoxRing());
+    TestRaster raster(227, 81);
+    painter.paint(raster.canvas());
+    const float firstPhase = painter.getDashPhase();
+    AllocationCounter counter;
+    for (int frame = 0; frame < 90; ++frame)
+        painter.paint(raster.canvas());
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_NEAR(painter.getDashPhase(), firstPhase, 1e-4f) << "a whole period later";
 }
 
 TEST(TKQFocusRingParent, AnInvisibleRingDrawsNothing)
