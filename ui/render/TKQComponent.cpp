@@ -31,4 +31,16 @@ bool TKQMetaComponent::updateAnimations(bool force)
             needsRepaint = component->updateAnimations(false) || needsRepaint;
     return needsRepaint;
 }
+
+void TKQMetaComponent::markSubtreeDirty()
+{
+    scaffold->markPaintDirty();
+    for (const auto& child : ownedChildren)
+    {
+        if (auto* meta = dynamic_cast<TKQMetaComponent*>(child.get()))
+            meta->markSubtreeDirty();
+        else if (auto* skia = dynamic_cast<TKQSkiaComponent*>(child.get()))
+            skia->scaffold->markPaintDirty();
+    }
+}
 }

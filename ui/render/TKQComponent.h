@@ -33,6 +33,8 @@ public:
     void resized() override;
     // Nothing while not showing unless forced; otherwise ticks every owned child (each with false).
     bool updateAnimations(bool force) override;
+    // Marks this component's layer and those of every owned child for repaint, nested containers included.
+    void markSubtreeDirty();
 
     std::vector<std::shared_ptr<Component>> ownedChildren;
 };

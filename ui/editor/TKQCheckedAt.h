@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <stdexcept>
+
+// std::map::at with the message every table look-up of the interface reports for a missing key.
+template <typename Key, typename Value>
+const Value& checkedAt(const std::map<Key, Value>& map, const Key& key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        throw std::out_of_range("map::at:  key not found");
+    return found->second;
+}
+
+template <typename Key, typename Value>
+Value& checkedAt(std::map<Key, Value>& map, const Key& key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        throw std::out_of_range("map::at:  key not found");
+    return found->second;
+}
