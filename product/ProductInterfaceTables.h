@@ -3,7 +3,7 @@
 // Where the interface elements, canvas areas, task buttons and toolbar items sit on
 // the 453 x 312 canvas. Each including unit owns a read-only copy, built at load.
 
-#include "product/TKHUDLayout.h"
+#include "product/TKHUDSpec.h"
 #include "product/TKLayoutRects.h"
 #include "product/TKTaskButtonId.h"
 #include "product/TKToolbarItemSpec.h"
@@ -48,7 +48,7 @@ const std::map<int, TKToolbarItemSpec> toolbarItems {
 };
 
 // No HUD in this product: zero bounds and no buttons.
-const TKHUDLayout hudLayout {};
+const TKHUDSpec hudSpec {};
 
 // Checked look-ups: an unknown id throws std::out_of_range "map::at:  key not found".
 const TKUIElementSpec& uiElementSpec(int id);

@@ -163,8 +163,8 @@ TEST(InterfaceTables, ToolbarItemsSitInTheirContainers)
     EXPECT_EQ(toolbarItemSpec(CurrentSettings).bounds.x - layoutRects.sidebarArea.x, 0.0f);
 }
 
-TEST(InterfaceTables, HUDLayoutIsEmpty)
+TEST(InterfaceTables, HUDSpecIsEmpty)
 {
-    EXPECT_EQ(hudLayout.bounds, TKRect {});
-    EXPECT_TRUE(hudLayout.buttons.empty());
+    EXPECT_EQ(hudSpec.bounds, TKRect {});
+    EXPECT_TRUE(hudSpec.buttons.empty());
 }
