@@ -162,3 +162,40 @@ TEST_F(HUDControl, SetLanguageGivesEveryStateTheArtworksDrawing)
         EXPECT_TRUE(content->drawing->elements.empty()) << "this product's artwork has no HUD drawings";
     }
 }
+
+// The test panel over a light panel: its faint background with the blurred inner edge, and the buttons
+// with labels and drop shadows, the remembering one in state 1 (no "on" fill: the HUD clears it).
+TEST_F(HUDControl, PanelAndButtonsWithDropShadows)
+{
+    Hud hud;
+    const TKQTextStyle style(0, 0xff202020, 1, 0xff111111, 0, 12.0f);
+    const char* labels[][4] = { { "24", "16" }, { "N", "L", "O", "H" }, { "n", "l" }, { "0", "5" } };
+    for (size_t b = 0; b < hud.control.buttons.size(); ++b)
+        for (unsigned int s = 0; s < hud.control.buttons[b]->getNumStates(); ++s)
+            hud.control.buttons[b]->setStateText(s, labels[b][s], style, false);
+    hud.control.parameterChanged(1, 2.0f / 6.0f);
+    hud.control.parameterChanged(2, 1.0f);
+
+    hud.control.setSize(160, 30);
+    hud.control.scaffold->bounds = { 0, 0, 160, 30 };
+    TestRaster scratch(64, 32);
+    TestRaster raster(170, 40);
+    SkCanvas* canvas = raster.canvas();
+    canvas->clear(0xffe6e9ed);
+    canvas->translate(5, 5);
+    hud.control.painter->paint(canvas);
+    for (const auto& button : hud.control.buttons)
+    {
+        button->scaffold->bounds = { 0, 0, button->getWidth(), button->getHeight() };
+        for (int i = 0; i < 20; ++i)
+        {
+            button->getPainter()->paint(scratch.canvas());
+            button->updateAnimations(false);
+        }
+        canvas->save();
+        canvas->translate(static_cast<float>(button->getX()), static_cast<float>(button->getY()));
+        button->getPainter()->paint(canvas);
+        canvas->restore();
+    }
+    EXPECT_GOLDEN(raster, "hud_panel");
+}

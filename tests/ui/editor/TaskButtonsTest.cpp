@@ -86,6 +86,10 @@ TEST_F(TaskButtons, AClickKeepsStateZeroAndReportsTheId)
         EXPECT_EQ(recorder.lastState, 0u);
         EXPECT_EQ(recorder.lastId, static_cast<unsigned int>(id));
         EXPECT_EQ(button.getCurrentState(), 0u);
+
+        button.mouseEnter(plainMouseDown(button));
+        EXPECT_EQ(button.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
+        button.mouseExit(plainMouseDown(button));
     }
     EXPECT_EQ(recorder.count, 2);
 }

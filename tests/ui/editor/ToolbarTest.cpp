@@ -188,6 +188,36 @@ TEST_F(Toolbar, PresetNameIsDrawnOncePerChangeAndSlantedOnlyAfterTheDelay)
     EXPECT_EQ(shownContent(name), drawn);
 }
 
+TEST_F(Toolbar, AModifiedFlagSetBeforeTheFirstNameIsDrawnWithItAtOnce)
+{
+    const auto main = mainToolbar();
+    main->setModified(true);
+    EXPECT_FALSE(main->nameShown);
+    EXPECT_LE(main->refreshTimer.getTimerInterval(), 0);
+    main->setPresetName("Mastering", false);
+    EXPECT_TRUE(main->nameShown);
+    EXPECT_TRUE(main->shownModified);
+    EXPECT_LE(main->refreshTimer.getTimerInterval(), 0);
+}
+
+TEST_F(Toolbar, TheMidiLearnIconPulsesOncePerSecondUntilStopped)
+{
+    const auto banner = bannerToolbar();
+    TKQAnimatedValue& pulse = button(*banner, 19).getPainter()->animations[TKQTextButton::Painter::pulseAnimation];
+    EXPECT_EQ(pulse.getDuration(), 1000.0f);
+    EXPECT_EQ(button(*banner, 12).getPainter()->animations[TKQTextButton::Painter::pulseAnimation].getDuration(), 500.0f);
+
+    pulse.start();
+    pulse.tick(); // the owner's per-frame tick takes the start
+    for (int frame = 0; frame < 200; ++frame) // over three passes of 60 frames
+        pulse.advance();
+    EXPECT_TRUE(pulse.isRunning());
+    pulse.requestStop();
+    for (int frame = 0; frame < 70; ++frame)
+        pulse.advance();
+    EXPECT_FALSE(pulse.isRunning());
+}
+
 TEST_F(Toolbar, ANameWiderThanItsButtonEndsWithAnEllipsis)
 {
     const auto main = mainToolbar();
