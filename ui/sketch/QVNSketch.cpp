@@ -1,9 +1,12 @@
 #include "ui/sketch/QVNSketch.h"
 
 #include "product/ProductInterfaceTables.h"
+#include "ui/controls/TKQSketchControl.h"
 #include "ui/render/sk/SkImageInfo.h"
 #include "ui/render/sk/SkM44.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -174,6 +177,15 @@ bool QVNSketch::hitTest(float x, float y)
 {
     const float w = record->bounds.width, h = record->bounds.height;
     return w > 0 && h > 0 && x >= 0 && x <= w && y >= 0 && y <= h;
+}
+
+void QVNSketch::collectControls(const std::vector<std::shared_ptr<juce::TKQComponent>>& components)
+{
+    const std::vector<int>& listed = record->parameters;
+    for (const auto& component : components)
+        if (auto control = std::dynamic_pointer_cast<TKQSketchControl>(component))
+            if (std::find(listed.begin(), listed.end(), static_cast<int>(control->getParameterIndex())) != listed.end())
+                collectedControls.push_back(std::move(control));
 }
 
 void QVNSketch::setLayersHidden(bool hidden)

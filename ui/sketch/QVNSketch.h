@@ -2,6 +2,7 @@
 
 #include "product/TKUIElementSpec.h"
 #include "ui/controls/TKQKeyHandler.h"
+#include "ui/render/TKQComponent.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/render/sk/SkCanvas.h"
 #include "ui/render/sk/SkPaint.h"
@@ -110,6 +111,8 @@ public:
     virtual void meteringChanged();
     virtual void setDisabled(bool disabled);
     virtual bool hitTest(float x, float y);
+    // Keeps the sketch controls among the components whose control index the element's record lists.
+    virtual void collectControls(const std::vector<std::shared_ptr<juce::TKQComponent>>& components);
     virtual void setLayersHidden(bool hidden);
 
     // The parameter-driven disabled state; sets restyle when the dimmed state changes.

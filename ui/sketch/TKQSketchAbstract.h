@@ -93,7 +93,10 @@ public:
     // Message thread. kind: 0 enter, 1 exit, 2 down, 3 up, 4 move, 5 drag. True when an element used it.
     bool dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
                             std::vector<GestureRecord>& gestures);
+    // With an element focused: Tab and shift-Tab move the focus to the parameter controls, Escape to the
+    // editor, the grave accent backwards; arrow keys go to the controls the element names.
     bool keyDown(const KeyRecord& key) override;
+    // Key-up for exactly the controls an arrow key reached.
     bool keyUp(const KeyRecord& key) override;
 
     void addElement(std::shared_ptr<QVNSketch> element) { elements.push_back(std::move(element)); }
@@ -131,6 +134,8 @@ public:
 private:
     bool sendMouseEventToElement(int kind, size_t index, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
     float hitShift(const TKUIElementSpec& rec) const;
+    // Tab from the focused element: the control after its tab target, or (backwards) the target itself.
+    bool focusAdjacentControl(size_t element, bool forward);
     bool routeArrowKey(const KeyRecord& key);
     void forgetKeyTargets(int keyCode);
     void applyParameterValue(size_t i, float v);

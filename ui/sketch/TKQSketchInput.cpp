@@ -108,12 +108,65 @@ bool TKQSketchAbstract::sendMouseEventToElement(int kind, size_t index, const ju
     return used;
 }
 
+namespace
+{
+// Escape: the editor above the key's origin takes the focus when it wants it and is enabled; otherwise
+// whatever has the focus lets it go.
+void focusEditorAbove(juce::Component* origin)
+{
+    juce::Component* editor = origin;
+    while (editor != nullptr && dynamic_cast<juce::AudioProcessorEditor*>(editor) == nullptr)
+        editor = editor->getParentComponent();
+    if (editor != nullptr && editor->getWantsKeyboardFocus() && editor->isEnabled())
+        editor->grabKeyboardFocus();
+    else if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+}
+} // namespace
+
 bool TKQSketchAbstract::keyDown(const KeyRecord& key)
 {
     const int focused = focusedElement.load();
     if (focused < 0 || static_cast<size_t>(focused) >= elements.size())
         return false;
+    const auto element = static_cast<size_t>(focused);
+    switch (TKQKeys::keyFor(key.key))
+    {
+    case TKQKeys::Key::tab:
+        return focusAdjacentControl(element, !key.key.getModifiers().isShiftDown());
+    case TKQKeys::Key::escape:
+        focusEditorAbove(key.origin);
+        return true;
+    default:
+        break;
+    }
+    if (key.key.getTextCharacter() == TKQKeys::backquote)
+    {
+        if (!focusAdjacentControl(element, false) && key.origin != nullptr)
+            key.origin->moveKeyboardFocusToSibling(false);
+        return true;
+    }
     return routeArrowKey(key);
+}
+
+bool TKQSketchAbstract::focusAdjacentControl(size_t element, bool forward)
+{
+    const auto [index, valid] = elements[element]->getTabTarget();
+    if (!valid || !controlLookup)
+        return false;
+    TKQControl* control = controlLookup(static_cast<unsigned>(index));
+    if (control == nullptr)
+        return false;
+    const auto traverser = control->createKeyboardFocusTraverser();
+    if (traverser == nullptr)
+        return false;
+    // Backwards is the component before the one after the control: normally the control itself.
+    juce::Component* next = traverser->getNextComponent(control);
+    juce::Component* target = forward || next == nullptr ? next : traverser->getPreviousComponent(next);
+    if (target == nullptr)
+        return false;
+    target->grabKeyboardFocus();
+    return true;
 }
 
 bool TKQSketchAbstract::routeArrowKey(const KeyRecord& key)

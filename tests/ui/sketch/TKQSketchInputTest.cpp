@@ -1,7 +1,10 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
+#include "ui/controls/TKQSketchControl.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace
@@ -18,10 +21,33 @@ struct RecordingElement : QVNSketch
             edits.push_back({ editParameter, 0.5f, 0, false });
         return used;
     }
+    void collectArrowKeyTargets(const TKQKeyHandler::KeyRecord&, std::vector<int>& controlIndices) override
+    {
+        controlIndices.insert(controlIndices.end(), arrowTargets.begin(), arrowTargets.end());
+    }
     std::string log;
     juce::Point<float> lastPosition;
     int editParameter = -1;
     bool used = true;
+    std::vector<int> arrowTargets;
+};
+
+// A control that counts the arrow keys and key-ups it is given.
+struct CountingControl : TKQBlankControl
+{
+    using TKQBlankControl::TKQBlankControl;
+    void handleArrowKey(const KeyRecord& record) override
+    {
+        ++arrows;
+        TKQBlankControl::handleArrowKey(record);
+    }
+    bool keyUp(const KeyRecord& record) override
+    {
+        ++keyUps;
+        return TKQBlankControl::keyUp(record);
+    }
+    int arrows = 0;
+    int keyUps = 0;
 };
 
 struct SketchInput : ::testing::Test
@@ -111,4 +137,66 @@ TEST_F(SketchInput, WithoutAFocusedElementEveryKeyIsDeclined)
     sketch.focusedElement.store(1);
     key.key = juce::KeyPress('a');
     EXPECT_FALSE(sketch.keyDown(key));
+}
+
+TEST_F(SketchInput, ArrowKeysReachTheNamedControlsAndTheirReleaseExactlyThose)
+{
+    using juce::KeyPress;
+    using juce::TKQAudioParameter;
+    TKQAudioParameter bitDepth { 1, 3.0f }, ditherAmount { 2, 1.0f }, noiseShaping { 4, 2.0f };
+    CountingControl bitDepthControl(&bitDepth, 1, {}), ditherControl(&ditherAmount, 2, {}), noiseControl(&noiseShaping, 4, {});
+    std::map<unsigned, TKQControl*> controls { { 1, &bitDepthControl }, { 2, &ditherControl }, { 4, &noiseControl } };
+    sketch.controlLookup = [&](unsigned index) { return controls.count(index) != 0 ? controls[index] : nullptr; };
+    b->arrowTargets = { 1, 3, 4 }; // 3 has no control
+    sketch.focusedElement.store(1);
+
+    const auto key = [](int code, bool repeat = false) {
+        TKQKeyHandler::KeyRecord record;
+        record.key = KeyPress(code);
+        record.repeat = repeat;
+        return record;
+    };
+    ASSERT_TRUE(sketch.keyDown(key(KeyPress::upKey)));
+    bitDepthControl.setNormalisedValue(bitDepth.getValue()); // the editor's poll
+    ASSERT_TRUE(sketch.keyDown(key(KeyPress::upKey, true)));
+    EXPECT_EQ(sketch.heldArrowKeys[KeyPress::upKey], (std::vector<int> { 1, 4 })) << "each reached control once";
+    EXPECT_EQ(bitDepthControl.arrows, 2);
+    EXPECT_EQ(noiseControl.arrows, 2);
+    EXPECT_EQ(ditherControl.arrows, 0);
+    EXPECT_EQ(bitDepth.getValue() * 6.0f, 5.0f) << "two steps up from 16 bit";
+    EXPECT_EQ(bitDepth.getGestureCount(TKQAudioParameter::keyboardGesture), 1) << "one gesture per key hold";
+    EXPECT_EQ(noiseShaping.getGestureCount(TKQAudioParameter::keyboardGesture), 1);
+
+    EXPECT_TRUE(sketch.keyUp(key(KeyPress::upKey)));
+    EXPECT_EQ(bitDepthControl.keyUps, 1);
+    EXPECT_EQ(noiseControl.keyUps, 1);
+    EXPECT_EQ(ditherControl.keyUps, 0);
+    EXPECT_EQ(bitDepth.getGestureCount(TKQAudioParameter::keyboardGesture), 0);
+    EXPECT_EQ(noiseShaping.getGestureCount(TKQAudioParameter::keyboardGesture), 0);
+    EXPECT_FALSE(sketch.keyUp(key(KeyPress::upKey))) << "already released";
+
+    // Keys that are none of the four arrows, Tab, Escape and the grave accent are not used; an arrow
+    // that reaches no control is not remembered.
+    EXPECT_FALSE(sketch.keyDown(key(KeyPress::pageUpKey)));
+    EXPECT_FALSE(sketch.keyDown(key(KeyPress::returnKey)));
+    b->arrowTargets = { 3 };
+    EXPECT_FALSE(sketch.keyDown(key(KeyPress::downKey)));
+    EXPECT_EQ(sketch.heldArrowKeys.count(KeyPress::downKey), 0u);
+    EXPECT_EQ(bitDepthControl.arrows + noiseControl.arrows + ditherControl.arrows, 4);
+}
+
+TEST_F(SketchInput, OnlySketchControlsTheRecordListsAreCollected)
+{
+    juce::TKQAudioParameter noiseShaping { 4, 0.0f };
+    juce::Component sketchComponent;
+    const std::vector<std::shared_ptr<juce::TKQComponent>> components {
+        std::make_shared<TKQSketchControl>(&noiseShaping, 4, &sketchComponent),
+        std::make_shared<TKQBlankControl>(&noiseShaping, 4, TKQControl::ControlOptions {}),
+        std::make_shared<juce::TKQComponent>(),
+    };
+    // The records of this product list no control indices, so nothing is collected.
+    a->collectControls(components);
+    b->collectControls(components);
+    EXPECT_TRUE(a->collectedControls.empty());
+    EXPECT_TRUE(b->collectedControls.empty());
 }
