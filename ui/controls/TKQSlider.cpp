@@ -67,6 +67,7 @@ TKQSlider::TKQSlider(juce::TKQAudioParameter* parameterToUse, uint32_t index, St
     painterRef = std::make_shared<ControlPainter>(&geometry, getNormalisedValue());
     painterRef->animations[tapAnimation].setDuration(tapPulseDurationMs);
     painterRef->repaintFlag.store(true);
+    painterRef->scaffold = scaffold.get(); // its palette colours
     painter = painterRef;
     setPainter(painter);
     painterRef->setThumb(thumb);

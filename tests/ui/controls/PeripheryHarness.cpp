@@ -22,7 +22,9 @@ TKParamSpec relaid(size_t index, int32_t kind, int32_t style, TKRect bounds, TKR
     return record;
 }
 
-void paintLayers(juce::Component& parent, SkCanvas* canvas)
+} // namespace
+
+void paintLayerTree(juce::Component& parent, SkCanvas* canvas)
 {
     for (juce::Component* child : parent.getChildren())
     {
@@ -37,11 +39,10 @@ void paintLayers(juce::Component& parent, SkCanvas* canvas)
         if (const auto painter = layer->scaffold->loadPainter())
             painter->paint(canvas);
         canvas->restore();
-        paintLayers(*child, canvas);
+        paintLayerTree(*child, canvas);
         canvas->restoreToCount(saveCount);
     }
 }
-} // namespace
 
 std::array<TKParamSpec, 5> harnessDefinitions()
 {
@@ -94,6 +95,7 @@ PeripheryHarness::~PeripheryHarness() { root.removeAllChildren(); }
 
 void PeripheryHarness::setTheme(int theme)
 {
+    lookAndFeel->setDarkMode(theme);
     for (const TKQBuiltControl& control : built)
         for (const auto& part : control.parts)
             part->setLanguageAndTheme((static_cast<uint64_t>(theme) << 32) | 0u, 0);
@@ -111,4 +113,4 @@ void PeripheryHarness::poll()
     }
 }
 
-void PeripheryHarness::paint(SkCanvas* canvas) { paintLayers(root, canvas); }
+void PeripheryHarness::paint(SkCanvas* canvas) { paintLayerTree(root, canvas); }

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+// Paints the layers of the Skia components under parent, each clipped to its component and
+// composited over what lies below, children above their parent.
+void paintLayerTree(juce::Component& parent, SkCanvas* canvas);
+
 // Plain values of the parameters the harness starts from.
 struct HarnessValues
 {
