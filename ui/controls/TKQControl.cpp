@@ -20,10 +20,16 @@ bool isTempoSynced(const TKParamSpec& definition)
 } // namespace
 
 TKQControl::TKQControl(juce::TKQAudioParameter* parameterToUse, uint32_t index, ControlOptions optionsToUse)
+    : TKQControl(parameterToUse, index, optionsToUse, paramDefinitions.at(index))
+{
+}
+
+TKQControl::TKQControl(juce::TKQAudioParameter* parameterToUse, uint32_t index, ControlOptions optionsToUse,
+                       const TKParamSpec& definitionToUse)
     : parameter(parameterToUse),
       parameterIndex(index),
       options(optionsToUse),
-      definition(paramDefinitions.at(index)),
+      definition(definitionToUse),
       sketchKind(definition.controlKind == 12),
       tempoSynced(isTempoSynced(definition)),
       normalisedValue(parameterToUse->getValue()),
@@ -43,7 +49,7 @@ TKQControl::TKQControl(juce::TKQAudioParameter* parameterToUse, uint32_t index, 
     setIgnoreAutoRepeat(options.ignoreKeyAutoRepeat);
     setStoredTip(juce::String(juce::CharPointer_UTF8(definition.name)));
 
-    painter = std::make_shared<Painter>(animationCount, &paramDefinitions.at(index), normalisedValue.load());
+    painter = std::make_shared<Painter>(animationCount, &definition, normalisedValue.load());
     setPainter(painter);
     painter->animations[tapAnimation].setDuration(tapPulseDurationMs);
 

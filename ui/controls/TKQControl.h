@@ -69,6 +69,10 @@ public:
 
     // parameterIndex above 4 throws std::out_of_range.
     TKQControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex, ControlOptions options);
+    // With a record of the parameter other than the product's (a layout built from another definition):
+    // the step grid and value formats stay the parameter's. The painter reads the control's own copy.
+    TKQControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex, ControlOptions options,
+               const TKParamSpec& definition);
     ~TKQControl() override;
 
     // The editor's operations.

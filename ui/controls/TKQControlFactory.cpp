@@ -1,0 +1,65 @@
+#include "ui/controls/TKQControlFactory.h"
+
+#include "ui/controls/TKQNumberControl.h"
+#include "ui/controls/TKQRangeControl.h"
+#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/TKQSlider.h"
+#include "ui/controls/TKQToggle.h"
+
+namespace
+{
+TKQControl::ControlOptions blankOptions(const TKParamSpec& definition)
+{
+    TKQControl::ControlOptions options;
+    options.gestureOnMouseDown = true;
+    const bool tapping = definition.referenceValue != 0.0f;
+    options.ignoreKeyAutoRepeat = tapping;
+    options.tapTempoKey = tapping;
+    options.tapOnClick = tapping;
+    return options;
+}
+
+TKQBuiltControl single(std::shared_ptr<TKQControl> control)
+{
+    TKQBuiltControl built;
+    built.component = control;
+    built.parts.push_back(std::move(control));
+    return built;
+}
+} // namespace
+
+TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, 5>& parameters,
+                             const std::array<TKParamSpec, 5>& definitions, uint32_t index,
+                             juce::Component* sketchHost)
+{
+    const TKParamSpec& definition = definitions.at(index);
+    juce::TKQAudioParameter* parameter = parameters.at(index);
+    switch (definition.controlKind)
+    {
+    case 0:
+    {
+        if (definition.lowerPartner < 0)
+            return single(std::make_shared<TKQSlider>(parameter, index, TKQSlider::standalone,
+                                                      static_cast<float>(definition.sliderLength), definition));
+        const uint32_t next = index + 1;
+        auto range = std::make_shared<TKQRangeControl>(parameter, index, definition, parameters.at(next), next,
+                                                       definitions.at(next));
+        TKQBuiltControl built;
+        built.component = range;
+        built.parts = { range->getFirstSlider(), range->getSecondSlider() };
+        built.parameterCount = 2;
+        return built;
+    }
+    case 6:
+        return single(std::make_shared<TKQNumberControl>(parameter, index, definition));
+    case 7:
+    case 8:
+        return single(std::make_shared<TKQToggle>(parameter, index, definition.choiceAreas, definition));
+    case 11:
+        return single(std::make_shared<TKQBlankControl>(parameter, index, blankOptions(definition), definition));
+    case 12:
+        return single(std::make_shared<TKQSketchControl>(parameter, index, sketchHost));
+    default:
+        return {};
+    }
+}
