@@ -58,10 +58,10 @@ void TKQToggle::ControlPainter::buildChoiceDrawings(int32_t language, int32_t th
     entries.clear();
     const auto alpha = static_cast<float>(controlTextColour(*definition, theme, obscured) >> 24) / 255.0f;
     const auto index = static_cast<uint32_t>(definition->index);
-    TKDrawingJSON& drawing = *TKDrawingJSON::getShared();
+    const std::shared_ptr<TKDrawingJSON> drawing = TKDrawingJSON::getShared();
     for (size_t i = 0; i < positions->size(); ++i)
     {
-        TKDrawingLayer items = choiceDrawing(drawing, index, static_cast<int32_t>(i), language, theme);
+        TKDrawingLayer items = choiceDrawing(*drawing, index, static_cast<int32_t>(i), language, theme);
         if (i == 0 && items.elements.empty())
             return;
         items.opacity = alpha; // drawn through a layer of that alpha when below 1
