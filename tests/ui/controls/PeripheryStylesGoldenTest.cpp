@@ -89,6 +89,9 @@ public:
             control.component->setBounds(static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.width),
                                          static_cast<int>(b.height));
             root.addAndMakeVisible(*control.component);
+            // Still pictures: every value, indicator and thumb at its target.
+            for (const auto& part : control.parts)
+                part->getPainter()->animations[TKQControl::valueAnimation].setAnimate(false);
             built.push_back(std::move(control));
         }
         // The third cell's badge is grabbed (Shift-press on the thumb), the fourth rests.
@@ -108,7 +111,6 @@ public:
             {
                 // Language "none": the artwork's parameter names stay away.
                 part->setLanguageAndTheme((static_cast<uint64_t>(theme) << 32) | 12u, 0);
-                part->getPainter()->animations[TKQControl::valueAnimation].setAnimate(false);
                 part->updateAnimations(true);
             }
         SkCanvas* canvas = raster.canvas();
