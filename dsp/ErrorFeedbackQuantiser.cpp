@@ -30,19 +30,24 @@ struct FusedStep
     return quantised - target;
 }
 
-// The newest error takes the next step of every tail sum still open.
+// The newest error takes the next step of every tail sum still open; count is a whole number of
+// vectors (the slots past the tail are never read), so the loop has no remainder.
 template <typename Step>
-[[gnu::always_inline]] inline void advanceTails(double* tails, const double* coefficients, double error, uint32_t count)
+[[gnu::always_inline]] inline void advanceTails(double* __restrict tails, const double* __restrict coefficients,
+                                                double error, uint32_t count)
 {
-    for (uint32_t k = 0; k < count; ++k)
-        tails[k] = Step::step(error, coefficients[k], tails[k]);
+    for (uint32_t k = 0; k < count; k += ErrorFeedbackQuantiser::kTailVector)
+#pragma GCC unroll 4
+        for (uint32_t i = 0; i < ErrorFeedbackQuantiser::kTailVector; ++i)
+            tails[k + i] = Step::step(error, coefficients[k + i], tails[k + i]);
 }
 }
 
 // The shaped loops, written once for both kinds of step. Per sample: the newest error joins the
-// memory; the sample's feedback is the last step of its tail plus its block sum, both ready
-// since earlier samples; then, off the sample-to-sample path, the newest error advances the
-// tails of the coming samples and completes the block sum of the sample `tail` ahead.
+// memory; when a batch is due, the block sums of the next `batch` samples whose block errors are
+// all known come from one sliding dot product; the sample's feedback is the last step of its tail
+// plus its block sum, both ready before it; then, off the sample-to-sample path, the newest error
+// advances the tails of the coming samples.
 struct ErrorFeedbackQuantiser::Loop
 {
     template <typename Step>
@@ -60,15 +65,29 @@ struct ErrorFeedbackQuantiser::Loop
         q.advance(q.phase, n);
     }
 
-    static void next(Phase& p, uint32_t tailLength)
+    static void next(Phase& p, uint32_t tailLength, uint32_t ringLength, uint32_t batch)
     {
         p.tail = p.tail + 1 >= tailLength ? 0 : p.tail + 1;
-        p.block = p.block == tailLength ? 0 : p.block + 1;
-        p.even = !p.even;
+        p.block = p.block + 1 >= ringLength ? 0 : p.block + 1;
+        p.untilBatch = p.untilBatch == 0 ? batch - 1 : p.untilBatch - 1;
     }
 
-    // The block ring slot of the sample `tail` ahead of phase p.
-    static uint32_t aheadSlot(const Phase& p, uint32_t tailLength) { return p.block == 0 ? tailLength : p.block - 1; }
+    // The ring slot of the first sample of the batch due now: the batch ends with the sample
+    // `tail` ahead.
+    static uint32_t batchStart(const Phase& p, uint32_t tailLength, uint32_t ringLength, uint32_t batch)
+    {
+        const uint32_t start = p.block + tailLength + 1 - batch;
+        return start >= ringLength ? start - ringLength : start;
+    }
+
+    // The block sums of samples tail - batch + 1 .. tail ahead, whose windows start batch - 1
+    // elements before that of the sample tail ahead, into their consecutive ring slots.
+    [[gnu::always_inline]] static void computeBatch(const ErrorFeedbackQuantiser& q, Channel& channel,
+                                                    uint32_t firstSlot)
+    {
+        gQVNSIMD->dotProductWindows(channel.memory->at(2 + q.tail.length - q.batch), q.coefficients,
+                                    &channel.blocks[firstSlot], q.head, q.batch);
+    }
 
     template <typename Step>
     [[gnu::always_inline]] static void pair(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa, double* xb,
@@ -76,8 +95,9 @@ struct ErrorFeedbackQuantiser::Loop
                                             double step)
     {
         const uint32_t tailLength = q.tail.length;
+        const uint32_t paddedTail = q.paddedTail();
+        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
         const uint32_t taps = q.taps;
-        const uint32_t head = q.head;
         const double* c = q.coefficients;
         const double last = c[taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
@@ -97,6 +117,12 @@ struct ErrorFeedbackQuantiser::Loop
             }
             else
             {
+                if (p.untilBatch == 0)
+                {
+                    const uint32_t first = batchStart(p, tailLength, ringLength, q.batch);
+                    computeBatch(q, a, first);
+                    computeBatch(q, b, first);
+                }
                 sumA = Step::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
                 sumB = Step::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
             }
@@ -105,13 +131,10 @@ struct ErrorFeedbackQuantiser::Loop
             if (tailLength != 0)
             {
                 const double* rotated = q.rotatedTail.data() + tailLength - p.tail;
-                advanceTails<Step>(a.tails.data(), rotated, ea, tailLength);
-                advanceTails<Step>(b.tails.data(), rotated, eb, tailLength);
+                advanceTails<Step>(a.tails.data(), rotated, ea, paddedTail);
+                advanceTails<Step>(b.tails.data(), rotated, eb, paddedTail);
                 a.tails[p.tail] = 0.0;
                 b.tails[p.tail] = 0.0;
-                const uint32_t ahead = aheadSlot(p, tailLength);
-                gQVNSIMD->dotProduct2(memoryA.at(1 + tailLength), memoryB.at(1 + tailLength), c, &a.blocks[ahead],
-                                      &b.blocks[ahead], head);
             }
             a.error = nextA;
             b.error = nextB;
@@ -119,19 +142,18 @@ struct ErrorFeedbackQuantiser::Loop
                 q.recover(a);
             if (!std::isfinite(nextB))
                 q.recover(b);
-            next(p, tailLength);
+            next(p, tailLength, ringLength, q.batch);
         }
     }
 
-    // A channel on its own: its block sums are computed two samples at a time, as a pair's are,
-    // so that one channel costs no more per sample than one of a pair.
     template <typename Step>
     [[gnu::always_inline]] static void single(ErrorFeedbackQuantiser& q, Channel& a, double* x, const double* d,
                                               uint32_t n, double scale, double step)
     {
         const uint32_t tailLength = q.tail.length;
+        const uint32_t paddedTail = q.paddedTail();
+        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
         const uint32_t taps = q.taps;
-        const uint32_t head = q.head;
         const double* c = q.coefficients;
         const double last = c[taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memory = *a.memory;
@@ -142,31 +164,25 @@ struct ErrorFeedbackQuantiser::Loop
             memory.push(e);
             double sum;
             if (tailLength == 0)
+            {
                 gQVNSIMD->dotProduct(memory.at(1), c, &sum, taps);
+            }
             else
+            {
+                if (p.untilBatch == 0)
+                    computeBatch(q, a, batchStart(p, tailLength, ringLength, q.batch));
                 sum = Step::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
+            }
             const double nextError = quantise(x[j], d[j], sum, scale, step);
             if (tailLength != 0)
             {
-                advanceTails<Step>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, tailLength);
+                advanceTails<Step>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
                 a.tails[p.tail] = 0.0;
-                const uint32_t ahead = aheadSlot(p, tailLength);
-                if (tailLength < 2)
-                {
-                    gQVNSIMD->dotProduct(memory.at(1 + tailLength), c, &a.blocks[ahead], head);
-                }
-                else if (p.even)
-                {
-                    // The sample before the one `tail` ahead has all its block errors too.
-                    const uint32_t before = ahead == 0 ? tailLength : ahead - 1;
-                    gQVNSIMD->dotProduct2(memory.at(tailLength), memory.at(1 + tailLength), c, &a.blocks[before],
-                                          &a.blocks[ahead], head);
-                }
             }
             a.error = nextError;
             if (!std::isfinite(nextError))
                 q.recover(a);
-            next(p, tailLength);
+            next(p, tailLength, ringLength, q.batch);
         }
     }
 };
@@ -175,14 +191,19 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
     : taps(std::max(filterLength, 2u) - 1),
       tail(findDotProductTail(taps)),
       head(taps - tail.length),
-      rotatedTail(2 * tail.length, 0.0),
+      batch(std::min(kBatch, tail.length + 1)),
+      rotatedTail(tail.length + paddedTail(), 0.0),
       channels(numChannels)
 {
+    // The first batch ends with the sample `tail` ahead of a ring boundary.
+    phase.untilBatch = (batch - (tail.length + 1) % batch) % batch;
+    // Whole batches, and room for the tail + 1 samples whose block sums may be in flight.
+    const uint32_t ringLength = tail.length == 0 ? 0 : (tail.length + batch) / batch * batch;
     for (Channel& channel : channels)
     {
         channel.memory = std::make_unique<QVNRealtimeCircBufferContiguous<double>>(taps + 1);
-        channel.tails.assign(tail.length, 0.0);
-        channel.blocks.assign(tail.length + 1, 0.0);
+        channel.tails.assign(paddedTail(), 0.0);
+        channel.blocks.assign(ringLength, 0.0);
     }
 }
 
@@ -192,7 +213,7 @@ void ErrorFeedbackQuantiser::setCoefficients(const double* newCoefficients)
 {
     coefficients = newCoefficients;
     silent = std::all_of(coefficients, coefficients + taps, [](double c) { return c == 0.0; });
-    for (uint32_t j = 0; j < rotatedTail.size(); ++j)
+    for (uint32_t j = 0; j < 2 * tail.length; ++j)
         rotatedTail[j] = coefficients[taps - 1 - j % tail.length];
     rebuildPartialSums();
 }
@@ -219,8 +240,8 @@ void ErrorFeedbackQuantiser::recover(Channel& channel)
 }
 
 // The partial sums of the coming samples from the memory as it stands between two samples,
-// with the coefficients now in force: the block sums of samples 0 .. tail - 1 ahead, and
-// their tail sums as far as the memory reaches.
+// with the coefficients now in force: the block sums of samples 0 .. tail - 1 ahead (later ones
+// come from batches still due), and their tail sums as far as the memory reaches.
 void ErrorFeedbackQuantiser::rebuildPartialSums()
 {
     if (silent)
@@ -229,10 +250,11 @@ void ErrorFeedbackQuantiser::rebuildPartialSums()
     for (Channel& channel : channels)
     {
         QVNRealtimeCircBufferContiguous<double>& memory = *channel.memory;
+        const uint32_t ringLength = static_cast<uint32_t>(channel.blocks.size());
         for (uint32_t ahead = 0; ahead < length; ++ahead)
         {
-            gQVNSIMD->dotProduct(memory.at(ahead + 2), coefficients,
-                                 &channel.blocks[(phase.block + ahead) % (length + 1)], head);
+            gQVNSIMD->dotProduct(memory.at(ahead + 2), coefficients, &channel.blocks[(phase.block + ahead) % ringLength],
+                                 head);
             double sum = 0.0;
             for (uint32_t k = 0; k + ahead + 1 < length; ++k)
             {
@@ -246,11 +268,11 @@ void ErrorFeedbackQuantiser::rebuildPartialSums()
 
 void ErrorFeedbackQuantiser::advance(Phase& p, uint32_t n) const
 {
-    if (tail.length == 0)
+    if (tail.length == 0 || channels.empty())
         return;
     p.tail = (p.tail + n) % tail.length;
-    p.block = (p.block + n) % (tail.length + 1);
-    p.even = p.even == (n % 2 == 0);
+    p.block = (p.block + n) % static_cast<uint32_t>(channels[0].blocks.size());
+    p.untilBatch = (p.untilBatch + batch - n % batch) % batch;
 }
 
 void ErrorFeedbackQuantiser::process(QVNAudioBuffer<double>& segment, const QVNAudioBuffer<double>& dither, uint32_t n,

@@ -51,6 +51,9 @@ public:
     const double* getErrorMemory(uint32_t ch) { return channels[ch].memory->at(0); }
 
     uint32_t getFilterLength() const { return taps + 1; }
+
+    // Tail sums are advanced a 256-bit vector at a time; their slots are padded to whole vectors.
+    static constexpr uint32_t kTailVector = 4;
     const DotProductTail& getTail() const { return tail; }
 
 private:
@@ -58,9 +61,9 @@ private:
     {
         std::unique_ptr<QVNRealtimeCircBufferContiguous<double>> memory;
         double error = 0.0;
-        // Tail sums of the coming samples, slot = sample index mod tail length.
+        // Tail sums of the coming samples, slot = sample index mod tail length; padded.
         std::vector<double> tails;
-        // Block sums of the coming samples, slot = sample index mod (tail length + 1).
+        // Block sums of the coming samples, slot = sample index mod its length, whole batches.
         std::vector<double> blocks;
     };
 
@@ -69,14 +72,20 @@ private:
     {
         uint32_t tail = 0;
         uint32_t block = 0;
-        bool even = true;
+        // Samples until the next batch of block sums is due.
+        uint32_t untilBatch = 0;
     };
+
+    // Block sums computed by one sliding dot product, at most: enough windows to share the
+    // loads, few enough that the batch interleaves with the samples' serial rounding.
+    static constexpr uint32_t kBatch = 4;
 
     struct Loop;
 
     void rebuildPartialSums();
     void recover(Channel& channel);
     void advance(Phase& phase, uint32_t n) const;
+    uint32_t paddedTail() const { return (tail.length + kTailVector - 1) / kTailVector * kTailVector; }
 
     [[gnu::target("sse4.1")]] void processRounded(QVNAudioBuffer<double>& segment,
                                                   const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
@@ -91,6 +100,7 @@ private:
     uint32_t taps;
     DotProductTail tail;
     uint32_t head;
+    uint32_t batch;
     const double* coefficients = nullptr;
     bool silent = true;
     // The tail coefficients reversed, twice over: the sum for the sample d ahead takes its next

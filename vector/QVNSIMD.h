@@ -58,6 +58,9 @@ public:
     virtual void dotProduct(const double* a, const double* b, double* out, unsigned n) const = 0;
     virtual void dotProduct2(const float* a, const float* b, const float* c, float* out1, float* out2, unsigned n) const = 0;
     virtual void dotProduct2(const double* a, const double* b, const double* c, double* out1, double* out2, unsigned n) const = 0;
+    // out[w] = dotProduct(a + w, b, n) bit for bit for each w < windows: the window slides over
+    // a, which holds n + windows − 1 elements. Each element of a is read once for many windows.
+    virtual void dotProductWindows(const double* a, const double* b, double* out, unsigned n, unsigned windows) const = 0;
     // Control word (MXCSR) of the calling thread.
     virtual long getDAZFTZMask() const = 0;
     virtual long getCSR() const = 0;

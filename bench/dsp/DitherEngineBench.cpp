@@ -105,6 +105,42 @@ void BM_DotProduct2Only(benchmark::State& state)
         benchmark::Counter(static_cast<double>(blockSize * kChannels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The same block sums as the engine now computes them: per channel, one sliding dot product of
+// four windows every four samples over the history (288 terms, the block part at 48 kHz).
+void BM_DotProductWindowsOnly(benchmark::State& state)
+{
+    const auto blockSize = static_cast<uint32_t>(state.range(0));
+    constexpr uint32_t filterLength = 304;
+    constexpr uint32_t terms = 288;
+    constexpr uint32_t windows = 4;
+    QVNArray<double> coefficients(filterLength, true);
+    QVNArray<double> left(2 * filterLength + blockSize, true);
+    QVNArray<double> right(2 * filterLength + blockSize, true);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    for (uint32_t i = 0; i < filterLength; ++i)
+        coefficients[i] = value(random) * 0.01;
+    for (uint32_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = value(random);
+        right[i] = value(random);
+    }
+    double sums[2][windows] = {};
+    for (auto _ : state)
+    {
+        for (uint32_t j = 0; j + windows <= blockSize; j += windows)
+        {
+            gQVNSIMD->dotProductWindows(left.data() + j + 1, coefficients.data(), sums[0], terms, windows);
+            gQVNSIMD->dotProductWindows(right.data() + j + 1, coefficients.data(), sums[1], terms, windows);
+            left[j + filterLength] = sums[0][windows - 1] * 1e-3;
+            right[j + filterLength] = sums[1][windows - 1] * 1e-3;
+        }
+        benchmark::DoNotOptimize(sums);
+    }
+    state.counters["ns_per_sample_channel"] =
+        benchmark::Counter(static_cast<double>(blockSize * kChannels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Blocks of 512; with the second argument 1 the noise-shaping choice changes in every block, so
 // each block redesigns the filter in place. The cost of a redesign is the difference to 0.
 void BM_BlockWithRedesign(benchmark::State& state)
@@ -145,6 +181,7 @@ void registerPerBackend()
         { "EngineMono/", &BM_EngineMono },
         { "EngineRate/", &BM_EngineRate },
         { "DotProduct2Only/", &BM_DotProduct2Only },
+        { "DotProductWindowsOnly/", &BM_DotProductWindowsOnly },
     };
     for (const BenchBackend& backend : benchBackends())
         for (auto [label, body] : bodies)

@@ -101,6 +101,13 @@ void everyOperationStaysInside(const QVNSIMD& simd, unsigned n)
     simd.sumSq(a.data(), &out, n);
     simd.dotProduct(a.data(), b.data(), &out, n);
     simd.dotProduct2(a.data(), b.data(), c.data(), &out, &out2, n);
+    if constexpr (sizeof(T) == 8)
+        for (unsigned windows : { 1u, 2u, 5u, 8u, 11u })
+        {
+            // The windows read n + windows - 1 elements of the first array, the last window's end.
+            G sliding(n + windows - 1, 30), sums(windows, 31);
+            simd.dotProductWindows(sliding.data(), b.data(), sums.data(), n, windows);
+        }
 
     simd.vClip(a.data(), t, s, o1.data(), n);
     simd.vThreshold(a.data(), s, o1.data(), n);

@@ -225,6 +225,54 @@ TEST_P(Reductions, AgreeWithTheReferenceWithinRoundingAndWithEqualWidthsOnMeanEx
     checkAgainstOtherBackends<double>(backend, reference());
 }
 
+// Every window of the sliding dot products against the model and, bit for bit, against the
+// backend's own dot product of that window (the error feedback depends on the second): every
+// alignment of both arrays, windows past one chunk of registers, lengths with and without a
+// tail, and data with NaN payloads, infinities and signed zeros, whose results carry the order.
+TEST_P(Reductions, SlidingWindowsAreTheDotProductOfEachWindow)
+{
+    const unsigned lanes = simd.getNumParallel(static_cast<const double*>(nullptr));
+    const bool wide = backend.name.find("QVNAVX512F") != std::string::npos;
+    const Model<double> model { lanes, backend.fused, wide ? lanes / 2 : lanes, wide };
+    const double nan = std::bit_cast<double>(0x7FF8000000000003ull);
+    for (const bool special : { false, true })
+        for (unsigned n : { 0u, 1u, 7u, 31u, 32u, 33u, 64u, 95u, 288u, 303u })
+            for (unsigned windows : { 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 19u })
+                for (unsigned offset = 0; offset < 8; ++offset)
+                {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "n=" << n << " windows=" << windows << " offset " << offset << " special " << special);
+                    const unsigned length = n + windows - 1;
+                    auto va = randomValues<double>(length, n + windows), vb = randomValues<double>(n, n + 7);
+                    if (special && length > 3)
+                    {
+                        // One NaN: which of two meeting in one fused step wins is the instruction
+                        // form's choice, which the compiler makes.
+                        for (unsigned i = 0; i < length; i += 5)
+                            va[i] = -0.0;
+                        va[length / 3] = nan;
+                        va[length - 1] = -std::numeric_limits<double>::infinity();
+                    }
+                    OffsetBuffer<double> a(length, offset), b(n, offset % 2);
+                    std::copy(va.begin(), va.end(), a.data());
+                    std::copy(vb.begin(), vb.end(), b.data());
+                    std::vector<double> out(windows + 1, -1.0);
+                    simd.dotProductWindows(a.data(), b.data(), out.data(), n, windows);
+                    for (unsigned w = 0; w < windows; ++w)
+                    {
+                        double single = 0.0;
+                        simd.dotProduct(a.data() + w, b.data(), &single, n);
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(single), std::bit_cast<std::uint64_t>(out[w]))
+                            << "window " << w << ": " << single << " vs " << out[w];
+                        if (!special)
+                        {
+                            ASSERT_TRUE(sameValue(model.dot(va.data() + w, vb.data(), n), out[w])) << "window " << w;
+                        }
+                    }
+                    EXPECT_EQ(out[windows], -1.0) << "nothing written past the windows";
+                }
+}
+
 TEST_P(Reductions, EmptyInputs)
 {
     float f = 5, f2 = 5;

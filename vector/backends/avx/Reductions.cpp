@@ -5,6 +5,9 @@
 // Product terms go through Products, so QVNAVXFMA fuses them in the blocks and the tail.
 #include "vector/backends/avx/AVXBackend.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace
 {
 template <typename T, unsigned Accumulators>
@@ -157,6 +160,76 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
     *out1 = main == n ? totalA : tailA + totalA;
     *out2 = main == n ? totalB : tailB + totalB;
 }
+// Elements S .. S + 3 of the eight in (low, high): what an unaligned load S elements on would give.
+template <unsigned S>
+__m256d shiftedBy(__m256d low, __m256d high)
+{
+    static_assert(S < 4);
+    if constexpr (S == 0)
+        return low;
+    const __m256d middle = _mm256_permute2f128_pd(low, high, 0x21); // low2 low3 high0 high1
+    if constexpr (S == 1)
+        return _mm256_shuffle_pd(low, middle, 0b0101);
+    else if constexpr (S == 2)
+        return middle;
+    else
+        return _mm256_shuffle_pd(middle, high, 0b0101);
+}
+
+// The first `count` elements at p, zeros after them; nothing past them is read.
+inline __m256d loadFirst(const double* p, unsigned count)
+{
+    const long long on = -1;
+    return _mm256_maskload_pd(p, _mm256_set_epi64x(count > 3 ? on : 0, count > 2 ? on : 0, count > 1 ? on : 0,
+                                                   count > 0 ? on : 0));
+}
+
+// Windows First .. First + Count - 1 of a sliding dot product, each summed exactly as
+// dotProduct sums a + w, tail included. Each vector of a is loaded once for the group; the
+// windows' vectors are cut from two neighbours in registers.
+template <unsigned First, unsigned Count>
+void dotWindowGroup(const double* a, const double* b, double* out, unsigned n)
+{
+    constexpr unsigned accumulators = kDotAccumulators<double>, block = 16, lanes = kLanes<double>;
+    constexpr unsigned reach = First + Count - 1; // into the vector after the blocks
+    const unsigned main = wholeBlocks(n, block);
+    Sums<double, accumulators> sums[Count];
+    __m256d low = zeros<double>();
+    auto pass = [&](unsigned i, auto last) {
+        for (unsigned k = 0; k < accumulators; ++k)
+        {
+            const double* next = a + i + (k + 1) * lanes;
+            __m256d high = low;
+            if (!last || k + 1 < accumulators)
+                high = load(Unaligned {}, next);
+            else if constexpr (reach > 0)
+                high = loadFirst(next, reach);
+            const __m256d r = load(Unaligned {}, b + i + k * lanes);
+            [&]<std::size_t... g>(std::index_sequence<g...>)
+            {
+                ((sums[g].acc[k] = Products::mulAdd(shiftedBy<First + g>(low, high), r, sums[g].acc[k])), ...);
+            }
+            (std::make_index_sequence<Count> {});
+            low = high;
+        }
+    };
+    if (main > 0)
+    {
+        low = load(Unaligned {}, a);
+        for (unsigned i = 0; i + block < main; i += block)
+            pass(i, std::false_type {});
+        pass(main - block, std::true_type {});
+    }
+    for (unsigned g = 0; g < Count; ++g)
+    {
+        const double* window = a + First + g;
+        double tail = 0;
+        for (unsigned t = main; t < n; ++t)
+            tail = Products::mulAdd(window[t], b[t], tail);
+        const double total = sums[g].total();
+        out[First + g] = main == n ? total : tail + total;
+    }
+}
 } // namespace
 
 void Backend::mean(const float* a, float* out, unsigned n) const { ::mean(a, out, n); }
@@ -189,4 +262,21 @@ void Backend::dotProduct2(const double* a, const double* b, const double* c, dou
                           unsigned n) const
 {
     ::dotProduct2(a, b, c, out1, out2, n);
+}
+
+// Chunks of four windows, in groups of two sharing their loads.
+void Backend::dotProductWindows(const double* a, const double* b, double* out, unsigned n, unsigned windows) const
+{
+    for (unsigned c = 0; c < windows; c += 4)
+    {
+        const unsigned left = windows - c;
+        if (left >= 2)
+            dotWindowGroup<0, 2>(a + c, b, out + c, n);
+        else
+            dotWindowGroup<0, 1>(a + c, b, out + c, n);
+        if (left >= 4)
+            dotWindowGroup<2, 2>(a + c, b, out + c, n);
+        else if (left == 3)
+            dotWindowGroup<2, 1>(a + c, b, out + c, n);
+    }
 }

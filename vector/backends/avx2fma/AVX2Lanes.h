@@ -51,7 +51,30 @@ struct Lanes<256>
     static __m256 broadcast(float v) { return _mm256_set1_ps(v); }
     static __m256d broadcast(double v) { return _mm256_set1_pd(v); }
     static __m256i broadcast(std::int32_t v) { return _mm256_set1_epi32(v); }
+
+    // The first `count` elements at p, zeros after them; nothing past them is read.
+    static __m256d loadFirst(const double* p, unsigned count)
+    {
+        const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+        return _mm256_maskload_pd(p, _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), lane));
+    }
 };
+
+// Elements S .. S + 3 of the eight in (low, high): what an unaligned load S elements on would give.
+template <unsigned S>
+__m256d shiftedBy(__m256d low, __m256d high)
+{
+    static_assert(S < 4);
+    if constexpr (S == 0)
+        return low;
+    const __m256d middle = _mm256_permute2f128_pd(low, high, 0x21); // low2 low3 high0 high1
+    if constexpr (S == 1)
+        return _mm256_shuffle_pd(low, middle, 0b0101);
+    else if constexpr (S == 2)
+        return middle;
+    else
+        return _mm256_shuffle_pd(middle, high, 0b0101);
+}
 
 // Where both operands are NaN the first one's comes out. GCC takes floating sums and products
 // as commutative and may swap the operands of their instructions, so these keep their order

@@ -29,7 +29,24 @@ struct Lanes<512>
 
     static __m512 broadcast(float v) { return _mm512_set1_ps(v); }
     static __m512d broadcast(double v) { return _mm512_set1_pd(v); }
+
+    // The first `count` elements at p, zeros after them; the masked lanes are never read.
+    static __m512d loadFirst(const double* p, unsigned count)
+    {
+        return _mm512_maskz_loadu_pd(static_cast<__mmask8>((1u << count) - 1), p);
+    }
 };
+
+// Elements S .. S + 7 of the sixteen in (low, high): what an unaligned load S elements on would give.
+template <unsigned S>
+__m512d shiftedBy(__m512d low, __m512d high)
+{
+    static_assert(S < 8);
+    if constexpr (S == 0)
+        return low;
+    else
+        return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(high), _mm512_castpd_si512(low), S));
+}
 
 // First operand first, as in AVX2Lanes.h.
 QVN_ORDERED_OP(__m512, add, "vaddps")

@@ -6,6 +6,10 @@
 // half), the lanes are summed ((r0 + r1) + (r2 + r3)) + ((r4 + r5) + (r6 + r7)); the tail is
 // a separate fused sum from +0 added last. Include after the lane headers of the widths used.
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
 namespace
 {
 inline __m256 foldToHalf(__m256 q) { return q; }
@@ -100,6 +104,105 @@ template <unsigned W, unsigned Accumulators, unsigned Sums, typename T>
 #pragma GCC unroll 2
     for (unsigned s = 0; s < Sums; ++s)
         *outs[s] = add(tail[s], combineAndSum<W, Accumulators, T>(acc[s]));
+}
+
+// Windows summed together in the sliding dot products: with four accumulators each, as many
+// as the registers hold beside the shared vectors (16 of them in the 256-bit class).
+template <unsigned W>
+constexpr unsigned kWindowGroup = W == 512 ? 4 : 2;
+
+// Windows First .. First + Count - 1 of the sliding double dot product, each summed exactly as
+// dotKernel<W, 4, 1> sums a + w: the same products into the same accumulators in the same
+// order, the same combination and tail. Only the loads differ: each vector of a is loaded once
+// for the group and every window's vector is cut from two neighbours in registers, where
+// separate calls would load every window again, mostly across cache lines.
+template <unsigned W, unsigned First, unsigned Count>
+[[gnu::always_inline]] inline void windowGroup(const double* a, const double* b, double* out,
+                                               std::ptrdiff_t blockEnd, std::ptrdiff_t count)
+{
+    using L = Lanes<W>;
+    using V = decltype(L::broadcast(0.0));
+    constexpr unsigned accumulators = 4;
+    constexpr std::ptrdiff_t lanes = kLanes<W, double>;
+    constexpr std::ptrdiff_t step = accumulators * lanes;
+    // The last window of the group reaches this far into the vector after the blocks.
+    constexpr unsigned reach = First + Count - 1;
+    V acc[Count][accumulators];
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < Count; ++g)
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < accumulators; ++k)
+            acc[g][k] = L::broadcast(0.0);
+    // One pass of the blocks; in the last, the vector after them is read only as far as the
+    // group reaches. The branch-free body keeps the accumulators in registers.
+    V low = L::broadcast(0.0);
+    auto pass = [&](std::ptrdiff_t i, auto lastPass) {
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < accumulators; ++k)
+        {
+            V high = low;
+            if (!lastPass || k + 1 < accumulators)
+                high = L::load(Unaligned {}, a + i + (k + 1) * lanes);
+            else if constexpr (reach > 0)
+                high = L::loadFirst(a + i + (k + 1) * lanes, reach);
+            V r = L::load(Unaligned {}, b + i + k * lanes);
+            // In a register for every window, as in dotBlocks.
+            asm(""
+                : "+v"(r));
+            [&]<std::size_t... g>(std::index_sequence<g...>)
+            {
+                ((acc[g][k] = fmadd(shiftedBy<First + g>(low, high), r, acc[g][k])), ...);
+            }
+            (std::make_index_sequence<Count> {});
+            low = high;
+        }
+    };
+    if (blockEnd > 0)
+    {
+        low = L::load(Unaligned {}, a);
+        for (std::ptrdiff_t i = 0; i + step < blockEnd; i += step)
+            pass(i, std::false_type {});
+        pass(blockEnd - step, std::true_type {});
+    }
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < Count; ++g)
+    {
+        double tail = 0.0;
+        for (std::ptrdiff_t t = blockEnd; t < count; ++t)
+            tail = fused(a[First + g + t], b[t], tail);
+        out[First + g] = add(tail, combineAndSum<W, accumulators, double>(acc[g]));
+    }
+}
+
+// Windows First .. windows - 1 of one chunk of `lanes` windows: whole groups, then one
+// group of what is left.
+template <unsigned W, unsigned First, unsigned Count>
+[[gnu::always_inline]] inline void windowsFrom(const double* a, const double* b, double* out, std::ptrdiff_t blockEnd,
+                                               std::ptrdiff_t count, unsigned windows)
+{
+    constexpr unsigned lanes = kLanes<W, double>;
+    constexpr unsigned nextFirst = First + Count;
+    if (windows - First >= Count)
+    {
+        windowGroup<W, First, Count>(a, b, out, blockEnd, count);
+        if constexpr (Count == kWindowGroup<W> && nextFirst < lanes)
+            if (windows > nextFirst)
+                windowsFrom<W, nextFirst, std::min(Count, lanes - nextFirst)>(a, b, out, blockEnd, count, windows);
+    }
+    else if constexpr (Count > 1)
+        windowsFrom<W, First, Count - 1>(a, b, out, blockEnd, count, windows);
+}
+
+// out[w] = the double dotKernel<W, 4, 1> of a + w and b, for w < windows; a chunk of as many
+// windows as a vector has lanes shares its loads of a.
+template <unsigned W>
+void dotWindowsKernel(const double* a, const double* b, double* out, unsigned n, unsigned windows)
+{
+    constexpr unsigned lanes = kLanes<W, double>;
+    const std::ptrdiff_t count = static_cast<int>(n);
+    const std::ptrdiff_t blockEnd = count - count % std::ptrdiff_t(4 * lanes);
+    for (unsigned c = 0; c < windows; c += lanes)
+        windowsFrom<W, 0, kWindowGroup<W>>(a + c, b, out + c, blockEnd, count, std::min(windows - c, lanes));
 }
 
 // Plain additions; the tail joins the block sum one element at a time.

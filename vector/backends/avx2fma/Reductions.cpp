@@ -55,3 +55,8 @@ void Backend::dotProduct2(const double* a, const double* b, const double* c, dou
 {
     dotKernel<kWideBits, 4, 2, double>({ a, b }, c, { out1, out2 }, n);
 }
+
+void Backend::dotProductWindows(const double* a, const double* b, double* out, unsigned n, unsigned windows) const
+{
+    dotWindowsKernel<kWideBits>(a, b, out, n, windows);
+}

@@ -146,6 +146,55 @@ void dotProduct2(const T* a, const T* b, const T* c, T* out1, T* out2, unsigned 
     *out1 = sumA;
     *out2 = sumB;
 }
+// Windows 0 .. Count - 1 of a sliding dot product, each summed exactly as dotProduct sums
+// a + w. Each pair of a is loaded once; the second window's pair is cut from two neighbours.
+template <unsigned Count>
+void dotWindowPair(const double* a, const double* b, double* out, unsigned n)
+{
+    constexpr unsigned block = 8, accumulators = kDotAccumulators<double>;
+    const unsigned blockEnd = n / block * block;
+    __m128d acc[Count][accumulators];
+    for (auto& window : acc)
+        for (auto& sum : window)
+            sum = zeroVector<double>();
+    // In the last pass the second window reaches one element past the blocks, and no further.
+    auto pass = [&](unsigned i, __m128d& low, bool last) {
+        for (unsigned k = 0; k < accumulators; ++k)
+        {
+            const double* next = a + i + (k + 1) * kLanes<double>;
+            const __m128d high = !(last && k + 1 == accumulators) ? load(Unaligned {}, next)
+                                 : Count > 1                      ? _mm_load_sd(next)
+                                                                  : low;
+            const __m128d r = load(Unaligned {}, b + i + k * kLanes<double>);
+            acc[0][k] = add(acc[0][k], mul(low, r));
+            if constexpr (Count > 1)
+                acc[1][k] = add(acc[1][k], mul(_mm_shuffle_pd(low, high, 1), r));
+            low = high;
+        }
+    };
+    if (blockEnd > 0)
+    {
+        __m128d low = load(Unaligned {}, a);
+        for (unsigned i = 0; i + block < blockEnd; i += block)
+            pass(i, low, false);
+        pass(blockEnd - block, low, true);
+    }
+    for (unsigned w = 0; w < Count; ++w)
+    {
+        __m128d combined = acc[w][0];
+        for (unsigned k = 1; k < accumulators; ++k)
+            combined = add(combined, acc[w][k]);
+        double sum = sumLanes(combined);
+        if (n % block != 0)
+        {
+            double tail = 0;
+            for (unsigned i = blockEnd; i < n; ++i)
+                tail += a[w + i] * b[i];
+            sum += tail;
+        }
+        out[w] = sum;
+    }
+}
 } // namespace
 
 void Backend::mean(const float* a, float* out, unsigned n) const { ::mean(a, out, n); }
@@ -175,4 +224,14 @@ void Backend::dotProduct2(const double* a, const double* b, const double* c, dou
                           unsigned n) const
 {
     ::dotProduct2(a, b, c, out1, out2, n);
+}
+
+// Two windows at a time, sharing their loads.
+void Backend::dotProductWindows(const double* a, const double* b, double* out, unsigned n, unsigned windows) const
+{
+    unsigned w = 0;
+    for (; w + 2 <= windows; w += 2)
+        dotWindowPair<2>(a + w, b, out + w, n);
+    if (w < windows)
+        dotWindowPair<1>(a + w, b, out + w, n);
 }
