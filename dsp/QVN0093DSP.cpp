@@ -7,14 +7,6 @@
 
 namespace
 {
-enum ParameterIndex : unsigned
-{
-    bitDepthParameter = 1,
-    ditherAmountParameter = 2,
-    autoBlankingParameter = 3,
-    noiseShapingParameter = 4,
-};
-
 // Truncation toward zero, defined for every float: NaN counts as 0 (the bottom of every range,
 // as snapping would give) and magnitudes beyond int32 saturate.
 int64_t truncated(float v)
@@ -30,15 +22,7 @@ int64_t truncated(float v)
 
 float normalisedValue(unsigned index, float value)
 {
-    switch (index)
-    {
-    case 0: return value;
-    case 1: return value / 6.0f;
-    case 2: return value / 3.0f;
-    case 3: return value;
-    case 4: return value * 0.25f;
-    default: return 0.0f;
-    }
+    return index < QVNParameter::count ? normalisedFromPlain(index, value) : 0.0f;
 }
 }
 
@@ -81,14 +65,14 @@ QVN0093DSP::~QVN0093DSP() = default;
 void QVN0093DSP::process(QVNAudioBuffer<float>& in, QVNAudioBuffer<float>& out, QVNAudioBuffer<float>&, uint32_t n,
                          bool)
 {
-    if (params[bitDepthParameter].changed)
-        engine.setBitDepth(bitDepthFor(params[bitDepthParameter].value));
-    if (params[ditherAmountParameter].changed)
-        engine.setDitherAmount(ditherAmountFor(params[ditherAmountParameter].value));
-    if (params[noiseShapingParameter].changed)
-        engine.setNoiseShaping(noiseShapingFor(params[noiseShapingParameter].value));
-    if (params[autoBlankingParameter].changed)
-        engine.setAutoBlanking(autoBlankingFor(params[autoBlankingParameter].value));
+    if (params[QVNParameter::bitDepth].changed)
+        engine.setBitDepth(bitDepthFor(params[QVNParameter::bitDepth].value));
+    if (params[QVNParameter::ditherAmount].changed)
+        engine.setDitherAmount(ditherAmountFor(params[QVNParameter::ditherAmount].value));
+    if (params[QVNParameter::noiseShaping].changed)
+        engine.setNoiseShaping(noiseShapingFor(params[QVNParameter::noiseShaping].value));
+    if (params[QVNParameter::autoBlanking].changed)
+        engine.setAutoBlanking(autoBlankingFor(params[QVNParameter::autoBlanking].value));
 
     if (isMetering())
         meterHub->pushAudioBuffer(inputMeter, in, n);

@@ -1,5 +1,6 @@
 #include "dsp/QVNPublicDSP.h"
 
+#include "product/ParameterIndex.h"
 #include "vector/vQVN_dazftzSentry.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 
 namespace
 {
-constexpr unsigned powerParameter = 0;
-
 unsigned preparedBlockSize(const QVNAbstractDSP::HostConfig& config)
 {
     return static_cast<unsigned>(std::max(config.maxBlockSize, 0));
@@ -90,7 +89,7 @@ void QVNPublicDSP::runBlock(uint32_t n, bool flag)
     vQVN_dazftzSentry sentry;
     QVNCrossfaded<float, bool>& crossfade = bypass->crossfade;
 
-    const QVNAbstractDSP::ParamState& power = dsp->getParam(powerParameter);
+    const QVNAbstractDSP::ParamState& power = dsp->getParam(QVNParameter::power);
     if (power.changed)
         crossfade.requestState(power.value != 0.0f);
 

@@ -3,6 +3,7 @@
 #include "product/ParameterSnapping.h"
 #include "product/ProductDSPDefinition.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 
 #include <array>
 #include <cmath>
@@ -12,13 +13,6 @@
 
 namespace
 {
-constexpr int32_t unitHertz = 5;
-constexpr int32_t unitMilliseconds = 8;
-constexpr int32_t precisionKilohertz = 1;
-constexpr int32_t precisionFromStepDenominator = 7;
-constexpr int32_t displayModeCompact = 10;
-constexpr int32_t choiceStyleOnOff = 1;
-
 // The keys of translated labels, by language index; any other index has the empty code.
 std::string languageCode(int language)
 {
@@ -57,10 +51,10 @@ juce::String numericText(const TKParamSpec& record, const QVNParamSpec& dspSpec,
         format = format.substring(1);
     const double value = v;
 
-    if (v >= 1000.0f && record.unitScaling == precisionKilohertz && record.unitCode == unitHertz)
+    if (v >= 1000.0f && record.unitScaling == TKUnitScaling::kilohertz && record.unitCode == TKUnitCode::hertz)
         return juce::String::formatted(v < 10000.0f ? "%0.2f" : "%0.1f", value / 1000.0);
 
-    if (record.unitScaling == precisionFromStepDenominator)
+    if (record.unitScaling == TKUnitScaling::decimalsFromStep)
     {
         const int32_t d = dspSpec.gridStep.denominator;
         const bool significantDigits = dspSpec.threeDigitGrid && !dspSpec.threeDigitStepping;
@@ -80,10 +74,10 @@ juce::String numericText(const TKParamSpec& record, const QVNParamSpec& dspSpec,
                                                        "." + std::to_string(decimals) + "f");
         return juce::String::formatted(juce::String(adapted), value);
     }
-    if (record.unitCode == unitMilliseconds)
+    if (record.unitCode == TKUnitCode::milliseconds)
         return v >= 1000.0f ? juce::String::formatted(decimalsFormat(decimals + 3), value / 1000.0)
                             : juce::String::formatted(decimalsFormat(decimals), value);
-    if (v == 0.0f && !keepFormatForZero && record.textCode == displayModeCompact)
+    if (v == 0.0f && !keepFormatForZero && record.textCode == TKTextCode::compact)
         return juce::String::formatted("%0.0f", value);
     return juce::String::formatted(format, value);
 }
@@ -104,7 +98,7 @@ FormattedParameterValue formatParameterValue(const TKParamSpec& record, const QV
         return { juce::String::fromUTF8(record.choices.at(choiceIndex(plainValue))), false };
     if (record.choices.size() == 1)
     {
-        if (record.controlKind == choiceStyleOnOff && !singleChoiceAsLabel)
+        if (record.controlKind == TKControlKind::indexedSwitch && !singleChoiceAsLabel)
             return { plainValue > 0.0f ? "On" : "Off", false };
         return { juce::String::fromUTF8(record.choices.front()), false };
     }
@@ -127,11 +121,11 @@ juce::String parameterUnitLabel(const TKParamSpec& record, const QVNParamSpec& d
 {
     if (matchingValueLabel(record, plainValue) != nullptr)
         return {};
-    if (record.unitScaling == precisionKilohertz && plainValue >= 1000.0f && record.unitCode == unitHertz)
+    if (record.unitScaling == TKUnitScaling::kilohertz && plainValue >= 1000.0f && record.unitCode == TKUnitCode::hertz)
         return "kHz";
-    if (plainValue >= 1000.0f && record.unitCode == unitMilliseconds)
+    if (plainValue >= 1000.0f && record.unitCode == TKUnitCode::milliseconds)
         return "s";
-    if (!alwaysUnit && record.textCode == displayModeCompact
+    if (!alwaysUnit && record.textCode == TKTextCode::compact
         && formatParameterValue(record, dspSpec, true, 0, false, plainValue).text.length() >= 2)
         return {};
     return record.unitSuffix != nullptr ? juce::String::fromUTF8(record.unitSuffix) : juce::String();

@@ -2,10 +2,11 @@
 
 #include "plugin/ParameterNotification.h"
 #include "plugin/TKQPresetController.h"
+#include "product/ParameterIndex.h"
 
 namespace
 {
-constexpr int parameterCount = 5;
+constexpr int parameterCount = QVNParameter::count;
 } // namespace
 
 void StateSnapshot::capture(juce::String uuid)

@@ -2,7 +2,9 @@
 
 #include "plugin/ParameterFormatting.h"
 #include "product/ParameterSnapping.h"
+#include "product/ProductDSPDefinition.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,28 +14,15 @@ namespace juce
 {
 namespace
 {
-constexpr int32_t notAutomatableKind = 2;
-constexpr int32_t discreteKind = 1;
-constexpr int32_t parameterCount = 5;
-
-// The plain range of each parameter is 0..max; fixed per index, any other index maps to 0.
-float plainMaximum(int32_t index)
-{
-    constexpr float maxima[parameterCount] = { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
-    return index >= 0 && index < parameterCount ? maxima[index] : 0.0f;
-}
-
+// The plain range of each parameter is the DSP table's; the constructor has checked the index.
 float denormalise(int32_t index, float normalised)
 {
-    return normalised * plainMaximum(index);
+    return plainFromNormalised(static_cast<unsigned int>(index), normalised);
 }
 
 float normalise(int32_t index, float plain)
 {
-    if (index == 4)
-        return plain * 0.25f;
-    const float maximum = plainMaximum(index);
-    return maximum > 0.0f ? plain / maximum : 0.0f;
+    return normalisedFromPlain(static_cast<unsigned int>(index), plain);
 }
 
 // The record keeps the host's version hint as four bytes, lowest first (0x30501 in this product).
@@ -72,8 +61,8 @@ TKQAudioParameter::TKQAudioParameter(int32_t parameterIndex, float initialValue,
       // A list without a set bit disables nothing, so the checks it guards (a rounding each, on
       // the audio thread's MIDI path too) are skipped.
       hasDisabledChoices(std::find(disabledChoices.begin(), disabledChoices.end(), true) != disabledChoices.end()),
-      automatable(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind != notAutomatableKind),
-      discrete(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind == discreteKind),
+      automatable(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind != TKHostKind::notAutomatable),
+      discrete(paramDefinition(static_cast<size_t>(parameterIndex)).hostKind == TKHostKind::discrete),
       normalisedCache(initialValue, normalise(parameterIndex, initialValue))
 {
 }
@@ -211,9 +200,8 @@ bool TKQAudioParameter::isValidValue(float plainValue) const
     }
     if (disabledValues.count(plainValue) != 0)
         return false;
-    if (index >= 0 && index < parameterCount)
-        return plainValue >= 0.0f && plainValue <= plainMaximum(index);
-    return plainValue == 0.0f;
+    const QVNParamSpec& range = paramSpecs[static_cast<size_t>(index)];
+    return plainValue >= range.minValue && plainValue <= range.maxValue;
 }
 
 String TKQAudioParameter::getTextWithUnit(int language, float plainValue) const

@@ -120,16 +120,6 @@ bool TKQAudioProcessor::producesMidi() const
     return false;
 }
 
-AudioProcessorEditor* TKQAudioProcessor::createEditor()
-{
-    return nullptr;
-}
-
-bool TKQAudioProcessor::hasEditor() const
-{
-    return false;
-}
-
 int TKQAudioProcessor::getNumPrograms()
 {
     return 1;

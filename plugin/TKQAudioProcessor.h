@@ -17,6 +17,7 @@
 #include "plugin/TKQPresetController.h"
 #include "plugin/TKQSignals.h"
 #include "plugin/TKQUndoManager.h"
+#include "product/ParameterIndex.h"
 #include "ui/render/QVNDataMover.h"
 #include "vector/QVNChecked.h"
 
@@ -62,7 +63,7 @@ public:
     };
 
     // The DSP's value table: current values 0..4, previous values 5..9, the bypass state.
-    static constexpr size_t numParameters = 5;
+    static constexpr size_t numParameters = QVNParameter::count;
     static constexpr size_t bypassEntry = 2 * numParameters;
     using ParameterValues = std::array<QVNChecked<float>, bypassEntry + 1>;
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int lastParameter = 4;
+constexpr int lastParameter = QVNParameter::count - 1;
 
 bool isParameter(int index)
 {

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr size_t parameterCount = 5;
+constexpr size_t parameterCount = QVNParameter::count;
 
 int32_t mainBusChannels(juce::AudioProcessor& processor, bool isInput)
 {

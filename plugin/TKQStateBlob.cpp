@@ -1,6 +1,7 @@
 #include "plugin/TKQStateBlob.h"
 
 #include "plugin/TKQAudioParameter.h"
+#include "product/ParameterIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ namespace
 const juce::Identifier rootTag { "MYPLUGINSETTINGS" };
 const juce::Identifier pluginStateTag { "PluginState" };
 constexpr uint32_t binaryXmlMagic = 0x21324356; // JUCE's copyXmlToBinary marker
-constexpr int parameterCount = 5;
+constexpr int parameterCount = QVNParameter::count;
 
 // "_" and the parameter's index, which is its ID ("0".."4"). Taken from the index so that a format
 // that has to give the parameters other IDs still writes and reads the same blob.

@@ -158,9 +158,21 @@ float snapParameterValue(unsigned int index, float value)
     return snapParameterValueForMode(index, 0, value);
 }
 
-float snappedPlainValue(unsigned int index, float normalised)
+float plainFromNormalised(unsigned int index, float normalised)
 {
     assert(index < paramSpecs.size());
     const QVNParamSpec& paramSpec = paramSpecs[index];
-    return snapParameterValue(index, paramSpec.minValue + normalised * (paramSpec.maxValue - paramSpec.minValue));
+    return paramSpec.minValue + normalised * (paramSpec.maxValue - paramSpec.minValue);
+}
+
+float normalisedFromPlain(unsigned int index, float plainValue)
+{
+    assert(index < paramSpecs.size());
+    const QVNParamSpec& paramSpec = paramSpecs[index];
+    return (plainValue - paramSpec.minValue) / (paramSpec.maxValue - paramSpec.minValue);
+}
+
+float snappedPlainValue(unsigned int index, float normalised)
+{
+    return snapParameterValue(index, plainFromNormalised(index, normalised));
 }

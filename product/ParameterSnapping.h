@@ -20,5 +20,10 @@ float snapParameterValueForMode(unsigned int index, int mode, float value);
 
 float snapParameterValue(unsigned int index, float value);
 
+// Normalised 0..1 to the plain range, minValue + normalised x (maxValue - minValue), unsnapped.
+float plainFromNormalised(unsigned int index, float normalised);
+// The plain range to 0..1, (value - minValue) / (maxValue - minValue).
+float normalisedFromPlain(unsigned int index, float plainValue);
+
 // Normalised 0..1 to the plain range, then snapped to the value grid.
 float snappedPlainValue(unsigned int index, float normalised);

@@ -4,6 +4,7 @@
 // table, the bus-layout map and the snapping functions. Every unit that includes
 // it owns a read-only copy of the constants, complete before any instance exists.
 
+#include "product/ParameterIndex.h"
 #include "product/ParameterSnapping.h"
 #include "product/QVNParamSpec.h"
 
@@ -14,7 +15,7 @@
 
 // Parameter index order: power, bit depth, dither amount, auto blanking, noise shaping.
 // Every value snaps to a whole number inside its range, in every granularity mode.
-const std::array<QVNParamSpec, 5> paramSpecs { {
+const std::array<QVNParamSpec, QVNParameter::count> paramSpecs { {
     { 0, 0.0f, 1.0f, 1.0f, { 1, 1 }, { 1, 1 }, { 1, 1 }, false, false, false, -1.0f, "power", false, false, false },
     { 1, 0.0f, 6.0f, 6.0f, { 1, 1 }, { 1, 1 }, { 1, 1 }, false, false, false, -1.0f, "bd", false, false, false },
     { 2, 0.0f, 3.0f, 2.0f, { 1, 1 }, { 1, 1 }, { 1, 1 }, false, false, false, -1.0f, "da", false, false, false },

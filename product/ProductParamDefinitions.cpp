@@ -1,5 +1,8 @@
 #include "product/ProductParamDefinitions.h"
 
+#include "product/ProductDSPDefinition.h"
+#include "product/TKParamCodes.h"
+
 namespace
 {
 constexpr TKThemeColours accentColours { rgbFrom255(49, 95, 132), rgbFrom255(145, 183, 214) };
@@ -11,7 +14,6 @@ constexpr TKRect choiceRowMarkerArea { 1.5f, 2.0f, 207.5f, 61.0f };
 TKParamSpec sharedRecordValues()
 {
     TKParamSpec record;
-    record.minValue = 0.0f;
     record.dragHorizontal = true;
     record.stepRatios = { { { 1, 1 }, { 1, 1 }, { 1, 1 } } };
     record.lowerPartner = -1;
@@ -20,14 +22,14 @@ TKParamSpec sharedRecordValues()
     record.auxCode = 0;
     record.textStyles = { { 4, 18.0f, {} } };
     record.valueMode = 0;
-    record.hostKind = 1;
+    record.hostKind = TKHostKind::discrete;
     record.unitScaling = 0;
     record.uiElementId = -1;
     record.referenceValue = 0.0f;
     record.adaptiveDecimals = false;
     record.unitSuffix = nullptr;
     record.valueFormat = "%1.0f";
-    record.disableMode = 0;
+    record.disableMode = TKDisableMode::anyDisabler;
     record.metaLinkSource = 0;
     record.metaLinkEnabled = false;
     record.derivedSource = 0;
@@ -52,10 +54,22 @@ TKParamSpec choiceRow(float rowY)
     record.markerArea = choiceRowMarkerArea;
     record.cornerRadius = 4.0f;
     record.sliderLength = 100;
-    record.placement = 0;
+    record.placement = TKPlacement::mainPanel;
     record.unitCode = 0;
     record.textCode = 1;
     record.popupAccent = true;
+    return record;
+}
+
+// Index, range, default and DSP key are the DSP table's.
+TKParamSpec withDspEntry(TKParamSpec record, QVNParameter::Index index)
+{
+    const QVNParamSpec& entry = paramSpecs[index];
+    record.index = entry.index;
+    record.minValue = entry.minValue;
+    record.maxValue = entry.maxValue;
+    record.defaultValue = entry.defaultValue;
+    record.dspKeys = { entry.key };
     return record;
 }
 
@@ -66,11 +80,8 @@ std::vector<TKRect> repeatedArea(TKRect area, std::size_t count)
 
 TKParamSpec masterOnOff()
 {
-    TKParamSpec record = sharedRecordValues();
-    record.index = 0;
+    TKParamSpec record = withDspEntry(sharedRecordValues(), QVNParameter::power);
     record.displayRow = 4;
-    record.defaultValue = 1.0f;
-    record.maxValue = 1.0f;
     record.name = "Master On/Off";
     record.identifier = "MasterOnOff";
     record.themeColours = whiteColours;
@@ -78,11 +89,10 @@ TKParamSpec masterOnOff()
     record.valueArea = { 3.0f, 3.0f, 46.0f, 46.0f }; // with radius 23 the value box is a circle
     record.markerArea = { 1.5f, 1.5f, 49.0f, 49.0f };
     record.cornerRadius = 23.0f;
-    record.dspKeys = { "power" };
     record.unitCode = 2;
-    record.controlKind = 1;
+    record.controlKind = TKControlKind::indexedSwitch;
     record.textCode = 5;
-    record.placement = 1;
+    record.placement = TKPlacement::sidebar;
     record.sliderLength = 46;
     record.choiceAreas = repeatedArea({ 399.0f, 158.0f, 46.0f, 46.0f }, 2);
     record.choices = { "Off", "On" };
@@ -98,15 +108,11 @@ TKParamSpec masterOnOff()
 
 TKParamSpec bitDepth()
 {
-    TKParamSpec record = choiceRow(0.0f);
-    record.index = 1;
+    TKParamSpec record = withDspEntry(choiceRow(0.0f), QVNParameter::bitDepth);
     record.displayRow = 0;
-    record.defaultValue = 6.0f;
-    record.maxValue = 6.0f;
     record.name = "Bit Depth";
     record.identifier = "BitDepth";
-    record.dspKeys = { "bd" };
-    record.controlKind = 3;
+    record.controlKind = TKControlKind::indexed;
     record.choiceAreas = repeatedArea({ 95.0f, 18.0f, 100.0f, 29.0f }, 7);
     record.choices = { "8 Bit", "12 Bit", "16 Bit", "20 Bit", "24 Bit", "32 Bit", "Pass Thru" };
     record.choiceTooltips = { "Bit Depth: 8 Bit", "Bit Depth: 12 Bit", "Bit Depth: 16 Bit", "Bit Depth: 20 Bit",
@@ -120,15 +126,11 @@ TKParamSpec bitDepth()
 
 TKParamSpec ditherAmount()
 {
-    TKParamSpec record = choiceRow(65.0f);
-    record.index = 2;
+    TKParamSpec record = withDspEntry(choiceRow(65.0f), QVNParameter::ditherAmount);
     record.displayRow = 1;
-    record.defaultValue = 2.0f;
-    record.maxValue = 3.0f;
     record.name = "Dither Amount";
     record.identifier = "DitherAmount";
-    record.dspKeys = { "da" };
-    record.controlKind = 3;
+    record.controlKind = TKControlKind::indexed;
     record.choiceAreas = repeatedArea({ 95.0f, 83.0f, 100.0f, 29.0f }, 4);
     record.choices = { "None", "Low", "Optimal", "High" };
     record.choiceTooltips = { "Dither Amount: None", "Dither Amount: Low", "Dither Amount: Optimal",
@@ -142,16 +144,12 @@ TKParamSpec ditherAmount()
 
 TKParamSpec autoBlanking()
 {
-    TKParamSpec record = choiceRow(195.0f);
-    record.index = 3;
+    TKParamSpec record = withDspEntry(choiceRow(195.0f), QVNParameter::autoBlanking);
     record.displayRow = 3;
-    record.defaultValue = 1.0f;
-    record.maxValue = 1.0f;
     record.name = "Auto Blanking";
     record.identifier = "AutoBlanking";
-    record.dspKeys = { "ab" };
     record.unitCode = 2;
-    record.controlKind = 2;
+    record.controlKind = TKControlKind::indexedPlain;
     record.choiceAreas = repeatedArea({ 95.0f, 213.0f, 100.0f, 29.0f }, 2);
     record.choices = { "Off", "On" };
     record.choiceTooltips = { "Auto Blanking: Off", "Auto Blanking: On" };
@@ -161,15 +159,11 @@ TKParamSpec autoBlanking()
 
 TKParamSpec noiseShaping()
 {
-    TKParamSpec record = choiceRow(130.0f);
-    record.index = 4;
+    TKParamSpec record = withDspEntry(choiceRow(130.0f), QVNParameter::noiseShaping);
     record.displayRow = 2;
-    record.defaultValue = 0.0f;
-    record.maxValue = 4.0f;
     record.name = "Noise Shaping";
     record.identifier = "NoiseShaping";
-    record.dspKeys = { "ns" };
-    record.controlKind = 3;
+    record.controlKind = TKControlKind::indexed;
     record.choiceAreas = repeatedArea({ 95.0f, 148.0f, 100.0f, 29.0f }, 5);
     record.choices = { "Optimal", "None", "Low", "Medium", "High" };
     record.choiceTooltips = { "Noise Shaping: Optimal", "Noise Shaping: None", "Noise Shaping: Low",

@@ -1,19 +1,21 @@
 #include "product/TKControlType.h"
 
+#include "product/TKParamCodes.h"
+
 TKControlType controlTypeFor(const TKParamSpec& record)
 {
     switch (record.controlKind)
     {
-    case 0: return record.lowerPartner >= 0 ? TKControlType::Range : TKControlType::Slider;
-    case 1:
-    case 2:
-    case 3:
-    case 13: return TKControlType::Indexed;
-    case 6: return TKControlType::Number;
-    case 7:
-    case 8: return TKControlType::Toggle;
-    case 11: return TKControlType::Blank;
-    case 12: return TKControlType::Sketch;
+    case TKControlKind::slider: return record.lowerPartner >= 0 ? TKControlType::Range : TKControlType::Slider;
+    case TKControlKind::indexedSwitch:
+    case TKControlKind::indexedPlain:
+    case TKControlKind::indexed:
+    case TKControlKind::indexedList: return TKControlType::Indexed;
+    case TKControlKind::number: return TKControlType::Number;
+    case TKControlKind::toggle:
+    case TKControlKind::steppingToggle: return TKControlType::Toggle;
+    case TKControlKind::blank: return TKControlType::Blank;
+    case TKControlKind::sketch: return TKControlType::Sketch;
     default: return TKControlType::None;
     }
 }

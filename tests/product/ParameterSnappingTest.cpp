@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace
 {
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float quietNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float floatMax = std::numeric_limits<float>::max();
 
@@ -44,8 +45,8 @@ TEST(ParameterSnapping, ProductValuesSnapToWholeChoicesInsideTheRange)
         { 1, 3.0f, 3.0f },
         { 2, 0.0f, 0.0f },
         // NaN snaps to the lower bound; values beyond the int32 grid clamp.
-        { 1, nan, 0.0f },
-        { 4, -nan, 0.0f },
+        { 1, quietNaN, 0.0f },
+        { 4, -quietNaN, 0.0f },
         { 1, inf, 6.0f },
         { 1, -inf, 0.0f },
         { 1, 3.0e9f, 6.0f },
@@ -73,14 +74,31 @@ TEST(ParameterSnapping, NormalisedValuesScaleIntoThePlainRange)
     EXPECT_EQ(snappedPlainValue(0, 0.0f), 0.0f);
     EXPECT_EQ(snappedPlainValue(2, 0.5f), 2.0f); // 1.5 rounds away from zero
     EXPECT_EQ(snappedPlainValue(4, 2.0f), 4.0f);
-    EXPECT_EQ(snappedPlainValue(1, nan), 0.0f);
+    EXPECT_EQ(snappedPlainValue(1, quietNaN), 0.0f);
+}
+
+TEST(ParameterSnapping, EveryChoiceConvertsToItsNormalisedValueAndBack)
+{
+    for (unsigned index = 0; index < QVNParameter::count; ++index)
+    {
+        const QVNParamSpec& entry = paramSpecs[index];
+        for (float choice = entry.minValue; choice <= entry.maxValue; ++choice)
+        {
+            const float normalised = normalisedFromPlain(index, choice);
+            EXPECT_EQ(normalised, choice / entry.maxValue) << "index " << index << " choice " << choice;
+            EXPECT_EQ(plainFromNormalised(index, normalised), choice) << "index " << index << " choice " << choice;
+        }
+    }
+    EXPECT_EQ(normalisedFromPlain(4, 1.0f), 0.25f);
+    EXPECT_EQ(plainFromNormalised(1, 0.75f), 4.5f); // unsnapped
+    EXPECT_TRUE(std::isnan(normalisedFromPlain(2, quietNaN)));
 }
 
 TEST(ParameterSnapping, EveryProductParameterStepsByOneChoiceInEveryMode)
 {
     for (unsigned index = 0; index < 5; ++index)
         for (int mode : { 0, 1, 2, 3 })
-            for (float value : { 0.0f, 0.3f, 3.0f, 9.99f, 1234.0f, -5000.0f, nan })
+            for (float value : { 0.0f, 0.3f, 3.0f, 9.99f, 1234.0f, -5000.0f, quietNaN })
                 EXPECT_EQ(stepForValue(index, mode, value), (StepRatio { 1, 1 }))
                     << "index " << index << " mode " << mode << " value " << value;
 }
@@ -94,7 +112,7 @@ TEST(ParameterSnapping, ThreeDigitGridKeepsThreeSignificantDigits)
         float value;
         StepRatio expected;
     };
-    const Case cases[] = { { 12345.0f, { 100, 1 } }, { 1234.0f, { 10, 1 } }, { 1000.0f, { 10, 1 } }, { 999.0f, { 1, 1 } }, { -5000.0f, { 1, 1 } }, { 0.0f, { 1, 1 } }, { nan, { 1, 1 } } };
+    const Case cases[] = { { 12345.0f, { 100, 1 } }, { 1234.0f, { 10, 1 } }, { 1000.0f, { 10, 1 } }, { 999.0f, { 1, 1 } }, { -5000.0f, { 1, 1 } }, { 0.0f, { 1, 1 } }, { quietNaN, { 1, 1 } } };
     for (const Case& c : cases)
         for (int mode : { 0, 1 })
             EXPECT_EQ(stepForValue(entry, mode, c.value), c.expected) << c.value << " mode " << mode;
@@ -134,7 +152,7 @@ TEST(ParameterSnapping, FinerStepsBelowTenAndBelowOne)
         EXPECT_EQ(stepForValue(belowTen, mode, 9.99f), (StepRatio { 1, 10 }));
         EXPECT_EQ(stepForValue(belowTen, mode, -9.99f), (StepRatio { 1, 10 }));
         EXPECT_EQ(stepForValue(belowTen, mode, 10.0f), (StepRatio { 1, 1 }));
-        EXPECT_EQ(stepForValue(belowTen, mode, nan), (StepRatio { 1, 1 }));
+        EXPECT_EQ(stepForValue(belowTen, mode, quietNaN), (StepRatio { 1, 1 }));
     }
     EXPECT_FLOAT_EQ(snapParameterValueForMode(belowTen, 0, 2.34f), 2.3f);
 
@@ -170,7 +188,7 @@ TEST(ParameterSnapping, OctaveStepsUseTheNearestPowerOfTwo)
         // No power of two for these: the unit step stays.
         { 1, 0.0f, { 1, 1 } },
         { 1, -3.0f, { 1, 1 } },
-        { 1, nan, { 1, 1 } },
+        { 1, quietNaN, { 1, 1 } },
         { 1, inf, { 1, 1 } },
         // The exponent stays where an int32 holds the power.
         { 1, 3.0e38f, { 1 << 30, 1 } },
@@ -232,7 +250,7 @@ TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
     entry.rangeDivisor = 2.0f;
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 8.0f), 5.0f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, -8.0f), -5.0f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), -5.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, quietNaN), -5.0f);
     entry.rangeDivisor = 0.5f; // dividing would widen the range: the range stays
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 15.0f), 10.0f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, -15.0f), -10.0f);
@@ -259,7 +277,7 @@ TEST(ParameterSnapping, FractionalStepsRoundOnTheirGridAndHugeMultiplesStayExact
     entry.gridStep = { 0, 1 };
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.3f), 5.3f);
     EXPECT_EQ(snapParameterValueForMode(entry, 0, 4.0e9f), 3.0e9f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, nan), 0.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, 0, quietNaN), 0.0f);
 }
 
 TEST(ParameterSnapping, WholeStepsOnTheValueGridSnapAsTheGeneralGridDoes)
@@ -296,8 +314,8 @@ TEST(ParameterSnapping, WholeStepsOnTheValueGridSnapAsTheGeneralGridDoes)
         -floatMax,
         inf,
         -inf,
-        nan,
-        -nan,
+        quietNaN,
+        -quietNaN,
     };
     for (const float rangeDivisor : { -1.0f, 2.0f })
     {
