@@ -195,8 +195,6 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
       rotatedTail(tail.length + paddedTail(), 0.0),
       channels(numChannels)
 {
-    // The first batch ends with the sample `tail` ahead of a ring boundary.
-    phase.untilBatch = (batch - (tail.length + 1) % batch) % batch;
     // Whole batches, and room for the tail + 1 samples whose block sums may be in flight.
     const uint32_t ringLength = tail.length == 0 ? 0 : (tail.length + batch) / batch * batch;
     for (Channel& channel : channels)
@@ -205,6 +203,24 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
         channel.tails.assign(paddedTail(), 0.0);
         channel.blocks.assign(ringLength, 0.0);
     }
+    phase = startPhase();
+}
+
+// Where the rings stand when every memory starts empty, its write position at the start of its
+// storage: batches are due where their first window starts on a vector boundary of the memory
+// (as often as the batch length allows), so that their loads do not straddle cache lines; each
+// batch ends with the sample `tail` ahead and fills whole batches of the ring.
+ErrorFeedbackQuantiser::Phase ErrorFeedbackQuantiser::startPhase() const
+{
+    Phase p;
+    if (tail.length == 0)
+        return p;
+    const uint32_t lanes = std::max(gQVNSIMD->getAlignment() / static_cast<uint32_t>(sizeof(double)), 1u);
+    // After the push of sample s the first window of its batch starts s + 3 + tail - batch
+    // elements into the storage.
+    p.untilBatch = (lanes - (3 + tail.length - batch) % lanes) % lanes % batch;
+    p.block = (batch - (p.untilBatch + tail.length + 1) % batch) % batch;
+    return p;
 }
 
 ErrorFeedbackQuantiser::~ErrorFeedbackQuantiser() = default;
@@ -227,6 +243,7 @@ void ErrorFeedbackQuantiser::clear()
         std::fill(channel.tails.begin(), channel.tails.end(), 0.0);
         std::fill(channel.blocks.begin(), channel.blocks.end(), 0.0);
     }
+    phase = startPhase();
 }
 
 void ErrorFeedbackQuantiser::recover(Channel& channel)

@@ -85,6 +85,7 @@ private:
     void rebuildPartialSums();
     void recover(Channel& channel);
     void advance(Phase& phase, uint32_t n) const;
+    Phase startPhase() const;
     uint32_t paddedTail() const { return (tail.length + kTailVector - 1) / kTailVector * kTailVector; }
 
     [[gnu::target("sse4.1")]] void processRounded(QVNAudioBuffer<double>& segment,
