@@ -90,7 +90,11 @@ TEST_F(IndexedControl, ConstructionPlacesStripsAnchorAndFocusRing)
     EXPECT_EQ(control.focusRingData->x, 95.0f);
     EXPECT_EQ(control.focusRingData->y, 18.0f);
     EXPECT_EQ(control.focusRingData->cornerRadius, 4.0f);
-    EXPECT_NEAR(control.focusRingData->red, 49.0f / 255.0f, 1e-6);
+    TKQControl::LookAndFeelMethods& colours = *lookAndFeel;
+    const uint32_t accent = colours.getControlColour(control.getParameterIndex());
+    EXPECT_NEAR(control.focusRingData->red, static_cast<float>((accent >> 16) & 0xff) / 255.0f, 1e-6);
+    EXPECT_NEAR(control.focusRingData->blue, static_cast<float>(accent & 0xff) / 255.0f, 1e-6);
+    EXPECT_EQ(control.focusRingData->alpha, 1.0f);
     EXPECT_EQ(control.getStoredTip(), "Bit Depth");
     EXPECT_EQ(control.currentPlainValue(), 2);
 
