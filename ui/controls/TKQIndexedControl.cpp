@@ -2,13 +2,12 @@
 
 #include "plugin/ParameterFormatting.h"
 #include "product/ProductParamDefinitions.h"
-#include "product/TKQLanguage.h"
+#include "ui/controls/TKQChoiceDrawing.h"
 #include "ui/controls/keys.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/TKQPopupMenuItems.h"
 
 #include <cmath>
-#include <string>
 
 namespace
 {
@@ -57,7 +56,13 @@ bool containsHalfOpen(const TKRect& area, juce::Point<float> p)
 } // namespace
 
 TKQIndexedControl::TKQIndexedControl(juce::TKQAudioParameter* parameterToUse, uint32_t index)
-    : TKQControl(parameterToUse, index, optionsFor(paramDefinition(index))),
+    : TKQIndexedControl(parameterToUse, index, paramDefinition(index))
+{
+}
+
+TKQIndexedControl::TKQIndexedControl(juce::TKQAudioParameter* parameterToUse, uint32_t index,
+                                     const TKParamSpec& definitionToUse)
+    : TKQControl(parameterToUse, index, optionsFor(definitionToUse), definitionToUse),
       valueArea(definition.valueArea),
       drawing(TKDrawingJSON::getShared())
 {
@@ -84,7 +89,7 @@ TKQIndexedControl::TKQIndexedControl(juce::TKQAudioParameter* parameterToUse, ui
     focusRingData->cornerRadius = definition.cornerRadius;
     focusRingData->visible = true;
 
-    controlPainter = std::make_shared<ControlPainter>(&paramDefinitions.at(index), getNormalisedValue());
+    controlPainter = std::make_shared<ControlPainter>(&definition, getNormalisedValue());
     controlPainter->animations[valueAnimation].setDuration(valueDurationMs);
     controlPainter->animations[typedChoiceAnimation].setDuration(stepFlashDurationMs);
     controlPainter->animations[kindAnimation].setDuration(arrowHoverDurationMs);
@@ -407,31 +412,8 @@ void TKQIndexedControl::choiceMenuFinished(int result, TKQIndexedControl* contro
     control->needsRepaint.store(true);
 }
 
-// Drawings.
-
 TKDrawingLayer TKQIndexedControl::getValueDrawing(TKDrawingJSON& drawingData, uint32_t parameterIndex, int32_t value,
                                                   int32_t language, int32_t theme)
 {
-    std::string code = TKQLanguage::code(language);
-    if (language != 0)
-        mergeTranslationsOnce(drawingData);
-    const std::string themeKey = theme == 1 ? "dark" : "default";
-    const std::shared_ptr<const nlohmann::json> document = drawingData.document();
-    if (!document || !document->is_object())
-        return {};
-    const auto translations = document->find("param-string-translations");
-    if (translations == document->end() || !translations->is_object())
-        return {};
-    const auto byParameter = translations->find(std::to_string(parameterIndex));
-    if (byParameter == translations->end() || !byParameter->is_object())
-        return {};
-    const auto byValue = byParameter->find(std::to_string(value));
-    if (byValue == byParameter->end())
-        return {};
-    if (byValue->is_object() && !byValue->contains(code))
-        code = "en";
-    const auto items = byValue->is_object() ? byValue->find(code) : byValue->end();
-    if (items == byValue->end())
-        return {};
-    return TKDrawingLayer(*items, themeKey, {});
+    return choiceDrawing(drawingData, parameterIndex, value, language, theme);
 }

@@ -62,6 +62,9 @@ public:
 
     // parameterIndex above 4 throws std::out_of_range.
     TKQIndexedControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex);
+    // With a record of the parameter other than the product's (a layout built from another definition);
+    // the painter reads the control's own copy.
+    TKQIndexedControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex, const TKParamSpec& definition);
     ~TKQIndexedControl() override;
 
     void mouseMove(const juce::MouseEvent& event) override;
@@ -86,7 +89,7 @@ public:
     void updateTooltip(float plainValue);
 
     // The drawing of a choice in a language (an unknown one falls back to "en") and theme (1 dark);
-    // empty when the artwork has none. Message and render threads.
+    // empty when the artwork has none (choiceDrawing). Message and render threads.
     static TKDrawingLayer getValueDrawing(TKDrawingJSON& drawing, uint32_t parameterIndex, int32_t value,
                                           int32_t language, int32_t theme);
 

@@ -394,3 +394,62 @@ TEST_F(IndexedControl, ArrowHoverFollowsTheStrips)
     EXPECT_EQ(painter.arrowHover.load(), 0);
     EXPECT_EQ(hoverAnimation.getProgress(), 0.0f);
 }
+
+// A record of another layout: a momentary Bit Depth returns to its default when released (unless
+// Shift is held), takes no typed entry, and a choice in its disabled-index set has no menu item.
+TEST_F(IndexedControl, MomentaryRecordReturnsToItsDefaultAndHiddenChoicesLeaveTheMenu)
+{
+    TKParamSpec record = paramDefinitions[1];
+    record.valueMode = 1;
+    record.hiddenChoices = { false, true, false, false, false, false, false };
+    const juce::Time pressed = juce::Time::getCurrentTime();
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys releaseModifiers;
+        int heldMs;
+        float expected;
+        bool flashed;
+    };
+    const Case cases[] = {
+        { "quick release", {}, 100, 6, false },
+        { "held release flashes", {}, 400, 6, true },
+        { "Shift keeps the value", juce::ModifierKeys::shiftModifier, 400, 3, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TKQAudioParameter bitDepth { 1, 2.0f };
+        MenuRecordingControl control(&bitDepth, 1, record);
+        EXPECT_EQ(control.getOptions().entryMode, 0);
+        click(control, { 200, 30 }, pressed);
+        EXPECT_EQ(plain(bitDepth), 3.0f);
+        auto& flash = control.getControlPainter()->animations[TKQControl::typedChoiceAnimation];
+        for (int frame = 0; frame < 60 && flash.isRunning(); ++frame)
+        {
+            flash.advance();
+            control.updateAnimations(true);
+        }
+        const juce::Time released = pressed + juce::RelativeTime::milliseconds(c.heldMs);
+        control.mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 200, 30 },
+                                         c.releaseModifiers, 1.0f, 0, 0, 0, 0, &control, &control, released,
+                                         { 200, 30 }, pressed, 1, false));
+        EXPECT_EQ(plain(bitDepth), c.expected);
+        EXPECT_EQ(flash.getProgress() == 0.0f, c.flashed);
+        EXPECT_EQ(bitDepth.getGestureCount(pointer), 0);
+    }
+
+    TKQAudioParameter bitDepth { 1, 2.0f };
+    MenuRecordingControl control(&bitDepth, 1, record);
+    control.handleArrowKey(key(KeyPress::downKey));
+    EXPECT_EQ(plain(bitDepth), 3.0f);
+    EXPECT_TRUE(control.keyUp(key(KeyPress::downKey)));
+    EXPECT_EQ(plain(bitDepth), 6.0f) << "released key: back to the default";
+
+    EXPECT_TRUE(control.keyDown(key(KeyPress::returnKey)));
+    ASSERT_EQ(control.menus.size(), 1u);
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it(control.menus[0]); it.next();)
+        ids.push_back(it.getItem().itemID);
+    EXPECT_EQ(ids, (std::vector<int> { 1, 3, 4, 5, 6, 7 }));
+}
