@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterFormatting.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQChoiceDrawing.h"
 #include "ui/controls/keys.h"
 #include "ui/render/TKQLookAndFeel.h"
@@ -15,7 +16,6 @@ using juce::TKQAudioParameter;
 constexpr int32_t pointer = TKQAudioParameter::pointerGesture;
 constexpr int32_t keyboard = TKQAudioParameter::keyboardGesture;
 constexpr int32_t momentaryLockMode = 1;
-constexpr int32_t wideStripKind = 13;
 constexpr float tapPulseDurationMs = 90.0f;
 constexpr float valueDurationMs = 250.0f;
 constexpr float stepFlashDurationMs = 125.0f;
@@ -71,7 +71,7 @@ TKQIndexedControl::TKQIndexedControl(juce::TKQAudioParameter* parameterToUse, ui
                          std::max(static_cast<int>(valueArea.width), 0), anchorHeight);
     addChildComponent(menuAnchor);
 
-    const float e = definition.controlKind == wideStripKind ? 22.0f : 12.0f;
+    const float e = definition.controlKind == TKControlKind::indexedList ? 22.0f : 12.0f;
     decrementStrip = { 0.0f, 0.0f, valueArea.x + e, definition.bounds.height };
     incrementStrip = { valueArea.x + valueArea.width - e, 0.0f, valueArea.x + e, definition.bounds.height };
 
@@ -109,7 +109,10 @@ TKQIndexedControl::TKQIndexedControl(juce::TKQAudioParameter* parameterToUse, ui
 
 TKQIndexedControl::~TKQIndexedControl() = default;
 
-bool TKQIndexedControl::isArrowKind() const { return definition.controlKind == 3 || definition.controlKind == wideStripKind; }
+bool TKQIndexedControl::isArrowKind() const
+{
+    return definition.controlKind == TKControlKind::indexed || definition.controlKind == TKControlKind::indexedList;
+}
 
 bool TKQIndexedControl::isMomentary() const { return definition.valueMode == momentaryLockMode; }
 
@@ -160,9 +163,9 @@ void TKQIndexedControl::mouseDown(const juce::MouseEvent& event)
                 showChoiceMenu();
             }
         }
-        else if (kind == 2 && definition.textCode == 0)
+        else if (kind == TKControlKind::indexedPlain && definition.textCode == 0)
             stepWithPointer(true, event.mods);
-        else if (kind == 2)
+        else if (kind == TKControlKind::indexedPlain)
         {
             juce::Path shape;
             shape.addRoundedRectangle(valueArea.x, valueArea.y, valueArea.width, valueArea.height,

@@ -3,6 +3,7 @@
 #include "ui/controls/TKQIndexedControl.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/render/TKQPopupMenuItems.h"
 #include "ui/render/sk/SkCanvas.h"
 #include "ui/render/sk/SkMaskFilter.h"
@@ -17,7 +18,6 @@ namespace
 {
 constexpr float pi = 3.14159265f;
 constexpr int32_t momentaryLockMode = 1;
-constexpr int32_t wideStripKind = 13;
 constexpr const char* arrowGlyphTexts[2] = { "\uE80C", "\uE80D" }; // decrement, increment
 
 uint32_t withAlpha(uint32_t rgb, float alpha)
@@ -94,7 +94,7 @@ void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
         }
     }
 
-    if (definition->controlKind == 3 || definition->controlKind == wideStripKind)
+    if (definition->controlKind == TKControlKind::indexed || definition->controlKind == TKControlKind::indexedList)
         paintArrows(canvas, rgb);
 
     const TKQAnimatedValue& flash = animations[typedChoiceAnimation];
@@ -107,7 +107,7 @@ void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
 void TKQIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t rgb)
 {
     const float x = valueArea.x, y = valueArea.y, w = valueArea.width, h = valueArea.height;
-    const bool wide = definition->controlKind == wideStripKind;
+    const bool wide = definition->controlKind == TKControlKind::indexedList;
     const float boxes[2][2] = { { wide ? x + 4 : x - 10, wide ? x + 8 : x - 6 },
                                 { wide ? x + w - 8 : x + w + 6, wide ? x + w - 4 : x + w + 10 } };
     const int32_t hover = arrowHover.load();
@@ -147,7 +147,7 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
                                          std::max(valueArea.height + 6.0f * v, 0.0f));
     const SkRRect shape = SkRRect::MakeRectXY(area, definition->cornerRadius, definition->cornerRadius);
     const int32_t style = definition->textCode;
-    const bool switchKind = definition->controlKind == 1;
+    const bool switchKind = definition->controlKind == TKControlKind::indexedSwitch;
 
     if (momentary && (style == 1 || style == 11))
     {
