@@ -21,6 +21,7 @@
 #include "ui/controls/TKQTypedEntry.h"
 #include "ui/controls/TKQWheelInput.h"
 #include "ui/render/TKQComponent.h"
+#include "ui/render/TKQControlLookAndFeelMethods.h"
 #include "ui/render/TKQFocusRing.h"
 #include "vector/QVNChecked.h"
 
@@ -47,6 +48,9 @@ public:
         bool tapTempoKey = false; // "t" taps the tempo
         bool tapOnClick = false;  // with tapTempoKey, a plain click taps (and double-click does not reset)
     };
+
+    // The look and feel's part for controls: the per-parameter control colour.
+    using LookAndFeelMethods = TKQControlLookAndFeelMethods;
 
     enum class ABAction : int32_t
     {

@@ -3,21 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-uint8_t colourChannel(float component)
-{
-    if (!(component > 0.0f))
-        return 0;
-    if (component >= 1.0f)
-        return 255;
-    return static_cast<uint8_t>(std::lround(component * 255.0f));
-}
-
-uint32_t themeColour(const TKParamSpec& definition, int theme)
-{
-    const auto& rgb = definition.themeColours[theme == 1 ? 1 : 0];
-    return 0xff000000u | (uint32_t(colourChannel(rgb[0])) << 16) | (uint32_t(colourChannel(rgb[1])) << 8)
-           | uint32_t(colourChannel(rgb[2]));
-}
+uint32_t themeColour(const TKParamSpec& definition, int theme) { return themeColourARGB(definition.themeColours, theme); }
 
 uint32_t controlTextColour(const TKParamSpec& definition, int theme, bool obscured)
 {

@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-// A colour component 0..1 as an 8-bit channel: 0 at or below 0, 255 at or above 1, else rounded.
-uint8_t colourChannel(float component);
-
 // The record's accent colour for a theme (1 dark, anything else light), opaque ARGB.
 uint32_t themeColour(const TKParamSpec& definition, int theme);
 

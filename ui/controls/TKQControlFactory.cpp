@@ -1,5 +1,6 @@
 #include "ui/controls/TKQControlFactory.h"
 
+#include "ui/controls/TKQIndexedControl.h"
 #include "ui/controls/TKQNumberControl.h"
 #include "ui/controls/TKQRangeControl.h"
 #include "ui/controls/TKQSketchControl.h"
@@ -50,6 +51,11 @@ TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, 5>& para
         built.parameterCount = 2;
         return built;
     }
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+        return single(std::make_shared<TKQIndexedControl>(parameter, index, definition));
     case 6:
         return single(std::make_shared<TKQNumberControl>(parameter, index, definition));
     case 7:

@@ -2,8 +2,8 @@
 
 // The control class of each parameter record, as the editor's layout builds it: a slider or a range
 // control for kind 0 (a range over this parameter and the next when the record has a lower partner),
-// a number control for 6, a toggle for 7 and 8, a blank control for 11 and a sketch control for 12.
-// Kinds 4, 5, 9, 10 and those above 13 get no control. Message thread.
+// an indexed control for 1, 2, 3 and 13, a number control for 6, a toggle for 7 and 8, a blank control
+// for 11 and a sketch control for 12. Kinds 4, 5, 9, 10 and those above 13 get no control. Message thread.
 
 #include "product/TKParamSpec.h"
 #include "ui/controls/TKQControl.h"

@@ -1,6 +1,11 @@
 #include "ui/render/TKQLookAndFeel.h"
 
+#include "product/ProductParamDefinitions.h"
 #include "ui/render/drawSkiaIntoGraphics.h"
+#include "ui/render/sk/SkPaint.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace juce
 {
@@ -28,6 +33,29 @@ SharedRecord& sharedRecord()
 {
     static SharedRecord record;
     return record;
+}
+
+constexpr const char* tickGlyph = "\u2714";
+constexpr const char* subMenuArrowGlyph = "\uE238";
+
+// The colour with its alpha scaled, rounded to nearest and capped at 255.
+uint32_t withAlphaScaled(uint32_t argb, float factor)
+{
+    const auto alpha = static_cast<uint32_t>(std::min(std::lround(static_cast<float>(argb >> 24) * factor), 255L));
+    return (argb & 0x00ffffffu) | (alpha << 24);
+}
+
+// A sub-menu counts when the item only opens it (id 0) or when it holds more than separators.
+bool opensSubMenu(const PopupMenu::Item& item)
+{
+    if (item.subMenu == nullptr)
+        return false;
+    if (item.itemID == 0)
+        return true;
+    for (PopupMenu::MenuItemIterator it(*item.subMenu); it.next();)
+        if (!it.getItem().isSeparator)
+            return true;
+    return false;
 }
 }
 
@@ -115,6 +143,11 @@ void TKQLookAndFeel::writePaletteIntoJuce()
         setColour(id, Colour(colour));
 }
 
+uint32_t TKQLookAndFeel::getControlColour(uint32_t parameterIndex)
+{
+    return themeColourARGB(paramDefinition(parameterIndex).themeColours, themeMode.load());
+}
+
 Font TKQLookAndFeel::getTextButtonFont(TextButton&, int buttonHeight)
 {
     return Font(static_cast<float>(buttonHeight) * 0.7f);
@@ -169,5 +202,84 @@ void TKQLookAndFeel::drawTooltip(Graphics& g, const String& text, int width, int
                 paragraph.laidOut()->paint(canvas, 5.0f, 1.0f);
         },
         Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+}
+
+void TKQLookAndFeel::drawPopupMenuItemWithOptions(Graphics& g, const Rectangle<int>& area, bool isHighlighted,
+                                                  const PopupMenu::Item& item, const PopupMenu::Options& options)
+{
+    const Rectangle<int> clip = g.getClipBounds();
+    drawSkiaIntoGraphics(
+        g, [&](SkCanvas* canvas) { paintPopupMenuItem(canvas, area, isHighlighted, item, options, false); },
+        Rectangle<float>(0.0f, 0.0f, static_cast<float>(clip.getWidth()), static_cast<float>(clip.getHeight())));
+}
+
+void TKQLookAndFeel::paintPopupMenuItem(SkCanvas* canvas, Rectangle<int> area, bool isHighlighted,
+                                        const PopupMenu::Item& item, const PopupMenu::Options&, bool isSectionHeader)
+{
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    const uint32_t textColour = findPaletteColour(PopupMenu::textColourId);
+    if (item.isSeparator)
+    {
+        paint.setStyle(SkPaint::kStroke_Style);
+        paint.setStrokeWidth(1.0f);
+        paint.setColor(textColour != 0 ? (textColour & 0x00ffffffu) | 0x26000000u : 0x26000000u);
+        canvas->drawLine(10.0f, 5.0f, static_cast<float>(area.getWidth() - 10), 5.0f, paint);
+        return;
+    }
+
+    const uint32_t base = item.colour.getARGB() != 0 ? item.colour.getARGB() : textColour;
+    const Rectangle<int> r(area.getX() + 1, area.getY() + 1, std::max(area.getWidth() - 2, 0),
+                           std::max(area.getHeight() - 2, 0));
+    uint32_t text = withAlphaScaled(base, item.isEnabled ? 1.0f : 0.5f);
+    if (isHighlighted && item.isEnabled)
+    {
+        paint.setColor(findPaletteColour(PopupMenu::highlightedBackgroundColourId));
+        canvas->drawRect(SkRect::MakeXYWH(static_cast<float>(r.getX()), static_cast<float>(r.getY()),
+                                          static_cast<float>(r.getWidth()), static_cast<float>(r.getHeight())),
+                         paint);
+        text = findPaletteColour(PopupMenu::highlightedTextColourId);
+    }
+
+    const int margin = std::min(5, area.getWidth() / 20);
+    const int left = r.getX() + margin;
+    const int innerWidth = std::max(r.getWidth() - 2 * margin, 0);
+    const int tickWidth = std::min(innerWidth, isSectionHeader ? 4 : 14);
+    int freeWidth = innerWidth - tickWidth;
+    const auto top = static_cast<float>(r.getY());
+    const auto bottom = static_cast<float>(r.getBottom());
+    auto box = [&](int from, int to) {
+        return std::pair(Point<float>(static_cast<float>(from), top), Point<float>(static_cast<float>(to), bottom));
+    };
+
+    if (item.isTicked)
+    {
+        const auto [leftTop, rightBottom] = box(left - 2, left + tickWidth - 2);
+        drawTextInRect(canvas, tickGlyph, text, leftTop, rightBottom, 16.0f);
+    }
+    const bool subMenu = opensSubMenu(item);
+    if (subMenu)
+    {
+        const int arrowWidth = std::min(freeWidth, 16);
+        const auto [leftTop, rightBottom] = box(left + innerWidth - arrowWidth, left + innerWidth);
+        drawTextInRect(canvas, subMenuArrowGlyph, text, leftTop, rightBottom, 16.0f);
+        freeWidth -= arrowWidth;
+    }
+
+    const int x0 = left + tickWidth;
+    const std::string label = item.text.toStdString();
+    const std::string icon = menuIconGlyphFor(label, isSectionHeader);
+    if (!icon.empty())
+    {
+        const int glyphWidth = std::min(freeWidth, subMenu ? 16 : 30);
+        const auto [leftTop, rightBottom] = box(x0 + freeWidth - glyphWidth, x0 + freeWidth);
+        drawTextInRect(canvas, icon, withAlphaScaled(text, 0.75f), leftTop, rightBottom, 14.0f);
+    }
+
+    const TKQParagraph& paragraph = isSectionHeader ? menuCache.get(label, TKQTextStyle(2, text, 0, 0xff111111, 0, 14.0f))
+                                                    : menuCache.getPlain(label, text);
+    if (paragraph.laidOut() != nullptr && !paragraph.isEmpty())
+        paragraph.laidOut()->paint(canvas, static_cast<float>(x0),
+                                   static_cast<float>(area.getY() + (isSectionHeader ? 4 : 2)));
 }
 }

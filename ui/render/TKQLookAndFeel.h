@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/render/TKQColorPalette.h"
+#include "ui/render/TKQControlLookAndFeelMethods.h"
 #include "ui/render/TKQLookAndFeelText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,8 +12,9 @@
 namespace juce
 {
 // The one look and feel of the process, shared by every editor and every Skia component: the themed
-// colour palette (the fallback of every component's colour look-up) and JUCE's default look and feel.
-class TKQLookAndFeel : public LookAndFeel_V4
+// colour palette (the fallback of every component's colour look-up), JUCE's default look and feel, the
+// Skia-drawn popup-menu items and tooltips, and each parameter control's colour.
+class TKQLookAndFeel : public LookAndFeel_V4, public TKQControlLookAndFeelMethods
 {
 public:
     enum ColourIds : int32_t
@@ -44,14 +46,22 @@ public:
     static std::vector<TKQColorPalette::Entry> buildColourTable(int mode);
 
     Font getTextButtonFont(TextButton&, int buttonHeight) override;
+    void drawPopupMenuItemWithOptions(Graphics& g, const Rectangle<int>& area, bool isHighlighted,
+                                      const PopupMenu::Item& item, const PopupMenu::Options& options) override;
     void getIdealPopupMenuItemSizeWithOptions(const String& text, bool isSeparator, int standardMenuItemHeight,
                                               int& idealWidth, int& idealHeight, const PopupMenu::Options& options) override;
     Rectangle<int> getTooltipBounds(const String& tipText, Point<int> screenPos, Rectangle<int> parentArea) override;
     void drawTooltip(Graphics& g, const String& text, int width, int height) override;
+    uint32_t getControlColour(uint32_t parameterIndex) override;
 
     // The size of a menu item; a section header is measured in the bold face with more room.
     void measurePopupMenuItem(const std::string& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
                               int& idealHeight, const PopupMenu::Options& options, bool isSectionHeader);
+
+    // Paints one menu item (separator, ordinary item or section header) in the item's own coordinates:
+    // highlight, tick, sub-menu arrow, icon glyph and text. Message thread.
+    void paintPopupMenuItem(SkCanvas* canvas, Rectangle<int> area, bool isHighlighted, const PopupMenu::Item& item,
+                            const PopupMenu::Options& options, bool isSectionHeader);
 
     // Any thread: the palette colour of id, 0 (transparent) when absent.
     uint32_t findPaletteColour(int32_t id) const;

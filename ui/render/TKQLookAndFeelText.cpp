@@ -1,5 +1,8 @@
 #include "ui/render/TKQLookAndFeelText.h"
 
+#include "ui/render/sk/SkCanvas.h"
+#include "ui/render/sk/SkPaint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -103,4 +106,19 @@ juce::Rectangle<int> placeTooltip(juce::Point<int> tipSize, juce::Point<int> scr
     const int tipX = px + 8 + w > right ? px - w - 8 : px + 8;
     const int tipY = py + 18 + h > bottom ? py - h - 8 : py + 18;
     return { tipX, tipY, w, h };
+}
+
+void drawTextInRect(SkCanvas* canvas, const std::string& text, uint32_t colour, juce::Point<float> leftTop,
+                    juce::Point<float> rightBottom, float size)
+{
+    const TKQTextStyle style(3, colour, 1, 0xff111111, 0, size);
+    const float width = style.font.measureText(text.data(), text.size(), SkTextEncoding::kUTF8);
+    SkFontMetrics metrics;
+    style.font.getMetrics(&metrics);
+    const float x = leftTop.x + (rightBottom.x - leftTop.x) * 0.5f - width * 0.5f;
+    const float baseline = leftTop.y + (rightBottom.y - leftTop.y) * 0.5f + metrics.fCapHeight * 0.5f;
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    paint.setColor(colour);
+    canvas->drawSimpleText(text.data(), text.size(), SkTextEncoding::kUTF8, x, baseline, style.font, paint);
 }

@@ -52,3 +52,10 @@ std::string menuIconGlyphFor(const std::string& text, bool isSectionHeader);
 // leave the parent area, which is taken in unscaled points (divided by scalePercent / 100).
 juce::Rectangle<int> placeTooltip(juce::Point<int> tipSize, juce::Point<int> screenPos, juce::Rectangle<int> parentArea,
                                   int scalePercent);
+
+class SkCanvas;
+
+// Draws a symbol-font glyph string (kind 3) of the given size centred in the box (L, T)-(R, B): the
+// measured width centred horizontally, the cap height centred vertically.
+void drawTextInRect(SkCanvas* canvas, const std::string& text, uint32_t colour, juce::Point<float> leftTop,
+                    juce::Point<float> rightBottom, float size);

@@ -1,4 +1,5 @@
 #include "ui/controls/TKQControlFactory.h"
+#include "ui/controls/TKQIndexedControl.h"
 
 #include "product/ProductParamDefinitions.h"
 #include "ui/controls/TKQNumberControl.h"
@@ -48,6 +49,10 @@ TEST_F(ControlFactoryTest, EachKindGetsItsControlClass)
         { 7, -1, is(static_cast<TKQToggle*>(nullptr)), 1, 1 },
         { 8, -1, is(static_cast<TKQToggle*>(nullptr)), 1, 1 },
         { 11, -1, is(static_cast<TKQBlankControl*>(nullptr)), 1, 1 },
+        { 1, -1, is(static_cast<TKQIndexedControl*>(nullptr)), 1, 1 },
+        { 2, -1, is(static_cast<TKQIndexedControl*>(nullptr)), 1, 1 },
+        { 3, -1, is(static_cast<TKQIndexedControl*>(nullptr)), 1, 1 },
+        { 13, -1, is(static_cast<TKQIndexedControl*>(nullptr)), 1, 1 },
         { 4, -1, none, 0, 1 },
         { 5, -1, none, 0, 1 },
         { 9, -1, none, 0, 1 },

@@ -123,3 +123,19 @@ TKDrawingLayer::TKDrawingLayer(const nlohmann::json& items, const std::string& t
         elements.push_back(std::move(element));
     }
 }
+
+void TKDrawingLayer::replaceColours(uint32_t colour)
+{
+    for (TKDrawingElement& element : elements)
+    {
+        if (element.fillColour != 0 || element.shader)
+        {
+            element.fillColour = colour;
+            element.shader = nullptr;
+        }
+        if (element.stroke.isValid())
+            element.stroke = TKDrawingElement::Stroke { element.stroke.value().width, colour };
+        if (element.shadow.isValid())
+            element.shadow = TKDrawingElement::Shadow { colour, element.shadow.value().radius };
+    }
+}

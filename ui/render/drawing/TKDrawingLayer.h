@@ -60,6 +60,9 @@ struct TKDrawingLayer
 
     // Every element in order, through one offscreen layer when opacity is not 1.
     void draw(SkCanvas* canvas) const;
+    // Every colour the elements set (plain fill, gradient fill, which becomes a plain fill, stroke,
+    // shadow) becomes colour.
+    void replaceColours(uint32_t colour);
 
     std::vector<TKDrawingElement> elements;
     float opacity = 1.0f;

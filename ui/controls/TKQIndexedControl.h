@@ -1,0 +1,133 @@
+#pragma once
+
+// The control of a choice parameter (plain values 0 to the maximum): shows the current choice as its
+// drawing from the artwork and changes it by clicks on its halves or step strips, by the keyboard and
+// through a popup menu listing every choice. Message thread, except the painter and getValueDrawing
+// when the painter calls it (render thread).
+
+#include "ui/controls/TKQControl.h"
+#include "ui/controls/TKQControlPainter.h"
+#include "ui/controls/TKQStepGrid.h"
+#include "ui/render/drawing/TKDrawingJSON.h"
+#include "ui/render/drawing/TKDrawingLayer.h"
+#include "ui/render/text/TKQParagraph.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TKQIndexedControl : public TKQControl
+{
+public:
+    // Render thread: step arrows, the value shape, the step flash and the choice drawing.
+    class ControlPainter : public TKQControl::Painter
+    {
+    public:
+        ControlPainter(const TKParamSpec* definition, float initialValue);
+
+        void paintControl(SkCanvas* canvas, const Data& data) override;
+
+        // 0 none, 1 over the decrement strip, 2 over the increment strip; written by the control.
+        std::atomic<int32_t> arrowHover { 0 };
+        // The eased brightness of each arrow (1 decrement, 2 increment), 0 at rest.
+        std::map<int32_t, float> arrowLevels { { 1, 0.0f }, { 2, 0.0f } };
+        TKDrawingLayer valueLayer;
+
+    private:
+        void paintArrows(SkCanvas* canvas, uint32_t rgb);
+        void paintValueShape(SkCanvas* canvas, uint32_t rgb, int32_t index, float flash, float progress);
+        void paintValue(SkCanvas* canvas, uint32_t rgb, const Data& data, float flash);
+
+        const TKRect valueArea;
+        const TKQStepGrid grid;
+        std::shared_ptr<TKDrawingJSON> drawing;
+        // The arrow glyphs never change: shaped once, moved and scaled per frame by the canvas.
+        std::array<SkPath, 2> arrowGlyphs;
+        // The choice name shown when the artwork has no drawing for it.
+        TKQParagraph fallbackText;
+    };
+
+    // One row of the choice menu.
+    struct ChoiceEntry
+    {
+        int32_t value = 0;
+        bool enabled = true;
+        bool ticked = false;
+        bool operator==(const ChoiceEntry&) const = default;
+    };
+
+    // parameterIndex above 4 throws std::out_of_range.
+    TKQIndexedControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex);
+    // With a record of the parameter other than the product's (a layout built from another definition);
+    // the painter reads the control's own copy.
+    TKQIndexedControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex, const TKParamSpec& definition);
+    ~TKQIndexedControl() override;
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    bool keyDown(const KeyRecord& record) override;
+    bool keyUp(const KeyRecord& record) override;
+    void stepUp(juce::ModifierKeys modifiers) override;
+    void stepDown(juce::ModifierKeys modifiers) override;
+    void valueChanged() override;
+    void handleArrowKey(const KeyRecord& record) override;
+
+    // Shows the menu of every choice at the value area, the current one ticked and selected.
+    virtual void showChoiceMenu();
+    juce::PopupMenu buildChoiceMenu();
+    juce::PopupMenu::Options choiceMenuOptions();
+    // JUCE's call when a menu shown with generation closes: 0 dismissed, else choice + 1. A control
+    // that is gone (null) is left alone; a menu that a newer one replaced changes nothing.
+    static void choiceMenuFinished(int result, TKQIndexedControl* control, uint32_t generation);
+
+    void updateTooltip(float plainValue);
+
+    // The drawing of a choice in a language (an unknown one falls back to "en") and theme (1 dark);
+    // empty when the artwork has none (choiceDrawing). Message and render threads.
+    static TKDrawingLayer getValueDrawing(TKDrawingJSON& drawing, uint32_t parameterIndex, int32_t value,
+                                          int32_t language, int32_t theme);
+
+    // The menu's rows: every value 0..maximum whose bit in disabledIndices is clear (a value beyond
+    // the set counts as clear), enabled when isValid accepts it, ticked when it is current.
+    static std::vector<ChoiceEntry> choiceEntries(const std::vector<bool>& disabledIndices, float maximum,
+                                                  int32_t current, const std::function<bool(float)>& isValid);
+
+    int32_t currentPlainValue() const;
+    int32_t getOpenMenus() const { return openMenus; }
+    bool isPopupOpen() const { return popupOpen; }
+    bool isHoveringValue() const { return hoveringValue; }
+    uint32_t getMenuGeneration() const { return menuGeneration; }
+    const juce::Component& getMenuAnchor() const { return menuAnchor; }
+    juce::Rectangle<float> getDecrementStrip() const { return decrementStrip; }
+    juce::Rectangle<float> getIncrementStrip() const { return incrementStrip; }
+    const std::shared_ptr<ControlPainter>& getControlPainter() const { return controlPainter; }
+
+protected:
+    // The bookkeeping of a shown menu: other menus dismissed, the popup flag and signal, one more open
+    // menu. Returns the new menu's generation.
+    uint32_t noteChoiceMenuShown();
+
+private:
+    bool isArrowKind() const;
+    bool isMomentary() const;
+    void stepWithPointer(bool up, juce::ModifierKeys modifiers);
+    void setArrowHover(int32_t state);
+    void setToDefaultNotifying();
+
+    juce::Component menuAnchor;
+    const TKRect valueArea;
+    std::shared_ptr<ControlPainter> controlPainter;
+    juce::Rectangle<float> decrementStrip;
+    juce::Rectangle<float> incrementStrip;
+    int32_t openMenus = 0;
+    bool hoveringValue = false;
+    // Raised by every shown menu; the callback of a replaced menu carries an older one.
+    uint32_t menuGeneration = 0;
+    std::shared_ptr<TKDrawingJSON> drawing;
+};

@@ -1,0 +1,235 @@
+// The face of an indexed control, drawn on the render thread.
+
+#include "ui/controls/TKQIndexedControl.h"
+
+#include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
+#include "ui/render/TKQPopupMenuItems.h"
+#include "ui/render/sk/SkCanvas.h"
+#include "ui/render/sk/SkMaskFilter.h"
+#include "ui/render/sk/SkPaint.h"
+#include "ui/render/sk/SkRRect.h"
+#include "ui/render/text/TKQShapedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.14159265f;
+constexpr int32_t momentaryLockMode = 1;
+constexpr const char* arrowGlyphTexts[2] = { "\uE80C", "\uE80D" }; // decrement, increment
+
+uint32_t withAlpha(uint32_t rgb, float alpha)
+{
+    const auto a = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    return (rgb & 0x00ffffffu) | (a << 24);
+}
+
+uint32_t withAlpha8(uint32_t rgb, uint32_t alpha) { return (rgb & 0x00ffffffu) | (alpha << 24); }
+
+// The outlines of a shaped line's glyphs, each at its position in the line.
+SkPath glyphOutlines(const std::string& text, const TKQTextStyle& style)
+{
+    TKQShapedText shaped;
+    shaped.shape(text, style, { 0, 0 });
+    SkPath outlines;
+    if (!shaped.blob)
+        return outlines;
+    for (const SkTextBlob::Run& run : shaped.blob->runs())
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            SkPath glyph;
+            if (run.font.getPath(run.glyphs[i], &glyph))
+                outlines.addPath(glyph, run.positions[i].fX, run.positions[i].fY);
+        }
+    return outlines;
+}
+
+void fillRRect(SkCanvas* canvas, const SkRRect& shape, uint32_t colour)
+{
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    paint.setColor(colour);
+    canvas->drawRRect(shape, paint);
+}
+
+void strokeRRect(SkCanvas* canvas, const SkRRect& shape, uint32_t colour)
+{
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    paint.setStyle(SkPaint::kStroke_Style);
+    paint.setStrokeWidth(1.0f);
+    paint.setColor(colour);
+    canvas->drawRRect(shape, paint);
+}
+} // namespace
+
+TKQIndexedControl::ControlPainter::ControlPainter(const TKParamSpec* definitionToUse, float initialValue)
+    : TKQControl::Painter(TKQControl::animationCount, definitionToUse, initialValue),
+      valueArea(definitionToUse->valueArea),
+      grid(TKQStepGrid::forParameter(static_cast<unsigned int>(definitionToUse->index), true)),
+      drawing(TKDrawingJSON::getShared())
+{
+    const TKQTextStyle style(3, 0xff000000, 1, 0xff111111, 0, 18.0f);
+    for (size_t i = 0; i < arrowGlyphs.size(); ++i)
+        arrowGlyphs[i] = glyphOutlines(arrowGlyphTexts[i], style);
+}
+
+void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
+{
+    const auto index = static_cast<int32_t>(grid.snapParameterValueForMode(0, data.value * grid.maximum()));
+    const uint32_t rgb = themeColourARGB(definition->themeColours, data.theme);
+
+    if (repaintFlag.exchange(false))
+    {
+        valueLayer = getValueDrawing(*drawing, static_cast<uint32_t>(definition->index), index, data.language, data.theme);
+        if (valueLayer.elements.empty())
+        {
+            const auto& names = definition->choices;
+            const char* name = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
+            fallbackText.reset(true);
+            fallbackText.addText(name, TKQTextStyle(0, rgb, 1, 0xff111111, 0, 14.0f));
+            fallbackText.layout(valueArea.width);
+        }
+    }
+
+    if (definition->controlKind == TKControlKind::indexed || definition->controlKind == TKControlKind::indexedList)
+        paintArrows(canvas, rgb);
+
+    const TKQAnimatedValue& flash = animations[typedChoiceAnimation];
+    const float progress = flash.isRunning() ? flash.getProgress() : 1.0f;
+    const float v = flash.isRunning() ? std::sin(pi * progress) : 0.0f;
+    paintValueShape(canvas, rgb, index, v, progress);
+    paintValue(canvas, rgb, data, v);
+}
+
+void TKQIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t rgb)
+{
+    const float x = valueArea.x, y = valueArea.y, w = valueArea.width, h = valueArea.height;
+    const bool wide = definition->controlKind == TKControlKind::indexedList;
+    const float boxes[2][2] = { { wide ? x + 4 : x - 10, wide ? x + 8 : x - 6 },
+                                { wide ? x + w - 8 : x + w + 6, wide ? x + w - 4 : x + w + 10 } };
+    const int32_t hover = arrowHover.load();
+    for (int32_t id = 1; id <= 2; ++id)
+    {
+        float& level = arrowLevels[id];
+        level = animations[kindAnimation].smooth(level, hover == id ? 1.0f : 0.0f);
+
+        const SkPath& glyph = arrowGlyphs[static_cast<size_t>(id - 1)];
+        const SkRect bounds = glyph.getBounds();
+        const float boxCentreX = (boxes[id - 1][0] + boxes[id - 1][1]) * 0.5f;
+        const float boxCentreY = y + h * 0.5f;
+        const float scale = 1.0f + 0.5f * level;
+
+        SkPaint paint;
+        paint.setAntiAlias(true);
+        paint.setColor(withAlpha(rgb, 0.25f + 0.75f * level));
+        canvas->save();
+        canvas->translate(boxCentreX, boxCentreY);
+        canvas->scale(scale, scale);
+        canvas->translate(-bounds.centerX(), -bounds.centerY());
+        canvas->drawPath(glyph, paint);
+        canvas->restore();
+    }
+}
+
+void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32_t rgb, int32_t index, float v,
+                                                        float progress)
+{
+    const bool momentary = definition->valueMode == momentaryLockMode;
+    float level = index != 0 ? 1.0f : 0.0f;
+    if (momentary)
+        level = index != 0 ? std::sqrt(progress) : std::sqrt(1.0f - progress);
+
+    const SkRect area = SkRect::MakeXYWH(valueArea.x - 3.0f * v, valueArea.y - 3.0f * v,
+                                         std::max(valueArea.width + 6.0f * v, 0.0f),
+                                         std::max(valueArea.height + 6.0f * v, 0.0f));
+    const SkRRect shape = SkRRect::MakeRectXY(area, definition->cornerRadius, definition->cornerRadius);
+    const int32_t style = definition->textCode;
+    const bool switchKind = definition->controlKind == TKControlKind::indexedSwitch;
+
+    if (momentary && (style == 1 || style == 11))
+    {
+        strokeRRect(canvas, shape, withAlpha8(rgb, style == 1 ? 0x80 : 0x40));
+        fillRRect(canvas, shape, withAlpha(rgb, 0.3f * level));
+        return;
+    }
+    switch (style)
+    {
+    case 1:
+        if (!switchKind)
+            strokeRRect(canvas, shape, withAlpha8(rgb, 0x80));
+        else
+        {
+            fillRRect(canvas, shape, withAlpha(rgb, level));
+            if (level == 0.0f)
+                strokeRRect(canvas, shape, withAlpha8(rgb, 0x26));
+        }
+        break;
+    case 2:
+        if (!switchKind)
+            fillRRect(canvas, shape, rgb);
+        else
+        {
+            strokeRRect(canvas, shape, withAlpha(rgb, (1.0f - level) / 2.0f));
+            fillRRect(canvas, shape, withAlpha(rgb, level));
+            fillRRect(canvas, shape, withAlpha(rgb, level));
+        }
+        break;
+    case 3:
+    {
+        fillRRect(canvas, shape, rgb);
+        SkPaint paint;
+        paint.setAntiAlias(true);
+        paint.setStyle(SkPaint::kStroke_Style);
+        paint.setStrokeWidth(1.0f);
+        paint.setColor(0x2b000000);
+        paint.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(0.5f), true));
+        canvas->drawRRect(shape, paint);
+        break;
+    }
+    case 4:
+        if (switchKind && level != 0.0f)
+            fillRRect(canvas, shape, withAlpha(rgb, level));
+        break;
+    case 8:
+        if (switchKind)
+        {
+            uint32_t colour = rgb;
+            if (level != 0.0f)
+            {
+                const auto darker = [&](int shift) {
+                    return static_cast<uint32_t>(static_cast<float>((rgb >> shift) & 0xff) * 0.71428573f) << shift;
+                };
+                colour = 0xff000000u | darker(16) | darker(8) | darker(0);
+            }
+            fillRRect(canvas, shape, colour);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TKQIndexedControl::ControlPainter::paintValue(SkCanvas* canvas, uint32_t, const Data& data, float v)
+{
+    const float x = valueArea.x, y = valueArea.y, w = valueArea.width, h = valueArea.height;
+    if (valueLayer.elements.empty())
+    {
+        if (fallbackText.laidOut() != nullptr)
+            fallbackText.draw(canvas, 1, 1, { x, y }, { x + w, y + h });
+        return;
+    }
+    const float s = 1.0f + 0.15f * v;
+    const SkRect bounds = drawingLayerBounds(valueLayer);
+    const float bw = bounds.width(), bh = bounds.height();
+    const float tx = ((w - bw) / 2.0f + x) * s + (w / 2.0f + x) * (1.0f - s);
+    const float ty = ((h - bh) / 2.0f + y) * s + (h / 2.0f + y) * (1.0f - s);
+    canvas->save();
+    canvas->translate(tx, ty);
+    canvas->scale(s, s);
+    valueLayer.opacity = 1.0f - 0.25f * data.dimLevel;
+    valueLayer.draw(canvas);
+    canvas->restore();
+}
