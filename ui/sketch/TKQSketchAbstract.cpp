@@ -4,6 +4,7 @@
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "vector/vQVN_dazftzSentry.h"
 
+#include <algorithm>
 #include <cmath>
 
 TKQSketchAbstract::TKQSketchAbstract(CanvasDescription canvas)
@@ -23,6 +24,15 @@ TKQSketchAbstract::~TKQSketchAbstract()
     // The render context touches GL state: the sketch is destroyed on the render thread, context current.
     gpuContext.reset();
     renderContext.reset();
+}
+
+void TKQSketchAbstract::addElement(std::shared_ptr<QVNSketch> element)
+{
+    elements.push_back(std::move(element));
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a->drawOrder < b->drawOrder; });
+    // The per-frame visibility pass then never grows the list.
+    visibleElements.reserve(elements.size());
 }
 
 void TKQSketchAbstract::setControls(const std::vector<std::shared_ptr<TKQSketchControl>>&) {}
