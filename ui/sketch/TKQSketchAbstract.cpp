@@ -191,8 +191,9 @@ void TKQSketchAbstract::createBackingCanvas(QVNSketch& element)
     if (width <= 0 || height <= 0)
         return;
     canvas.texture = std::make_shared<TKQTexture>(width, height);
-    canvas.texture->textureOrigin[0] = canvas.pixelPosition[0];
-    canvas.texture->textureOrigin[1] = canvas.pixelPosition[1];
+    // Where the texture is composited on the target (its texels start at 0).
+    canvas.texture->offset[0] = canvas.pixelPosition[0];
+    canvas.texture->offset[1] = canvas.pixelPosition[1];
 
     if (useGPU)
     {
