@@ -4,6 +4,7 @@
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "vector/vQVN_dazftzSentry.h"
 
+#include <algorithm>
 #include <cmath>
 
 TKQSketchAbstract::TKQSketchAbstract(CanvasDescription canvas)
@@ -23,6 +24,15 @@ TKQSketchAbstract::~TKQSketchAbstract()
     // The render context touches GL state: the sketch is destroyed on the render thread, context current.
     gpuContext.reset();
     renderContext.reset();
+}
+
+void TKQSketchAbstract::addElement(std::shared_ptr<QVNSketch> element)
+{
+    elements.push_back(std::move(element));
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a->drawOrder < b->drawOrder; });
+    // The per-frame visibility pass then never grows the list.
+    visibleElements.reserve(elements.size());
 }
 
 void TKQSketchAbstract::setControls(const std::vector<std::shared_ptr<TKQSketchControl>>&) {}
@@ -181,8 +191,9 @@ void TKQSketchAbstract::createBackingCanvas(QVNSketch& element)
     if (width <= 0 || height <= 0)
         return;
     canvas.texture = std::make_shared<TKQTexture>(width, height);
-    canvas.texture->textureOrigin[0] = canvas.pixelPosition[0];
-    canvas.texture->textureOrigin[1] = canvas.pixelPosition[1];
+    // Where the texture is composited on the target (its texels start at 0).
+    canvas.texture->offset[0] = canvas.pixelPosition[0];
+    canvas.texture->offset[1] = canvas.pixelPosition[1];
 
     if (useGPU)
     {

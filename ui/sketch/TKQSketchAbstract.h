@@ -99,7 +99,8 @@ public:
     // Key-up for exactly the controls an arrow key reached.
     bool keyUp(const KeyRecord& key) override;
 
-    void addElement(std::shared_ptr<QVNSketch> element) { elements.push_back(std::move(element)); }
+    // Appends the element and keeps the list in draw order (stable: equal orders keep their order).
+    void addElement(std::shared_ptr<QVNSketch> element);
 
     // Parameter store readers (render thread).
     const std::vector<ParameterView>& targetView() const { return targetViews; }

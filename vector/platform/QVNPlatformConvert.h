@@ -45,6 +45,19 @@ void vfix32(const T* src, long srcStride, int* dst, long dstStride, unsigned n)
         dst[long(i) * dstStride] = truncateToInt32(src[long(i) * srcStride]);
 }
 
+// Magnitudes to unsigned 32-bit words, truncated toward zero and saturated to 0 .. 2^32 - 1;
+// NaN gives 0. Every input has a defined result, 2^31 included (bit 31 alone).
+template <typename T>
+void vfixu32s(const T* src, uint32_t* dst, unsigned n)
+{
+    constexpr double top = 4294967295.0;
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const double v = static_cast<double>(src[i]);
+        dst[i] = !(v > 0) ? 0u : (v >= top ? 0xffffffffu : static_cast<uint32_t>(v));
+    }
+}
+
 template <typename T>
 void vfixr32(const T* src, int* dst, unsigned n)
 {

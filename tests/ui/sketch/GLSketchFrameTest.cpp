@@ -190,3 +190,24 @@ TEST_F(SketchFrame, WithoutAGPUContextNothingIsDrawn)
     EXPECT_EQ(element->runs[0], 0);
     sketch.releaseGPUResources();
 }
+
+// Each element's texture lands on the frame at the element's place (its texels from the first one on).
+TEST_F(SketchFrame, ElementsCompositeAtTheirPlaceOnTheFrame)
+{
+    for (const bool gpu : { false, true })
+    {
+        TKQSketchAbstract sketch({ width, height, gpu });
+        auto element = std::make_shared<TestElement>(1); // 16 x 16 at (191.5, 199)
+        element->install(0, [](SkCanvas* c) { fillWith(c, SK_ColorRED); });
+        sketch.addElement(element);
+        frame(sketch, 1.0f, true);
+        const auto pixels = GLTestContext::readFramebuffer(screen->fbo, width, height);
+        const auto at = [&](int x, int y) { return pixels[size_t(y * width + x)]; };
+        EXPECT_EQ(at(195, 205), 0xffff0000u) << gpu;
+        EXPECT_EQ(at(207, 213), 0xffff0000u) << gpu;
+        EXPECT_EQ(at(185, 205), 0u) << gpu;
+        EXPECT_EQ(at(195, 190), 0u) << gpu;
+        EXPECT_EQ(at(195, 220), 0u) << gpu;
+        sketch.releaseGPUResources();
+    }
+}

@@ -1,0 +1,290 @@
+// A stand-in for the editor around the public sketch: the processor, prepared at 48 kHz with 512-sample
+// blocks and driven by a paced fake audio thread, and the sketch host in a plain window at (0, 0) with a
+// minimal GL frame loop. Commands on standard input, one per line:
+//   set <parameter index> <plain value>     signal silence|sine|fullscale     midi cc <ch> <cc> <value>
+//   stats (prints the render-thread figures)     quit
+// When the window is unmapped the editor area is hidden, which closes its GL context as a host that hides
+// the editor does; mapping it again opens a new context.
+#include "BareXServer.h"
+#include "FakeAudioThread.h"
+#include "dsp/AllocationCounter.h"
+#include "plugin/TKQAudioParameter.h"
+#include "plugin/TKQAudioProcessor.h"
+#include "ui/sketch/TKQSketchPublic.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr float plainFactor[5] { 1, 6, 3, 1, 4 };
+
+uint64_t pack(float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    return uint64_t { bits } | (uint64_t { bits } << 32);
+}
+
+TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& s)
+{
+    return { s.processingBlockSize, s.hostBlockSize, s.processingSampleRate, s.hostSampleRate, s.numInputChannels,
+             s.numOutputChannels, s.latencySamples, s.inputLayout, s.outputLayout };
+}
+
+// The per-frame timings of our sketch work, in milliseconds, and the allocations counted in them.
+struct FrameStats
+{
+    std::mutex lock;
+    std::vector<double> times;
+    long framesWithAllocations = 0;
+    long frames = 0;
+};
+
+class EditorArea : public juce::Component, private juce::OpenGLRenderer
+{
+public:
+    EditorArea(juce::TKQAudioProcessor& p, float scale_) : processor(p), host(p, 0), scale(scale_)
+    {
+        setOpaque(true);
+        addAndMakeVisible(host);
+        host.setTransform(juce::AffineTransform::scale(scale));
+        host.setBounds(0, 0, 453, 312);
+        host.uiScale.store(scale);
+        host.metering.set(true);
+        context.setRenderer(this);
+        context.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
+        context.setComponentPaintingEnabled(false);
+        context.attachTo(*this);
+        for (size_t i = 0; i < 5; ++i)
+            last[i] = -1;
+    }
+
+    ~EditorArea() override { context.detach(); }
+
+    // Message thread, every 16 ms as the editor's timer: the parameter poll, then a frame.
+    void tick()
+    {
+        pollParameters();
+        context.triggerRepaint();
+    }
+
+    void pollParameters()
+    {
+        bool changed = false;
+        for (size_t i = 0; i < 5; ++i)
+        {
+            auto* parameter = host.parameters[i];
+            if (parameter == nullptr)
+                continue;
+            const float v = parameter->getValue();
+            if (v == last[i])
+                continue;
+            last[i] = v;
+            host.parameterValues[i].exchange(pack(v));
+            changed = true;
+        }
+        if (changed)
+            host.parameterValuesChanged.exchange(true);
+    }
+
+    FrameStats stats;
+    std::atomic<long> contextsCreated { 0 };
+
+private:
+    void newOpenGLContextCreated() override { contextsCreated.fetch_add(1); }
+
+    void renderOpenGL() override
+    {
+        using namespace juce::gl;
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<AllocationCounter> counter;
+        counter.emplace();
+        if (auto* fresh = processor.renderSnapshots.takeFresh())
+            host.updateSketch(fresh->meterHub, sketchParamsOf(*fresh));
+        if (auto hub = host.getMeterHub())
+            hub->dispatch();
+        size_t allocations = counter->count();
+        counter.reset();
+
+        const auto scaleGL = static_cast<float>(context.getRenderingScale());
+        glViewport(0, 0, juce::roundToInt(float(getWidth()) * scaleGL), juce::roundToInt(float(getHeight()) * scaleGL));
+        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+
+        const auto afterClear = std::chrono::steady_clock::now();
+        counter.emplace();
+        host.applyPendingState(&context);
+        host.renderSketch(&context);
+        allocations += counter->count();
+        counter.reset();
+        const auto end = std::chrono::steady_clock::now();
+
+        const double ms = std::chrono::duration<double, std::milli>((afterClear - start) + (end - afterClear)).count();
+        std::lock_guard<std::mutex> guard(stats.lock);
+        if (stats.times.size() < 100000)
+            stats.times.push_back(ms);
+        // The first second (sketch build, first surfaces) is not steady state.
+        if (++stats.frames > 60 && allocations != 0)
+            ++stats.framesWithAllocations;
+    }
+
+    void openGLContextClosing() override { host.releaseGPUResources(); }
+
+    juce::TKQAudioProcessor& processor;
+    TKQSketchPublic host;
+    float scale;
+    juce::OpenGLContext context;
+    float last[5] {};
+};
+
+class HostWindow : public juce::Component, private juce::Timer
+{
+public:
+    HostWindow(juce::TKQAudioProcessor& p, float scale) : area(p, scale)
+    {
+        setName("Qvn editor host");
+        setOpaque(true);
+        addAndMakeVisible(area);
+        const int w = juce::roundToInt(453 * scale), h = juce::roundToInt(312 * scale);
+        area.setBounds(0, 0, w, h);
+        setBounds(0, 0, w, h);
+        // Native decorations: there is no window manager under Xvfb, so the window sits at (0, 0) as it is.
+        addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowHasTitleBar);
+        setVisible(true);
+        display = XOpenDisplay(nullptr);
+        startTimer(16);
+    }
+
+    ~HostWindow() override
+    {
+        stopTimer();
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+
+    EditorArea area;
+
+private:
+    void timerCallback() override
+    {
+        area.tick();
+        // A host hiding the editor: the area follows the window's X map state.
+        auto* peer = getPeer();
+        if (display == nullptr || peer == nullptr)
+            return;
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, (::Window)peer->getNativeHandle(), &attributes) == 0)
+            return;
+        const bool mapped = attributes.map_state != IsUnmapped;
+        if (mapped != area.isVisible())
+            area.setVisible(mapped);
+    }
+
+    Display* display = nullptr;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, FakeAudioThread& audio, HostWindow& window)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "set")
+    {
+        size_t index = 0;
+        float plain = 0;
+        in >> index >> plain;
+        auto* parameter = dynamic_cast<juce::TKQAudioParameter*>(processor.getParameters()[int(index)]);
+        if (index < 5 && parameter != nullptr)
+            parameter->setValueNotifyingHost(plain / plainFactor[index]);
+    }
+    else if (word == "signal")
+    {
+        in >> word;
+        audio.setSignal(word == "silence" ? FakeAudioThread::Signal::silence
+                                          : (word == "fullscale" ? FakeAudioThread::Signal::fullScale
+                                                                 : FakeAudioThread::Signal::sine));
+    }
+    else if (word == "midi")
+    {
+        int channel = 1, controller = 0, value = 0;
+        in >> word >> channel >> controller >> value;
+        audio.queueMidi(juce::MidiMessage::controllerEvent(channel, controller, value));
+    }
+    else if (word == "stats")
+    {
+        FrameStats& s = window.area.stats;
+        std::lock_guard<std::mutex> guard(s.lock);
+        // Steady state: the first second (sketch build, first surfaces) is left out.
+        std::vector<double> steady(s.times.begin() + std::min<ptrdiff_t>(60, ptrdiff_t(s.times.size())), s.times.end());
+        std::printf("frames %ld p50 %.3f p95 %.3f p99 %.3f ms, frames with allocations %ld, contexts %ld\n", s.frames,
+                    percentile(steady, 0.5), percentile(steady, 0.95), percentile(steady, 0.99),
+                    s.framesWithAllocations, window.area.contextsCreated.load());
+        std::fflush(stdout);
+        s.times.clear();
+        s.framesWithAllocations = 0;
+    }
+    else if (word == "quit")
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // No window manager under Xvfb: the atoms JUCE expects one to have made.
+    prepareBareXServerForJuceWindows();
+    float scale = 1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--scale") == 0)
+            scale = std::stof(argv[i + 1]);
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(FakeAudioThread::sampleRate, FakeAudioThread::blockSize);
+    processor->prepareToPlay(FakeAudioThread::sampleRate, FakeAudioThread::blockSize);
+    auto window = std::make_unique<HostWindow>(*processor, scale);
+    auto audio = std::make_unique<FakeAudioThread>(*processor);
+
+    // Commands arrive on a reader thread and run on the message thread; end of input quits.
+    std::thread reader([&] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            juce::MessageManager::callAsync([line, &processor, &audio, &window] {
+                handleCommand(line, *processor, *audio, *window);
+            });
+        juce::MessageManager::callAsync([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    });
+    reader.detach();
+
+    std::printf("ready\n");
+    std::fflush(stdout);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    audio.reset();
+    window.reset();
+    processor->releaseResources();
+    processor.reset();
+    return 0;
+}

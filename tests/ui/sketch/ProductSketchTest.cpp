@@ -1,0 +1,176 @@
+#include "dsp/QVNAudioBuffer.h"
+#include "dsp/SharedMeterTypes.h"
+#include "ui/sketch/QVN0093NoiseShapingCurve.h"
+#include "ui/sketch/QVN0093TKQSketch.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+TKSketchAudioParams stereo(double rate)
+{
+    TKSketchAudioParams p;
+    p.processingBlockSize = p.hostBlockSize = 512;
+    p.processingSampleRate = p.hostSampleRate = rate;
+    p.numInputChannels = p.numOutputChannels = 2;
+    return p;
+}
+
+uint64_t pair(float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    return uint64_t { bits } | (uint64_t { bits } << 32);
+}
+
+// The first frame of a sketch with plain values: every changed flag is raised.
+void firstFrame(QVN0093TKQSketch& sketch, float bitDepth, float ditherAmount, float noiseShaping)
+{
+    const std::array<float, 5> normalised { 1, bitDepth / 6, ditherAmount / 3, 1, noiseShaping / 4 };
+    std::atomic<uint64_t> slots[5];
+    for (size_t i = 0; i < 5; ++i)
+        slots[i].store(pair(normalised[i]));
+    sketch.setParameterValues(false, slots);
+    sketch.update(1 / 60.0f);
+}
+
+SharedMeterTypes::QVNAudioBufferMeter<float> block(unsigned n, float first)
+{
+    SharedMeterTypes::QVNAudioBufferMeter<float> item(2, n);
+    for (unsigned c = 0; c < 2; ++c)
+        for (unsigned i = 0; i < n; ++i)
+            item.buffer->getChannel(c)[i] = first + float(i);
+    item.numSamples = int32_t(n);
+    return item;
+}
+}
+
+TEST(NoiseShapingCurve, ShapeAtFortyFourPointOneKilohertz)
+{
+    const float f[] { 250.0f, 2738.6f, 30000.0f };
+    float dB[3] {};
+    noiseShapingShape(f, 3, 44100, dB);
+    EXPECT_NEAR(dB[0], 17.46f, 0.005f);
+    EXPECT_NEAR(dB[1], 0.14f, 0.005f);
+    EXPECT_NEAR(dB[2], 32.11f, 0.005f);
+}
+
+TEST(NoiseShapingCurve, StrengthAndAmountTables)
+{
+    struct
+    {
+        float bitDepth, noiseShaping, strength;
+    } strengths[] {
+        { 2, 0, 0.75f },
+        { 4, 0, 0.5f },
+        { 6, 0, 0.5f },
+        { 3.5f, 0, 0.625f },
+        { 4, 1, 0 },
+        { 4, 4, 1.1f },
+        { 0, 3, 0.75f },
+        { 4, 2.5f, 0.625f },
+        { 4, 9, 1.1f },
+    };
+    for (const auto& c : strengths)
+        EXPECT_FLOAT_EQ(noiseShapingStrength(c.bitDepth, c.noiseShaping), c.strength) << c.bitDepth << " " << c.noiseShaping;
+
+    struct
+    {
+        float amount, dB;
+    } amounts[] { { 0, -6.0206f }, { 1, -6.0206f }, { 2, -1.9382f }, { 3, 0 }, { 1.5f, -3.7417f } };
+    for (const auto& c : amounts)
+        EXPECT_NEAR(ditherAmountLevel(c.amount), c.dB, 1e-3f) << c.amount;
+
+    // No shaping: a flat line at the amount's level.
+    std::vector<float> f(109, 1000.0f), dB(109);
+    noiseShapingCurve(f.data(), 109, 48000, 2, 2, 1, dB.data());
+    for (const float v : dB)
+        EXPECT_NEAR(v, -1.9382f, 1e-3f);
+}
+
+TEST(ProductSketch, ElementsInOrderAndRowsSplitAtTheWordLength)
+{
+    struct Case
+    {
+        const char* what;
+        float bitDepth, ditherAmount;
+        uint32_t inputLow, inputHigh, outputLow;
+        bool curveHidden;
+    } cases[] {
+        { "16 Bit", 2, 2, 0, 15, 16, false },
+        { "8 Bit", 0, 2, 0, 23, 24, false },
+        { "32 Bit", 5, 2, 1, 0, 0, true },
+        { "Pass Thru", 6, 2, 1, 0, 0, true },
+        { "dither None", 2, 0, 0, 15, 16, true },
+    };
+    for (const auto& c : cases)
+    {
+        QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), nullptr);
+        ASSERT_EQ(sketch.elements.size(), 4u);
+        EXPECT_EQ(sketch.elements[0], sketch.freqResp);
+        EXPECT_EQ(sketch.elements[3], sketch.outputScope);
+        EXPECT_EQ(sketch.freqResp->getDbRange().start, -30.0f);
+        EXPECT_TRUE(sketch.inputScope->ghosted);
+
+        firstFrame(sketch, c.bitDepth, c.ditherAmount, 0);
+        EXPECT_EQ(sketch.inputScope->bitRangeLow, c.inputLow) << c.what;
+        EXPECT_EQ(sketch.inputScope->bitRangeHigh, c.inputHigh) << c.what;
+        EXPECT_EQ(sketch.outputScope->bitRangeLow, c.outputLow) << c.what;
+        EXPECT_EQ(sketch.outputScope->bitRangeHigh, 32u) << c.what;
+        for (int k = 0; k < 32; ++k)
+        {
+            EXPECT_EQ(sketch.outputScope->bars[0][size_t(k)].visible, uint32_t(k) >= c.outputLow) << c.what << k;
+            EXPECT_EQ(sketch.inputScope->bars[1][size_t(k)].visible, uint32_t(k) >= c.inputLow && uint32_t(k) <= c.inputHigh)
+                << c.what << k;
+        }
+        EXPECT_EQ(sketch.freqResp->allLayersHidden(), c.curveHidden) << c.what;
+        EXPECT_TRUE(sketch.freqResp->curvePath.isValid()) << c.what;
+    }
+}
+
+TEST(ProductSketch, BlockListenersKeepTheNewestSamples)
+{
+    QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), nullptr);
+    QVNAudioFifo& fifo = *sketch.outputScope->sampleFifo;
+    ASSERT_EQ(fifo.getCapacity(), 2048u);
+    for (int i = 0; i < 3; ++i)
+        sketch.outputBlockReceived(block(512, 0));
+    sketch.outputBlockReceived(block(264, 0));
+    ASSERT_EQ(fifo.getCount(), 1800u);
+
+    // 600 samples into 248 free places: the 352 oldest go, and the block follows the last one held.
+    sketch.outputBlockReceived(block(600, 1000));
+    EXPECT_EQ(fifo.getCount(), 2048u);
+    const float* held = fifo.getChannelData(1) + fifo.getReadPosition();
+    EXPECT_EQ(held[2047], 1599.0f);
+    EXPECT_EQ(held[2048 - 600], 1000.0f);
+    EXPECT_EQ(held[2047 - 600], 263.0f);
+    EXPECT_EQ(sketch.inputScope->sampleFifo->getCount(), 0u);
+
+    SharedMeterTypes::DataPoint<float> point;
+    EXPECT_THROW(sketch.inputBlockReceived(point), std::bad_cast);
+}
+
+TEST(ProductSketch, MetersArriveThroughTheHub)
+{
+    MeterMessaging hub(3);
+    QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), &hub);
+    hub.setBlocked(false);
+    QVNAudioBuffer<float> audio(2);
+    audio.setNumSamples(512);
+    hub.pushAudioBuffer(0, audio, 300);
+    hub.pushAudioBuffer(1, audio, 512);
+    hub.pushDataPoint(0.0f);
+    hub.dispatch();
+    EXPECT_EQ(sketch.inputScope->sampleFifo->getCount(), 300u);
+    EXPECT_EQ(sketch.outputScope->sampleFifo->getCount(), 512u);
+    sketch.statusLight->update(1 / 60.0f);
+    EXPECT_EQ(sketch.statusLight->value, 0.0f);
+    hub.clearRegistrations();
+}

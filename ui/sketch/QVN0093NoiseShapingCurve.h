@@ -1,0 +1,16 @@
+#pragma once
+
+// The noise-shaping curve the sidebar shows, in dB at given frequencies. Pure functions.
+
+// The shape of the noise-shaping filter's response at the sample rate, before strength and amount.
+void noiseShapingShape(const float* frequencies, unsigned n, double sampleRate, float* dB);
+
+// The strength of the shaping for plain bit-depth and noise-shaping values (fractional while they glide).
+float noiseShapingStrength(float bitDepth, float noiseShaping);
+
+// The level of the dither amount in dB; "None" counts as "Low".
+float ditherAmountLevel(float ditherAmount);
+
+// The shape scaled by the strength, centred on its mean and offset by the amount's level.
+void noiseShapingCurve(const float* frequencies, unsigned n, double sampleRate, float bitDepth, float ditherAmount,
+                       float noiseShaping, float* dB);
