@@ -24,6 +24,8 @@ function(qvn_link_headless_processor target)
     set(links "")
     _qvn_collect_links(${target} links)
     if("qvn_plugin" IN_LIST links)
-        target_link_libraries(${target} PRIVATE qvn_plugin_headless)
+        # The processor library first: a program that reaches it only through another library
+        # would otherwise list the headless pair before the processor that needs it.
+        target_link_libraries(${target} PRIVATE qvn_plugin qvn_plugin_headless)
     endif()
 endfunction()

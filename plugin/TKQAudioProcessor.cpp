@@ -218,12 +218,22 @@ void TKQAudioProcessor::giveAudioThreadASpareMapNode()
 
 void TKQAudioProcessor::reset()
 {
-    // The callback lock keeps the reset from overlapping a block.
+    // The callback lock keeps the reset from overlapping a block. Every block runs under it, so it
+    // also keeps the audio thread from pushing onto the render ring while the reset notice does.
     const ScopedLock lock(getCallbackLock());
-    if (dsp == nullptr)
-        return;
-    collectParameterValues(parameterValues, false);
-    sendParameterValuesToDSP(parameterValues, *dsp);
-    dsp->reset();
+    if (dsp != nullptr)
+    {
+        collectParameterValues(parameterValues, false);
+        sendParameterValuesToDSP(parameterValues, *dsp);
+        dsp->reset();
+    }
+    if (renderRing.accepts())
+        renderRing.push([](TKQEditorNotices* editor) { editor->processorReset(); });
+}
+
+std::shared_ptr<TKDrawingJSON> TKQAudioProcessor::holdDrawingData(const std::function<std::shared_ptr<TKDrawingJSON>()>& fetch)
+{
+    std::call_once(drawingDataOnce, [&] { drawingData = std::make_unique<std::shared_ptr<TKDrawingJSON>>(fetch()); });
+    return *drawingData;
 }
 } // namespace juce

@@ -5,6 +5,7 @@
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQAudioParamsForUI.h"
 #include "plugin/TKQCPUUsage.h"
+#include "plugin/TKQEditorNotices.h"
 #include "plugin/TKQHostData.h"
 #include "plugin/TKQLockFreeAsyncUpdateQueue.h"
 #include "plugin/TKQLockFreeFifo.h"
@@ -26,15 +27,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class QVNPublicDSP;
+class TKDrawingJSON;
 
 namespace juce
 {
-class TKQAudioProcessorEditor;
-
 // The plug-in instance the host drives: five host parameters, MIDI mapping and learn, the DSP
 // wrapper rebuilt per configuration, block splitting at MIDI-driven changes and the CPU load.
 //
@@ -101,6 +102,9 @@ public:
     // current values stay.
     void updateDefaultValues();
 
+    // Message thread, for each editor: the held drawing, fetched on the first call only.
+    std::shared_ptr<TKDrawingJSON> holdDrawingData(const std::function<std::shared_ptr<TKDrawingJSON>()>& fetch);
+
     // Turns a decoded event into a change at its offset; false when the map does not drive a
     // parameter with it or the value is not allowed.
     bool applyMidiMapping(const TKQMidiEvent& event, TKQParameterChangeList& changes, const TKQMidiMap& map) const;
@@ -114,8 +118,9 @@ public:
     std::mutex dspMutex;
     TKQSignals::Signal<void()> midiMapChanged;
     TKQMessageThreadEmitter midiMapChangedEmitter { midiMapChanged };
-    LockFreeFifo<TKQAudioProcessorEditor> timerRing { true };
-    LockFreeFifo<TKQAudioProcessorEditor> renderRing { true };
+    // Notices for an open editor (its timer, its render thread), dropped while none drains them.
+    LockFreeFifo<TKQEditorNotices> timerRing { true };
+    LockFreeFifo<TKQEditorNotices> renderRing { true };
     LockFreeFifo<TKQAudioProcessor> audioRing { false };
     std::mutex audioRingProducerMutex;
     // Pairs the audio thread learnt, for the message thread to store in the plug-in state.
@@ -132,6 +137,10 @@ public:
     TKQUndoManager undoManager;
     TKQParameterManager parameterManager { this, &undoManager };
     std::shared_ptr<TKQPresetController> presetController;
+    // The parsed drawing, fetched by this processor's first editor and kept for later ones, so
+    // that it is parsed again only after every holder has let it go. Message thread.
+    std::unique_ptr<std::shared_ptr<TKDrawingJSON>> drawingData;
+    std::once_flag drawingDataOnce;
     std::shared_ptr<CPUUsage> dspLoad;
     std::shared_ptr<CPUUsage> renderLoad;
     TKQHostData hostData;

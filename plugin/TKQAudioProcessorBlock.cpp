@@ -53,8 +53,24 @@ void TKQAudioProcessor::updateHostData()
     auto* playHead = getPlayHead();
     if (playHead == nullptr)
         return;
-    if (const auto position = playHead->getPosition())
-        hostData.read(*position);
+    const auto position = playHead->getPosition();
+    if (!position)
+        return;
+    hostData.read(*position);
+
+    // The notices capture at most two doubles, which std::function keeps without allocating.
+    const bool isPlaying = hostData.isPlaying.value();
+    if (isPlaying != dsp->getDSP()->getIsPlaying().value && renderRing.accepts())
+        renderRing.push([isPlaying](TKQEditorNotices* editor) { editor->transportChanged(isPlaying); });
+    if (hostData.tempo.isValid())
+    {
+        const double tempo = hostData.tempo.value();
+        const double quarterNotes = hostData.musicalPosition.value();
+        if (timerRing.accepts())
+            timerRing.push([tempo](TKQEditorNotices* editor) { editor->hostTempoChanged(tempo); });
+        if (renderRing.accepts())
+            renderRing.push([quarterNotes, tempo](TKQEditorNotices* editor) { editor->hostPositionChanged(quarterNotes, tempo); });
+    }
 }
 
 void TKQAudioProcessor::processSegments(AudioBuffer<float>& buffer, int32_t numSamples)

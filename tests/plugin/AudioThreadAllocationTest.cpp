@@ -141,3 +141,60 @@ TEST(AudioThreadAllocation, NoneAfterTheFirstBlock)
     EXPECT_EQ(processor->midiMap, replacement);
     processor->setPlayHead(nullptr);
 }
+
+namespace
+{
+// An open editor that only counts what it is told.
+class CountingEditor : public TKQEditorNotices
+{
+public:
+    void transportChanged(bool) override { ++notices; }
+    void hostPositionChanged(double, double) override { ++notices; }
+    void processorReset() override { ++notices; }
+    void hostTempoChanged(double) override { ++notices; }
+    int notices = 0;
+};
+} // namespace
+
+TEST(AudioThreadAllocation, NoneForTheNoticesToAnOpenEditor)
+{
+    ScopedJuceInitialiser_GUI messageThread;
+    constexpr int blockSize = 128;
+    auto processor = preparedProcessor(blockSize);
+    FakePlayHead playHead;
+    playHead.position.setBpm(140.0);
+    playHead.position.setPpqPosition(2.0);
+    processor->setPlayHead(&playHead);
+    CountingEditor editor;
+    processor->renderRing.drain(&editor);
+    processor->timerRing.drain(&editor);
+
+    std::vector<AudioBuffer<float>> blocks;
+    for (int i = 0; i < 300; ++i)
+        blocks.push_back(sine(blockSize));
+    MidiBuffer midi;
+    int counted = -1;
+    std::thread audio([&] {
+        // More blocks than the rings hold, the transport flipping every block: the rings fill,
+        // and later pushes reuse slots whose notices were run. Counted from the second block on.
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            playHead.position.setIsPlaying(i % 2 == 0);
+            processor->processBlock(blocks[i], midi);
+            countAllocations = true;
+            if (i == 150)
+            {
+                processor->renderRing.drain(&editor);
+                processor->timerRing.drain(&editor);
+            }
+        }
+        countAllocations = false;
+        counted = allocations.exchange(0);
+    });
+    audio.join();
+
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(frees.exchange(0), 0);
+    EXPECT_GT(editor.notices, 3 * TKQAudioProcessor::LockFreeFifo<TKQEditorNotices>::capacity / 2);
+    processor->setPlayHead(nullptr);
+}
