@@ -89,8 +89,10 @@ void TKQPresetView::resetButtons()
 {
     for (auto& record : buttons)
     {
+        // A running value comes to rest on the next frame.
         for (auto& animation : record.button->getPainter()->animations)
-            animation.reset();
+            if (animation.isRunning())
+                animation.requestStop();
         record.button->resetMouseState();
         record.button->scaffold->markPaintDirty();
     }

@@ -42,13 +42,6 @@ public:
     float getDuration() const { return duration.load(); }
     bool hasFinishedNotice() const { return finishedNotice.load(); }
 
-    // Message thread: back to the initial state, at rest with progress 1 (a panel shown again).
-    void reset()
-    {
-        running.store(false);
-        progress.store(1.0f);
-    }
-
     // Message thread, before the first frame.
     void setAnimate(bool enabled) { animate.store(enabled); }
     void setRepeats(int32_t count, int32_t step = 1)
