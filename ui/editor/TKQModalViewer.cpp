@@ -23,11 +23,6 @@ uint32_t alphaByte(float alpha)
 }
 } // namespace
 
-bool TKQModalViewer::ModalSettings::operator==(const ModalSettings& other) const
-{
-    return closable == other.closable && values == other.values;
-}
-
 void TKQModalViewer::Painter::paint(SkCanvas* canvas)
 {
     const uint32_t surface = scaffold != nullptr ? scaffold->findColour(juce::TKQLookAndFeel::modalSurfaceColourId) : 0;

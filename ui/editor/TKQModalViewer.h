@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/TKQModalSettings.h"
 #include "ui/controls/TKQTextButton.h"
 #include "ui/render/TKQComponent.h"
 
@@ -18,14 +19,7 @@
 class TKQModalViewer : public juce::TKQMetaComponentWithBackground, public juce::AsyncUpdater, public TKQSignals::Trackable
 {
 public:
-    struct ModalSettings
-    {
-        bool closable = false;
-        // 0: the preset form's kind; 3: the preset's uuid; forms may use further keys.
-        std::map<int, juce::var> values;
-
-        bool operator==(const ModalSettings& other) const;
-    };
+    using ModalSettings = TKQModalSettings;
 
     // Fills the layer with the surface colour at the backdrop alpha, replacing what was there.
     class Painter : public juce::TKQSkiaComponent::PainterBase

@@ -1,0 +1,264 @@
+#include "BrowserFixture.h"
+#include "PointerEvents.h"
+
+#include "ui/presets/TKQPresetComponent.h"
+#include "ui/render/PixelCheck.h"
+#include "ui/render/TKQLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PresetList : public BrowserFixture
+{
+protected:
+    // A list laid out at width, as the view does it.
+    std::shared_ptr<TKQPresetComponent> buildList(int width = 383)
+    {
+        auto list = std::make_shared<TKQPresetComponent>(controller);
+        list->setSize(width, 0);
+        list->updateLayout();
+        return list;
+    }
+
+    TKQHeaderElement& userSection(TKQPresetComponent& list) { return *list.getHeaders()[0]; }
+};
+
+struct MenuRecorder : TKQSignals::Trackable
+{
+    void requested(std::string uuid) { uuids.push_back(uuid); }
+    std::vector<std::string> uuids;
+};
+
+TKPresetRecord recordNamed(const char* name, const char* note)
+{
+    TKPresetRecord record;
+    record.name = juce::String::fromUTF8(name);
+    record.note = juce::String::fromUTF8(note);
+    record.uuid = "x";
+    return record;
+}
+
+// Paints a component's layer where it lies in the list (the render side's copy of its size set here).
+void paintLayer(juce::TKQSkiaComponent& component, juce::Point<int> at, SkCanvas* canvas)
+{
+    component.scaffold->bounds = component.getBounds();
+    canvas->save();
+    canvas->translate(static_cast<float>(at.x), static_cast<float>(at.y));
+    component.scaffold->loadPainter()->paint(canvas);
+    canvas->restore();
+}
+
+void paintList(TKQPresetComponent& list, SkCanvas* canvas)
+{
+    for (const auto& header : list.getHeaders())
+    {
+        paintLayer(*header, header->getPosition(), canvas);
+        for (const auto& row : header->getRows())
+            if (row->isVisible())
+                paintLayer(*row, header->getPosition() + row->getPosition(), canvas);
+        paintLayer(header->getToggleButton(), header->getPosition(), canvas);
+    }
+}
+} // namespace
+
+// The row is as high as its text + 3: one line with or without a note, more lines when name and note
+// wrap; the layout is kept for the same width while the size stays.
+TEST_F(PresetList, RowHeightIsTheTextHeightPlusThreeAndGrowsWhenItWraps)
+{
+    start();
+    TKQPresetElement plain(controller, recordNamed("Mine", ""), 0);
+    TKQPresetElement noted(controller, recordNamed("Mine", "warm"), 1);
+    TKQPresetElement wrapped(controller, recordNamed("A preset with a long name", "and a note that needs more lines"), 2);
+
+    const int single = plain.heightForWidth(300);
+    EXPECT_GT(single, 10);
+    EXPECT_LT(single, 30);
+    EXPECT_EQ(noted.heightForWidth(300), single);
+    const int tall = wrapped.heightForWidth(140);
+    EXPECT_GE(tall - 3, 2 * (single - 3) - 1);
+    EXPECT_EQ(wrapped.getBounds(), juce::Rectangle<int>(0, 0, 140, tall));
+    EXPECT_EQ(wrapped.heightForWidth(140), tall);
+    EXPECT_EQ(wrapped.heightForWidth(1000), single);
+}
+
+// User sections come first; an open section is 20 + its rows + 2 high, a closed one 21, an open one
+// without rows 22; the sections are stacked and the list is their sum.
+TEST_F(PresetList, SectionsAreStackedUserFirstWithTheirHeights)
+{
+    start();
+    ASSERT_EQ(controller->sections.size(), 3u);
+    controller->sections[0].expanded = true;
+    controller->sections[1].expanded = false;
+    controller->sections[2].expanded = false;
+    auto list = buildList();
+    const auto& headers = list->getHeaders();
+
+    EXPECT_FALSE(headers[0]->isFactorySection());
+    EXPECT_TRUE(headers[1]->isFactorySection());
+    int rows = 0;
+    int rowY = 21;
+    for (const auto& row : headers[0]->getRows())
+    {
+        EXPECT_EQ(row->getY(), rowY);
+        EXPECT_EQ(row->getWidth(), 383);
+        rowY += row->getHeight();
+        rows += row->getHeight();
+    }
+    EXPECT_EQ(headers[0]->getBounds(), juce::Rectangle<int>(0, 0, 383, 20 + rows + 2));
+    EXPECT_EQ(headers[1]->getBounds(), juce::Rectangle<int>(0, 20 + rows + 2, 383, 21));
+    EXPECT_EQ(headers[2]->getBounds(), juce::Rectangle<int>(0, 20 + rows + 2 + 21, 383, 21));
+    EXPECT_EQ(list->getHeight(), 20 + rows + 2 + 42);
+    EXPECT_EQ(headers[0]->getDropMarker().getBounds(), juce::Rectangle<int>(0, 20, 383, rows + 2));
+    EXPECT_TRUE(headers[2]->getPainter()->isLastSection.load());
+    EXPECT_FALSE(headers[1]->getPainter()->isLastSection.load());
+
+    TKQHeaderElement empty(controller, 0, false, 0, {});
+    EXPECT_EQ(TKQPresetComponent::sectionHeight(empty, *controller, 383), 22);
+    TKQHeaderElement unknown(controller, 7, true, 0, {});
+    EXPECT_EQ(TKQPresetComponent::sectionHeight(unknown, *controller, 383), 21);
+}
+
+// Any press on a section toggles it (two presses leave it as it was) and relays the list; a preset made
+// current in a closed section opens that section alone.
+TEST_F(PresetList, HeadersOpenAndCloseAndFollowTheCurrentPreset)
+{
+    start();
+    controller->sections[0].expanded = true;
+    auto list = buildList();
+    TKQHeaderElement& lofi = *list->getHeaders()[2];
+    PointerEvents pointer(lofi);
+
+    lofi.mouseDown(pointer.down(100, 10));
+    EXPECT_TRUE(controller->sections[2].expanded);
+    EXPECT_EQ(lofi.getToggleButton().getCurrentState(), 1u);
+    EXPECT_TRUE(lofi.getRows()[0]->isVisible());
+    EXPECT_EQ(lofi.getHeight(), 20 + lofi.getRows()[0]->getHeight() + lofi.getRows()[1]->getHeight() + 2);
+    lofi.mouseDown(pointer.down(100, 10));
+    lofi.mouseDown(pointer.down(5, 5, 0, 1, true));
+    EXPECT_TRUE(controller->sections[2].expanded);
+    lofi.getToggleButton().clicked.emit(0, 0);
+    EXPECT_FALSE(controller->sections[2].expanded);
+    EXPECT_EQ(lofi.getHeight(), 21);
+    EXPECT_FALSE(lofi.getRows()[0]->isVisible());
+
+    // Arrow down from the last user preset into the closed Mastering section.
+    controller->loadPreset(indexOf("u-3"), TKQPresetController::undoableLoad, true);
+    EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(controller->currentPresetIndex, indexOf("f-1"));
+    EXPECT_TRUE(controller->sections[1].expanded);
+    EXPECT_FALSE(controller->sections[2].expanded);
+    EXPECT_EQ(list->getHeaders()[1]->getHeight(), 20 + list->getHeaders()[1]->getRows()[0]->getHeight() * 2 + 2);
+    EXPECT_EQ(list->getHeaders()[2]->getY(), list->getHeaders()[1]->getBottom());
+}
+
+// Arrows step through the whole list with any modifiers; at either end nothing happens and the key
+// goes on; other keys are not taken.
+TEST_F(PresetList, ArrowKeysStepThroughTheListInOrder)
+{
+    start();
+    auto list = buildList();
+    const unsigned int last = static_cast<unsigned int>(controller->presets.size() - 1);
+    struct Case
+    {
+        unsigned int from;
+        int key;
+        int mods;
+        bool consumed;
+        unsigned int to;
+    };
+    const Case cases[] = {
+        { 0, juce::KeyPress::upKey, 0, false, 0 },
+        { 0, juce::KeyPress::leftKey, 0, false, 0 },
+        { 0, juce::KeyPress::downKey, 0, true, 1 },
+        { 1, juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, true, 2 },
+        { 2, juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, true, 1 },
+        { 3, juce::KeyPress::leftKey, juce::ModifierKeys::altModifier, true, 2 },
+        { last, juce::KeyPress::downKey, 0, false, last },
+        { 1, juce::KeyPress::returnKey, 0, false, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
+        controller->loadPreset(c.from, TKQPresetController::undoableLoad, true);
+        EXPECT_EQ(list->keyPressed(juce::KeyPress(c.key, juce::ModifierKeys(c.mods), 0)), c.consumed);
+        EXPECT_EQ(controller->currentPresetIndex, c.to);
+    }
+}
+
+// Dragging the first user row below the second shows the line at the top of the third and, on
+// release, moves the preset in the user file; a small drag shows nothing and moves nothing; a factory
+// row loads but never drags; a popup click asks for the menu and loads nothing.
+TEST_F(PresetList, RowsLoadDragAndAskForTheMenu)
+{
+    start();
+    controller->sections[0].expanded = true;
+    controller->sections[1].expanded = true;
+    auto list = buildList();
+    TKQHeaderElement& user = userSection(*list);
+    MenuRecorder menus;
+    user.menuRequested.connect(&MenuRecorder::requested, &menus);
+    auto& rows = user.getRows();
+    const int rowHeight = rows[0]->getHeight();
+    auto& marker = user.getDropMarker();
+
+    PointerEvents first(*rows[0]);
+    rows[0]->mouseDown(first.down(50, 5));
+    EXPECT_EQ(controller->currentPresetIndex, indexOf("u-1"));
+    rows[0]->mouseDrag(first.drag(50, 5 + rowHeight / 2));
+    EXPECT_TRUE(marker.dragging);
+    EXPECT_FALSE(marker.painter->markerVisible.load());
+    rows[0]->mouseDrag(first.drag(50, 5 + rowHeight / 2 + 1));
+    EXPECT_TRUE(marker.painter->markerVisible.load());
+    EXPECT_EQ(marker.painter->markerY.load(), rows[2]->getY() - marker.getY());
+    rows[0]->mouseUp(first.up(50, 5 + rowHeight / 2 + 1, 0, true));
+    EXPECT_FALSE(marker.dragging);
+    EXPECT_FALSE(marker.isVisible());
+    EXPECT_EQ(userOrder(), std::vector<std::string>({ "u-2", "u-1", "u-3" }));
+
+    // The old list is still whole after the reload; drag its (old) third row a little: no move.
+    PointerEvents third(*rows[2]);
+    rows[2]->mouseDown(third.down(50, 5));
+    rows[2]->mouseDrag(third.drag(50, 0));
+    EXPECT_FALSE(marker.painter->markerVisible.load());
+    rows[2]->mouseUp(third.up(50, 0, 0, true));
+    EXPECT_EQ(userOrder(), std::vector<std::string>({ "u-2", "u-1", "u-3" }));
+
+    TKQHeaderElement& mastering = *list->getHeaders()[1];
+    PointerEvents factory(*mastering.getRows()[0]);
+    mastering.getRows()[0]->mouseDown(factory.down(50, 5));
+    mastering.getRows()[0]->mouseDrag(factory.drag(50, 40));
+    EXPECT_EQ(controller->currentPresetIndex, indexOf("f-1"));
+    EXPECT_FALSE(mastering.getDropMarker().dragging);
+    mastering.getRows()[0]->mouseUp(factory.up(50, 40, 0, true));
+
+    PointerEvents popup(*rows[1]);
+    rows[1]->mouseDown(popup.down(50, 5, 0, 1, true));
+    EXPECT_EQ(menus.uuids, std::vector<std::string>({ rows[1]->getRecord().uuid.toStdString() }));
+    EXPECT_EQ(controller->currentPresetIndex, indexOf("f-1"));
+}
+
+// Rows with the highlight and accent bar (current), the star (default) and a wrapped note; an open
+// user section with its line under the header, closed factory sections, the last without a bottom
+// line; in the light and the dark theme.
+TEST_F(PresetList, RowsAndHeadersGolden)
+{
+    start(R"({"TS3X": {"favorite": "u-2", "sections": [{"section": "User", "presets": [
+        {"name": "Mine", "note": "warm and wide, for the master bus of long sessions", "uuid": "u-1", "values": {"1": 4}},
+        {"name": "Second", "uuid": "u-2", "values": {"1": 3}},
+        {"name": "Third", "uuid": "u-3", "values": {"1": 1}}]}]}})");
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    for (const int mode : { 0, 1 })
+    {
+        lookAndFeel->setDarkMode(mode);
+        controller->loadPreset(indexOf("u-2"), TKQPresetController::undoableLoad, true);
+        controller->sections[0].expanded = true;
+        auto list = buildList(240);
+        TestRaster raster(240, list->getHeight());
+        const uint32_t panel = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId);
+        raster.canvas()->clear(panel | 0xff000000u);
+        paintList(*list, raster.canvas());
+        EXPECT_GOLDEN(raster, mode == 1 ? "rows_and_headers_dark" : "rows_and_headers_light");
+    }
+    lookAndFeel->setDarkMode(0);
+}

@@ -1,0 +1,236 @@
+#include "BrowserFixture.h"
+#include "PointerEvents.h"
+
+#include "ui/presets/TKQPresetView.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+struct Requests : TKQSignals::Trackable
+{
+    void closed() { ++closes; }
+    void modal(TKQModalSettings settings) { forms.push_back(settings); }
+    void menuOpen(bool open) { menuStates.push_back(open); }
+    int closes = 0;
+    std::vector<TKQModalSettings> forms;
+    std::vector<bool> menuStates;
+};
+
+class PresetView : public BrowserFixture
+{
+protected:
+    // The view at the editor's size, shown (which reloads) and rebuilt as the next loop turn would.
+    void openView()
+    {
+        view = std::make_unique<TKQPresetView>(controller);
+        view->closeRequested.connect(&Requests::closed, &requests);
+        view->modalRequested.connect(&Requests::modal, &requests);
+        view->popupMenuOpenChanged.connect(&Requests::menuOpen, &requests);
+        view->setBounds(0, 0, 391, 260);
+        view->setVisible(true);
+        EXPECT_TRUE(view->isUpdatePending());
+        view->handleUpdateNowIfNeeded();
+    }
+
+    std::unique_ptr<TKQPresetView> view;
+    Requests requests;
+};
+
+// (item id, text) of a menu, the header as id 0.
+std::vector<std::pair<int, std::string>> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<std::pair<int, std::string>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        items.emplace_back(it.getItem().itemID, it.getItem().text.toStdString());
+    return items;
+}
+
+TKQModalSettings form(int kind, std::optional<std::string> uuid)
+{
+    TKQModalSettings settings;
+    settings.closable = true;
+    settings.values[0] = kind;
+    if (uuid)
+        settings.values[3] = juce::String(*uuid);
+    return settings;
+}
+} // namespace
+
+// The title band's buttons sit at (2, 2), (26, 2) and (w - 22, 2); the list starts below the band's
+// middle and the view starts hidden.
+TEST_F(PresetView, BandButtonsAndViewportAreLaidOut)
+{
+    start();
+    TKQPresetView hidden(controller);
+    EXPECT_FALSE(hidden.isVisible());
+    openView();
+    EXPECT_EQ(view->getButtons()[0].button->getBounds(), juce::Rectangle<int>(2, 2, 20, 20));
+    EXPECT_EQ(view->getButtons()[1].button->getBounds(), juce::Rectangle<int>(26, 2, 20, 20));
+    EXPECT_EQ(view->getButtons()[2].button->getBounds(), juce::Rectangle<int>(369, 2, 20, 20));
+    EXPECT_EQ(view->getViewport().getBounds(), juce::Rectangle<int>(0, 24, 391, 236));
+    EXPECT_EQ(view->getPresetList()->getWidth(), 391);
+    EXPECT_TRUE(view->getPresetList()->getWantsKeyboardFocus());
+}
+
+// The keys with a user and with a factory preset current: Escape closes, n asks for the Save form, f
+// makes the recorded preset the default; e, u, Delete and Backspace ask for a form only for a user preset.
+TEST_F(PresetView, KeysRequestFormsForUserPresetsOnly)
+{
+    start();
+    openView();
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    const juce::KeyPress deleteKey(juce::KeyPress::deleteKey);
+    const juce::KeyPress backspace(juce::KeyPress::backspaceKey);
+    auto text = [](char c) { return juce::KeyPress(c, juce::ModifierKeys(), c); };
+    struct Case
+    {
+        const char* current;
+        juce::KeyPress key;
+        bool handled;
+        std::optional<TKQModalSettings> request;
+        int closes;
+    };
+    const Case cases[] = {
+        { "u-3", escape, true, std::nullopt, 1 },
+        { "u-3", text('n'), true, form(0, std::nullopt), 0 },
+        { "u-3", juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N'), false, std::nullopt, 0 },
+        { "u-3", text('e'), true, form(2, "u-3"), 0 },
+        { "u-3", text('u'), true, form(1, "u-3"), 0 },
+        { "u-3", deleteKey, true, form(3, "u-3"), 0 },
+        { "u-3", backspace, true, form(3, "u-3"), 0 },
+        { "u-3", text('x'), false, std::nullopt, 0 },
+        { "f-2", text('e'), false, std::nullopt, 0 },
+        { "f-2", backspace, false, std::nullopt, 0 },
+        { "f-2", escape, true, std::nullopt, 1 },
+        { "f-2", text('n'), true, form(0, std::nullopt), 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.current << " " << c.key.getTextDescription());
+        controller->loadPreset(indexOf(c.current), TKQPresetController::undoableLoad, true);
+        requests.closes = 0;
+        requests.forms.clear();
+        EXPECT_EQ(view->keyPressed(c.key), c.handled);
+        EXPECT_EQ(requests.closes, c.closes);
+        ASSERT_EQ(requests.forms.size(), c.request ? 1u : 0u);
+        if (c.request)
+        {
+            EXPECT_EQ(requests.forms[0], *c.request);
+        }
+    }
+
+    controller->loadPreset(indexOf("f-2"), TKQPresetController::undoableLoad, true);
+    EXPECT_TRUE(view->keyPressed(text('f')));
+    EXPECT_EQ(controller->defaultPresetIndex, indexOf("f-2"));
+}
+
+// The menu names the preset in curly quotes; a factory preset offers Make Default only, a user preset
+// also Edit, Update and Delete. Choices become requests for the chosen uuid; a dismissed menu only
+// reports that it closed.
+TEST_F(PresetView, PresetMenuOffersItemsBySourceAndActsOnTheChoice)
+{
+    start();
+    openView();
+    using Items = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("f-2"))),
+              Items({ { 0, "\xe2\x80\x9c"
+                           "16 Bit\xe2\x80\x9d" },
+                      { 1, "Make Default" } }));
+    EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("u-1"))),
+              Items({ { 0, "\xe2\x80\x9cMine\xe2\x80\x9d" }, { 1, "Make Default" }, { 2, "Edit" }, { 3, "Update" }, { 4, "Delete" } }));
+
+    TKQPresetView::presetMenuFinished(0, view.get(), "u-1");
+    TKQPresetView::presetMenuFinished(3, view.get(), "u-1");
+    TKQPresetView::presetMenuFinished(4, view.get(), "u-3");
+    TKQPresetView::presetMenuFinished(1, view.get(), "u-3");
+    TKQPresetView::presetMenuFinished(3, nullptr, "u-1");
+    EXPECT_EQ(requests.menuStates, std::vector<bool>({ false, false, false, false }));
+    EXPECT_EQ(requests.forms, std::vector<TKQModalSettings>({ form(1, "u-1"), form(3, "u-3") }));
+    EXPECT_EQ(controller->defaultPresetIndex, indexOf("u-3"));
+}
+
+// What needs a missing preset does nothing: a menu for an unknown uuid, the gear without a current
+// preset, Make Default and "f" for a recorded preset that is gone; none of it throws out of a handler.
+TEST_F(PresetView, MissingPresetsMakeCommandsNoOps)
+{
+    start();
+    openView();
+    view->showPresetMenu(QVNChecked<std::string>("gone"));
+    EXPECT_TRUE(requests.menuStates.empty());
+    EXPECT_THROW(TKQPresetView::makeDefault(*controller, "gone"), std::runtime_error);
+    const unsigned int defaultBefore = controller->defaultPresetIndex;
+    TKQPresetView::presetMenuFinished(1, view.get(), "gone");
+    EXPECT_EQ(requests.menuStates, std::vector<bool>({ false }));
+    requests.menuStates.clear();
+    processor->pluginState.setLastPresetRecorded("gone");
+    EXPECT_TRUE(view->keyPressed(juce::KeyPress('f', juce::ModifierKeys(), 'f')));
+    EXPECT_EQ(controller->defaultPresetIndex, defaultBefore);
+
+    folders.writeUser("");
+    folders.writeFactory("");
+    controller->reloadPresets();
+    view->handleUpdateNowIfNeeded();
+    EXPECT_TRUE(view->getPresetList()->getHeaders().empty()) << controller->sections.size() << " " << controller->presets.size();
+    view->getButtons()[1].button->clicked.emit(0, 1);
+    EXPECT_TRUE(requests.menuStates.empty());
+    for (const juce::KeyPress& key : { juce::KeyPress('e', juce::ModifierKeys(), 'e'), juce::KeyPress(juce::KeyPress::backspaceKey) })
+        EXPECT_FALSE(view->keyPressed(key));
+    EXPECT_FALSE(view->getPresetList()->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+}
+
+// The current row scrolls into view with the least movement: its bottom to the view's bottom when it
+// was below, its top to the view's top when above; a row already visible leaves the list alone.
+TEST_F(PresetView, CurrentRowScrollsIntoViewWithTheLeastMovement)
+{
+    std::string user = R"({"TS3X": {"sections": [{"section": "Many", "presets": [)";
+    for (int i = 0; i < 30; ++i)
+        user += std::string(i ? "," : "") + R"({"name": "Preset )" + std::to_string(i) + R"(", "uuid": "m-)"
+                + std::to_string(i) + R"(", "values": {"1": 2}})";
+    user += "]}]}}";
+    start(user, "");
+    controller->loadPreset(0, TKQPresetController::undoableLoad, true);
+    openView();
+    TKQViewport& viewport = view->getViewport();
+    EXPECT_EQ(viewport.getViewArea().getY(), 0);
+    EXPECT_TRUE(viewport.getVerticalScrollBar().isVisible());
+
+    const auto& rows = view->getPresetList()->getHeaders()[0]->getRows();
+    controller->loadPreset(25, TKQPresetController::undoableLoad, true);
+    const juce::Rectangle<int> area = viewport.getViewArea();
+    EXPECT_EQ(area.getBottom(), rows[25]->getBottom());
+    EXPECT_EQ(area.getHeight(), 236);
+
+    controller->loadPreset(24, TKQPresetController::undoableLoad, true); // visible: no movement
+    EXPECT_EQ(viewport.getViewArea(), area);
+    controller->loadPreset(2, TKQPresetController::undoableLoad, true);
+    EXPECT_EQ(viewport.getViewArea().getY(), rows[2]->getY());
+}
+
+// A reload (here after a drag in the user section) schedules one rebuild for the next loop turn: the
+// handler's list lives on until then, and the new list keeps the open sections.
+TEST_F(PresetView, RebuildWaitsUntilTheHandlerReturned)
+{
+    start();
+    openView();
+    const auto oldList = view->getPresetList();
+    TKQHeaderElement& user = *oldList->getHeaders()[0];
+    ASSERT_TRUE(controller->sections[0].expanded);
+    const auto& rows = user.getRows();
+    PointerEvents pointer(*rows[0]);
+    rows[0]->mouseDown(pointer.down(50, 5));
+    rows[0]->mouseDrag(pointer.drag(50, 5 + rows[0]->getHeight() * 3 / 2));
+    rows[0]->mouseUp(pointer.up(50, 5 + rows[0]->getHeight() * 3 / 2, 0, true));
+    EXPECT_EQ(userOrder(), std::vector<std::string>({ "u-2", "u-1", "u-3" }));
+    EXPECT_EQ(view->getPresetList(), oldList);
+    EXPECT_TRUE(view->isUpdatePending());
+
+    view->handleUpdateNowIfNeeded();
+    EXPECT_NE(view->getPresetList(), oldList);
+    const auto& newRows = view->getPresetList()->getHeaders()[0]->getRows();
+    EXPECT_EQ(newRows[0]->getRecord().uuid, "u-2");
+    EXPECT_TRUE(newRows[0]->isVisible());
+    EXPECT_EQ(view->getViewport().getViewedComponent(), view->getPresetList());
+}

@@ -1,0 +1,124 @@
+#include "ui/presets/TKQPresetElement.h"
+
+#include "ui/presets/TKQPresetLookups.h"
+#include "ui/render/TKQLookAndFeel.h"
+#include "ui/render/sk/SkPaint.h"
+#include "ui/render/text/TKQShapedText.h"
+
+namespace
+{
+constexpr uint32_t outline = 0xff111111;
+const char* const separator = "\xe2\x80\x89\xe2\x80\x93\xe2\x80\x89"; // thin space, en dash, thin space
+const char* const starGlyph = "\xee\xa4\x87";                         // U+E907
+
+uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha << 24); }
+
+// Each of red, green and blue times 0.8333333, truncated; opaque.
+uint32_t accentBarColour(uint32_t colour)
+{
+    uint32_t result = 0xff000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+        result |= static_cast<uint32_t>(static_cast<float>((colour >> shift) & 0xffu) * 0.8333333f) << shift;
+    return result;
+}
+} // namespace
+
+void TKQPresetElement::Painter::paint(SkCanvas* canvas)
+{
+    if (scaffold == nullptr)
+        return;
+    const float w = static_cast<float>(scaffold->bounds.getWidth());
+    const float h = static_cast<float>(scaffold->bounds.getHeight());
+    const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
+
+    if (rowIndex == currentIndex.load())
+    {
+        const uint32_t highlight = scaffold->findColour(juce::TKQLookAndFeel::accentColourId);
+        SkPaint paint;
+        paint.setColor(highlight);
+        canvas->drawRect(SkRect::MakeXYWH(0, 0, w, h), paint);
+        paint.setColor(accentBarColour(highlight));
+        canvas->drawRect(SkRect::MakeXYWH(0, 0, 4, h), paint);
+    }
+    if (rowIndex == favoriteIndex.load())
+        drawAlignedText(canvas, starGlyph, TKQTextStyle(3, text, 1, outline, 0, 18.0f), 1, { 4, 0 }, { 28, 20 });
+    if (auto laidOut = paragraph.load())
+        laidOut->draw(canvas, 0, 0, { static_cast<float>(textLeft), 1.25f }, { w, h });
+}
+
+TKQPresetElement::TKQPresetElement(std::shared_ptr<TKQPresetController> controllerToUse, const TKPresetRecord& recordToShow,
+                                   uint32_t index)
+    : controller(std::move(controllerToUse)),
+      record(recordToShow),
+      listIndex(index),
+      painter(std::make_shared<Painter>(static_cast<int32_t>(index)))
+{
+    painter->favoriteIndex.store(static_cast<int32_t>(controller->defaultPresetIndex));
+    const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);
+    painter->currentIndex.store(current.isValid() ? static_cast<int32_t>(current.value()) : -1);
+    painter->scaffold = scaffold.get();
+    setPainter(painter);
+    setInterceptsMouseClicks(true, true);
+    setWantsKeyboardFocus(true);
+    controller->currentPresetIndexChanged.connect(&TKQPresetElement::setCurrentIndex, this);
+    controller->defaultPresetChanged.connect(&TKQPresetElement::updateFavorite, this);
+}
+
+int TKQPresetElement::heightForWidth(int width)
+{
+    if (width != layoutWidth)
+    {
+        const int scrollBarWidth = getLookAndFeel().getDefaultScrollbarWidth();
+        const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
+        auto paragraph = std::make_shared<TKQParagraph>();
+        paragraph->reset(false);
+        paragraph->addText(record.name.toStdString(), TKQTextStyle(0, text, 0, outline, 0, 14.0f));
+        if (record.note.isNotEmpty())
+        {
+            paragraph->addText(separator, TKQTextStyle(1, withAlpha(text, 0x40), 0, outline, 0, 14.0f));
+            paragraph->addText(record.note.toStdString(), TKQTextStyle(1, withAlpha(text, 0x80), 0, outline, 0, 14.0f));
+        }
+        paragraph->layout(static_cast<float>(width - scrollBarWidth - textLeft));
+        const auto* laidOut = paragraph->laidOut();
+        layoutHeight = laidOut != nullptr ? static_cast<int32_t>(laidOut->getHeight()) : 0;
+        layoutWidth = width;
+        painter->paragraph.store(std::move(paragraph));
+        scaffold->markPaintDirty();
+    }
+    const int height = layoutHeight + 3;
+    setBounds(getX(), getY(), width, height);
+    return height;
+}
+
+void TKQPresetElement::setCurrentIndex(unsigned int index)
+{
+    painter->currentIndex.store(static_cast<int32_t>(index));
+    scaffold->markPaintDirty();
+}
+
+void TKQPresetElement::updateFavorite()
+{
+    painter->favoriteIndex.store(static_cast<int32_t>(controller->defaultPresetIndex));
+    scaffold->markPaintDirty();
+}
+
+void TKQPresetElement::mouseDown(const juce::MouseEvent& event)
+{
+    presetMouseEvent.emit(record.uuid.toStdString(), event, false);
+}
+
+void TKQPresetElement::mouseDrag(const juce::MouseEvent& event)
+{
+    presetMouseEvent.emit(record.uuid.toStdString(), event, false);
+}
+
+void TKQPresetElement::mouseUp(const juce::MouseEvent& event)
+{
+    presetMouseEvent.emit(record.uuid.toStdString(), event, true);
+}
+
+void TKQPresetElement::resized()
+{
+    layoutWidth = 0;
+    layoutHeight = 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/render/TKQComponent.h"
+#include "ui/render/text/TKQParagraph.h"
+
+#include "plugin/TKPresetRecord.h"
+#include "plugin/TKQPresetController.h"
+#include "plugin/TKQSignals.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+// One row of the preset list: the name and the note, a highlight while the preset is current and a
+// star while it is the default. It passes every press, drag and release to its section through
+// presetMouseEvent. Message thread, except the painter (render thread).
+class TKQPresetElement : public juce::TKQComponent, public TKQSignals::Trackable
+{
+public:
+    static constexpr int textLeft = 28;
+
+    class Painter : public juce::TKQSkiaComponent::PainterBase
+    {
+    public:
+        explicit Painter(int32_t rowIndex) : rowIndex(rowIndex) {}
+        void paint(SkCanvas* canvas) override;
+
+        // A published paragraph is never changed; each layout publishes a new one.
+        std::atomic<std::shared_ptr<const TKQParagraph>> paragraph;
+        const int32_t rowIndex;
+        std::atomic<int32_t> currentIndex { -1 };
+        std::atomic<int32_t> favoriteIndex { -1 };
+    };
+
+    TKQPresetElement(std::shared_ptr<TKQPresetController> controller, const TKPresetRecord& record, uint32_t listIndex);
+
+    // Lays the text out for the row width (reused while width and size stay), sizes the row to the text
+    // height + 3 and returns that height.
+    int heightForWidth(int width);
+    void setCurrentIndex(unsigned int index);
+    void updateFavorite();
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    bool keyPressed(const juce::KeyPress&) override { return false; }
+    void resized() override;
+
+    uint32_t getListIndex() const { return listIndex; }
+    const TKPresetRecord& getRecord() const { return record; }
+    const std::shared_ptr<Painter>& getPainter() const { return painter; }
+
+    // (uuid, event, whether the event is a release)
+    TKQSignals::Signal<void(std::string, const juce::MouseEvent&, bool)> presetMouseEvent;
+
+private:
+    std::shared_ptr<TKQPresetController> controller;
+    TKPresetRecord record;
+    uint32_t listIndex;
+    int32_t layoutWidth = 0;
+    int32_t layoutHeight = 0;
+    std::shared_ptr<Painter> painter;
+};

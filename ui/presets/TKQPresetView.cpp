@@ -1,0 +1,359 @@
+#include "ui/presets/TKQPresetView.h"
+
+#include "ui/controls/TKQUnitGlyphs.h"
+#include "ui/controls/keys.h"
+#include "ui/presets/TKQPresetLookups.h"
+#include "ui/render/TKQLookAndFeel.h"
+#include "ui/render/sk/SkPaint.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace
+{
+constexpr int toolbarBand = 24;
+constexpr int buttonSize = 20;
+const char* const plusGlyph = "\xee\x88\xbb";  // U+E23B
+const char* const gearGlyph = "\xee\x84\x84";  // U+E104
+const char* const closeGlyph = "\xee\xa4\x86"; // U+E906
+} // namespace
+
+void TKQPresetView::Painter::paint(SkCanvas* canvas)
+{
+    if (scaffold == nullptr)
+        return;
+    const uint32_t panel = scaffold->findColour(juce::TKQLookAndFeel::panelColourId);
+    SkPaint paint;
+    paint.setColor((panel & 0x00ffffffu) | 0xf2000000u);
+    canvas->drawPaint(paint);
+}
+
+TKQPresetView::TKQPresetView(const std::shared_ptr<TKQPresetController>& controllerToUse)
+    : toolbar(std::make_shared<TKQPresetToolbar>()),
+      buttons { ToolbarButton { 0, nullptr, plusGlyph }, ToolbarButton { 0, nullptr, gearGlyph },
+                ToolbarButton { 1, nullptr, closeGlyph } },
+      controller(controllerToUse),
+      painter(std::make_shared<Painter>())
+{
+    juce::Component::setVisible(false);
+    painter->scaffold = scaffold.get();
+    setPainter(painter);
+    setInterceptsMouseClicks(true, true);
+    setWantsKeyboardFocus(false);
+
+    controller->presetsReloaded.connect(&TKQPresetView::reloaded, this);
+    controller->currentPresetIndexChanged.connect(&TKQPresetView::currentPresetChanged, this);
+
+    viewport.setScrollBarsShown(true, false);
+    addAndMakeVisible(viewport);
+
+    createButtons();
+    for (auto& record : buttons)
+        record.button->clicked.connect(&TKQPresetView::buttonClicked, this);
+
+    ownedChildren.push_back(toolbar);
+    addAndMakeVisible(*toolbar);
+    for (auto& record : buttons)
+    {
+        ownedChildren.push_back(record.button);
+        addAndMakeVisible(*record.button);
+    }
+
+    rebuildPresetList(false);
+}
+
+TKQPresetView::~TKQPresetView()
+{
+    cancelPendingUpdate();
+    removeAllChildren();
+}
+
+void TKQPresetView::createButtons()
+{
+    const uint32_t colour = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
+    for (unsigned int i = 0; i < buttons.size(); ++i)
+    {
+        ToolbarButton& record = buttons[i];
+        if (record.button == nullptr)
+            record.button = std::make_shared<TKQTextButton>(i, 1);
+        const float size = i == 1 ? 17.0f : 15.0f;
+        record.button->setText(record.glyph, TKQTextStyle(3, colour, 1, 0xff111111, 0, size), false);
+        record.button->painterData().shape = TKQTextButton::RoundedRect;
+        record.button->publishData();
+        record.button->cycleOnClick = false;
+        record.button->scaffold->markPaintDirty();
+    }
+}
+
+void TKQPresetView::resetButtons()
+{
+    for (auto& record : buttons)
+    {
+        // A running value comes to rest on the next frame.
+        for (auto& animation : record.button->getPainter()->animations)
+            if (animation.isRunning())
+                animation.requestStop();
+        record.button->resetMouseState();
+        record.button->scaffold->markPaintDirty();
+    }
+}
+
+void TKQPresetView::buttonClicked(unsigned int, unsigned int buttonId)
+{
+    TKQPresetLookups::guardedEvent([&] {
+        if (buttonId == 0)
+            requestNewPreset();
+        else if (buttonId == 1)
+            showCurrentPresetMenu();
+        else
+            requestClose();
+    });
+}
+
+void TKQPresetView::requestNewPreset() { modalRequested.emit(formRequest(saveForm)); }
+
+void TKQPresetView::showCurrentPresetMenu() { showPresetMenu({}); }
+
+void TKQPresetView::requestClose() { closeRequested.emit(); }
+
+TKQModalSettings TKQPresetView::formRequest(FormKind kind, const std::string& uuid)
+{
+    TKQModalSettings settings;
+    settings.closable = true;
+    settings.values[0] = static_cast<int>(kind);
+    if (kind != saveForm)
+        settings.values[3] = juce::String(uuid);
+    return settings;
+}
+
+void TKQPresetView::makeDefault(TKQPresetController& controller, const std::string& uuid)
+{
+    const juce::String wanted(uuid);
+    for (uint32_t i = 0; i < controller.presets.size(); ++i)
+        if (controller.presets[i].uuid == wanted)
+        {
+            controller.setFavorite(i);
+            return;
+        }
+    throw std::runtime_error("QVNChecked: value not valid");
+}
+
+void TKQPresetView::rebuildPresetList(bool async)
+{
+    if (async)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+    TKQPresetLookups::guardedEvent([this] {
+        presetList = std::make_shared<TKQPresetComponent>(controller);
+        presetList->setWantsKeyboardFocus(true);
+        for (const auto& header : presetList->getHeaders())
+            header->menuRequested.connect(&TKQPresetView::showMenuRequestedByRow, this);
+        viewport.setViewedComponent(presetList);
+        if (getWidth() > 0)
+        {
+            sizeSections(getWidth());
+            const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);
+            if (current.isValid())
+                scrollToPreset(current.value());
+        }
+        if (presetList->isShowing())
+            presetList->grabKeyboardFocus();
+        scaffold->markPaintDirty();
+    });
+}
+
+void TKQPresetView::refresh() { rebuildPresetList(false); }
+
+void TKQPresetView::handleAsyncUpdate() { rebuildPresetList(false); }
+
+void TKQPresetView::reloaded() { rebuildPresetList(true); }
+
+void TKQPresetView::currentPresetChanged(unsigned int index)
+{
+    TKQPresetLookups::guardedEvent([&] { scrollToPreset(index); });
+}
+
+void TKQPresetView::sizeSections(int width)
+{
+    if (presetList == nullptr)
+        return;
+    const int height = TKQPresetComponent::layoutSections(presetList->getHeaders(), *controller, width);
+    presetList->setBounds(presetList->getX(), presetList->getY(), width, height);
+    presetList->resized();
+}
+
+void TKQPresetView::scrollToPreset(unsigned int index)
+{
+    int top = 0;
+    int height = 0;
+    if (presetList != nullptr && index < controller->presets.size())
+    {
+        const uint32_t section = controller->presets[index].sectionIndex;
+        const auto& headers = presetList->getHeaders();
+        if (section < headers.size())
+            for (const auto& row : headers[section]->getRows())
+                if (row->getListIndex() == index)
+                {
+                    top = headers[section]->getY() + row->getY();
+                    height = row->getHeight();
+                    break;
+                }
+    }
+
+    const juce::Rectangle<int> visible = viewport.getViewArea();
+    int position = 0;
+    if (visible.getY() + visible.getHeight() < top + height)
+        position = top + height - visible.getHeight();
+    else if (top < visible.getY())
+        position = top;
+    else
+        return;
+    if (auto content = viewport.getViewedComponent())
+        content->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, position }));
+}
+
+void TKQPresetView::showMenuRequestedByRow(std::string uuid) { showPresetMenu(QVNChecked<std::string>(uuid)); }
+
+juce::PopupMenu TKQPresetView::buildPresetMenu(unsigned int index) const
+{
+    const bool listed = index < controller->presets.size();
+    juce::PopupMenu menu;
+    menu.addSectionHeader(wrapInCurlyQuotes(listed ? controller->presets[index].name : juce::String()));
+    menu.addItem(makeDefaultItem, "Make Default");
+    if (!listed || controller->presets[index].fileKind != TKPresetFileKind::factory)
+    {
+        menu.addItem(editItem, "Edit");
+        menu.addItem(updateItem, "Update");
+        menu.addItem(deleteItem, "Delete");
+    }
+    return menu;
+}
+
+void TKQPresetView::showPresetMenu(QVNChecked<std::string> uuid)
+{
+    TKQPresetLookups::guardedEvent([&] {
+        // A preset that is gone, or no current preset for the gear: no menu (the look-ups throw).
+        const bool fromRow = uuid.isValid();
+        const std::string chosen = fromRow ? uuid.value() : controller->getLastPresetRecorded().toStdString();
+        const unsigned int index = fromRow ? TKQPresetLookups::indexOfUuid(*controller, chosen)
+                                           : TKQPresetLookups::currentPreset(*controller).value();
+        juce::PopupMenu menu = buildPresetMenu(index);
+        juce::PopupMenu::dismissAllActiveMenus();
+        popupMenuOpenChanged.emit(true);
+
+        juce::PopupMenu::Options options;
+        if (fromRow)
+            options = options.withTargetComponent(this).withMousePosition();
+        else
+            options = options.withTargetComponent(buttons[1].button.get());
+        options = options.withItemThatMustBeVisible(0).withMaximumNumColumns(1).withStandardItemHeight(22);
+        menu.showMenuAsync(options, juce::ModalCallbackFunction::forComponent(presetMenuFinished, this, chosen));
+    });
+}
+
+void TKQPresetView::presetMenuFinished(int result, TKQPresetView* view, std::string uuid)
+{
+    if (view == nullptr)
+        return;
+    view->popupMenuOpenChanged.emit(false);
+    if (result <= 0)
+        return;
+    TKQPresetLookups::guardedEvent([&] {
+        if (result == makeDefaultItem)
+            makeDefault(*view->controller, uuid);
+        else if (result == editItem)
+            view->modalRequested.emit(formRequest(editForm, uuid));
+        else if (result == updateItem)
+            view->modalRequested.emit(formRequest(updateForm, uuid));
+        else if (result == deleteItem)
+            view->modalRequested.emit(formRequest(deleteForm, uuid));
+    });
+    view->resetButtons();
+}
+
+void TKQPresetView::setVisible(bool shouldBeVisible)
+{
+    if (shouldBeVisible)
+    {
+        resetButtons();
+        TKQPresetLookups::guardedEvent([this] { controller->reloadPresets(); });
+    }
+    juce::Component::setVisible(shouldBeVisible);
+}
+
+void TKQPresetView::lookAndFeelChanged()
+{
+    markSubtreeDirty();
+    createButtons();
+    rebuildPresetList(false);
+}
+
+bool TKQPresetView::keyPressed(const juce::KeyPress& key)
+{
+    return TKQPresetLookups::guardedEvent([&] {
+        const TKQKeys::Key pressed = TKQKeys::keyFor(key);
+        const juce::juce_wchar character = key.getTextCharacter();
+        if (pressed == TKQKeys::Key::escape)
+        {
+            closeRequested.emit();
+            return true;
+        }
+        if (character == 'n')
+        {
+            requestNewPreset();
+            return true;
+        }
+        if (character == 'f')
+        {
+            // A recorded preset that is gone makes this a no-op (the look-up throws), still handled.
+            TKQPresetLookups::guardedEvent(
+                [&] { makeDefault(*controller, controller->getLastPresetRecorded().toStdString()); });
+            return true;
+        }
+        const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);
+        if (!current.isValid() || !TKQPresetLookups::isUserPreset(*controller, current.value()))
+            return false;
+        const std::string uuid = controller->getLastPresetRecorded().toStdString();
+        if (character == 'e')
+            modalRequested.emit(formRequest(editForm, uuid));
+        else if (character == 'u')
+            modalRequested.emit(formRequest(updateForm, uuid));
+        else if (pressed == TKQKeys::Key::forwardDelete || pressed == TKQKeys::Key::backspace)
+            modalRequested.emit(formRequest(deleteForm, uuid));
+        else
+            return false;
+        return true;
+    });
+}
+
+void TKQPresetView::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    toolbar->setBounds(0, 0, w, 2 * toolbarBand);
+    int right = 0;
+    int left = 0;
+    for (auto& record : buttons)
+        if (record.alignment == 1)
+            record.button->setBounds(w - 24 * (++right) + 2, 2, buttonSize, buttonSize);
+    for (auto& record : buttons)
+        if (record.alignment == 0)
+            record.button->setBounds(24 * (left++) + 2, 2, buttonSize, buttonSize);
+    viewport.setBounds(0, toolbarBand, w, std::max(h - toolbarBand, 0));
+    TKQPresetLookups::guardedEvent([&] {
+        sizeSections(w);
+        const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);
+        if (current.isValid())
+            scrollToPreset(current.value());
+    });
+}
+
+bool TKQPresetView::updateAnimations(bool force)
+{
+    bool needsRepaint = TKQMetaComponent::updateAnimations(force);
+    if (presetList != nullptr)
+        needsRepaint = presetList->updateAnimations(force) || needsRepaint;
+    return needsRepaint;
+}

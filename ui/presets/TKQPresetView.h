@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ui/controls/TKQModalSettings.h"
+#include "ui/controls/TKQTextButton.h"
+#include "ui/controls/TKQViewport.h"
+#include "ui/presets/TKQPresetComponent.h"
+#include "ui/presets/TKQPresetToolbar.h"
+#include "ui/render/TKQComponent.h"
+
+#include "plugin/TKQPresetController.h"
+#include "plugin/TKQSignals.h"
+#include "vector/QVNChecked.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+// The preset browser panel: the "Presets" band with new, gear and close buttons over the scrolling
+// preset list. Turns buttons, keys and the per-preset menu into requests: close, open a preset form,
+// make a preset the default. The list is rebuilt on a later message-loop turn after every reload.
+// Message thread, except the painters (render thread).
+class TKQPresetView : public juce::TKQMetaComponentWithBackground, public TKQSignals::Trackable, public juce::AsyncUpdater
+{
+public:
+    enum FormKind
+    {
+        saveForm = 0,
+        updateForm = 1,
+        editForm = 2,
+        deleteForm = 3,
+    };
+
+    enum MenuItem
+    {
+        makeDefaultItem = 1,
+        editItem = 2,
+        updateItem = 3,
+        deleteItem = 4,
+    };
+
+    struct ToolbarButton
+    {
+        int alignment = 0; // 0 left, 1 right
+        std::shared_ptr<TKQTextButton> button;
+        std::string glyph;
+    };
+
+    // Fills the panel with the panel colour at alpha 0xF2.
+    class Painter : public juce::TKQSkiaComponent::PainterBase
+    {
+    public:
+        void paint(SkCanvas* canvas) override;
+    };
+
+    explicit TKQPresetView(const std::shared_ptr<TKQPresetController>& controller);
+    ~TKQPresetView() override;
+
+    // async: one rebuild on a later turn however often it is asked for.
+    void rebuildPresetList(bool async);
+    // Scrolls the least distance that shows the whole row of the preset.
+    void scrollToPreset(unsigned int index);
+    // The menu for the uuid's preset, or for the current preset when uuid is not valid; nothing when
+    // that preset is not listed.
+    void showPresetMenu(QVNChecked<std::string> uuid);
+    virtual void refresh();
+
+    // The preset menu's items for the preset at index (user presets add Edit, Update and Delete).
+    juce::PopupMenu buildPresetMenu(unsigned int index) const;
+    static void presetMenuFinished(int result, TKQPresetView* view, std::string uuid);
+    // Makes the first preset with the uuid the default; throws when there is none.
+    static void makeDefault(TKQPresetController& controller, const std::string& uuid);
+    static TKQModalSettings formRequest(FormKind kind, const std::string& uuid = {});
+
+    void mouseDown(const juce::MouseEvent&) override {}
+    void setVisible(bool shouldBeVisible) override;
+    void lookAndFeelChanged() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    bool updateAnimations(bool force) override;
+    void handleAsyncUpdate() override;
+
+    const std::shared_ptr<TKQPresetComponent>& getPresetList() const { return presetList; }
+    TKQViewport& getViewport() { return viewport; }
+    const std::array<ToolbarButton, 3>& getButtons() const { return buttons; }
+
+    TKQSignals::Signal<void()> closeRequested;
+    TKQSignals::Signal<void(TKQModalSettings)> modalRequested;
+    TKQSignals::Signal<void(bool)> popupMenuOpenChanged;
+
+private:
+    void requestNewPreset();
+    void showCurrentPresetMenu();
+    void requestClose();
+    void buttonClicked(unsigned int state, unsigned int buttonId);
+    void createButtons();
+    void resetButtons();
+    void sizeSections(int width);
+    void reloaded();
+    void currentPresetChanged(unsigned int index);
+    void showMenuRequestedByRow(std::string uuid);
+
+    TKQViewport viewport;
+    std::shared_ptr<TKQPresetToolbar> toolbar;
+    std::array<ToolbarButton, 3> buttons;
+    std::shared_ptr<TKQPresetComponent> presetList;
+    std::shared_ptr<TKQPresetController> controller;
+    std::shared_ptr<Painter> painter;
+};
