@@ -120,6 +120,9 @@ TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
     EXPECT_EQ(element->backingCanvas->pixelPosition[1], 103.0f);
     EXPECT_EQ(element->backingCanvas->texture->width, 82); // 81 + the fraction 0.5
     EXPECT_TRUE(element->fullRedraw);
+    // The first draw's time counts towards the render-time budget: on a loaded machine (parallel tests)
+    // it can pass it and skip the next frame, which is the throttling case's business, not this one's.
+    element->averageRenderTime = 0.0f;
     sketch.renderFrame();
     EXPECT_EQ(element->runs[0], 2);
     sketch.releaseGPUResources();
