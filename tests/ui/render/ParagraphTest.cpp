@@ -163,3 +163,101 @@ TEST(Paragraph, PaintsWrappedMixedScriptText)
     p->paint(r.canvas(), 10, 5);
     EXPECT_GOLDEN(r, "paragraph_wrapped");
 }
+
+// Queries count code points: "ö" is two bytes but one position, so positions after it would be off
+// by one if bytes leaked through.
+TEST(Paragraph, RangeBoxesTileTheLineInCodePoints)
+{
+    const std::string text = "Hello w\xc3\xb6rld";
+    auto p = build(text, 14.5f);
+    p->layout(10000);
+    const unsigned length = 11;
+    float previousRight = 0;
+    for (unsigned i = 0; i < length; ++i)
+    {
+        const auto boxes = p->getRectsForRange(i, i + 1, RectHeightStyle::kTight, RectWidthStyle::kTight);
+        ASSERT_EQ(boxes.size(), 1u) << i;
+        EXPECT_FLOAT_EQ(boxes[0].rect.fLeft, previousRight) << i;
+        EXPECT_GT(boxes[0].rect.width(), 0.0f) << i;
+        EXPECT_FLOAT_EQ(boxes[0].rect.fTop, 0.0f);
+        EXPECT_FLOAT_EQ(boxes[0].rect.fBottom, p->getHeight());
+        previousRight = boxes[0].rect.fRight;
+    }
+    const auto whole = p->getRectsForRange(0, length, RectHeightStyle::kTight, RectWidthStyle::kTight);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_FLOAT_EQ(whole[0].rect.fRight, previousRight);
+    EXPECT_NEAR(whole[0].rect.fRight, p->getMaxIntrinsicWidth(), 1e-3f);
+    EXPECT_TRUE(p->getRectsForRange(3, 3, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+    EXPECT_TRUE(p->getRectsForRange(length, length + 4, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+}
+
+TEST(Paragraph, GlyphPositionIsTheNearestGlyphEdge)
+{
+    auto p = build("Hello w\xc3\xb6rld", 14.5f);
+    p->layout(10000);
+    const auto box = [&](unsigned i) {
+        return p->getRectsForRange(i, i + 1, RectHeightStyle::kTight, RectWidthStyle::kTight).at(0).rect;
+    };
+    struct Case
+    {
+        float x;
+        float y;
+        int32_t position;
+    };
+    const Case cases[] = {
+        { -20.0f, 5.0f, 0 },
+        { box(0).centerX() - 0.5f, 5.0f, 0 },
+        { box(0).centerX() + 0.5f, 5.0f, 1 },
+        { box(7).centerX() + 0.5f, 5.0f, 8 }, // after "ö"
+        { box(8).fLeft + 0.5f, 5.0f, 8 },
+        { 5000.0f, 5.0f, 11 },
+        { box(4).centerX() + 0.5f, -30.0f, 5 }, // above the text: the first line
+        { box(4).centerX() + 0.5f, 300.0f, 5 }, // below it: the last
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(p->getGlyphPositionAtCoordinate(c.x, c.y).position, c.position) << c.x << ", " << c.y;
+
+    auto wrapped = build("one two three", 14.5f);
+    wrapped->layout(wrapped->getMaxIntrinsicWidth() * 0.6f);
+    ASSERT_EQ(wrapped->lineNumber(), 2u);
+    EXPECT_EQ(wrapped->getGlyphPositionAtCoordinate(-1.0f, wrapped->getHeight() - 1.0f).position, 8);
+}
+
+TEST(Paragraph, WordBoundariesAreIcuSegmentsInCodePoints)
+{
+    auto p = build("Gr\xc3\xbc\xc3\x9f"
+                   "e, new preset",
+                   14.5f);
+    p->layout(10000);
+    struct Case
+    {
+        unsigned offset;
+        size_t start;
+        size_t end;
+    };
+    const Case cases[] = {
+        { 0, 0, 5 }, { 3, 0, 5 }, { 4, 0, 5 }, // "Grüße"
+        { 5, 5, 6 },                           // ","
+        { 6, 6, 7 },                           // " "
+        { 9, 7, 10 },
+        { 12, 11, 17 }, // "new", "preset"
+        { 17, 17, 17 },
+        { 40, 17, 17 }, // at and past the end
+    };
+    for (const Case& c : cases)
+    {
+        const auto range = p->getWordBoundary(c.offset);
+        EXPECT_EQ(range.start, c.start) << c.offset;
+        EXPECT_EQ(range.end, c.end) << c.offset;
+    }
+}
+
+TEST(Paragraph, QueriesOnEmptyTextAnswerZero)
+{
+    auto p = build("", 14.5f);
+    p->layout(10000);
+    EXPECT_EQ(p->getGlyphPositionAtCoordinate(30.0f, 4.0f).position, 0);
+    EXPECT_TRUE(p->getRectsForRange(0, 1, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+    EXPECT_EQ(p->getWordBoundary(0).start, 0u);
+    EXPECT_EQ(p->getWordBoundary(0).end, 0u);
+}

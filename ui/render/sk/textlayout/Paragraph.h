@@ -16,6 +16,46 @@ struct ShapedItem;
 
 namespace skia::textlayout
 {
+// A half-open range [start, end).
+template <typename T>
+struct SkRange
+{
+    T start;
+    T end;
+    bool operator==(const SkRange& other) const { return start == other.start && end == other.end; }
+};
+
+enum class RectHeightStyle
+{
+    kTight,
+    kMax,
+};
+
+enum class RectWidthStyle
+{
+    kTight,
+    kMax,
+};
+
+enum class Affinity
+{
+    kUpstream,
+    kDownstream,
+};
+
+struct TextBox
+{
+    SkRect rect;
+    TextDirection direction;
+};
+
+// A caret position in code points of the paragraph's text.
+struct PositionWithAffinity
+{
+    int32_t position;
+    Affinity affinity;
+};
+
 // A byte range of the paragraph's text with its style.
 struct StyledRange
 {
@@ -50,6 +90,18 @@ public:
     size_t lineNumber() const { return lines.size(); }
     bool didExceedMaxLines() const { return cut; }
 
+    // Queries of the laid-out text. Positions are code points of the text (not UTF-16 units).
+    // One box per line that holds part of [start, end): from the left edge of the range's leftmost
+    // glyph to the right edge of its rightmost, the line's full height. Both styles give that box.
+    std::vector<TextBox> getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle,
+                                          RectWidthStyle widthStyle) const;
+    // The caret position nearest to (dx, dy): the line under dy (the first above the text, the last
+    // below it), then the glyph edge nearest to dx. 0 when nothing is laid out.
+    PositionWithAffinity getGlyphPositionAtCoordinate(SkScalar dx, SkScalar dy) const;
+    // The ICU word segment holding the code point at offset (spaces and punctuation form segments
+    // of their own); at or past the end, the empty range at the end.
+    SkRange<size_t> getWordBoundary(unsigned offset) const;
+
     // The text as laid out on line `line` (the ellipsis included), for checks.
     std::string lineText(size_t line) const;
 
@@ -61,8 +113,18 @@ private:
         size_t item;
         std::vector<size_t> glyphs; // indices into the item, visual order
     };
+    // A placed glyph: its cluster's byte range, its horizontal extent and direction.
+    struct GlyphBox
+    {
+        size_t clusterBegin;
+        size_t clusterEnd;
+        SkScalar left;
+        SkScalar right;
+        bool rtl;
+    };
     struct Line
     {
+        std::vector<GlyphBox> boxes;  // visual order, the ellipsis left out
         std::vector<GlyphRange> runs; // visual order
         size_t begin = 0;
         size_t end = 0;
@@ -76,6 +138,8 @@ private:
     void shapeText();
     void place();
     SkFont fontAt(size_t offset) const;
+    size_t codePointAt(size_t byteOffset) const;
+    size_t byteAt(size_t codePoint) const;
     SkColor colourAt(size_t offset) const;
     Line makeLine(size_t piece, size_t begin, size_t end, size_t visibleEnd) const;
 
@@ -87,6 +151,7 @@ private:
     std::vector<std::unique_ptr<Piece>> pieces;
     std::unique_ptr<Piece> ellipsisPiece;
     std::vector<Line> lines;
+    std::vector<size_t> codePointBytes; // byte offset of each code point, then the text's size
 
     struct PaintRun
     {

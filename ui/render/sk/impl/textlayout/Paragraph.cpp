@@ -74,6 +74,10 @@ Paragraph::Paragraph(std::string utf8, std::vector<StyledRange> ranges, Paragrap
         font.setSubpixel(true);
         rangeFonts.push_back(font);
     }
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((uint8_t(text[i]) & 0xc0) != 0x80)
+            codePointBytes.push_back(i);
+    codePointBytes.push_back(text.size());
     shapeText();
 }
 
@@ -97,6 +101,16 @@ SkColor Paragraph::colourAt(size_t offset) const
         if (offset < range.end)
             return range.style.getColor();
     return styledRanges.empty() ? paragraphStyle.getTextStyle().getColor() : styledRanges.back().style.getColor();
+}
+
+size_t Paragraph::codePointAt(size_t byteOffset) const
+{
+    return size_t(std::lower_bound(codePointBytes.begin(), codePointBytes.end(), byteOffset) - codePointBytes.begin());
+}
+
+size_t Paragraph::byteAt(size_t codePoint) const
+{
+    return codePointBytes[std::min(codePoint, codePointBytes.size() - 1)];
 }
 
 void Paragraph::shapeText()
@@ -325,6 +339,7 @@ void Paragraph::place()
         else if (align == TextAlign::kCenter)
             x = room * 0.5f;
 
+        line.boxes.clear();
         std::vector<GlyphRange> runs = line.runs;
         if (line.ellipsis && ellipsisPiece)
             for (size_t k = 0; k < ellipsisPiece->items.size(); ++k)
@@ -340,6 +355,13 @@ void Paragraph::place()
             const ShapedItem& item = isMark ? ellipsisPiece->items[range.item] : pieces[range.piece]->items[range.item];
             if (range.glyphs.empty())
                 continue;
+            // A cluster ends where the item's next larger cluster starts.
+            std::vector<uint32_t> starts;
+            if (!isMark)
+            {
+                starts.assign(item.clusters.begin(), item.clusters.end());
+                std::sort(starts.begin(), starts.end());
+            }
             // Pen position of the range's first glyph within its item.
             SkScalar penStart = 0;
             for (size_t g = 0; g < range.glyphs.front(); ++g)
@@ -356,6 +378,17 @@ void Paragraph::place()
                     penBefore += item.advances[k];
                 const SkScalar offsetX = item.positions[g].fX - penBefore;
                 buffer.points()[i] = { x + pen + offsetX, baseline + item.positions[g].fY };
+                if (!isMark)
+                {
+                    const size_t cluster = item.clusters[g];
+                    const auto next = std::upper_bound(starts.begin(), starts.end(), uint32_t(cluster));
+                    const size_t clusterEnd = next == starts.end() ? item.utf8End : size_t(*next);
+                    const SkScalar left = x + pen, right = x + pen + item.advances[g];
+                    if (!line.boxes.empty() && line.boxes.back().clusterBegin == cluster)
+                        line.boxes.back().right = right; // marks drawn as glyphs of their own
+                    else
+                        line.boxes.push_back({ cluster, clusterEnd, left, right, (item.level & 1) != 0 });
+                }
                 pen += item.advances[g];
             }
             x += pen;
@@ -376,6 +409,76 @@ void Paragraph::paint(SkCanvas* canvas, SkScalar x, SkScalar y) const
         paint.setColor(run.colour);
         canvas->drawTextBlob(run.blob.get(), x, y, paint);
     }
+}
+
+std::vector<TextBox> Paragraph::getRectsForRange(unsigned start, unsigned end, RectHeightStyle, RectWidthStyle) const
+{
+    std::vector<TextBox> boxes;
+    const size_t from = byteAt(start), to = byteAt(end);
+    if (from >= to)
+        return boxes;
+    for (const Line& line : lines)
+    {
+        bool any = false;
+        TextBox box { SkRect::MakeLTRB(0, line.top, 0, line.top + line.ascent + line.descent), TextDirection::kLtr };
+        for (const GlyphBox& glyph : line.boxes)
+        {
+            if (glyph.clusterBegin >= to || glyph.clusterEnd <= from)
+                continue;
+            if (!any)
+            {
+                box.rect.fLeft = glyph.left;
+                box.rect.fRight = glyph.right;
+                box.direction = glyph.rtl ? TextDirection::kRtl : TextDirection::kLtr;
+                any = true;
+            }
+            box.rect.fLeft = std::min(box.rect.fLeft, glyph.left);
+            box.rect.fRight = std::max(box.rect.fRight, glyph.right);
+        }
+        if (any)
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+PositionWithAffinity Paragraph::getGlyphPositionAtCoordinate(SkScalar dx, SkScalar dy) const
+{
+    if (lines.empty())
+        return { 0, Affinity::kDownstream };
+    const Line* line = &lines.back();
+    for (const Line& candidate : lines)
+        if (dy < candidate.top + candidate.ascent + candidate.descent)
+        {
+            line = &candidate;
+            break;
+        }
+    if (line->boxes.empty())
+        return { int32_t(codePointAt(line->begin)), Affinity::kDownstream };
+    for (const GlyphBox& glyph : line->boxes)
+        if (dx < (glyph.left + glyph.right) * 0.5f)
+            return { int32_t(codePointAt(glyph.rtl ? glyph.clusterEnd : glyph.clusterBegin)), Affinity::kDownstream };
+    const GlyphBox& last = line->boxes.back();
+    return { int32_t(codePointAt(last.rtl ? last.clusterBegin : last.clusterEnd)), Affinity::kUpstream };
+}
+
+SkRange<size_t> Paragraph::getWordBoundary(unsigned offset) const
+{
+    const size_t length = codePointBytes.size() - 1;
+    if (offset >= length)
+        return { length, length };
+    const size_t byte = byteAt(offset);
+    size_t begin = 0, end = text.size();
+    for (size_t b : breakOffsets(text, 0, text.size(), UBRK_WORD))
+    {
+        if (b <= byte)
+            begin = b;
+        else
+        {
+            end = b;
+            break;
+        }
+    }
+    return { codePointAt(begin), codePointAt(end) };
 }
 
 std::string Paragraph::lineText(size_t line) const
