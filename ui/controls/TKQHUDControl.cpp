@@ -75,13 +75,13 @@ void TKQHUDControl::Painter::paint(SkCanvas* canvas)
     canvas->restore();
 }
 
-TKQHUDControl::TKQHUDControl(const TKHUDSpec& spec)
-    : painter(std::make_shared<Painter>()), specs(spec.buttons), hudBounds(spec.bounds), rememberedValues(specs.size(), 0.0f),
+TKQHUDControl::TKQHUDControl(const TKHUDSpec& hud)
+    : painter(std::make_shared<Painter>()), buttonRecords(hud.buttons), hudBounds(hud.bounds), rememberedValues(buttonRecords.size(), 0.0f),
       drawing(TKDrawingJSON::getShared())
 {
-    for (size_t i = 0; i < specs.size(); ++i)
+    for (size_t i = 0; i < buttonRecords.size(); ++i)
     {
-        const TKHUDButtonSpec& entry = specs[i];
+        const TKHUDButtonSpec& entry = buttonRecords[i];
         auto button = std::make_unique<TKQTextButton>(static_cast<unsigned int>(i), static_cast<unsigned int>(entry.states.size()));
         button->painterData().shape = TKQTextButton::RoundedRect;
         button->publishData();
@@ -120,12 +120,12 @@ void TKQHUDControl::buttonClicked(unsigned int newState, unsigned int buttonId)
         ++i;
     if (i == buttons.size())
         return;
-    const TKHUDButtonSpec& spec = specs[i];
-    float v = spec.states[newState].value;
+    const TKHUDButtonSpec& record = buttonRecords[i];
+    float v = record.states[newState].value;
     // Leaving state 1 returns to the value the parameter had before it was switched there.
-    if (spec.remembersValue && v != spec.states[1].value && rememberedValues[i] != spec.states[0].value)
+    if (record.remembersValue && v != record.states[1].value && rememberedValues[i] != record.states[0].value)
         v = rememberedValues[i];
-    const auto parameter = static_cast<unsigned int>(spec.parameterIndex);
+    const auto parameter = static_cast<unsigned int>(record.parameterIndex);
     updateButtonTooltip(newState, i);
     valueChanged.emit(parameter, normalised(parameter, v));
 }
@@ -133,18 +133,18 @@ void TKQHUDControl::buttonClicked(unsigned int newState, unsigned int buttonId)
 void TKQHUDControl::parameterChanged(unsigned int parameterIndex, float normalisedValue)
 {
     size_t i = 0;
-    while (i < specs.size() && static_cast<unsigned int>(specs[i].parameterIndex) != parameterIndex)
+    while (i < buttonRecords.size() && static_cast<unsigned int>(buttonRecords[i].parameterIndex) != parameterIndex)
         ++i;
-    if (i == specs.size())
+    if (i == buttonRecords.size())
         return;
     const float plain = plainValue(parameterIndex, normalisedValue);
     const float a = parameterIndex < parameterCount ? snapParameterValueForMode(parameterIndex, 0, plain) : plain;
 
-    const TKHUDButtonSpec& spec = specs[i];
+    const TKHUDButtonSpec& record = buttonRecords[i];
     unsigned int state = 0;
-    if (spec.remembersValue)
+    if (record.remembersValue)
     {
-        if (a == spec.states[1].value)
+        if (a == record.states[1].value)
             state = 1;
         else
             rememberedValues[i] = a;
@@ -183,10 +183,10 @@ void TKQHUDControl::setLanguage(int language)
 
 void TKQHUDControl::updateButtonTooltip(unsigned int state, size_t position)
 {
-    const TKHUDButtonSpec& spec = specs[position];
-    const auto parameter = static_cast<unsigned int>(spec.parameterIndex);
+    const TKHUDButtonSpec& record = buttonRecords[position];
+    const auto parameter = static_cast<unsigned int>(record.parameterIndex);
     const juce::String name = parameter < parameterCount ? fromLatin1(paramDefinition(parameter).name) : juce::String();
-    const juce::String label = state < spec.states.size() ? fromLatin1(spec.states[state].label) : juce::String();
+    const juce::String label = state < record.states.size() ? fromLatin1(record.states[state].label) : juce::String();
     const juce::String dash(juce::CharPointer_UTF8(" \xe2\x80\x94 "));
     juce::String tip = name;
     if (label.isNotEmpty())

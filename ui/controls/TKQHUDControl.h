@@ -24,8 +24,8 @@ public:
         void paint(SkCanvas* canvas) override;
     };
 
-    // The caller sets the HUD's bounds to the spec's rectangle, truncated to integers.
-    explicit TKQHUDControl(const TKHUDSpec& spec);
+    // The caller sets the HUD's bounds to the record's rectangle, truncated to integers.
+    explicit TKQHUDControl(const TKHUDSpec& hud);
     ~TKQHUDControl() override;
 
     // Ticks every button; the buttons mark their own layers, so the HUD never asks for a repaint.
@@ -41,7 +41,7 @@ public:
     // Members in reverse order of release: the drawing goes first, the signal last.
     TKQSignals::Signal<void(unsigned int, float)> valueChanged;
     std::shared_ptr<Painter> painter;
-    std::vector<TKHUDButtonSpec> specs;
+    std::vector<TKHUDButtonSpec> buttonRecords;
     TKRect hudBounds;
     std::vector<std::unique_ptr<TKQTextButton>> buttons;
     std::vector<float> rememberedValues;

@@ -26,13 +26,13 @@ struct ValueRecorder : TKQSignals::Trackable
 // product does not have.
 TKHUDSpec testSpec()
 {
-    TKHUDSpec spec;
-    spec.bounds = { 100.5f, 50.9f, 160.0f, 30.0f };
-    spec.buttons.push_back({ true, 1, 104.7f, 54.2f, 40.0f, 22.0f, { { 6.0f, "24 Bit" }, { 2.0f, "16 Bit" } } });
-    spec.buttons.push_back({ false, 2, 150.0f, 54.0f, 40.0f, 22.0f, { { 0.0f, "None" }, { 1.0f, "Low" }, { 2.0f, "Optimal" }, { 3.0f, nullptr } } });
-    spec.buttons.push_back({ false, 2, 196.0f, 54.0f, 20.0f, 22.0f, { { 0.0f, "None" }, { 1.0f, "Low" } } });
-    spec.buttons.push_back({ false, 7, 220.0f, 54.0f, 20.0f, 22.0f, { { 0.0f, "Zero" }, { 5.0f, "Five" } } });
-    return spec;
+    TKHUDSpec hud;
+    hud.bounds = { 100.5f, 50.9f, 160.0f, 30.0f };
+    hud.buttons.push_back({ true, 1, 104.7f, 54.2f, 40.0f, 22.0f, { { 6.0f, "24 Bit" }, { 2.0f, "16 Bit" } } });
+    hud.buttons.push_back({ false, 2, 150.0f, 54.0f, 40.0f, 22.0f, { { 0.0f, "None" }, { 1.0f, "Low" }, { 2.0f, "Optimal" }, { 3.0f, nullptr } } });
+    hud.buttons.push_back({ false, 2, 196.0f, 54.0f, 20.0f, 22.0f, { { 0.0f, "None" }, { 1.0f, "Low" } } });
+    hud.buttons.push_back({ false, 7, 220.0f, 54.0f, 20.0f, 22.0f, { { 0.0f, "Zero" }, { 5.0f, "Five" } } });
+    return hud;
 }
 
 struct Hud
