@@ -2,10 +2,6 @@
 # fuse a multiply and an add on its own, and never reorder floating-point math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-dangling-pointer)
-endif()
-
 # Warnings for the project's own targets (JUCE's sources are not held to them).
 function(qvn_enable_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
