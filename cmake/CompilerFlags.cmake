@@ -2,10 +2,6 @@
 # fuse a multiply and an add on its own, and never reorder floating-point math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-dangling-pointer)
-endif()
-
 # Warnings for the project's own targets (JUCE's sources are not held to them).
 function(qvn_enable_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -19,6 +15,11 @@ set(QVN_ISA_FLAGS_AVXFMA -mavx -mfma)
 set(QVN_ISA_FLAGS_AVX2FMA -mavx2 -mfma)
 # Foundation only: the processor detection checks no other AVX-512 subset.
 set(QVN_ISA_FLAGS_AVX512F -mavx512f -mavx2 -mfma)
+# GCC 12's AVX-512 intrinsics seed their merge operands with a self-initialised variable, which
+# its flow analysis reports wherever they are inlined (GCC bug 105593, fixed in 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND QVN_ISA_FLAGS_AVX512F -Wno-maybe-uninitialized -Wno-uninitialized)
+endif()
 
 # The one way to give sources instruction-set flags: an object library of their own,
 # compiled for one class (SSE41, AVX, AVXFMA, AVX2FMA or AVX512F); the target that uses

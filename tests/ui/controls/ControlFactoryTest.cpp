@@ -74,7 +74,9 @@ TEST_F(ControlFactoryTest, EachKindGetsItsControlClass)
             EXPECT_EQ(built.parts[1]->getParameterIndex(), 3u) << "a range takes the next parameter";
         }
         if (!built.parts.empty())
+        {
             EXPECT_EQ(built.parts[0]->getDefinition().controlKind, c.kind) << "the layout's record, not the product's";
+        }
     }
 }
 

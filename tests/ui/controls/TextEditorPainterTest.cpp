@@ -80,7 +80,9 @@ TEST_F(TextEditorPainter, CaretBlinksEverySixtySixFrames)
     {
         const bool visible = caretAlpha() > 0xc0;
         if (frame != 33) // the half-way frame sits on the edge
+        {
             EXPECT_EQ(visible, frame < 33) << frame;
+        }
     }
 
     editor->moveCaretTo(0, false);

@@ -7,11 +7,6 @@
 
 #include "vector/backends/avx2fma/AVX2Lanes.h"
 
-// GCC 12's AVX-512 intrinsics seed their merge operands with a self-initialised variable,
-// which its flow analysis reports once they are inlined (GCC bug 105593, fixed in 13).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-
 namespace
 {
 template <>
