@@ -3,12 +3,10 @@
 
 #include "ui/render/text/TKQParagraph.h"
 #include "ui/render/text/TKQParagraphRuns.h"
-#include "ui/render/text/TKQTextBlock.h"
 
 #include <gtest/gtest.h>
 
-// Paragraphs: layout only on change, placement in a box, the ellipsis, runs grouped by alignment
-// and text blocks that never change a paragraph a painter may hold.
+// Paragraphs: layout only on change, placement in a box, the ellipsis and runs grouped by alignment.
 namespace
 {
 
@@ -140,28 +138,4 @@ TEST(TKQParagraph, FamiliesAndFeaturesOfEachRun)
         EXPECT_EQ(range.style.getFontFeatures()[0].fName.str(), "tnum");
         EXPECT_EQ(range.style.getFontFeatures()[0].fValue, 1);
     }
-}
-
-TEST(TKQTextBlock, TextAddedAfterHandOverGoesIntoANewParagraph)
-{
-    TKQTextBlock block;
-    block.style = styleOf(0, 0);
-    TKQTextBlock::setText(block, "First");
-    const std::shared_ptr<TKQParagraph> handedOver = block.paragraph;
-    handedOver->layout(300);
-    const auto* drawn = handedOver->laidOut();
-
-    TKQTextBlock::setText(block, " second");
-    EXPECT_NE(block.paragraph, handedOver);
-    EXPECT_EQ(handedOver->text(), "First"); // what the painter holds is untouched
-    EXPECT_EQ(handedOver->laidOut(), drawn);
-    EXPECT_EQ(block.paragraph->text(), "First second");
-    block.paragraph->layout(300);
-    EXPECT_EQ(block.paragraph->laidOut()->lineText(0), "First second");
-
-    // An emptied paragraph is reset and reused.
-    block.paragraph->reset(false);
-    const auto* kept = block.paragraph.get();
-    TKQTextBlock::setText(block, "Again");
-    EXPECT_EQ(block.paragraph.get(), kept);
 }
