@@ -10,8 +10,9 @@ packages=(
     libfreetype-dev libharfbuzz-dev lv2-dev liblilv-dev lilv-utils
     libcairo2-dev libpixman-1-dev libfontconfig-dev libx11-dev libgl-dev
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
-    # end-to-end tests: window unmap and map, screenshots, the clipboard
-    xdotool imagemagick xclip
+    # end-to-end tests: window unmap and map, keys, screenshots, the clipboard, the window tree
+    # (xwininfo, xprop) and the system theme
+    xdotool imagemagick xclip x11-utils xsettingsd
     libsndfile1-dev sox
     # resource generation and its check (python3-munkres keeps apt from pulling SciPy in for fontTools)
     python3-fonttools python3-munkres fonts-dejavu-extra fonts-wqy-microhei libicu-dev

@@ -11,8 +11,21 @@ FakeAudioThread::FakeAudioThread(juce::AudioProcessor& p) : processor(p)
 
 FakeAudioThread::~FakeAudioThread()
 {
-    running.store(false);
+    {
+        std::lock_guard<std::mutex> lock(flowLock);
+        running.store(false);
+    }
+    flowChanged.notify_one();
     thread.join();
+}
+
+void FakeAudioThread::setFlowing(bool f)
+{
+    {
+        std::lock_guard<std::mutex> lock(flowLock);
+        flowing = f;
+    }
+    flowChanged.notify_one();
 }
 
 void FakeAudioThread::queueMidi(const juce::MidiMessage& message)
@@ -47,6 +60,15 @@ void FakeAudioThread::run()
     auto next = std::chrono::steady_clock::now();
     while (running.load())
     {
+        {
+            std::unique_lock<std::mutex> lock(flowLock);
+            if (!flowing)
+            {
+                flowChanged.wait(lock, [this] { return flowing || !running.load(); });
+                next = std::chrono::steady_clock::now();
+                continue;
+            }
+        }
         fill(buffer);
         midi.clear();
         {

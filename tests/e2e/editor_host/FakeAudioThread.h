@@ -3,12 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 // Calls processBlock every 512 samples at 48 kHz, paced by the clock, with a test signal and any MIDI
-// queued for the next block. The signal and the MIDI are set from the message thread.
+// queued for the next block. The signal, the MIDI and whether blocks flow at all are set from the
+// message thread; a paused thread sleeps until it is resumed, as a host that stops its audio device.
 class FakeAudioThread
 {
 public:
@@ -27,6 +29,7 @@ public:
 
     void setSignal(Signal s) { signal.store(s); }
     void queueMidi(const juce::MidiMessage& message);
+    void setFlowing(bool flowing);
 
 private:
     void run();
@@ -35,6 +38,9 @@ private:
     juce::AudioProcessor& processor;
     std::atomic<Signal> signal { Signal::sine };
     std::atomic<bool> running { true };
+    std::mutex flowLock;
+    std::condition_variable flowChanged;
+    bool flowing = true;
     std::mutex midiLock;
     std::vector<juce::MidiMessage> pendingMidi;
     double phase = 0;

@@ -2,26 +2,26 @@
 // blocks and driven by a paced fake audio thread, and the sketch host in a plain window at (0, 0) with a
 // minimal GL frame loop. Commands on standard input, one per line:
 //   set <parameter index> <plain value>     signal silence|sine|fullscale     midi cc <ch> <cc> <value>
-//   stats (prints the render-thread figures)     quit
+//   audio on|off (blocks flow or stop, as a host starting and stopping its device)
+//   automate on|off (the host steps Bit Depth between 16 and 20 Bit on every tick)
+//   stats (the render-thread figures in one line)     perf (the frame and tick figures since the last
+//   perf reset, as JSON)     perf reset     quit
 // When the window is unmapped the editor area is hidden, which closes its GL context as a host that hides
 // the editor does; mapping it again opens a new context.
 #include "BareXServer.h"
 #include "FakeAudioThread.h"
-#include "dsp/AllocationCounter.h"
+#include "FrameMeter.h"
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "ui/sketch/TKQSketchPublic.h"
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <mutex>
-#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -43,15 +43,6 @@ TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& s)
              s.numOutputChannels, s.latencySamples, s.inputLayout, s.outputLayout };
 }
 
-// The per-frame timings of our sketch work, in milliseconds, and the allocations counted in them.
-struct FrameStats
-{
-    std::mutex lock;
-    std::vector<double> times;
-    long framesWithAllocations = 0;
-    long frames = 0;
-};
-
 class EditorArea : public juce::Component, private juce::OpenGLRenderer
 {
 public:
@@ -66,6 +57,7 @@ public:
         context.setRenderer(this);
         context.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
         context.setComponentPaintingEnabled(false);
+        meter.markOpened();
         context.attachTo(*this);
         for (size_t i = 0; i < 5; ++i)
             last[i] = -1;
@@ -76,8 +68,10 @@ public:
     // Message thread, every 16 ms as the editor's timer: the parameter poll, then a frame.
     void tick()
     {
+        const auto start = std::chrono::steady_clock::now();
         pollParameters();
         context.triggerRepaint();
+        meter.recordTick(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 
     void pollParameters()
@@ -99,46 +93,32 @@ public:
             host.parameterValuesChanged.exchange(true);
     }
 
-    FrameStats stats;
-    std::atomic<long> contextsCreated { 0 };
+    FrameMeter meter;
 
 private:
-    void newOpenGLContextCreated() override { contextsCreated.fetch_add(1); }
+    void newOpenGLContextCreated() override { meter.newContext(); }
 
     void renderOpenGL() override
     {
         using namespace juce::gl;
-        const auto start = std::chrono::steady_clock::now();
-        std::optional<AllocationCounter> counter;
-        counter.emplace();
+        FrameMeter::Frame frame(meter);
+        frame.completesFirstFrame();
         if (auto* fresh = processor.renderSnapshots.takeFresh())
             host.updateSketch(fresh->meterHub, sketchParamsOf(*fresh));
         if (auto hub = host.getMeterHub())
             hub->dispatch();
-        size_t allocations = counter->count();
-        counter.reset();
 
+        // The driver's clear is not our work.
+        frame.pause();
         const auto scaleGL = static_cast<float>(context.getRenderingScale());
         glViewport(0, 0, juce::roundToInt(float(getWidth()) * scaleGL), juce::roundToInt(float(getHeight()) * scaleGL));
         glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
+        frame.resume();
 
-        const auto afterClear = std::chrono::steady_clock::now();
-        counter.emplace();
         host.applyPendingState(&context);
         host.renderSketch(&context);
-        allocations += counter->count();
-        counter.reset();
-        const auto end = std::chrono::steady_clock::now();
-
-        const double ms = std::chrono::duration<double, std::milli>((afterClear - start) + (end - afterClear)).count();
-        std::lock_guard<std::mutex> guard(stats.lock);
-        if (stats.times.size() < 100000)
-            stats.times.push_back(ms);
-        // The first second (sketch build, first surfaces) is not steady state.
-        if (++stats.frames > 60 && allocations != 0)
-            ++stats.framesWithAllocations;
     }
 
     void openGLContextClosing() override { host.releaseGPUResources(); }
@@ -153,7 +133,7 @@ private:
 class HostWindow : public juce::Component, private juce::Timer
 {
 public:
-    HostWindow(juce::TKQAudioProcessor& p, float scale) : area(p, scale)
+    HostWindow(juce::TKQAudioProcessor& p, float scale) : area(p, scale), processor(p)
     {
         setName("Qvn editor host");
         setOpaque(true);
@@ -178,10 +158,18 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 
     EditorArea area;
+    // Host automation: Bit Depth steps between 16 and 20 Bit on every tick.
+    bool automating = false;
 
 private:
     void timerCallback() override
     {
+        if (automating)
+            if (auto* bitDepth = processor.getParameters()[1])
+            {
+                automatedHigh = !automatedHigh;
+                bitDepth->setValueNotifyingHost((automatedHigh ? 3.0f : 2.0f) / plainFactor[1]);
+            }
         area.tick();
         // A host hiding the editor: the area follows the window's X map state.
         auto* peer = getPeer();
@@ -195,16 +183,10 @@ private:
             area.setVisible(mapped);
     }
 
+    juce::TKQAudioProcessor& processor;
+    bool automatedHigh = false;
     Display* display = nullptr;
 };
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, FakeAudioThread& audio, HostWindow& window)
 {
@@ -233,18 +215,31 @@ void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, 
         in >> word >> channel >> controller >> value;
         audio.queueMidi(juce::MidiMessage::controllerEvent(channel, controller, value));
     }
+    else if (word == "audio")
+    {
+        in >> word;
+        audio.setFlowing(word == "on");
+    }
+    else if (word == "automate")
+    {
+        in >> word;
+        window.automating = word == "on";
+    }
     else if (word == "stats")
     {
-        FrameStats& s = window.area.stats;
-        std::lock_guard<std::mutex> guard(s.lock);
-        // Steady state: the first second (sketch build, first surfaces) is left out.
-        std::vector<double> steady(s.times.begin() + std::min<ptrdiff_t>(60, ptrdiff_t(s.times.size())), s.times.end());
-        std::printf("frames %ld p50 %.3f p95 %.3f p99 %.3f ms, frames with allocations %ld, contexts %ld\n", s.frames,
-                    percentile(steady, 0.5), percentile(steady, 0.95), percentile(steady, 0.99),
-                    s.framesWithAllocations, window.area.contextsCreated.load());
+        std::printf("%s\n", window.area.meter.steadySummaryLine().c_str());
         std::fflush(stdout);
-        s.times.clear();
-        s.framesWithAllocations = 0;
+    }
+    else if (word == "perf")
+    {
+        FrameMeter& meter = window.area.meter;
+        if (in >> word && word == "reset")
+            meter.reset();
+        else
+        {
+            std::printf("%s\n", meter.summaryJson().c_str());
+            std::fflush(stdout);
+        }
     }
     else if (word == "quit")
         juce::MessageManager::getInstance()->stopDispatchLoop();

@@ -2,6 +2,7 @@
 // without a display unless QVN_REQUIRE_DISPLAY is set).
 #include "ui/controls/TKQIndexedControl.h"
 
+#include "e2e/BareXServer.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
@@ -24,14 +25,12 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }
 
-void internWindowManagerAtoms();
-
 namespace
 {
-// Makes the window-manager atoms JUCE only looks up (WindowManagerAtoms.cpp).
+// Makes the window-manager atoms JUCE only looks up, before the JUCE initialiser below connects.
 struct WindowManagerAtoms
 {
-    WindowManagerAtoms() { internWindowManagerAtoms(); }
+    WindowManagerAtoms() { prepareBareXServerForJuceWindows(); }
 };
 
 class ChoiceMenuWindow : public ::testing::Test

@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""The editor in the real Standalone under Xvfb: found through its OpenGL child window.
+
+Usage (under tests/e2e/with-xvfb.sh): standalone_editor.py <Standalone binary> <golden folder> <artifacts folder>
+
+Each run starts the Standalone in a fresh sandboxed HOME, checks what it shows and closes it with the
+title bar's close button (a clean exit, so teardown runs); every process is ended by its PID. Checks the
+build cannot do yet are reported as skipped with the reason; when the Standalone shows no editor of ours
+at all the script exits 77 (skipped for CTest). QVN_UPDATE_GOLDENS=1 rewrites the goldens.
+"""
+
+import os
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+from xsession import Skip, wait_for  # noqa: E402
+
+APP_NAME = "Qvn Tessaline 3"
+WIDTH, HEIGHT = 453, 312
+# Tab order: the four rows of the controls column, then the power button (editor points).
+FOCUS_ORDER = [
+    ("Bit Depth", (0, 0, 211, 65)),
+    ("Dither Amount", (0, 65, 211, 65)),
+    ("Noise Shaping", (0, 130, 211, 65)),
+    ("Auto Blanking", (0, 195, 211, 65)),
+    ("power", (396, 155, 52, 52)),
+]
+CONTROLS_AREA = (0, 0, 391, 260)
+PRESET_NAME = (193, 275)  # the middle of the preset name in the main toolbar
+# Points of plain artwork in each theme: the panel under the Dither row's name, the main toolbar band.
+THEME_POINTS = [(30, 120), (40, 266)]
+# Pixels of a shot allowed to differ from its golden beyond the per-channel fuzz.
+GOLDEN_TOLERANCE = 0.004
+
+
+class Standalone:
+    """One run of the Standalone in its own sandbox."""
+
+    def __init__(self, binary, sandbox, work, **env):
+        self.log_path = os.path.join(work, "standalone.log")
+        self.log = open(self.log_path, "ab")
+        self.process = xsession.Process([binary], env=sandbox.env(**env), log=self.log)
+        self.window = None
+        self.gl = None
+
+    def wait_for_window(self):
+        wid = wait_for("the Standalone's window", lambda: xsession.top_level_named(APP_NAME), 30, alive=self.process)
+        self.window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
+        return self.window
+
+    def wait_for_editor(self, timeout=15.0):
+        """The editor's OpenGL child window; Skip when the window shows none (JUCE's generic editor)."""
+        self.wait_for_window()
+        try:
+            self.gl = wait_for("an OpenGL child window in the Standalone",
+                               lambda: next(iter(c for c in xsession.unnamed_children(self.window.id)
+                                                 if c.width > 1 and c.height > 1), None), timeout, alive=self.process)
+        except AssertionError:
+            if self.process.poll() is not None:
+                raise
+            raise Skip("the Standalone shows no OpenGL child window (JUCE's generic editor: createEditor returns none yet)")
+        return self.gl
+
+    def shot(self):
+        return xsession.shot_of(self.gl)
+
+    def close(self):
+        """The title bar's close button: the application quits, destroying the editor on the way."""
+        if self.process.poll() is None and self.window is not None:
+            xsession.click(self.window.x + self.window.width - 17, self.window.y + 13)
+            try:
+                wait_for("the Standalone to quit after its close button", lambda: self.process.poll() is not None, 15)
+            except AssertionError:
+                self.process.end()
+                raise
+        code = self.process.end()
+        self.log.close()
+        if code != 0:
+            raise AssertionError(f"the Standalone exited with {code}; log {self.log_path}")
+
+
+def luminance(pixel):
+    return sum(pixel) / 3
+
+
+def region_of(shot, rect, scale=1, inset=6):
+    x, y, w, h = rect
+    return shot.region(x * scale + inset, y * scale + inset, w * scale - 2 * inset, h * scale - 2 * inset)
+
+
+def fraction_changed(before, after, tolerance=24):
+    changed = sum(1 for p, q in zip(before, after) if max(abs(a - b) for a, b in zip(p, q)) > tolerance)
+    return changed / max(1, len(before))
+
+
+class Runner:
+    def __init__(self, binary, goldens, artifacts):
+        self.binary, self.goldens, self.artifacts = binary, goldens, artifacts
+        self.failures, self.skips, self.passes = [], [], []
+        # What the current run started, ended by PID when the run ends.
+        self._started = []
+
+    def check(self, what, ok, detail=""):
+        (self.passes if ok else self.failures).append(what)
+        print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail else ""), flush=True)
+
+    def run(self, name, body, **env):
+        """Runs one Standalone start; a Skip ends that run with its reason, anything else fails it."""
+        print(f"-- {name}", flush=True)
+        sandbox = xsession.Sandbox()
+        app = None
+        try:
+            app = body(sandbox, env)
+            if app is not None:
+                app.close()
+                self.check(f"{name}: the Standalone closed cleanly", True)
+        except Skip as skip:
+            self.skips.append(f"{name}: {skip}")
+            print(f"skip {name}: {skip}", flush=True)
+        except Exception as error:  # noqa: BLE001 - each run reports its own failure and the others go on
+            traceback.print_exc()
+            self.check(f"{name}: {error}", False)
+        finally:
+            for process in self._started:
+                process.end()
+            self._started = []
+            sandbox.remove()
+
+    def start(self, sandbox, **env):
+        app = Standalone(self.binary, sandbox, sandbox.home, **env)
+        self._started.append(app.process)
+        return app
+
+    def compare_with_golden(self, name, shot):
+        golden = os.path.join(self.goldens, name + ".png")
+        if os.environ.get("QVN_UPDATE_GOLDENS") == "1":
+            os.makedirs(self.goldens, exist_ok=True)
+            shot.save_png(golden)
+            print(f"wrote golden {golden}: look at it before committing", flush=True)
+        if not os.path.exists(golden):
+            shot.save_png(os.path.join(self.artifacts, name + "-actual.png"))
+            raise Skip(f"no golden {golden} yet (the shot is in {self.artifacts})")
+        return xsession.differing_pixels(golden, shot, self.artifacts, name)
+
+    # The runs.
+
+    def default_window(self, sandbox, env):
+        app = self.start(sandbox, **env)
+        xsession.click(1, 1)  # the pointer away from the window: no hover markers
+        gl = app.wait_for_editor()
+        self.check(f"the editor's GL window is {WIDTH} x {HEIGHT}", (gl.width, gl.height) == (WIDTH, HEIGHT),
+                   f"{gl.width} x {gl.height}")
+        # The first frame: the GL window shows the artwork, not an empty surface.
+        wait_for("the first frame", lambda: app.shot().distinct_colours() > 20, 15, alive=app.process)
+        self.check("the first frame completed", True)
+
+        allowed = int(WIDTH * HEIGHT * GOLDEN_TOLERANCE)
+        last = [None]
+
+        def matches():
+            last[0] = self.compare_with_golden("standalone-100", app.shot())
+            return last[0] <= allowed
+
+        try:
+            wait_for("the window to match its golden", matches, 10, interval=0.5, alive=app.process)
+            self.check("background, controls, toolbars, task buttons and sketch in place", True)
+        except AssertionError:
+            self.check("background, controls, toolbars, task buttons and sketch in place", False,
+                       f"{last[0]} pixels differ, {allowed} allowed; see {self.artifacts}")
+
+        baseline = app.shot()
+        self.tab_walk(app, baseline)
+        self.preset_browser(app, baseline)
+        return app
+
+    def tab_walk(self, app, baseline):
+        regions = [region_of(baseline, rect) for _, rect in FOCUS_ORDER]
+        for step, (name, rect) in enumerate(FOCUS_ORDER):
+            xsession.focus_and_key(app.window.id, "Tab")
+
+            def focused_here():
+                shot = app.shot()
+                now = [region_of(shot, r) for _, r in FOCUS_ORDER]
+                moved = [fraction_changed(regions[i], now[i], 40) > 0.002 for i in range(len(FOCUS_ORDER))]
+                return moved[step] and sum(moved) == 1
+
+            try:
+                wait_for(f"the focus to show on {name}", focused_here, 5, alive=app.process)
+                self.check(f"Tab {step + 1} focuses {name}", True)
+            except AssertionError as error:
+                self.check(f"Tab {step + 1} focuses {name}", False, str(error))
+                return
+        xsession.focus_and_key(app.window.id, "Escape")
+
+    def preset_browser(self, app, baseline):
+        before = region_of(baseline, CONTROLS_AREA)
+        xsession.click(app.gl.x + PRESET_NAME[0], app.gl.y + PRESET_NAME[1])
+        try:
+            wait_for("the preset browser over the controls",
+                     lambda: fraction_changed(before, region_of(app.shot(), CONTROLS_AREA)) > 0.3, 5, alive=app.process)
+            self.check("the preset button opens the browser", True)
+        except AssertionError as error:
+            self.check("the preset button opens the browser", False, str(error))
+        xsession.click(1, 1)
+
+    def scaled_window(self, sandbox, env):
+        sandbox.write_preferences("com.quorvane.0093", {"UIScale": 200})
+        app = self.start(sandbox, **env)
+        gl = app.wait_for_editor()
+        self.check(f"UI scale 200 gives {2 * WIDTH} x {2 * HEIGHT}", (gl.width, gl.height) == (2 * WIDTH, 2 * HEIGHT),
+                   f"{gl.width} x {gl.height}")
+        wait_for("the first frame at 200 %", lambda: app.shot().distinct_colours() > 20, 15, alive=app.process)
+        return app
+
+    def dark_theme(self, sandbox, env):
+        theme = xsession.ThemeSettings("Adwaita-dark", sandbox.home)
+        self._started.append(theme.process)
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+
+        def theme_is(dark):
+            shot = app.shot()
+            return all((luminance(shot.at(x, y)) < 90) if dark else (luminance(shot.at(x, y)) > 170) for x, y in THEME_POINTS)
+
+        try:
+            wait_for("the dark theme", lambda: theme_is(True), 10, alive=app.process)
+            self.check("a dark system theme opens the editor dark", True)
+        except AssertionError as error:
+            self.check("a dark system theme opens the editor dark", False, str(error))
+        theme.change("Adwaita")
+        try:
+            wait_for("the light theme after the system's changed", lambda: theme_is(False), 10, alive=app.process)
+            self.check("a change of the system theme recolours the window", True)
+        except AssertionError as error:
+            self.check("a change of the system theme recolours the window", False, str(error))
+        return app
+
+    def old_gl(self, sandbox, env):
+        app = self.start(sandbox, MESA_GL_VERSION_OVERRIDE="3.0", MESA_GLSL_VERSION_OVERRIDE="130", **env)
+        gl = app.wait_for_editor()
+        # Only the background: the artwork's panel colour where the controls would be drawn.
+        wait_for("the background with GL 3.0", lambda: app.shot().distinct_colours() > 5, 15, alive=app.process)
+        shot = xsession.shot_of(gl)
+        self.check("with GL 3.0 the Standalone runs and shows the background", app.process.poll() is None)
+        shot.save_png(os.path.join(self.artifacts, "standalone-gl30.png"))
+        return app
+
+
+def main():
+    binary, goldens, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(artifacts, exist_ok=True)
+    xsession.intern_window_manager_atoms()
+    runner = Runner(binary, goldens, artifacts)
+    runner.run("default window", runner.default_window)
+    if runner.skips and not runner.passes and not runner.failures:
+        print("skipped: " + runner.skips[0])
+        return xsession.SKIPPED
+    runner.run("UI scale 200", runner.scaled_window)
+    runner.run("dark theme", runner.dark_theme)
+    runner.run("GL below 3.2", runner.old_gl)
+    for skip in runner.skips:
+        print("skipped: " + skip)
+    if runner.failures:
+        print(f"{len(runner.failures)} check(s) failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

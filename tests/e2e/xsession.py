@@ -1,0 +1,304 @@
+"""What the end-to-end scripts share: a sandboxed HOME, processes ended by their PID, bounded waits,
+windows found through `xwininfo -tree`, keys through xdotool, the clipboard through xclip, screenshots
+through ImageMagick and a dark theme through xsettingsd.
+
+The X server comes from tests/e2e/with-xvfb.sh ($DISPLAY); nothing here sleeps for a fixed time except
+between the polls of a bounded wait.
+"""
+
+import ctypes
+import ctypes.util
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# The exit code CTest reads as "skipped" (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+class Skip(Exception):
+    """A check the build under test cannot do yet; the message says why."""
+
+
+def wait_for(what, condition, timeout=20.0, interval=0.05, alive=None):
+    """Polls condition() until it returns something true (returned) or the timeout passes (raises).
+    alive, when given, is a process whose exit ends the wait early."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if alive is not None and alive.poll() is not None:
+            raise AssertionError(f"the process exited (code {alive.returncode}) while waiting for: {what}")
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for: {what}")
+        time.sleep(interval)
+
+
+def _xlib():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+class _Connection:
+    def __init__(self):
+        self.x11 = _xlib()
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise AssertionError("cannot open the X display (DISPLAY=%s)" % os.environ.get("DISPLAY"))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *args):
+        self.x11.XCloseDisplay(self.display)
+
+    def atom(self, name, only_if_exists=False):
+        return self.x11.XInternAtom(self.display, name.encode(), 1 if only_if_exists else 0)
+
+
+def intern_window_manager_atoms():
+    """Creates the window manager's atoms JUCE 7.0.5 uses unchecked (see tests/e2e/BareXServer.cpp); they
+    stay while the server runs, which with-xvfb.sh keeps from resetting."""
+    with _Connection() as x:
+        for name in ("WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                     "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"):
+            x.atom(name)
+
+
+def selection_owned(name):
+    with _Connection() as x:
+        atom = x.atom(name, only_if_exists=True)
+        return atom != 0 and x.x11.XGetSelectionOwner(x.display, atom) != 0
+
+
+class Sandbox:
+    """A fresh HOME with no XDG_* variables, so preferences, presets and the Standalone's settings land in it."""
+
+    def __init__(self):
+        self.home = tempfile.mkdtemp(prefix="qvn-e2e-")
+
+    def env(self, **extra):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        env["HOME"] = self.home
+        env.update(extra)
+        return env
+
+    def write_preferences(self, application_id, values):
+        folder = os.path.join(self.home, ".config", "Quorvane")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, application_id + ".json"), "w") as f:
+            json.dump(values, f)
+
+    def remove(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class Process:
+    """A started program, ended by its PID: SIGTERM, then SIGKILL if it lingers."""
+
+    def __init__(self, argv, env=None, stdin=None, stdout=None, log=None):
+        self.log = log
+        self.popen = subprocess.Popen(argv, env=env, stdin=stdin, stdout=stdout,
+                                      stderr=log if log is not None else subprocess.DEVNULL)
+        self.pid = self.popen.pid
+
+    def poll(self):
+        return self.popen.poll()
+
+    @property
+    def returncode(self):
+        return self.popen.returncode
+
+    def end(self, timeout=10.0):
+        if self.popen.poll() is None:
+            os.kill(self.pid, signal.SIGTERM)
+            try:
+                self.popen.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                os.kill(self.pid, signal.SIGKILL)
+                self.popen.wait()
+        return self.popen.returncode
+
+    def rss_kib(self):
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def cpu_seconds(self):
+        """User plus system time of the whole process (all threads) so far."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        ticks = os.sysconf("SC_CLK_TCK")
+        return (int(fields[11]) + int(fields[12])) / ticks
+
+
+class Window:
+    def __init__(self, wid, name, width, height, x, y, depth):
+        self.id, self.name, self.width, self.height, self.x, self.y, self.depth = wid, name, width, height, x, y, depth
+
+    def __repr__(self):
+        return f"Window({self.id} {self.name!r} {self.width}x{self.height}+{self.x}+{self.y})"
+
+
+_TREE_LINE = re.compile(r'^(\s*)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
+
+
+def window_tree():
+    """Every window under the root: (indent depth, Window) in `xwininfo -root -tree` order, with
+    absolute positions."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, timeout=10).stdout
+    windows = []
+    for line in out.splitlines():
+        m = _TREE_LINE.match(line)
+        if m:
+            windows.append(Window(m.group(2), m.group(3), int(m.group(4)), int(m.group(5)), int(m.group(6)),
+                                  int(m.group(7)), len(m.group(1))))
+    return windows
+
+
+def top_level_named(name):
+    """The mapped top-level window of that name, or None (JUCE maps its own windows directly on the root)."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"],
+                            capture_output=True, text=True, timeout=10)
+    ids = result.stdout.split()
+    return ids[0] if ids else None
+
+
+def children_of(wid):
+    """The windows nested anywhere below wid, in tree order."""
+    tree = window_tree()
+    wid_value = int(wid, 0) if isinstance(wid, str) else wid
+    for i, w in enumerate(tree):
+        if int(w.id, 16) == wid_value:
+            return [c for c in _until_sibling(tree, i)]
+    return []
+
+
+def _until_sibling(tree, index):
+    depth = tree[index].depth
+    for w in tree[index + 1:]:
+        if w.depth <= depth:
+            break
+        yield w
+
+
+def unnamed_children(wid):
+    """Unnamed windows below a top-level window: JUCE's OpenGL child windows are such."""
+    return [w for w in children_of(wid) if w.name is None]
+
+
+def focus_and_key(wid, *keys):
+    """Gives wid the X input focus (there is no window manager to do it), then types the keys."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(wid)], check=True, timeout=10)
+    for key in keys:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True, timeout=10)
+
+
+def click(x, y, button=1):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)], check=True, timeout=10)
+
+
+def clipboard():
+    """The CLIPBOARD selection as text, or None while nobody owns it."""
+    try:
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=5)
+    except subprocess.TimeoutExpired:
+        return None
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+class Shot:
+    """An RGB screenshot of a rectangle of the screen."""
+
+    def __init__(self, x, y, width, height):
+        out = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                              "-depth", "8", "ppm:-"], check=True, capture_output=True, timeout=20).stdout
+        header = out.split(maxsplit=4)
+        self.width, self.height = int(header[1]), int(header[2])
+        self.pixels = header[4][1:] if header[4][:1].isspace() else header[4]
+        if len(self.pixels) < self.width * self.height * 3:
+            self.pixels = out[-self.width * self.height * 3:]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def region(self, x, y, width, height):
+        return [self.at(i, j) for j in range(y, y + height) for i in range(x, x + width)]
+
+    def distinct_colours(self, step=4):
+        return len({self.at(x, y) for y in range(0, self.height, step) for x in range(0, self.width, step)})
+
+    def save_png(self, path):
+        with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.pixels[:self.width * self.height * 3])
+            ppm = f.name
+        try:
+            subprocess.run(["convert", ppm, path], check=True, timeout=20)
+        finally:
+            os.unlink(ppm)
+
+
+def shot_of(window):
+    return Shot(window.x, window.y, window.width, window.height)
+
+
+def differing_pixels(golden_png, shot, artifacts, name, fuzz_percent=6):
+    """How many pixels of the shot differ from the golden by more than fuzz_percent per channel; writes
+    the actual picture and the difference under artifacts when any do."""
+    os.makedirs(artifacts, exist_ok=True)
+    actual = os.path.join(artifacts, name + "-actual.png")
+    shot.save_png(actual)
+    diff = os.path.join(artifacts, name + "-diff.png")
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", f"{fuzz_percent}%", golden_png, actual, diff],
+                            capture_output=True, text=True, timeout=30)
+    try:
+        count = int(float(result.stderr.split()[0]))
+    except (IndexError, ValueError):
+        raise AssertionError(f"compare failed on {golden_png}: {result.stderr.strip()}")
+    if count == 0:
+        os.unlink(actual)
+        os.unlink(diff)
+    return count
+
+
+class ThemeSettings:
+    """An XSETTINGS manager (xsettingsd) announcing a theme name, which JUCE reads for dark mode."""
+
+    def __init__(self, theme, work_folder):
+        self.path = os.path.join(work_folder, "xsettingsd.conf")
+        self.write(theme)
+        self.process = Process(["xsettingsd", "-c", self.path])
+        wait_for("xsettingsd to own the XSETTINGS selection", self.owns_selection, 10, alive=self.process)
+
+    def write(self, theme):
+        with open(self.path, "w") as f:
+            f.write(f'Net/ThemeName "{theme}"\n')
+
+    def change(self, theme):
+        """Announces another theme: xsettingsd rereads its file on SIGHUP."""
+        self.write(theme)
+        os.kill(self.process.pid, signal.SIGHUP)
+
+    @staticmethod
+    def owns_selection():
+        return selection_owned("_XSETTINGS_S0")
+
+    def end(self):
+        self.process.end()

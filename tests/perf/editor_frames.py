@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Frame figures of the window editor_host shows, under Xvfb + llvmpipe, written as JSON.
+
+Usage (under tests/e2e/with-xvfb.sh):
+    editor_frames.py <qvn_editor_host> <output.json> [--subject editor|stand-in] [--frames 600]
+                     [--idle-seconds 10] [--soak-seconds 600] [--check]
+
+For each scale (100 %, 200 %): 600 frames with a -6 dBFS sine flowing (both scopes running), 600 frames
+without audio while the host automates a parameter every tick, then the idle window (no audio, no
+input) after its frames have settled: frames rendered and the process's CPU over --idle-seconds. Per
+run: our render-thread work per frame (wall and thread CPU), frame intervals, message-thread ticks,
+operator new calls on the render thread during our work, open to first completed frame. Then resident
+memory over a --soak-seconds run with audio at 100 % (0 leaves it out). --check exits 1 when a goal is
+missed. Every process is ended by its PID.
+"""
+
+import argparse
+import json
+import os
+import select
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import xsession  # noqa: E402
+
+GOALS = {
+    # (scale, audio): p95 of our render-thread work in ms
+    "work_p95_ms": {"100 audio": 1.0, "200 audio": 2.0, "100 automation": 0.2, "200 automation": 0.3},
+    "tick_p95_ms": 1.0,
+    "allocations_per_steady_frame": 0,
+    "idle_cpu_percent_of_one_core": 2.0,
+    "first_frame_ms": {"100": 500.0, "200": 800.0},
+}
+
+
+class Host:
+    def __init__(self, binary, subject, scale, sandbox):
+        argv = [binary, "--scale", str(scale)]
+        if subject == "editor":
+            argv.append("--editor")
+        self.process = xsession.Process(argv, env=sandbox.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.popen = self.process.popen
+        if self.read_line(30) != "ready":
+            raise AssertionError("editor_host did not start")
+
+    def send(self, line):
+        self.popen.stdin.write((line + "\n").encode())
+        self.popen.stdin.flush()
+
+    def read_line(self, timeout=10.0):
+        ready, _, _ = select.select([self.popen.stdout], [], [], timeout)
+        if not ready:
+            raise AssertionError(f"editor_host gave no answer within {timeout} s")
+        return self.popen.stdout.readline().decode().strip()
+
+    def perf(self):
+        self.send("perf")
+        return json.loads(self.read_line())
+
+    def wait_frames(self, count, timeout):
+        return xsession.wait_for(f"{count} frames", lambda: (lambda p: p if p["frames"] >= count else None)(self.perf()),
+                                 timeout, interval=0.2, alive=self.process)
+
+    def end(self):
+        if self.popen.poll() is None:
+            try:
+                self.send("quit")
+                self.popen.wait(timeout=10)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                pass
+        return self.process.end()
+
+
+def settle(host, quiet_seconds, timeout):
+    """Waits (bounded) for a window of quiet_seconds without frames; whether one came."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        host.send("perf reset")
+        time.sleep(quiet_seconds)  # the observed window itself
+        if host.perf()["frames"] == 0:
+            return True
+    return False
+
+
+def measure_scale(binary, subject, scale, frames, idle_seconds):
+    sandbox = xsession.Sandbox()
+    host = None
+    try:
+        host = Host(binary, subject, scale, sandbox)
+        opened = host.wait_frames(1, 30)
+        result = {"first_frame_ms": opened["first_frame_ms"]}
+
+        # Both scopes running: a -6 dBFS sine; two seconds to settle, then the measured frames.
+        host.send("signal sine")
+        host.send("audio on")
+        host.send("perf reset")
+        host.wait_frames(120, 60)
+        host.send("perf reset")
+        result["audio"] = host.wait_frames(frames, 120)
+
+        # No audio; the host automates a parameter every tick, so frames keep coming without the scopes.
+        host.send("audio off")
+        host.send("automate on")
+        host.send("perf reset")
+        host.wait_frames(120, 60)
+        host.send("perf reset")
+        result["automation"] = host.wait_frames(frames, 120)
+
+        # Idle: nothing flows and nobody touches the window. Animations settle first: a 2-second window
+        # without frames (the stand-in renders every tick and never settles).
+        host.send("automate off")
+        settled = settle(host, 2.0, 10.0)
+        host.send("perf reset")
+        cpu_before, wall_before = host.process.cpu_seconds(), time.monotonic()
+        time.sleep(idle_seconds)  # the measured window itself, not a wait for a condition
+        cpu_after, wall_after = host.process.cpu_seconds(), time.monotonic()
+        idle = host.perf()
+        result["idle"] = {
+            "settled_before": settled,
+            "seconds": round(wall_after - wall_before, 2),
+            "frames": idle["frames"],
+            "ticks": idle["ticks"],
+            "process_cpu_percent_of_one_core": round(100.0 * (cpu_after - cpu_before) / (wall_after - wall_before), 3),
+        }
+        return result
+    finally:
+        if host is not None:
+            host.end()
+        sandbox.remove()
+
+
+def soak(binary, subject, seconds):
+    sandbox = xsession.Sandbox()
+    host = None
+    try:
+        host = Host(binary, subject, 1, sandbox)
+        host.send("signal sine")
+        host.send("audio on")
+        start = time.monotonic()
+        samples = []
+        while time.monotonic() - start < seconds:
+            samples.append((round(time.monotonic() - start, 1), host.process.rss_kib()))
+            time.sleep(min(10.0, max(0.0, seconds - (time.monotonic() - start))))
+        samples.append((round(time.monotonic() - start, 1), host.process.rss_kib()))
+        after_first_minute = [kib for t, kib in samples if t >= 60] or [samples[-1][1]]
+        return {
+            "seconds": seconds,
+            "rss_kib_at_start": samples[0][1],
+            "rss_kib_after_first_minute": after_first_minute[0],
+            "rss_kib_at_end": samples[-1][1],
+            "growth_after_first_minute_kib": samples[-1][1] - after_first_minute[0],
+            "samples": samples,
+        }
+    finally:
+        if host is not None:
+            host.end()
+        sandbox.remove()
+
+
+def verdicts(report):
+    missed = []
+    for scale in ("100", "200"):
+        run = report["scales"][scale]
+        for mode in ("audio", "automation"):
+            goal = GOALS["work_p95_ms"][f"{scale} {mode}"]
+            if run[mode]["work_ms"]["p95"] > goal:
+                missed.append(f"{scale} % {mode}: render-thread work p95 {run[mode]['work_ms']['p95']} ms > {goal}")
+            if run[mode]["tick_ms"]["p95"] > GOALS["tick_p95_ms"]:
+                missed.append(f"{scale} % {mode}: tick p95 {run[mode]['tick_ms']['p95']} ms > {GOALS['tick_p95_ms']}")
+            if run[mode]["allocations"]["total"] > 0:
+                missed.append(f"{scale} % {mode}: {run[mode]['allocations']['total']} render-thread allocations")
+        if run["idle"]["process_cpu_percent_of_one_core"] > GOALS["idle_cpu_percent_of_one_core"]:
+            missed.append(f"{scale} %: idle CPU {run['idle']['process_cpu_percent_of_one_core']} % of one core")
+        first = run["first_frame_ms"]
+        if first is None or first > GOALS["first_frame_ms"][scale]:
+            missed.append(f"{scale} %: open to first frame {first} ms > {GOALS['first_frame_ms'][scale]}")
+    if "soak" in report and report["soak"]["growth_after_first_minute_kib"] > 2048:
+        missed.append(f"resident memory grew {report['soak']['growth_after_first_minute_kib']} KiB after the first minute")
+    return missed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("output")
+    parser.add_argument("--subject", choices=("editor", "stand-in"), default="editor")
+    parser.add_argument("--frames", type=int, default=600)
+    parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--soak-seconds", type=float, default=600.0)
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+
+    xsession.intern_window_manager_atoms()
+    report = {
+        "subject": args.subject,
+        "renderer": subprocess.run(["glxinfo", "-B"], capture_output=True, text=True).stdout.split("OpenGL renderer string: ")[-1].split("\n")[0],
+        "goals": GOALS,
+        "scales": {},
+    }
+    for scale in (1, 2):
+        report["scales"][str(scale * 100)] = measure_scale(args.binary, args.subject, scale, args.frames, args.idle_seconds)
+    if args.soak_seconds > 0:
+        report["soak"] = soak(args.binary, args.subject, args.soak_seconds)
+    report["missed_goals"] = verdicts(report)
+
+    os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
+    with open(args.output, "w") as f:
+        json.dump(report, f, indent=2)
+    print(json.dumps(report["scales"], indent=1))
+    for line in report["missed_goals"]:
+        print("missed: " + line)
+    print("written: " + args.output)
+    return 1 if args.check and report["missed_goals"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
