@@ -3,13 +3,12 @@
 #include "ui/controls/TKQOpenInBrowser.h"
 #include "ui/controls/TKQTextBlock.h"
 
+#include "FakeBrowserLauncher.h"
 #include "PointerEvents.h"
 #include "ui/render/PixelCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,52 +25,6 @@ void placeAt(juce::TKQSkiaComponent& c, int w, int h)
     c.setSize(w, h);
     c.scaffold->bounds = { 0, 0, w, h };
 }
-
-// A stand-in for xdg-open first on PATH: it appends its arguments, one a line, to a file.
-class FakeLauncher
-{
-public:
-    FakeLauncher()
-    {
-        folder.createDirectory();
-        const juce::File script = folder.getChildFile("xdg-open");
-        const juce::String out = output().getFullPathName();
-        script.replaceWithText("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + out
-                                   + "\"; done\nprintf 'end\\n' >> \"" + out + "\"\n",
-                               false, false, "\n");
-        script.setExecutePermission(true);
-        oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-        setenv("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-    }
-    ~FakeLauncher()
-    {
-        setenv("PATH", oldPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::File output() const { return folder.getChildFile("argv.txt"); }
-
-    // Bounded wait for the launcher's last line.
-    juce::StringArray waitForRun() const
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            juce::StringArray lines;
-            lines.addLines(output().loadFileAsString());
-            lines.removeEmptyStrings();
-            if (lines.contains("end"))
-                return lines;
-            juce::Thread::sleep(5);
-        }
-        return {};
-    }
-
-private:
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("qvn-fake-launcher", "", false);
-    juce::String oldPath;
-};
 } // namespace
 
 TEST_F(FormWidgets, TextAddedAfterHandOverGoesIntoANewParagraph)
@@ -193,15 +146,14 @@ TEST_F(FormWidgets, LinkShapesTheLastTextOnce)
 
 TEST_F(FormWidgets, LinkOpensItsUrlWithAnyButtonAndIgnoresAnEmptyOne)
 {
-    FakeLauncher launcher;
+    FakeBrowserLauncher launcher;
     TKQClickableLink link;
     placeAt(link, 30, 24);
     PointerEvents pointer(link);
     link.mouseDown(pointer.down(10, 10)); // no URL yet: nothing runs
     link.setLink("?", "https://example.com/faq#copypaste");
     link.mouseDown(pointer.down(10, 10, 0, 1, true)); // right button
-    const juce::StringArray argv = launcher.waitForRun();
-    EXPECT_EQ(argv, juce::StringArray({ "https://example.com/faq#copypaste", "end" }));
+    EXPECT_EQ(launcher.waitForRun(), juce::StringArray("https://example.com/faq#copypaste"));
 }
 
 // Only plain http(s) URLs go to the launcher; anything a shell could act on is refused before
@@ -234,8 +186,8 @@ TEST_F(FormWidgets, BrowserLauncherRefusesUnsafeUrls)
     for (const char* url : accepted)
         EXPECT_TRUE(isSafeBrowserUrl(url)) << url;
 
-    FakeLauncher launcher;
+    FakeBrowserLauncher launcher;
     EXPECT_FALSE(openInBrowser(juce::URL("https://example.com/$(touch x)")));
     EXPECT_TRUE(openInBrowser(juce::URL("https://example.com/?q=1")));
-    EXPECT_EQ(launcher.waitForRun(), juce::StringArray({ "https://example.com/?q=1", "end" }));
+    EXPECT_EQ(launcher.waitForRun(), juce::StringArray("https://example.com/?q=1"));
 }
