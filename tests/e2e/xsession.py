@@ -210,7 +210,7 @@ def focus_and_key(wid, *keys):
 
 
 def click(x, y, button=1):
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)], check=True, timeout=10)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True, timeout=10)
 
 
 def clipboard():
