@@ -77,7 +77,8 @@ public:
     // savePreset under a new random uuid; the uuid, or empty when nothing was written.
     juce::String saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                const PresetValues& values);
-    // Replaces the user file's entry with this uuid by the new name, note, url and values.
+    // Replaces the user file's entry with this uuid by the new name, note, url and values; a uuid
+    // the user file does not hold (a factory preset's) is saved as savePreset does.
     bool replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                        const juce::String& url, const PresetValues& values);
     // New url and values for a user preset, which keeps its name, note and uuid.

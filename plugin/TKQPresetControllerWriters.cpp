@@ -60,6 +60,21 @@ json& firstSectionPresets(json& root)
     return list;
 }
 
+// Replaces the first section's first entry of that name by the entry, or appends it there.
+void placeInFirstSection(json& root, json entry, const std::string& name)
+{
+    json& list = firstSectionPresets(root);
+    for (json& existing : list)
+    {
+        if (memberEquals(existing, "name", name))
+        {
+            existing = std::move(entry);
+            return;
+        }
+    }
+    list.push_back(std::move(entry));
+}
+
 // The entry with this uuid in any section of the document, or null.
 json* entryWithUuid(json& root, const std::string& uuid)
 {
@@ -120,18 +135,7 @@ bool TKQPresetController::savePreset(const juce::String& name, const juce::Strin
                                      const juce::String& uuid, const PresetValues& values)
 {
     return writePresetEntry(uuid, [&](json& root) {
-        json entry = presetEntry(name, note, url, uuid, values);
-        json& list = firstSectionPresets(root);
-        const std::string wanted = utf8(name);
-        for (json& existing : list)
-        {
-            if (memberEquals(existing, "name", wanted))
-            {
-                existing = std::move(entry);
-                return true;
-            }
-        }
-        list.push_back(std::move(entry));
+        placeInFirstSection(root, presetEntry(name, note, url, uuid, values), utf8(name));
         return true;
     });
 }
@@ -146,12 +150,14 @@ juce::String TKQPresetController::saveNewPreset(const juce::String& name, const 
 bool TKQPresetController::replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                                         const juce::String& url, const PresetValues& values)
 {
-    // Found by uuid: two user presets may share a name.
     return writePresetEntry(uuid, [&](json& root) {
-        json* entry = entryWithUuid(root, utf8(uuid));
-        if (entry == nullptr)
-            return false;
-        *entry = presetEntry(name, note, url, uuid, values);
+        json entry = presetEntry(name, note, url, uuid, values);
+        // A user preset is found by its uuid: two user presets may share a name.
+        if (json* existing = entryWithUuid(root, utf8(uuid)))
+            *existing = std::move(entry);
+        // Any other uuid (a factory preset's) is saved into the user file like a new preset.
+        else
+            placeInFirstSection(root, std::move(entry), utf8(name));
         return true;
     });
 }

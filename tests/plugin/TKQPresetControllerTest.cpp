@@ -306,7 +306,6 @@ TEST_F(PresetControllerTest, LookupsAndUnknownUuids)
     controller->setCurrentPresetByUuid("nope", true);
     EXPECT_FALSE(controller->editPreset("nope", "x", "y"));
     EXPECT_FALSE(controller->updatePreset("nope", "", {}));
-    EXPECT_FALSE(controller->replacePreset("nope", "x", "", "", {}));
     EXPECT_FALSE(controller->deletePreset(99));
     EXPECT_FALSE(controller->movePreset(99, 0));
     EXPECT_FALSE(controller->setFavorite(99));
@@ -445,6 +444,50 @@ TEST_F(PresetControllerTest, ReplaceAndUpdateFindTheirTargetByUuid)
     const std::string before = PresetTestFolders::read(folders.userFile());
     EXPECT_FALSE(controller->updatePreset("f-2", "", { 0, 0, 0, 0, 0 }));
     EXPECT_EQ(PresetTestFolders::read(folders.userFile()), before);
+}
+
+// A uuid the user file does not hold (a factory preset's, when the typed name was a factory preset's)
+// is saved into the first user section under that uuid: in place of the entry of the same name there,
+// or appended; without a user file, the file is made.
+TEST_F(PresetControllerTest, ReplacingAPresetOutsideTheUserFileSavesItUnderTheGivenUuid)
+{
+    struct Case
+    {
+        const char* uuid;
+        const char* name;
+        bool withUserFile;
+        std::vector<std::string> expectedUserUuids;
+        size_t replacedAt;
+    };
+    const Case cases[] = {
+        { "f-2", "16 Bit", true, { "u-1", "u-2", "u-3", "f-2" }, 3 },
+        { "f-3", "Partial", true, { "u-1", "f-3", "u-3" }, 1 },
+        { "f-2", "16 Bit", false, { "f-2" }, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.uuid) + " " + c.name);
+        std::filesystem::remove(folders.userFile());
+        folders.writeFactory(factoryText);
+        if (c.withUserFile)
+            folders.writeUser(userText);
+        start();
+
+        EXPECT_TRUE(controller->replacePreset(c.uuid, c.name, "mine now", "https://u", { 1, 3, 1, 0, 2 }));
+        const json presets = userPresets();
+        ASSERT_EQ(presets.size(), c.expectedUserUuids.size());
+        for (size_t i = 0; i < presets.size(); ++i)
+            EXPECT_EQ(presets[i]["uuid"], c.expectedUserUuids[i]);
+        EXPECT_EQ(presets[c.replacedAt]["name"], c.name);
+        EXPECT_EQ(presets[c.replacedAt]["note"], "mine now");
+        EXPECT_EQ(presets[c.replacedAt]["values"]["1"], 3);
+
+        // The user entry comes first in the list, so the uuid now names it, and it is current.
+        EXPECT_EQ(indexOf(c.uuid), c.replacedAt);
+        EXPECT_EQ(controller->presets[indexOf(c.uuid)].fileKind, TKPresetFileKind::user);
+        EXPECT_EQ(current().uuid, c.uuid);
+        EXPECT_EQ(processor->plainValues(), (std::array<float, 5> { 1, 3, 1, 0, 2 }));
+    }
 }
 
 TEST_F(PresetControllerTest, EditRenamesAndAnnouncesTheCurrentPreset)

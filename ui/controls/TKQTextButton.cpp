@@ -464,11 +464,15 @@ bool TKQTextButton::updateAnimations(bool force)
     return repaint;
 }
 
+TKQTextButtonRow::TKQTextButtonRow() { setInterceptsMouseClicks(false, true); }
+
 void TKQTextButtonRow::addButton(std::shared_ptr<TKQTextButton> button)
 {
     const int index = static_cast<int>(buttons.size());
     button->setBounds(index * (buttonWidth + gap), margin, buttonWidth, buttonHeight);
     addAndMakeVisible(*button);
+    // Owned as children too, so the row's tick runs the buttons' animations.
+    ownedChildren.push_back(button);
     buttons.push_back(std::move(button));
     const int count = static_cast<int>(buttons.size());
     setSize(count * buttonWidth + (count - 1) * gap, buttonHeight + 2 * margin);

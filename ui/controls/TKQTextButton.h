@@ -152,6 +152,9 @@ private:
 class TKQTextButtonRow : public juce::TKQMetaComponent
 {
 public:
+    // Clicks go to the buttons only.
+    TKQTextButtonRow();
+
     std::vector<std::shared_ptr<TKQTextButton>> buttons;
     int buttonWidth = 80;
     int buttonHeight = 24;

@@ -1,0 +1,368 @@
+#include "PresetFormFixture.h"
+
+#include "ui/presets/TKQPresetView.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace
+{
+using json = nlohmann::json;
+
+class PresetFormActions : public PresetFormFixture
+{
+protected:
+    json userPresets() const { return json::parse(userFileText())["TS3X"]["sections"][0]["presets"]; }
+    std::string favourite() const { return json::parse(userFileText())["TS3X"].value("favorite", ""); }
+    const TKPresetRecord& current() const { return controller->presets[controller->currentPresetIndex]; }
+    const TKPresetRecord& defaultPreset() const { return controller->presets[controller->defaultPresetIndex]; }
+};
+
+// The editor's share of the flow, as the editor does it: the browser below, forms pushed on a
+// history and rebuilt from their settings when it is popped back to them. A replaced form is kept
+// until the test ends, as the modal viewer releases it only after the current callback.
+class ModalStack : public TKQSignals::Trackable
+{
+public:
+    explicit ModalStack(std::shared_ptr<TKQPresetController> presetController) : controller(std::move(presetController)) {}
+
+    void showModal(TKQModalSettings settings)
+    {
+        if (form != nullptr)
+            history.push_back(form->modalSettings);
+        show(settings);
+    }
+
+    void popModalStates(unsigned int count)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            retired.push_back(std::move(form));
+            if (history.empty())
+                continue; // back to the browser
+            const TKQModalSettings below = history.back();
+            history.pop_back();
+            show(below);
+        }
+    }
+
+    std::shared_ptr<TKQPresetModal> form; // empty: the browser is shown
+    std::vector<TKQModalSettings> history;
+
+private:
+    void show(const TKQModalSettings& settings)
+    {
+        retired.push_back(std::move(form));
+        form = buildPresetModal(controller, "https://www.quorvane.com/tessaline?v=7", settings, { 1, 4, 2, 1, 1 });
+        form->closeRequested.connect(&ModalStack::popModalStates, this);
+        form->modalRequested.connect(&ModalStack::showModal, this);
+        form->setBounds(0, 0, 453, 312);
+    }
+
+    std::shared_ptr<TKQPresetController> controller;
+    std::vector<std::shared_ptr<TKQPresetModal>> retired;
+};
+} // namespace
+
+// Save: an empty name is refused, a name of spaces is a name, another letter case is a new preset;
+// the new preset is current, the default when the box is checked, and the form goes back one.
+TEST_F(PresetFormActions, SaveWritesANewPresetOrRefusesAnEmptyName)
+{
+    start();
+    const std::string before = userFileText();
+    auto form = open<TKQPresetSaveModal>(save);
+    form->submit();
+    EXPECT_EQ(errorLine(*form), "Preset name is required");
+    EXPECT_EQ(userFileText(), before);
+    EXPECT_TRUE(requests.closes.empty());
+    // The message stays while the user types.
+    typeText(*form->nameField->editor, "a");
+    EXPECT_EQ(errorLine(*form), "Preset name is required");
+
+    struct Case
+    {
+        const char* name;
+        bool makeDefault;
+    };
+    for (const Case& c : { Case { "   ", false }, Case { "mine", true } })
+    {
+        SCOPED_TRACE(c.name);
+        form = open<TKQPresetSaveModal>(save);
+        typeText(*form->nameField->editor, c.name);
+        typeText(*form->notesField->editor, "bright");
+        if (c.makeDefault)
+            form->makeDefaultToggle->component->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        requests.closes.clear();
+        form->submit();
+
+        EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 1 }));
+        EXPECT_TRUE(requests.forms.empty());
+        const json saved = userPresets().back();
+        EXPECT_EQ(saved["name"], c.name);
+        EXPECT_EQ(saved["note"], "bright");
+        EXPECT_EQ(saved["url"], url);
+        EXPECT_EQ(saved["values"]["4"], 3);
+        EXPECT_EQ(current().name, c.name);
+        EXPECT_EQ(current().uuid.toStdString(), saved["uuid"].get<std::string>());
+        EXPECT_EQ(defaultPreset().name, c.makeDefault ? c.name : "Second");
+    }
+    EXPECT_EQ(userPresets().size(), 5u);
+}
+
+// Save under an existing name, factory or user, asks for the Replace form with everything it needs
+// and writes nothing; confirming it replaces the preset under its uuid, applies Make Default and goes
+// back past the Save form. Over a factory preset the user file gains the preset under that uuid.
+TEST_F(PresetFormActions, SavingAnExistingNameGoesThroughReplace)
+{
+    struct Case
+    {
+        const char* name;
+        const char* uuid;
+        bool makeDefault;
+        size_t userCount;
+    };
+    for (const Case& c : { Case { "Third", "u-3", false, 3 }, Case { "16 Bit", "f-2", true, 4 } })
+    {
+        SCOPED_TRACE(c.name);
+        start();
+        requests.closes.clear();
+        requests.forms.clear();
+        const std::string before = userFileText();
+        const auto saveForm = open<TKQPresetSaveModal>(save);
+        typeText(*saveForm->nameField->editor, c.name);
+        typeText(*saveForm->notesField->editor, "new note");
+        if (c.makeDefault)
+            saveForm->makeDefaultToggle->component->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        saveForm->submit();
+
+        EXPECT_EQ(userFileText(), before);
+        EXPECT_TRUE(requests.closes.empty());
+        ASSERT_EQ(requests.forms.size(), 1u);
+        const TKQModalSettings expected { true,
+                                          { { 0, 4 }, { 1, c.name }, { 2, "new note" }, { 3, c.uuid }, { 4, c.makeDefault } } };
+        EXPECT_EQ(requests.forms[0], expected);
+
+        const auto replaceForm = open(requests.forms[0]);
+        EXPECT_EQ(dynamic_cast<TKQTextBlock&>(*replaceForm->components[0]).paragraph->text(),
+                  "Replace \u201c" + std::string(c.name) + "\u201d?");
+        replaceForm->submit();
+        EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 2 }));
+        const json presets = userPresets();
+        ASSERT_EQ(presets.size(), c.userCount);
+        const json& replaced = c.userCount == 3 ? presets[2] : presets[3];
+        EXPECT_EQ(replaced["uuid"], c.uuid);
+        EXPECT_EQ(replaced["name"], c.name);
+        EXPECT_EQ(replaced["note"], "new note");
+        EXPECT_EQ(replaced["values"]["1"], 2);
+        EXPECT_EQ(current().uuid, c.uuid);
+        EXPECT_EQ(current().fileKind, TKPresetFileKind::user);
+        EXPECT_EQ(favourite(), c.makeDefault ? c.uuid : "u-2");
+    }
+
+    // Another letter case is not the same name.
+    requests.closes.clear();
+    requests.forms.clear();
+    const auto saveForm = open<TKQPresetSaveModal>(save);
+    typeText(*saveForm->nameField->editor, "THIRD");
+    saveForm->submit();
+    EXPECT_TRUE(requests.forms.empty());
+    EXPECT_EQ(current().name, "THIRD");
+}
+
+// Update keeps name, note and uuid and takes the form's URL and values; a factory preset is left alone.
+// Delete removes the preset, or writes nothing for a uuid that is gone; both go back one.
+TEST_F(PresetFormActions, UpdateAndDeleteAddressTheirPresetByUuid)
+{
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "Twin", "note": "first", "uuid": "u-1", "url": "old", "values": {"1": 4}},
+        {"name": "Twin", "note": "second", "uuid": "u-2", "url": "old", "values": {"1": 3}}]}]}})");
+    open<TKQPresetUpdateModal>(update, "u-2")->submit();
+    json presets = userPresets();
+    EXPECT_EQ(presets[1]["name"], "Twin");
+    EXPECT_EQ(presets[1]["note"], "second");
+    EXPECT_EQ(presets[1]["url"], url);
+    EXPECT_EQ(presets[1]["values"]["1"], 2);
+    EXPECT_EQ(presets[0]["url"], "old");
+    EXPECT_EQ(current().uuid, "u-2");
+
+    std::string before = userFileText();
+    open<TKQPresetUpdateModal>(update, "f-2")->submit();
+    EXPECT_EQ(userFileText(), before);
+
+    open<TKQPresetDeleteModal>(remove, "u-1")->submit();
+    EXPECT_EQ(userPresets().size(), 1u);
+    EXPECT_EQ(userPresets()[0]["uuid"], "u-2");
+    before = userFileText();
+    open<TKQPresetDeleteModal>(remove, "gone")->submit();
+    EXPECT_EQ(userFileText(), before);
+    EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 1, 1, 1, 1 }));
+}
+
+// Edit renames (also to another preset's name) and changes the note; the Make Default box gives or
+// takes the default: unchecked on the default hands it to the first factory preset, elsewhere nothing.
+TEST_F(PresetFormActions, EditRenamesAndMovesTheDefault)
+{
+    struct Case
+    {
+        const char* uuid;
+        const char* newName;
+        unsigned int boxState;
+        const char* expectedDefault;
+    };
+    const Case cases[] = {
+        { "u-1", "Second", 0, "u-2" }, // a name another preset has
+        { "u-2", "Second", 0, "f-1" }, // the default unchecked
+        { "u-3", "Third", 1, "u-3" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.uuid);
+        start();
+        requests.closes.clear();
+        requests.forms.clear();
+        const auto form = open<TKQPresetEditModal>(edit, c.uuid);
+        form->nameField->editor->selectAll();
+        typeText(*form->nameField->editor, c.newName);
+        form->notesField->editor->selectAll();
+        typeText(*form->notesField->editor, "changed");
+        form->makeDefaultToggle->component->setState(c.boxState, false);
+        deliverKey(*form->notesField->editor, juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0));
+
+        EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 1 }));
+        EXPECT_EQ(controller->getPresetName(c.uuid).value(), c.newName);
+        EXPECT_EQ(controller->getPresetNote(c.uuid).value(), "changed");
+        EXPECT_EQ(defaultPreset().uuid, c.expectedDefault);
+    }
+}
+
+// A write the controller reports as failed (a read-only user folder) shows in the error line; the form
+// stays open and the old file is left whole. Every writing kind, each over the same blocked folder.
+TEST_F(PresetFormActions, AFailedWriteShowsInTheFormAndKeepsTheFile)
+{
+    start();
+    const std::string before = userFileText();
+    folders.blockUserWrites();
+    struct Case
+    {
+        const char* what;
+        std::function<std::shared_ptr<TKQPresetModal>()> prepare;
+    };
+    const Case cases[] = {
+        { "save",
+          [this] {
+              auto form = open<TKQPresetSaveModal>(save);
+              typeText(*form->nameField->editor, "Fresh");
+              return form;
+          } },
+        { "update", [this] { return open<TKQPresetUpdateModal>(update, "u-1"); } },
+        { "edit",
+          [this] {
+              auto form = open<TKQPresetEditModal>(edit, "u-1");
+              typeText(*form->nameField->editor, "x");
+              return form;
+          } },
+        { "delete", [this] { return open<TKQPresetDeleteModal>(remove, "u-1"); } },
+        { "replace", [this] { return open(TKQModalSettings { true, { { 0, 4 }, { 1, "16 Bit" }, { 2, "" }, { 3, "f-2" }, { 4, false } } }); } },
+        { "make default",
+          [this] {
+              auto form = open<TKQPresetEditModal>(edit, "u-1");
+              form->makeDefaultToggle->component->setState(1, false);
+              return form;
+          } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto form = c.prepare();
+        form->submit();
+        EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
+        EXPECT_GT(form->errorText->getHeight(), 18);
+        EXPECT_TRUE(requests.closes.empty());
+        EXPECT_EQ(userFileText(), before);
+        EXPECT_EQ(controller->presets.size(), 7u);
+    }
+}
+
+// A request without a key its action needs ends the action without effect: nothing written, nothing
+// emitted.
+TEST_F(PresetFormActions, MissingSettingsKeysEndTheActionWithoutEffect)
+{
+    start();
+    const std::string before = userFileText();
+    const TKQModalSettings replaceRequest { true, { { 0, 4 }, { 1, "Mine" }, { 2, "" }, { 3, "u-1" }, { 4, true } } };
+    struct Case
+    {
+        TKQModalSettings settings;
+        int missingKey;
+    };
+    const Case cases[] = {
+        { request(update, "u-1"), 3 },
+        { request(edit, "u-1"), 3 },
+        { request(remove, "u-1"), 3 },
+        { replaceRequest, 1 },
+        { replaceRequest, 2 },
+        { replaceRequest, 3 },
+        { replaceRequest, 4 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.settings.values.at(0))) + " without " + std::to_string(c.missingKey));
+        const auto form = open(c.settings);
+        form->modalSettings.values.erase(c.missingKey);
+        form->submit();
+        EXPECT_EQ(userFileText(), before);
+        EXPECT_TRUE(requests.closes.empty());
+        EXPECT_TRUE(requests.forms.empty());
+        EXPECT_EQ(errorLine(*form), "");
+    }
+}
+
+// Over the browser: "n" asks for the Save form; a typed name and Return write the user file and go
+// back to the browser with the new preset current. A duplicate name goes through Replace; cancelling
+// Replace rebuilds an empty Save form, confirming it returns to the browser past the Save form.
+TEST_F(PresetFormActions, FlowsFromTheBrowserAndBack)
+{
+    start();
+    TKQPresetView view(controller);
+    ModalStack stack(controller);
+    view.modalRequested.connect(&ModalStack::showModal, &stack);
+    view.setBounds(0, 0, 391, 260);
+    view.setVisible(true);
+    view.handleUpdateNowIfNeeded();
+
+    ASSERT_TRUE(view.keyPressed(juce::KeyPress('n', 0, 'n')));
+    ASSERT_NE(std::dynamic_pointer_cast<TKQPresetSaveModal>(stack.form), nullptr);
+    auto* saveForm = static_cast<TKQPresetSaveModal*>(stack.form.get());
+    typeText(*saveForm->nameField->editor, "Night");
+    deliverKey(*saveForm->nameField->editor, juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(stack.form, nullptr);
+    EXPECT_EQ(current().name, "Night");
+    EXPECT_EQ(userPresets().back()["url"], "https://www.quorvane.com/tessaline?v=7");
+    EXPECT_EQ(userPresets().back()["values"]["1"], 4);
+    // The browser rebuilds its list on a later turn and then shows the new preset.
+    EXPECT_TRUE(view.isUpdatePending());
+    view.handleUpdateNowIfNeeded();
+
+    view.keyPressed(juce::KeyPress('n', 0, 'n'));
+    saveForm = static_cast<TKQPresetSaveModal*>(stack.form.get());
+    typeText(*saveForm->nameField->editor, "Night");
+    deliverKey(*saveForm->nameField->editor, juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_NE(std::dynamic_pointer_cast<TKQPresetReplaceModal>(stack.form), nullptr);
+    EXPECT_EQ(stack.history.size(), 1u);
+
+    // Cancel: back to a new Save form, typed text gone.
+    stack.form->cancel();
+    saveForm = dynamic_cast<TKQPresetSaveModal*>(stack.form.get());
+    ASSERT_NE(saveForm, nullptr);
+    EXPECT_EQ(saveForm->nameField->editor->text, "");
+    typeText(*saveForm->nameField->editor, "Night");
+    deliverKey(*saveForm->nameField->editor, juce::KeyPress(juce::KeyPress::returnKey));
+    const size_t userCount = userPresets().size();
+    stack.form->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(stack.form, nullptr);
+    EXPECT_TRUE(stack.history.empty());
+    EXPECT_EQ(userPresets().size(), userCount);
+    EXPECT_EQ(current().name, "Night");
+}
