@@ -189,10 +189,11 @@ std::shared_ptr<TKQTextEditorWithLabel> TKQPresetModal::makeUrlField()
 void TKQPresetModal::addShareText()
 {
     auto share = std::make_shared<TKQTextBlock>();
+    // A fragment that does not end its line is followed by a space.
     std::string text;
-    for (const std::string& piece : { std::string("Copy and paste this URL into any\n"), productName,
-                                      std::string("to instantly set all controls to this preset.") })
-        text += piece.back() == '\n' ? piece : piece + " ";
+    for (const std::string& fragment : { std::string("Copy and paste this URL into any\n"), productName,
+                                         std::string("to instantly set all controls to this preset.") })
+        text += fragment.back() == '\n' ? fragment : fragment + " ";
     TKQTextBlock::setText(*share, text);
     publish(*share, static_cast<float>(fieldWidth - 40), 0, 12, fieldWidth, 0.0f);
     components.push_back(share);
