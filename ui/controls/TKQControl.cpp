@@ -125,6 +125,17 @@ void TKQControl::setLocked(bool locked)
     needsRepaint.store(true);
 }
 
+bool TKQControl::isLocked() const { return painter->pending().locked; }
+
+bool TKQControl::setLinkedParameterEntry(uint32_t k, bool value)
+{
+    const auto entry = linkedParameters.find(k);
+    if (entry == linkedParameters.end() || entry->second == value)
+        return false;
+    entry->second = value;
+    return true;
+}
+
 void TKQControl::setObscured(bool obscured)
 {
     if (painter->pending().obscured == obscured)

@@ -84,6 +84,13 @@ public:
     void updateParameterActivity();
     void updateDimmedState();
     void setLocked(bool locked);
+    // Neither the power control nor a control whose record forbids it takes a lock.
+    bool isLockable() const;
+    // The lock the control shows: never set on a control that cannot be locked.
+    bool isLocked() const;
+    // The editor's linked-parameter rule: sets parameter k's entry when the control is linked to k; true
+    // when the entry changed.
+    bool setLinkedParameterEntry(uint32_t k, bool value);
     void setObscured(bool obscured);
     // Language index in the low 32 bits, theme in the high 32 bits (1 dark).
     virtual void setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMarkers);
@@ -175,7 +182,6 @@ protected:
     void giveFocusToEditor();
     void setParameterNotifying(float normalised);
     void applyTypedValue(float plain);
-    bool isLockable() const;
 
     juce::TKQAudioParameter* parameter;
     const uint32_t parameterIndex;

@@ -1,0 +1,250 @@
+#pragma once
+
+// The plug-in's window: one per open view, created by the processor's createEditor and destroyed when the
+// host closes the view. It owns every component of the window, the OpenGL context that drives the render
+// thread, the 16 ms timer, the window's copy of the user preferences and the state the menus, modal views
+// and diagnostics work on.
+//
+// Threads: everything runs on the message thread except the OpenGL renderer callbacks and the render-ring
+// notices (render thread). Members the render thread reads are atomic or handed over through movers.
+
+#include "ui/controls/TKQControl.h"
+#include "ui/controls/TKQFocusRingParent.h"
+#include "ui/controls/TKQHUDControl.h"
+#include "ui/controls/TKQModalSettings.h"
+#include "ui/controls/TKQTooltipWindow.h"
+#include "ui/editor/TKQHostTempo.h"
+#include "ui/editor/TKQModalViewer.h"
+#include "ui/editor/TKQPopupMenuHandler.h"
+#include "ui/editor/TKQTaskButtons.h"
+#include "ui/editor/TKQToolbar.h"
+#include "ui/editor/TKQUserPrefs.h"
+#include "ui/presets/TKQPresetView.h"
+#include "ui/render/QVNDataMover.h"
+#include "ui/render/TKQComponent.h"
+#include "ui/render/TKQFocusRing.h"
+#include "ui/render/TKQLookAndFeel.h"
+#include "ui/render/TKQSkiaComponent.h"
+#include "ui/render/layout/TKQLayoutComponent.h"
+#include "ui/sketch/TKQSketchPublic.h"
+
+#include "plugin/TKQAudioProcessor.h"
+#include "plugin/TKQEditorNotices.h"
+#include "plugin/TKQMidiMap.h"
+#include "plugin/TKQSignals.h"
+#include "product/TKQLanguage.h"
+#include "product/TKTaskButtonId.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+class TKQRenderContext;
+
+class TKQAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                public TKQPopupMenuHandler,
+                                public TKQSignals::Trackable,
+                                public juce::FileDragAndDropTarget,
+                                public juce::Timer,
+                                public juce::OpenGLRenderer,
+                                public juce::FocusChangeListener,
+                                public juce::DarkModeSettingListener,
+                                public juce::TKQEditorNotices
+{
+public:
+    // Which view covers the controls.
+    enum TKQModalState : int32_t
+    {
+        Closed = 0,
+        PresetBrowser = 1,
+        PresetForm = 2,
+    };
+
+    using ModalSettings = TKQModalSettings;
+
+    struct ModalHistoryEntry
+    {
+        TKQModalState state = Closed;
+        ModalSettings settings;
+    };
+
+    // The processing configuration the window last showed, without the meter hub.
+    struct ParamsSnapshot
+    {
+        int32_t processingBlockSize = 0;
+        int32_t hostBlockSize = 0;
+        double processingSampleRate = 0.0;
+        double hostSampleRate = 0.0;
+        int32_t numInputChannels = 0;
+        int32_t numOutputChannels = 0;
+        int32_t latencySamples = 0;
+        int32_t inputLayout = -1;
+        int32_t outputLayout = -1;
+        bool present = false;
+    };
+
+    // What the timer hands the render thread for one frame.
+    struct FrameDescription
+    {
+        std::vector<juce::TKQRenderNode> nodes;
+        std::shared_ptr<juce::TKQFocusRing::Data> focusRing;
+    };
+
+    class TKQKeyboardFocusTraverser;
+    class MidiLearnOverlay;
+
+    static constexpr int baseWidth = 453;
+    static constexpr int baseHeight = 312;
+    static constexpr int timerPeriodMs = 16;
+    static constexpr int tooltipDelayMs = 700;
+    static constexpr double initialHostTempo = 120.0;
+    static constexpr float backdropAlphaWithContent = 0.925f;
+    // Always true in this product; were it false, a stored Enabled would be rewritten as Reduced.
+    static constexpr bool gpuAccelerationAllowed = true;
+
+    explicit TKQAudioProcessorEditor(juce::TKQAudioProcessor& processor);
+    ~TKQAudioProcessorEditor() override;
+
+    // juce::Component.
+    void mouseDown(const juce::MouseEvent& event) override;
+    bool hitTest(int x, int y) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    // juce::AudioProcessorEditor.
+    int getControlParameterIndex(juce::Component& component) override;
+    void setScaleFactor(float newScale) override;
+    // The timer and the OpenGL renderer.
+    void timerCallback() override;
+    void newOpenGLContextCreated() override;
+    void openGLContextClosing() override;
+    void renderOpenGL() override;
+    // Files dropped on the window, focus and the system's dark-mode setting.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    void globalFocusChanged(juce::Component* focusedComponent) override;
+    void darkModeSettingChanged() override;
+
+    // The processor's notices: render thread for the first three, the timer for the tempo.
+    void transportChanged(bool isPlaying) override;
+    void hostPositionChanged(double quarterNotes, double tempo) override;
+    void processorReset() override;
+    void hostTempoChanged(double tempo) override;
+
+    // Construction and teardown.
+    void setAdvancedPaneOpen(bool open, bool force);
+    void setModalContent(std::shared_ptr<juce::Component> content, const ModalSettings& settings);
+    void reloadMidiMap();
+    // The interface language: the Language preference, or the host's when it is None.
+    TKQLanguage::Language getLanguage() const;
+    // The DarkMode preference, or the system's setting when it is Auto: 1 dark, 0 light.
+    int32_t currentTheme() const;
+
+    // Layout and enabling.
+    void buildControls();
+    void parameterValueChanged(uint32_t index, float value, float previous);
+    float denormaliseParameterValue(uint32_t index, float value) const;
+    void applyParameterLockStates(std::array<bool, 5> flags);
+    void toggleParameterLock(uint32_t index);
+    void resetAllToDefault();
+    void setParameterFromHUD(unsigned int index, float value);
+    void onABAction(TKQControl::ABAction action);
+    void setLanguagePreference(TKQLanguage::Language language);
+    void setDarkModePreference(int32_t mode);
+    void setGranularityPreference(int32_t value);
+
+    // Modal states.
+    void setModalState(TKQModalState state, bool pushHistory, const ModalSettings& settings);
+    void popModalState();
+    void popModalStates(unsigned int count);
+    void showModal(TKQModalState state, const ModalSettings& settings);
+
+    // Settings as link text.
+    juce::String getCurrentSettingsUrl() const;
+    static juce::String parametersToUrl(const float plainValues[5]);
+    // Text that does not name the product changes nothing.
+    void pasteParametersFromText(const juce::String& text);
+
+    // Window size.
+    bool setUIScale(float scale);
+
+    // Toolbar and task-button actions.
+    void showMainMenu(unsigned int itemId, unsigned int state);
+    void handleToolbarButtonAlt(unsigned int itemId);
+    void handleToolbarButtonCommand(unsigned int itemId);
+    void handleHeaderButton(TKTaskButtonId id, int state);
+
+    // Members in declaration order; teardown destroys them in reverse.
+    juce::TKQMidiMap midiMap;
+    bool systemDarkMode;
+    juce::TKQAudioProcessor& processor;
+    TKQUserPrefs prefs;
+    int32_t gpuAcceleration;
+    std::shared_ptr<juce::TKQLookAndFeel> lookAndFeel;
+    TKQHostTempo hostTempo;
+    std::shared_ptr<juce::TKQAudioProcessor::CPUUsage> dspUsage;
+    std::shared_ptr<juce::TKQAudioProcessor::CPUUsage> renderUsage;
+    juce::OpenGLContext openGLContext;
+    juce::Image backgroundImage;
+    TKQSketchPublic sketchHost;
+    bool renderSnapshotTaken = false;
+    std::vector<std::shared_ptr<juce::Component>> extraContainers;
+    juce::TKQMetaComponent advancedPane;
+    juce::TKQMetaComponent contentRoot;
+    juce::TKQMetaComponent mainPane;
+    juce::TKQMetaComponent sidebar;
+    juce::TKQMetaComponent bottomBar;
+    juce::TKQLayoutComponent backgroundLayout;
+    juce::TKQLayoutComponent advancedBackgroundLayout;
+    std::shared_ptr<TKQHUDControl> hud;
+    std::shared_ptr<TKQPresetView> presetView;
+    std::shared_ptr<TKQTaskButtons> taskButtons;
+    std::shared_ptr<TKQMainToolbar> mainToolbar;
+    std::shared_ptr<TKQBannerToolbar> bannerToolbar;
+    std::unique_ptr<TKQModalViewer> modalViewer;
+    TKQTooltipWindow tooltipWindow;
+    std::vector<std::shared_ptr<TKQControl>> controls;
+    std::set<int> visibleParameters;
+    std::array<int32_t, 2> viewportSize { 0, 0 };
+    std::shared_ptr<TKQPresetController> presetController;
+    bool advancedPaneOpen = false;
+    std::atomic<int32_t> modalState { Closed };
+    ModalSettings modalSettings;
+    std::deque<ModalHistoryEntry> modalHistory;
+    std::atomic<int32_t> glState { 0 };
+    std::atomic<bool> layoutDirty { false };
+    float displayScale = 0.0f;
+    std::atomic<float> uiScale { 1.0f };
+    float hostScaleFactor = 1.0f;
+    std::array<int32_t, 2> requestedSize { 0, 0 };
+    int32_t renderFramesWithoutSketch = 0;
+    ParamsSnapshot paramsSnapshot;
+    std::unique_ptr<std::unique_ptr<TKQRenderContext>> renderContext;
+    std::shared_ptr<TKQFocusRingParent> focusOverlay;
+    QVNDataMover<FrameDescription> frameMover;
+    std::atomic<int64_t> lastRenderStart { 0 };
+    std::shared_ptr<MidiLearnOverlay> midiLearnOverlay;
+
+private:
+    // The first editor of a processor makes it hold the parsed drawing, before anything else is built.
+    static juce::TKQAudioProcessor& holdDrawingData(juce::TKQAudioProcessor& processor);
+    // The preset form the settings ask for, tied to popModalStates and showModal; null while none is built.
+    std::shared_ptr<juce::Component> buildPresetForm(const ModalSettings& settings);
+    // The construction steps after the members, in order.
+    void connectAndBuild();
+    // Teardown steps before the members go.
+    void disarmMidiLearn();
+    // Gives every control the language, theme and HoverMarkers preference.
+    void applyLanguageAndThemeToControls(TKQLanguage::Language language, int32_t theme);
+    // Both background layouts take the data, publish it and repaint.
+    void publishLayoutData(TKQLanguage::Language language, int32_t theme);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TKQAudioProcessorEditor)
+};

@@ -1,0 +1,74 @@
+// Which view covers the controls (nothing, the preset browser or a preset form) and the history that
+// closing a view returns through. Message thread.
+
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+namespace
+{
+// The main toolbar's preset-browser button.
+constexpr int presetBrowserItem = 7;
+} // namespace
+
+void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistory, const ModalSettings& settings)
+{
+    if (state == modalState.load() && settings == modalSettings)
+        return;
+
+    switch (state)
+    {
+    case Closed:
+        presetView->setVisible(false);
+        modalViewer->setVisible(false);
+        modalViewer->shown = false;
+        modalViewer->clearContent();
+        for (auto& control : controls)
+            control->setObscured(false);
+        if (const auto button = mainToolbar->buttons.find(presetBrowserItem); button != mainToolbar->buttons.end())
+            button->second->setState(0, false);
+        break;
+    case PresetBrowser:
+        modalViewer->setVisible(false);
+        modalViewer->shown = false;
+        modalViewer->clearContent();
+        for (auto& control : controls)
+            control->setObscured(false);
+        presetView->setVisible(true);
+        for (auto& control : controls)
+            if (control->getDefinition().placement == 0)
+                control->setObscured(true);
+        break;
+    case PresetForm:
+        presetView->setVisible(false);
+        setModalContent(buildPresetForm(settings), settings);
+        break;
+    default: break;
+    }
+
+    if (pushHistory)
+        modalHistory.push_back({ static_cast<TKQModalState>(modalState.load()), modalSettings });
+    modalState.store(state);
+    modalSettings = settings;
+}
+
+void TKQAudioProcessorEditor::popModalState()
+{
+    if (modalHistory.empty())
+    {
+        setModalState(Closed, false, {});
+        return;
+    }
+    const ModalHistoryEntry entry = modalHistory.back();
+    modalHistory.pop_back();
+    setModalState(entry.state, false, entry.settings);
+}
+
+void TKQAudioProcessorEditor::popModalStates(unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        popModalState();
+}
+
+void TKQAudioProcessorEditor::showModal(TKQModalState state, const ModalSettings& settings)
+{
+    setModalState(state, true, settings);
+}

@@ -1,0 +1,20 @@
+// The settings as link text, for the menus and the preset forms. Message thread.
+
+#include "ui/editor/TKQAudioProcessorEditor.h"
+#include "ui/editor/TKQSettingsUrl.h"
+
+#include <algorithm>
+
+juce::String TKQAudioProcessorEditor::getCurrentSettingsUrl() const { return TKQSettingsUrl::currentSettingsUrl(processor); }
+
+juce::String TKQAudioProcessorEditor::parametersToUrl(const float plainValues[5])
+{
+    TKQSettingsUrl::PlainValues values {};
+    std::copy(plainValues, plainValues + values.size(), values.begin());
+    return TKQSettingsUrl::parametersToUrl(values);
+}
+
+void TKQAudioProcessorEditor::pasteParametersFromText(const juce::String& text)
+{
+    TKQSettingsUrl::pasteParametersFromText(processor, text);
+}
