@@ -1,4 +1,5 @@
 #include "plugin/TKQAudioProcessor.h"
+#include "ui/editor/TKQAudioProcessorEditor.h"
 
 // The plug-in target's entry points. The editor functions live here, next to the factory every
 // format wrapper pulls in, so the linker always finds them; the processor library, its tests and its
@@ -14,11 +15,11 @@ namespace juce
 {
 AudioProcessorEditor* TKQAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new TKQAudioProcessorEditor(*this);
 }
 
 bool TKQAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 }

@@ -235,7 +235,8 @@ public:
 private:
     // The first editor of a processor makes it hold the parsed drawing, before anything else is built.
     static juce::TKQAudioProcessor& holdDrawingData(juce::TKQAudioProcessor& processor);
-    // The preset form the settings ask for, tied to popModalStates and showModal; null while none is built.
+    // The preset form the settings ask for, tied to popModalStates and showModal; null for an unknown kind.
+    // Throws for a request the form cannot be built from.
     std::shared_ptr<juce::Component> buildPresetForm(const ModalSettings& settings);
     // The construction steps after the members, in order.
     void connectAndBuild();

@@ -3,6 +3,8 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
+#include <exception>
+
 namespace
 {
 // The main toolbar's preset-browser button.
@@ -13,6 +15,20 @@ void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistor
 {
     if (state == modalState.load() && settings == modalSettings)
         return;
+
+    // A request the forms cannot be built from (a missing kind or uuid, an unknown preset) changes nothing.
+    std::shared_ptr<juce::Component> form;
+    if (state == PresetForm)
+    {
+        try
+        {
+            form = buildPresetForm(settings);
+        }
+        catch (const std::exception&)
+        {
+            return;
+        }
+    }
 
     switch (state)
     {
@@ -39,7 +55,7 @@ void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistor
         break;
     case PresetForm:
         presetView->setVisible(false);
-        setModalContent(buildPresetForm(settings), settings);
+        setModalContent(std::move(form), settings);
         break;
     default: break;
     }

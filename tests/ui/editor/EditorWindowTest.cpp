@@ -1,0 +1,374 @@
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "ui/controls/TKQControlPainter.h"
+#include "ui/editor/TKQPresetModal.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float maxima[] { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
+
+// Two user presets with one name: only their uuids tell them apart.
+constexpr const char* twinPresets = R"({"TS3X": {"sections": [
+    {"section": "User", "presets": [
+        {"name": "Twin", "uuid": "t-1", "values": {"0": 1, "1": 0, "2": 0, "3": 0, "4": 1}},
+        {"name": "Twin", "uuid": "t-2", "values": {"0": 1, "1": 3, "2": 1, "3": 1, "4": 2}}]}]}})";
+
+// A processor and its window in a home and preference folder of their own, on a test thread that is also
+// the message thread. There is no display: the window is never put on screen, so its OpenGL context
+// waits and the render thread never starts.
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editorwindow-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
+            if (const char* value = std::getenv(name))
+                saved.emplace_back(name, value);
+        setenv("HOME", (folder / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        std::filesystem::create_directories(folder / "home");
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        unsetenv("XDG_CONFIG_HOME");
+        for (const auto& [name, value] : saved)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::filesystem::remove_all(folder);
+    }
+
+    void writeUserPresets(const std::string& text) const
+    {
+        const auto presets = folder / "home" / "Music" / "Quorvane";
+        std::filesystem::create_directories(presets);
+        std::ofstream(presets / "QvnUserPresets.json") << text;
+    }
+
+    void open()
+    {
+        if (processor == nullptr)
+            processor = std::make_unique<juce::TKQAudioProcessor>();
+        editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+    }
+
+    // As the host sets plain values, then as the timer shows them.
+    void setPlain(size_t index, float plain)
+    {
+        auto* parameter = processor->parameters[index];
+        const float previous = parameter->getValue();
+        parameter->setValue(plain / maxima[index]);
+        editor->parameterValueChanged(static_cast<uint32_t>(index), parameter->getValue(), previous);
+    }
+
+    std::set<int> dimmedControls() const
+    {
+        std::set<int> dimmed;
+        for (int i = 0; i < 5; ++i)
+            if (editor->controls.at(static_cast<size_t>(i))->isDimmed())
+                dimmed.insert(i);
+        return dimmed;
+    }
+
+    std::set<int> obscuredControls() const
+    {
+        std::set<int> obscured;
+        for (int i = 0; i < 5; ++i)
+            if (editor->controls.at(static_cast<size_t>(i))->getPainter()->pending().obscured)
+                obscured.insert(i);
+        return obscured;
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    std::filesystem::path folder;
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::unique_ptr<juce::TKQAudioProcessor> processor;
+    std::unique_ptr<TKQAudioProcessorEditor> editor;
+};
+
+// Records what reached it, standing in for an earlier consumer of the processor's rings.
+struct NoticeRecorder : juce::TKQEditorNotices
+{
+    void transportChanged(bool) override { ++calls; }
+    void hostPositionChanged(double, double) override { ++calls; }
+    void processorReset() override { ++calls; }
+    void hostTempoChanged(double) override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+TEST_F(EditorWindow, ConstructionPlacesEveryControlAndOpensClosed)
+{
+    open();
+    ASSERT_EQ(editor->controls.size(), 5u);
+    struct Placement
+    {
+        juce::Component* container;
+        juce::Rectangle<int> bounds;
+    };
+    const Placement expected[] {
+        { &editor->sidebar, { 5, 155, 52, 52 } },   // power
+        { &editor->mainPane, { 0, 0, 211, 65 } },   // bit depth
+        { &editor->mainPane, { 0, 65, 211, 65 } },  // dither amount
+        { &editor->mainPane, { 0, 195, 211, 65 } }, // auto blanking
+        { &editor->mainPane, { 0, 130, 211, 65 } }, // noise shaping
+    };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& control = editor->controls[i];
+        EXPECT_EQ(control->getParameterIndex(), i);
+        EXPECT_EQ(control->getParentComponent(), expected[i].container);
+        EXPECT_EQ(control->getBounds(), expected[i].bounds);
+        EXPECT_TRUE(control->isVisible());
+    }
+
+    // The content root is the window's only child of ours (JUCE's base adds its splash screen).
+    std::vector<juce::Component*> ours;
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::JUCESplashScreen*>(child) == nullptr)
+            ours.push_back(child);
+    EXPECT_EQ(ours, std::vector<juce::Component*> { &editor->contentRoot });
+    EXPECT_EQ(editor->getWidth(), 453);
+    EXPECT_EQ(editor->getHeight(), 312);
+    EXPECT_EQ(editor->contentRoot.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
+    EXPECT_FALSE(editor->presetView->isVisible());
+    EXPECT_FALSE(editor->modalViewer->isVisible());
+    EXPECT_FALSE(editor->advancedPane.isVisible());
+    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::Closed);
+    EXPECT_TRUE(editor->modalHistory.empty());
+
+    // This product has no advanced pane: it ends closed, and the state says so under both names.
+    EXPECT_FALSE(editor->advancedPaneOpen);
+    EXPECT_FALSE(processor->pluginState.getBoolAttribute("AdvancedPaneOpen"));
+    const auto state = processor->pluginState.copyElement();
+    EXPECT_EQ(state->getStringAttribute("AdvancedPaneOpen"), "0");
+    EXPECT_EQ(state->getStringAttribute("AdvancedPaneIsOpen"), "0");
+
+    EXPECT_EQ(editor->hostTempo.current, 120.0);
+    EXPECT_EQ(editor->sketchHost.controlsByIndex.size(), 5u);
+    EXPECT_TRUE(processor->timerRing.isAttached());
+}
+
+TEST_F(EditorWindow, NoticesQueuedBeforeTheWindowAreNotShown)
+{
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    NoticeRecorder earlier;
+    processor->timerRing.drain(&earlier);
+    processor->renderRing.drain(&earlier);
+    ASSERT_TRUE(processor->timerRing.push([](juce::TKQEditorNotices* n) { n->hostTempoChanged(90.0); }));
+    ASSERT_TRUE(processor->renderRing.push([](juce::TKQEditorNotices* n) { n->processorReset(); }));
+
+    open();
+    processor->renderRing.drain(&earlier);
+    EXPECT_EQ(earlier.calls, 0);
+    EXPECT_EQ(editor->hostTempo.current, 120.0);
+}
+
+TEST_F(EditorWindow, TeardownDisarmsMidiLearnAndDetachesTheNotices)
+{
+    open();
+    processor->midiLearnActive.store(true);
+    processor->midiLearnTarget.store(2);
+    editor->sketchHost.midiLearnActive.store(true);
+    editor->controls[2]->midiLearnActive = true;
+
+    editor.reset();
+    EXPECT_FALSE(processor->midiLearnActive.load());
+    EXPECT_EQ(processor->midiLearnTarget.load(), -1);
+    EXPECT_FALSE(processor->timerRing.isAttached());
+    EXPECT_FALSE(processor->renderRing.isAttached());
+}
+
+TEST_F(EditorWindow, ASecondWindowSharesTheDrawingAndRereadsTheState)
+{
+    open();
+    ASSERT_NE(processor->drawingData, nullptr);
+    const auto drawing = *processor->drawingData;
+    processor->pluginState.setParameterLockStates({ false, false, true, false, false });
+    editor.reset();
+
+    open();
+    EXPECT_EQ(*processor->drawingData, drawing);
+    EXPECT_TRUE(editor->controls[2]->isLocked());
+    EXPECT_FALSE(editor->controls[1]->isLocked());
+}
+
+TEST_F(EditorWindow, ValuesDimTheControlsAndDisableTheSketchElementsTheyGovern)
+{
+    open();
+    // A start where nothing is dimmed: power on, 16 bits, some dither.
+    setPlain(0, 1);
+    setPlain(1, 2);
+    setPlain(2, 2);
+    ASSERT_EQ(dimmedControls(), std::set<int> {});
+
+    struct Case
+    {
+        size_t parameter;
+        float plain;
+        std::set<int> dimmed;
+        bool elementsDisabled;
+    };
+    const Case cases[] {
+        { 0, 0, { 1, 2, 3, 4 }, true }, // power off
+        { 0, 1, {}, false },
+        { 1, 5, { 2, 3, 4 }, false }, // the two highest bit depths
+        { 1, 6, { 2, 3, 4 }, false },
+        { 1, 4, {}, false },
+        { 2, 0, { 3, 4 }, false }, // no dither
+        { 0, 0, { 1, 2, 3, 4 }, true },
+        { 2, 2, { 1, 2, 3, 4 }, true },
+        { 0, 1, {}, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "parameter " << c.parameter << " at " << c.plain);
+        setPlain(c.parameter, c.plain);
+        EXPECT_EQ(dimmedControls(), c.dimmed);
+        for (int element : { 2, 0, 1 })
+            EXPECT_EQ(editor->sketchHost.elementDisabling[element][0], c.elementsDisabled) << "element " << element;
+        EXPECT_EQ(editor->sketchHost.elementDisabling.size(), 3u);
+    }
+}
+
+TEST_F(EditorWindow, LocksStickOnlyToLockableControlsAndSurviveAReset)
+{
+    writeUserPresets(R"({"TS3X": {"favorite": "t-1", "sections": [{"section": "User", "presets": [
+        {"name": "Twin", "uuid": "t-1", "values": {"0": 1, "1": 0, "2": 0, "3": 0, "4": 1}}]}]}})");
+    open();
+    editor->applyParameterLockStates({ true, true, false, false, false });
+    EXPECT_FALSE(editor->controls[0]->isLocked());
+    EXPECT_TRUE(editor->controls[1]->isLocked());
+    const std::array<bool, 5> stored { false, true, false, false, false };
+    EXPECT_EQ(processor->pluginState.getParameterLockStates(), stored);
+
+    editor->toggleParameterLock(0);
+    EXPECT_EQ(processor->pluginState.getParameterLockStates(), stored);
+    editor->toggleParameterLock(3);
+    editor->toggleParameterLock(3);
+    EXPECT_EQ(processor->pluginState.getParameterLockStates(), stored);
+
+    // "Reset All to Default": the locked bit depth keeps its value, the others take the default preset's,
+    // every lock goes.
+    setPlain(1, 3);
+    setPlain(4, 3);
+    editor->resetAllToDefault();
+    EXPECT_EQ(processor->parameters[1]->value.load(), 3.0f);
+    EXPECT_EQ(processor->parameters[4]->value.load(), 1.0f);
+    EXPECT_EQ(processor->pluginState.getParameterLockStates(), (std::array<bool, 5> {}));
+    EXPECT_FALSE(editor->controls[1]->isLocked());
+}
+
+TEST_F(EditorWindow, ModalStatesFollowTheirHistory)
+{
+    open();
+    using E = TKQAudioProcessorEditor;
+    TKQModalSettings save;
+    save.closable = true;
+    save.values[0] = 0; // the Save form
+    TKQModalSettings broken;
+    broken.closable = true; // no form kind: nothing can be built
+
+    struct Step
+    {
+        const char* what;
+        std::function<void(E&)> run;
+        E::TKQModalState state;
+        size_t history;
+        bool browserShown;
+        bool viewerShown;
+        std::set<int> obscured;
+    };
+    const std::set<int> all { 0, 1, 2, 3, 4 };
+    const std::set<int> mainArea { 1, 2, 3, 4 };
+    const Step steps[] {
+        { "open the browser", [](E& e) { e.setModalState(E::PresetBrowser, true, {}); }, E::PresetBrowser, 1, true, false, mainArea },
+        { "the same again", [](E& e) { e.setModalState(E::PresetBrowser, true, {}); }, E::PresetBrowser, 1, true, false, mainArea },
+        { "a form from the browser", [&](E& e) { e.showModal(E::PresetForm, save); }, E::PresetForm, 2, false, true, all },
+        { "a form that cannot be built", [&](E& e) { e.showModal(E::PresetForm, broken); }, E::PresetForm, 2, false, true, all },
+        { "close the form", [](E& e) { e.popModalState(); }, E::PresetBrowser, 1, true, false, mainArea },
+        { "close the browser", [](E& e) { e.popModalState(); }, E::Closed, 0, false, false, {} },
+        { "a form from a menu", [&](E& e) { e.showModal(E::PresetForm, save); }, E::PresetForm, 1, false, true, all },
+        { "the form closes one level", [](E& e) { e.popModalStates(1); }, E::Closed, 0, false, false, {} },
+        { "a form without history", [&](E& e) { e.setModalState(E::PresetForm, false, save); }, E::PresetForm, 0, false, true, all },
+        { "pop with nothing to return to", [](E& e) { e.popModalState(); }, E::Closed, 0, false, false, {} },
+        { "an unknown state is recorded", [](E& e) { e.setModalState(static_cast<E::TKQModalState>(7), true, {}); }, static_cast<E::TKQModalState>(7), 1, false, false, {} },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.run(*editor);
+        EXPECT_EQ(editor->modalState.load(), step.state);
+        EXPECT_EQ(editor->modalHistory.size(), step.history);
+        EXPECT_EQ(editor->presetView->isVisible(), step.browserShown);
+        EXPECT_EQ(editor->modalViewer->isVisible(), step.viewerShown);
+        EXPECT_EQ(obscuredControls(), step.obscured);
+        if (step.viewerShown)
+        {
+            EXPECT_NE(dynamic_cast<TKQPresetModal*>(editor->modalViewer->content.get()), nullptr);
+        }
+    }
+}
+
+TEST_F(EditorWindow, TheRecordedPresetIsFoundByItsUuid)
+{
+    writeUserPresets(twinPresets);
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->pluginState.setLastPresetRecorded("t-2");
+    processor->presetController->reloadPresets();
+    const float values[] { 1, 3, 1, 1, 2 };
+    for (size_t i = 0; i < 5; ++i)
+        processor->parameters[i]->setValue(values[i] / maxima[i]);
+
+    open();
+    const auto& controller = *processor->presetController;
+    ASSERT_TRUE(controller.hasCurrentPreset);
+    EXPECT_EQ(controller.presets.at(controller.currentPresetIndex).uuid, "t-2");
+    EXPECT_FALSE(controller.modified);
+    EXPECT_FALSE(editor->mainToolbar->modified.value());
+}
+
+TEST_F(EditorWindow, ValuesAwayFromTheRecordedPresetShowModifiedAtOnce)
+{
+    writeUserPresets(twinPresets);
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->pluginState.setLastPresetRecorded("t-2");
+    processor->presetController->reloadPresets();
+    processor->parameters[4]->setValue(4.0f / maxima[4]);
+
+    open();
+    EXPECT_TRUE(processor->presetController->modified);
+    EXPECT_TRUE(editor->mainToolbar->modified.value());
+}
+
+TEST_F(EditorWindow, APasteIsOneUndoStep)
+{
+    open();
+    auto& undo = processor->undoManager;
+    const uint32_t before = undo.index;
+    editor->pasteParametersFromText(TKQAudioProcessorEditor::parametersToUrl(std::array<float, 5> { 1, 2, 0, 0, 3 }.data()));
+    EXPECT_EQ(processor->parameters[1]->value.load(), 2.0f);
+    EXPECT_EQ(processor->parameters[4]->value.load(), 3.0f);
+    EXPECT_EQ(undo.index, before + 1);
+
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(processor->parameters[1]->value.load(), 6.0f);
+    EXPECT_EQ(processor->parameters[4]->value.load(), 0.0f);
+    EXPECT_FALSE(undo.canUndo() && undo.index > before);
+}
