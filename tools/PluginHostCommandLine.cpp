@@ -13,6 +13,7 @@ std::nullopt_t usage(const String& problem = {})
     if (problem.isNotEmpty())
         std::cerr << "qvn_plugin_host: " << problem << "\n";
     std::cerr << "usage: qvn_plugin_host <bundle.vst3|bundle.lv2> describe\n"
+                 "       qvn_plugin_host <bundle.vst3|bundle.lv2> window\n"
                  "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in.wav> <out.wav> [--block N] [--bypass]\n"
                  "                       [--set \"Name=Value\"]...\n"
                  "  --block N  samples per block, 1 to "
@@ -45,6 +46,13 @@ std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArra
         if (args.size() > 2)
             return usage("describe takes no further arguments, not \"" + args[2] + "\"");
         commandLine.command = PluginHostCommandLine::Command::describe;
+        return commandLine;
+    }
+    if (args[1] == "window")
+    {
+        if (args.size() > 2)
+            return usage("window takes no further arguments, not \"" + args[2] + "\"");
+        commandLine.command = PluginHostCommandLine::Command::window;
         return commandLine;
     }
     if (args[1] != "process")

@@ -10,7 +10,8 @@ struct PluginHostCommandLine
     enum class Command
     {
         describe,
-        process
+        process,
+        window
     };
 
     juce::String bundle;

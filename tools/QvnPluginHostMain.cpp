@@ -1,5 +1,6 @@
-// qvn_plugin_host: runs a built VST3 or LV2 bundle without a display (run without arguments for
-// the usage). process writes 32-bit float WAV and prints which channels it processed and what
+// qvn_plugin_host: runs a built VST3 or LV2 bundle (run without arguments for the usage). describe and
+// process need no display; window shows the plug-in's editor in a window at (0, 0) until the window
+// is closed or standard input ends. process writes 32-bit float WAV and prints which channels it processed and what
 // changed: the output's peak, the RMS of the difference, whether (or from when on) the input's
 // silent tail came out as exact zeros, and any samples that were not finite.
 //
@@ -12,6 +13,9 @@
 #include "QvnHeadlessHost.h"
 
 #include <iostream>
+
+#include <poll.h>
+#include <unistd.h>
 
 using namespace juce;
 
@@ -65,6 +69,56 @@ String applySettings(QvnHeadlessHost& host, const StringArray& settings)
     return {};
 }
 
+// The plug-in's editor in a window of its own, as a DAW shows it. The loop ends when the window's close
+// button is pressed or standard input ends (how a test closes it without a window manager).
+class EditorWindow : public DocumentWindow, private Timer
+{
+public:
+    EditorWindow(const String& title, AudioProcessorEditor* editor)
+        : DocumentWindow(title, Colours::black, DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar(true);
+        setContentOwned(editor, true);
+        setTopLeftPosition(0, 0);
+        setVisible(true);
+        startTimer(50);
+    }
+
+    void closeButtonPressed() override { MessageManager::getInstance()->stopDispatchLoop(); }
+
+private:
+    // Reads whatever standard input holds without blocking; at its end the window closes.
+    void timerCallback() override
+    {
+        pollfd input { STDIN_FILENO, POLLIN, 0 };
+        while (::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0)
+        {
+            char buffer[256];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            {
+                stopTimer();
+                closeButtonPressed();
+                return;
+            }
+        }
+    }
+};
+
+int showWindow(QvnHeadlessHost& host)
+{
+    auto* editor = host.plugin().createEditorIfNeeded();
+    if (editor == nullptr)
+    {
+        std::cerr << "qvn_plugin_host: the plug-in has no editor\n";
+        return 1;
+    }
+    {
+        EditorWindow window(host.plugin().getName() + " (" + host.formatName() + ")", editor);
+        MessageManager::getInstance()->runDispatchLoop();
+    }
+    return 0;
+}
+
 int process(const PluginHostCommandLine& commandLine)
 {
     const auto inputFile = File::getCurrentWorkingDirectory().getChildFile(commandLine.inputPath);
@@ -109,6 +163,8 @@ int main(int argc, char* argv[])
         if (commandLine->command == PluginHostCommandLine::Command::process)
             return process(*commandLine);
         QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine->bundle));
+        if (commandLine->command == PluginHostCommandLine::Command::window)
+            return showWindow(host);
         describe(host);
         return 0;
     }

@@ -28,6 +28,7 @@ const ToolCase pluginHostCases[] {
     { "NoArguments", {}, 2, "", "usage: qvn_plugin_host", 0 },
     { "UnknownCommand", { "{bundle}", "run" }, 2, "", "unknown command \"run\"", 0 },
     { "DescribeWithExtraArgument", { "{bundle}", "describe", "extra" }, 2, "", "describe takes no further arguments", 0 },
+    { "WindowWithExtraArgument", { "{bundle}", "window", "extra" }, 2, "", "window takes no further arguments", 0 },
     { "ProcessWithoutFiles", { "{bundle}", "process", "stereo.wav" }, 2, "", "process needs an input and an output", 0 },
     { "NotABundle", { "stereo.wav", "describe" }, 1, "", "stereo.wav: not a .vst3 or .lv2 bundle", 0 },
     { "MissingBundle", { "missing.lv2", "describe" }, 1, "", "missing.lv2: no such bundle", 0 },
