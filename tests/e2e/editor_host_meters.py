@@ -6,11 +6,12 @@ Every wait is a bounded poll on a condition; the host is ended by its PID.
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+from xsession import wait_for  # noqa: E402
 
 W, H = 453, 312
 SCOPE_X = 211
@@ -23,21 +24,7 @@ def row_top(bit):
 
 
 def screenshot():
-    out = subprocess.run(["import", "-window", "root", "-crop", f"{W}x{H}+0+0", "-depth", "8", "ppm:-"],
-                         check=True, capture_output=True).stdout
-    # P6 header: magic, width, height, maximum, then the pixels.
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while out[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not out[end:end + 1].isspace():
-            end += 1
-        fields.append(out[pos:end])
-        pos = end
-    width = int(fields[1])
-    data = out[pos + 1:]
-    return lambda x, y: tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
+    return xsession.Shot(0, 0, W, H).at
 
 
 def bar_pixel(shot, bit, inset_from_column):
@@ -69,40 +56,6 @@ def curve_region(shot):
     return [shot(x, y) for y in range(69, 123) for x in range(395, 449)]
 
 
-def wait_for(what, condition, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError(f"timed out after {timeout} s waiting for: {what}")
-
-
-class Host:
-    def __init__(self, binary, home):
-        env = dict(os.environ, HOME=home)
-        for key in [k for k in env if k.startswith("XDG_")]:
-            del env[key]
-        self.process = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
-
-    def send(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-
-    def read_line(self):
-        return self.process.stdout.readline().strip()
-
-    def end(self):
-        if self.process.poll() is None:
-            try:
-                self.send("quit")
-                self.process.wait(timeout=10)
-            except (BrokenPipeError, subprocess.TimeoutExpired):
-                self.process.kill()
-                self.process.wait()
-
-
 def window_id():
     result = subprocess.run(["xdotool", "search", "--name", "Qvn editor host"], capture_output=True, text=True)
     ids = result.stdout.split()
@@ -111,8 +64,8 @@ def window_id():
 
 def main():
     binary = sys.argv[1]
-    home = tempfile.mkdtemp()
-    host = Host(binary, home)
+    sandbox = xsession.Sandbox()
+    host = xsession.EditorHost(binary, sandbox, editor=False)
     failures = []
 
     def check(what, ok):
@@ -121,8 +74,7 @@ def main():
             failures.append(what)
 
     try:
-        assert host.read_line() == "ready", "editor_host did not start"
-        wid = wait_for("the host window", window_id)
+        wid = wait_for("the host window", window_id, 30)
         # 16 Bit, dither Optimal, shaping Optimal; a -6 dBFS sine.
         host.send("set 1 2")
         host.send("set 2 2")
@@ -131,7 +83,7 @@ def main():
         # The rows split at 16 bits once the setting has reached the sketch (the default setting splits elsewhere).
         shot = wait_for("output bit 20 in colour and input bit 10 ghosted",
                         lambda: (lambda s: s if coloured(bar_pixel(s, 20, 6)) and ghosted(bar_pixel(s, 10, 4)) else None)(
-                            screenshot()))
+                            screenshot()), 30)
         check("output rows 16-31 in colour", all(coloured(bar_pixel(shot, b, 4)) for b in (16, 20, 24, 28)))
         # A float sine sets the lowest bits only near its zero crossings: its busy ghost rows are 8-15.
         ghosts = [bar_pixel(shot, b, 4) for b in (8, 10, 12, 15)]
@@ -176,7 +128,7 @@ def main():
         check("a second GL context was made", "contexts 2" in stats)
     finally:
         host.end()
-        shutil.rmtree(home, ignore_errors=True)
+        sandbox.remove()
 
     if failures:
         print(f"{len(failures)} check(s) failed")

@@ -1,6 +1,6 @@
 """What the end-to-end scripts share: a sandboxed HOME, processes ended by their PID, bounded waits,
-windows found through `xwininfo -tree`, keys through xdotool, the clipboard through xclip, screenshots
-through ImageMagick and a dark theme through xsettingsd.
+windows found through `xwininfo -tree`, keys and clicks through xdotool, screenshots through ImageMagick,
+a system theme through xsettingsd, and editor_host driven through its standard input.
 
 The X server comes from tests/e2e/with-xvfb.sh ($DISPLAY); nothing here sleeps for a fixed time except
 between the polls of a bounded wait.
@@ -11,6 +11,7 @@ import ctypes.util
 import json
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -213,26 +214,16 @@ def click(x, y, button=1):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True, timeout=10)
 
 
-def clipboard():
-    """The CLIPBOARD selection as text, or None while nobody owns it."""
-    try:
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=5)
-    except subprocess.TimeoutExpired:
-        return None
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
-
-
 class Shot:
     """An RGB screenshot of a rectangle of the screen."""
 
     def __init__(self, x, y, width, height):
         out = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
                               "-depth", "8", "ppm:-"], check=True, capture_output=True, timeout=20).stdout
-        header = out.split(maxsplit=4)
+        header = out.split(maxsplit=3)
         self.width, self.height = int(header[1]), int(header[2])
-        self.pixels = header[4][1:] if header[4][:1].isspace() else header[4]
-        if len(self.pixels) < self.width * self.height * 3:
-            self.pixels = out[-self.width * self.height * 3:]
+        # A binary PPM with maximum 255 ends with exactly width x height x 3 bytes of pixels.
+        self.pixels = out[-self.width * self.height * 3:]
 
     def at(self, x, y):
         i = (y * self.width + x) * 3
@@ -302,3 +293,50 @@ class ThemeSettings:
 
     def end(self):
         self.process.end()
+
+
+class EditorHost:
+    """tests/e2e/editor_host driven through its standard input; --editor shows the plug-in's editor, whose
+    size comes from the UIScale preference written into the sandbox."""
+
+    def __init__(self, binary, sandbox, editor=True, scale=1):
+        argv = [binary, "--scale", str(scale)]
+        if editor:
+            argv.append("--editor")
+            sandbox.write_preferences("com.quorvane.0093", {"UIScale": int(round(scale * 100))})
+        self.process = Process(argv, env=sandbox.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.popen = self.process.popen
+        if self.read_line(30) != "ready":
+            raise AssertionError("editor_host did not start")
+
+    def send(self, line):
+        self.popen.stdin.write((line + "\n").encode())
+        self.popen.stdin.flush()
+
+    def read_line(self, timeout=10.0):
+        ready, _, _ = select.select([self.popen.stdout], [], [], timeout)
+        if not ready:
+            raise AssertionError(f"editor_host gave no answer within {timeout} s")
+        return self.popen.stdout.readline().decode().strip()
+
+    def perf(self):
+        self.send("perf")
+        return json.loads(self.read_line())
+
+    def wait_frames(self, count, timeout):
+        return wait_for(f"{count} frames", lambda: (lambda p: p if p["frames"] >= count else None)(self.perf()),
+                        timeout, interval=0.2, alive=self.process)
+
+    def wait_first_frame(self, timeout=30.0):
+        return wait_for("the first completed frame",
+                        lambda: (lambda p: p if p["first_frame_ms"] is not None else None)(self.perf()), timeout,
+                        interval=0.05, alive=self.process)
+
+    def end(self):
+        if self.popen.poll() is None:
+            try:
+                self.send("quit")
+                self.popen.wait(timeout=10)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                pass
+        return self.process.end()

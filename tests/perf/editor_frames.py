@@ -17,7 +17,6 @@ missed. Every process is ended by its PID.
 import argparse
 import json
 import os
-import select
 import subprocess
 import sys
 import time
@@ -35,44 +34,6 @@ GOALS = {
 }
 
 
-class Host:
-    def __init__(self, binary, subject, scale, sandbox):
-        argv = [binary, "--scale", str(scale)]
-        if subject == "editor":
-            argv.append("--editor")
-        self.process = xsession.Process(argv, env=sandbox.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        self.popen = self.process.popen
-        if self.read_line(30) != "ready":
-            raise AssertionError("editor_host did not start")
-
-    def send(self, line):
-        self.popen.stdin.write((line + "\n").encode())
-        self.popen.stdin.flush()
-
-    def read_line(self, timeout=10.0):
-        ready, _, _ = select.select([self.popen.stdout], [], [], timeout)
-        if not ready:
-            raise AssertionError(f"editor_host gave no answer within {timeout} s")
-        return self.popen.stdout.readline().decode().strip()
-
-    def perf(self):
-        self.send("perf")
-        return json.loads(self.read_line())
-
-    def wait_frames(self, count, timeout):
-        return xsession.wait_for(f"{count} frames", lambda: (lambda p: p if p["frames"] >= count else None)(self.perf()),
-                                 timeout, interval=0.2, alive=self.process)
-
-    def end(self):
-        if self.popen.poll() is None:
-            try:
-                self.send("quit")
-                self.popen.wait(timeout=10)
-            except (BrokenPipeError, subprocess.TimeoutExpired):
-                pass
-        return self.process.end()
-
-
 def settle(host, quiet_seconds, timeout):
     """Waits (bounded) for a window of quiet_seconds without frames; whether one came."""
     deadline = time.monotonic() + timeout
@@ -88,9 +49,8 @@ def measure_scale(binary, subject, scale, frames, idle_seconds):
     sandbox = xsession.Sandbox()
     host = None
     try:
-        host = Host(binary, subject, scale, sandbox)
-        opened = host.wait_frames(1, 30)
-        result = {"first_frame_ms": opened["first_frame_ms"]}
+        host = xsession.EditorHost(binary, sandbox, subject == "editor", scale)
+        result = {"first_frame_ms": host.wait_first_frame()["first_frame_ms"]}
 
         # Both scopes running: a -6 dBFS sine; two seconds to settle, then the measured frames.
         host.send("signal sine")
@@ -122,6 +82,7 @@ def measure_scale(binary, subject, scale, frames, idle_seconds):
             "seconds": round(wall_after - wall_before, 2),
             "frames": idle["frames"],
             "ticks": idle["ticks"],
+            "tick_ms": idle["tick_ms"],
             "process_cpu_percent_of_one_core": round(100.0 * (cpu_after - cpu_before) / (wall_after - wall_before), 3),
         }
         return result
@@ -135,7 +96,7 @@ def soak(binary, subject, seconds):
     sandbox = xsession.Sandbox()
     host = None
     try:
-        host = Host(binary, subject, 1, sandbox)
+        host = xsession.EditorHost(binary, sandbox, subject == "editor", 1)
         host.send("signal sine")
         host.send("audio on")
         start = time.monotonic()

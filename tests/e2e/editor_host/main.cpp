@@ -1,16 +1,20 @@
-// A stand-in for the editor around the public sketch: the processor, prepared at 48 kHz with 512-sample
-// blocks and driven by a paced fake audio thread, and the sketch host in a plain window at (0, 0) with a
-// minimal GL frame loop. Commands on standard input, one per line:
-//   set <parameter index> <plain value>     signal silence|sine|fullscale     midi cc <ch> <cc> <value>
+// The processor, prepared at 48 kHz with 512-sample blocks and driven by a paced fake audio thread, and in
+// a plain window at (0, 0) either the plug-in's editor (--editor; its size from the UIScale preference) or
+// a stand-in around the public sketch with a minimal GL frame loop (--scale <factor>). Commands on
+// standard input, one per line:
+//   set <parameter index> <plain value> (with the editor: prints "seen <index> after <n> ticks" once the
+//   editor's control holds the value)     signal silence|sine|fullscale     midi cc <ch> <cc> <value>
 //   audio on|off (blocks flow or stop, as a host starting and stopping its device)
 //   automate on|off (the host steps Bit Depth between 16 and 20 Bit on every tick)
 //   stats (the render-thread figures in one line)     perf (the frame and tick figures since the last
-//   perf reset, as JSON)     perf reset     quit
+//   perf reset, as JSON)     perf reset     editor close|open (with the editor: deletes it, or makes a new
+//   one)     quit
 // When the window is unmapped the editor area is hidden, which closes its GL context as a host that hides
 // the editor does; mapping it again opens a new context.
 #include "BareXServer.h"
 #include "FakeAudioThread.h"
 #include "FrameMeter.h"
+#include "MeasuredEditor.h"
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "ui/sketch/TKQSketchPublic.h"
@@ -46,7 +50,8 @@ TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& s)
 class EditorArea : public juce::Component, private juce::OpenGLRenderer
 {
 public:
-    EditorArea(juce::TKQAudioProcessor& p, float scale_) : processor(p), host(p, 0), scale(scale_)
+    EditorArea(juce::TKQAudioProcessor& p, float scale_, FrameMeter& m)
+        : meter(m), processor(p), host(p, 0), scale(scale_)
     {
         setOpaque(true);
         addAndMakeVisible(host);
@@ -93,7 +98,7 @@ public:
             host.parameterValuesChanged.exchange(true);
     }
 
-    FrameMeter meter;
+    FrameMeter& meter;
 
 private:
     void newOpenGLContextCreated() override { meter.newContext(); }
@@ -133,14 +138,19 @@ private:
 class HostWindow : public juce::Component, private juce::Timer
 {
 public:
-    HostWindow(juce::TKQAudioProcessor& p, float scale) : area(p, scale), processor(p)
+    HostWindow(juce::TKQAudioProcessor& p, float scale, bool withEditor) : processor(p)
     {
         setName("Qvn editor host");
         setOpaque(true);
-        addAndMakeVisible(area);
-        const int w = juce::roundToInt(453 * scale), h = juce::roundToInt(312 * scale);
-        area.setBounds(0, 0, w, h);
-        setBounds(0, 0, w, h);
+        if (withEditor)
+            openEditor();
+        else
+        {
+            standIn = std::make_unique<EditorArea>(p, scale, meter);
+            addAndMakeVisible(*standIn);
+            standIn->setBounds(0, 0, juce::roundToInt(453 * scale), juce::roundToInt(312 * scale));
+            childBoundsChanged(standIn.get());
+        }
         // Native decorations: there is no window manager under Xvfb, so the window sits at (0, 0) as it is.
         addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowHasTitleBar);
         setVisible(true);
@@ -151,13 +161,40 @@ public:
     ~HostWindow() override
     {
         stopTimer();
+        editor.reset();
+        standIn.reset();
         if (display != nullptr)
             XCloseDisplay(display);
     }
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 
-    EditorArea area;
+    // The window takes the size of what it shows.
+    void childBoundsChanged(juce::Component* child) override
+    {
+        if (child != nullptr)
+            setSize(child->getWidth(), child->getHeight());
+    }
+
+    void openEditor()
+    {
+        if (editor != nullptr)
+            return;
+        meter.markOpened();
+        editor = std::make_unique<MeasuredEditor>(processor, meter, [](uint32_t index, int ticks) {
+            std::printf("seen %u after %d ticks\n", index, ticks);
+            std::fflush(stdout);
+        });
+        editor->setTopLeftPosition(0, 0);
+        addAndMakeVisible(*editor);
+        childBoundsChanged(editor.get());
+    }
+
+    void closeEditor() { editor.reset(); }
+
+    FrameMeter meter;
+    std::unique_ptr<EditorArea> standIn;
+    std::unique_ptr<MeasuredEditor> editor;
     // Host automation: Bit Depth steps between 16 and 20 Bit on every tick.
     bool automating = false;
 
@@ -170,17 +207,19 @@ private:
                 automatedHigh = !automatedHigh;
                 bitDepth->setValueNotifyingHost((automatedHigh ? 3.0f : 2.0f) / plainFactor[1]);
             }
-        area.tick();
-        // A host hiding the editor: the area follows the window's X map state.
+        if (standIn != nullptr)
+            standIn->tick();
+        // A host hiding the editor: what the window shows follows its X map state.
+        juce::Component* content = editor != nullptr ? static_cast<juce::Component*>(editor.get()) : standIn.get();
         auto* peer = getPeer();
-        if (display == nullptr || peer == nullptr)
+        if (display == nullptr || peer == nullptr || content == nullptr)
             return;
         XWindowAttributes attributes {};
         if (XGetWindowAttributes(display, (::Window)peer->getNativeHandle(), &attributes) == 0)
             return;
         const bool mapped = attributes.map_state != IsUnmapped;
-        if (mapped != area.isVisible())
-            area.setVisible(mapped);
+        if (mapped != content->isVisible())
+            content->setVisible(mapped);
     }
 
     juce::TKQAudioProcessor& processor;
@@ -200,7 +239,11 @@ void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, 
         in >> index >> plain;
         auto* parameter = dynamic_cast<juce::TKQAudioParameter*>(processor.getParameters()[int(index)]);
         if (index < 5 && parameter != nullptr)
+        {
             parameter->setValueNotifyingHost(plain / plainFactor[index]);
+            if (window.editor != nullptr)
+                window.editor->followParameter(static_cast<uint32_t>(index));
+        }
     }
     else if (word == "signal")
     {
@@ -227,12 +270,12 @@ void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, 
     }
     else if (word == "stats")
     {
-        std::printf("%s\n", window.area.meter.steadySummaryLine().c_str());
+        std::printf("%s\n", window.meter.steadySummaryLine().c_str());
         std::fflush(stdout);
     }
     else if (word == "perf")
     {
-        FrameMeter& meter = window.area.meter;
+        FrameMeter& meter = window.meter;
         if (in >> word && word == "reset")
             meter.reset();
         else
@@ -240,6 +283,14 @@ void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, 
             std::printf("%s\n", meter.summaryJson().c_str());
             std::fflush(stdout);
         }
+    }
+    else if (word == "editor")
+    {
+        in >> word;
+        if (word == "close")
+            window.closeEditor();
+        else if (word == "open")
+            window.openEditor();
     }
     else if (word == "quit")
         juce::MessageManager::getInstance()->stopDispatchLoop();
@@ -252,15 +303,19 @@ int main(int argc, char** argv)
     // No window manager under Xvfb: the atoms JUCE expects one to have made.
     prepareBareXServerForJuceWindows();
     float scale = 1;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--scale") == 0)
+    bool withEditor = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
             scale = std::stof(argv[i + 1]);
+        withEditor = withEditor || std::strcmp(argv[i], "--editor") == 0;
+    }
 
     juce::ScopedJuceInitialiser_GUI gui;
     auto processor = std::make_unique<juce::TKQAudioProcessor>();
     processor->setRateAndBufferSizeDetails(FakeAudioThread::sampleRate, FakeAudioThread::blockSize);
     processor->prepareToPlay(FakeAudioThread::sampleRate, FakeAudioThread::blockSize);
-    auto window = std::make_unique<HostWindow>(*processor, scale);
+    auto window = std::make_unique<HostWindow>(*processor, scale, withEditor);
     auto audio = std::make_unique<FakeAudioThread>(*processor);
 
     // Commands arrive on a reader thread and run on the message thread; end of input quits.
