@@ -372,3 +372,46 @@ TEST_F(EditorWindow, APasteIsOneUndoStep)
     EXPECT_EQ(processor->parameters[4]->value.load(), 0.0f);
     EXPECT_FALSE(undo.canUndo() && undo.index > before);
 }
+
+TEST_F(EditorWindow, PreferenceChangesReachEveryControlTheSketchAndTheBackground)
+{
+    open();
+    // Each check of a stored preference reads the store afresh (TKQUserPrefs()).
+    editor->setDarkModePreference(1);
+    EXPECT_EQ(TKQUserPrefs().darkMode.getValue(), TKQUserPrefs::DarkMode::on);
+    EXPECT_EQ(editor->sketchHost.colourScheme.value.load(), 1);
+    EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load());
+    for (auto* layout : { &editor->backgroundLayout, &editor->advancedBackgroundLayout })
+        EXPECT_EQ(layout->dataMover.data.theme, 1);
+    for (auto& control : editor->controls)
+        EXPECT_EQ(control->getPainter()->pending().theme, 1);
+    EXPECT_TRUE(editor->layoutDirty.exchange(false));
+
+    editor->setLanguagePreference(TKQLanguage::French);
+    EXPECT_EQ(TKQUserPrefs().language.getValue(), TKQLanguage::French);
+    EXPECT_EQ(editor->getLanguage(), TKQLanguage::French);
+    EXPECT_EQ(editor->sketchHost.language.value.load(), static_cast<int32_t>(TKQLanguage::French));
+    for (auto* layout : { &editor->backgroundLayout, &editor->advancedBackgroundLayout })
+    {
+        EXPECT_EQ(layout->dataMover.data.language, static_cast<int32_t>(TKQLanguage::French));
+        EXPECT_EQ(layout->dataMover.data.theme, 1);
+    }
+    for (auto& control : editor->controls)
+    {
+        EXPECT_EQ(control->getPainter()->pending().language, static_cast<int32_t>(TKQLanguage::French));
+        EXPECT_EQ(control->getPainter()->pending().theme, 1);
+    }
+    EXPECT_TRUE(editor->layoutDirty.exchange(false));
+
+    editor->setGranularityPreference(1);
+    EXPECT_EQ(TKQUserPrefs().granularity.getValue(), TKQUserPrefs::Granularity::coarse);
+    EXPECT_EQ(editor->sketchHost.granularity.load(), 1);
+    for (auto& control : editor->controls)
+        EXPECT_EQ(control->coarseGranularity.load(), 1);
+
+    // Auto follows the system's setting as last read.
+    editor->systemDarkMode = false;
+    editor->setDarkModePreference(2);
+    EXPECT_EQ(editor->currentTheme(), 0);
+    EXPECT_EQ(editor->backgroundLayout.dataMover.data.theme, 0);
+}
