@@ -8,6 +8,7 @@
 #include "ui/render/text/TKQParagraphRuns.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,14 @@ struct TKQDiagnostic
     // what goes to the clipboard. Either load record may be null.
     static std::vector<TKQTextRun> buildInfoText(Info info, std::shared_ptr<juce::TKQCPUUsage> dspUsage,
                                                  std::shared_ptr<juce::TKQCPUUsage> gpuUsage, bool forDisplay);
+
+    // The diagnostics menu: one item (id 351) showing the display text with the loads, repainted every
+    // second, that copies the report through onCopy when clicked and closes the menus 850 ms later.
+    // Switches both load measurements on and restarts them. The look and feel takes no part: the item
+    // paints with its own.
+    static juce::PopupMenu getPopupMenu(Info info, std::shared_ptr<juce::TKQCPUUsage> dspUsage,
+                                        std::shared_ptr<juce::TKQCPUUsage> gpuUsage, juce::LookAndFeel& lookAndFeel,
+                                        std::function<void()> onCopy);
 
     // The run texts in order: the report as plain text.
     static juce::String joinedText(const std::vector<TKQTextRun>& runs);

@@ -1,6 +1,7 @@
 #include "ui/editor/TKQDiagnosticTextCaches.h"
 
 #include "ui/render/PixelCheck.h"
+#include "ui/render/TKQPopupMenuItems.h"
 
 #include <gtest/gtest.h>
 
@@ -135,5 +136,48 @@ TEST_F(DiagnosticPopup, DrawsTheTextWithRulesAndAfterAClickTheConfirmation)
     TestRaster confirmation(caches.getWidth(), caches.getHeight());
     caches.draw(confirmation.canvas());
     EXPECT_EQ(compareWithGolden(confirmation, "diagnostics_popup_copied", 2), "");
+}
+
+TEST_F(DiagnosticPopup, TheMenuHoldsOneLiveItemSizedToTheTextBuiltBeforeTheRestart)
+{
+    auto dsp = usageWithMean(123.4f); // a wide figure: the size must be measured with it
+    auto gpu = usageWithMean(0.5f);
+    dsp->enabled = false;
+    gpu->enabled = false;
+    const TKQDiagnosticTextCaches before(instanceInfo(true), dsp, gpu, [] {});
+    int copies = 0;
+    juce::LookAndFeel_V4 lookAndFeel;
+    const juce::PopupMenu menu = TKQDiagnostic::getPopupMenu(instanceInfo(true), dsp, gpu, lookAndFeel, [&] { ++copies; });
+
+    for (const auto* usage : { dsp.get(), gpu.get() })
+    {
+        EXPECT_TRUE(usage->enabled.load()) << "the loads are measured from now on";
+        EXPECT_EQ(usage->mean.load(), -1.0f) << "and restarted";
+    }
+    juce::PopupMenu::MenuItemIterator it(menu);
+    ASSERT_TRUE(it.next());
+    const juce::PopupMenu::Item& item = it.getItem();
+    EXPECT_EQ(item.itemID, 351);
+    EXPECT_EQ(item.text, "");
+    EXPECT_EQ(item.subMenu, nullptr);
+    auto* custom = dynamic_cast<TKQPopupMenu::CustomComponent*>(item.customComponent.get());
+    ASSERT_NE(custom, nullptr);
+    EXPECT_FALSE(custom->isTriggeredAutomatically());
+    EXPECT_EQ(custom->dismissDelayMs, 850);
+    EXPECT_TRUE(custom->isTimerRunning());
+    EXPECT_EQ(custom->getTimerInterval(), 1000);
+    auto* content = dynamic_cast<TKQDiagnosticTextCaches*>(custom->content.get());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->getParentComponent(), custom);
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_EQ(content->getWidth(), before.getWidth());
+    EXPECT_EQ(content->getHeight(), before.getHeight());
+    EXPECT_EQ(custom->idealWidth, content->getWidth());
+    EXPECT_EQ(custom->idealHeight, content->getHeight());
+    EXPECT_EQ(content->getWidth(), static_cast<int>(content->contentWidth) + 4) << "20 of slack and 4 of margin";
+
+    content->onCopy();
+    EXPECT_EQ(copies, 1);
+    EXPECT_FALSE(it.next()) << "one item only";
 }
 } // namespace
