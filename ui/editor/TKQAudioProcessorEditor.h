@@ -13,8 +13,11 @@
 #include "ui/controls/TKQHUDControl.h"
 #include "ui/controls/TKQModalSettings.h"
 #include "ui/controls/TKQTooltipWindow.h"
+#include "ui/editor/TKQDiagnostic.h"
 #include "ui/editor/TKQHostTempo.h"
+#include "ui/editor/TKQMenuDispatcher.h"
 #include "ui/editor/TKQModalViewer.h"
+#include "ui/editor/TKQPopupInfo.h"
 #include "ui/editor/TKQPopupMenuHandler.h"
 #include "ui/editor/TKQTaskButtons.h"
 #include "ui/editor/TKQToolbar.h"
@@ -180,6 +183,24 @@ public:
     void handleToolbarButtonAlt(unsigned int itemId);
     void handleToolbarButtonCommand(unsigned int itemId);
     void handleHeaderButton(TKTaskButtonId id, int state);
+
+    // Menus: the right-click menu, any menu shown at a canvas point, and the one dispatcher every menu's
+    // result goes to (its command table, filled at construction). The diagnostics and MIDI learn menus.
+    using PopupInfo = TKQPopupInfo;
+    void showContextMenu(juce::Point<int> position, juce::Component* clicked);
+    void showMenuAsync(juce::Point<int> position, const juce::PopupMenu& menu);
+    static void handleMenuResult(int result, TKQAudioProcessorEditor* editor, PopupInfo info);
+    juce::PopupMenu getDiagnosticsMenu();
+    void copyDiagnosticsToClipboard();
+    juce::PopupMenu buildMidiLearnMenu();
+    void midiClearMap(std::vector<std::pair<juce::TKQAudioProcessor::MidiMessageType, int>> keys);
+    void toggleMidiLearnOverlay();
+    TKQMenuDispatcher makeMenuCommands();
+    void showMenu(juce::Point<int> position, juce::PopupMenu menu, PopupInfo info, int minimumWidth);
+    std::vector<TKQControl*> controlsByParameter() const;
+    TKQDiagnosticSources diagnosticSources();
+    bool midiLearnActive = false;
+    TKQMenuDispatcher menuCommands = makeMenuCommands();
 
     // Members in declaration order; teardown destroys them in reverse.
     juce::TKQMidiMap midiMap;

@@ -7,7 +7,6 @@
 namespace
 {
 constexpr int32_t sketchControlKind = 12;
-constexpr int32_t momentaryLockMode = 1; // a parameter that presets never lock
 
 bool insideBounds(const juce::Component& component, juce::Point<int> point)
 {
@@ -141,7 +140,7 @@ TKQContextMenuContent::TargetItems targetItemsFor(const TKQMenuTarget& target, c
     items.resetEnabled = control != nullptr && control->isEnabled();
     if (control != nullptr && index < lockFlags.size())
     {
-        items.lockable = index != 0 && control->getDefinition().valueMode != momentaryLockMode;
+        items.lockable = control->isLockable();
         items.locked = lockFlags[index];
     }
     return items;

@@ -1,0 +1,162 @@
+// The window's side of the menus: results reaching the dispatcher, MIDI learn arming, mapping removal
+// and the diagnostics menu, on an editor that is never shown.
+#include "ui/editor/TKQAudioProcessorEditor.h"
+#include "ui/editor/TKQAudioProcessorEditorMidiLearnOverlay.h"
+
+#include "ui/editor/TKQMenuIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// A processor and its window with a home and a configuration folder of their own, on a test thread that
+// is also the message thread.
+class EditorMenus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editormenus-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
+            if (const char* value = std::getenv(name))
+                previous.emplace_back(name, value);
+        setenv("HOME", (folder / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        processor = std::make_unique<juce::TKQAudioProcessor>();
+        editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        unsetenv("XDG_CONFIG_HOME");
+        for (const auto& [name, value] : previous)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::filesystem::remove_all(folder);
+    }
+
+    void choose(TKQMenuCommand command, TKQPopupInfo info = {})
+    {
+        TKQAudioProcessorEditor::handleMenuResult(menuItemId(command), editor.get(), info);
+    }
+
+    static TKQPopupInfo about(unsigned parameter)
+    {
+        TKQPopupInfo info;
+        info.parameterIndex = parameter;
+        return info;
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    std::filesystem::path folder;
+    std::vector<std::pair<std::string, std::string>> previous;
+    std::unique_ptr<juce::TKQAudioProcessor> processor;
+    std::unique_ptr<TKQAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F(EditorMenus, EveryCloseClearsTheMenuStateAndADismissalRunsNothing)
+{
+    for (const int result : { 0, -1, 2 })
+    {
+        editor->setPopupMenuOpen(true);
+        for (auto* usage : { processor->dspLoad.get(), processor->renderLoad.get() })
+        {
+            usage->enabled = true;
+            usage->mean = 12.0f;
+        }
+        const float bitDepth = processor->parameters[1]->value.load();
+        TKQAudioProcessorEditor::handleMenuResult(result, editor.get(), about(1));
+        EXPECT_FALSE(editor->isPopupMenuOpen()) << result;
+        for (auto* usage : { processor->dspLoad.get(), processor->renderLoad.get() })
+        {
+            EXPECT_FALSE(usage->enabled.load()) << result;
+            EXPECT_EQ(usage->mean.load(), -1.0f) << result;
+        }
+        EXPECT_EQ(processor->parameters[1]->value.load(), bitDepth);
+    }
+    TKQAudioProcessorEditor::handleMenuResult(menuItemId(TKQMenuCommand::midiLearn), nullptr, {}); // a closed window
+    EXPECT_FALSE(processor->midiLearnActive.load());
+}
+
+TEST_F(EditorMenus, ControlCommandsActOnTheMenusParameter)
+{
+    processor->parameters[2]->setValue(0.0f);
+    choose(TKQMenuCommand::resetToFactoryDefault, about(2));
+    EXPECT_EQ(processor->parameters[2]->value.load(), 2.0f);
+    EXPECT_TRUE(processor->undoManager.canUndo());
+
+    choose(TKQMenuCommand::lockParameter, about(3));
+    EXPECT_TRUE(processor->pluginState.getParameterLockStates()[3]);
+    choose(TKQMenuCommand::lockParameter, about(3));
+    EXPECT_FALSE(processor->pluginState.getParameterLockStates()[3]);
+
+    processor->parameters[4]->setValue(1.0f);
+    choose(TKQMenuCommand::resetToFactoryDefault); // a menu about nothing
+    EXPECT_EQ(processor->parameters[4]->value.load(), 4.0f);
+}
+
+TEST_F(EditorMenus, MidiLearnArmsWithTheGlowOverEverythingAndDisarmsWithoutIt)
+{
+    choose(TKQMenuCommand::midiLearn);
+    EXPECT_TRUE(processor->midiLearnActive.load());
+    ASSERT_NE(editor->midiLearnOverlay, nullptr);
+    auto* overlay = editor->midiLearnOverlay.get();
+    EXPECT_EQ(editor->contentRoot.getChildComponent(editor->contentRoot.getNumChildComponents() - 1), overlay) << "above everything";
+    EXPECT_EQ(overlay->getBounds(), editor->contentRoot.getLocalBounds());
+    EXPECT_TRUE(overlay->isVisible());
+    for (const auto& control : editor->controls)
+        EXPECT_TRUE(control->midiLearnActive);
+    ASSERT_NE(editor->bannerToolbar, nullptr);
+    const auto learnButton = editor->bannerToolbar->buttons.find(19);
+    ASSERT_NE(learnButton, editor->bannerToolbar->buttons.end());
+    EXPECT_TRUE(learnButton->second->getPainter()->animations[TKQTextButton::Painter::pulseAnimation].isRunning()) << "the MIDI learn button pulses";
+    const juce::PopupMenu armed = editor->buildMidiLearnMenu();
+    juce::PopupMenu::MenuItemIterator last(armed);
+    while (last.next() && last.getItem().itemID != menuItemId(TKQMenuCommand::midiLearn))
+    {
+    }
+    EXPECT_TRUE(last.getItem().isTicked);
+
+    choose(TKQMenuCommand::midiLearn);
+    EXPECT_FALSE(processor->midiLearnActive.load());
+    EXPECT_EQ(editor->midiLearnOverlay, nullptr);
+    EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(overlay), -1);
+    for (const auto& control : editor->controls)
+        EXPECT_FALSE(control->midiLearnActive);
+}
+
+TEST_F(EditorMenus, ChoosingAMappingRemovesItFromTheStateAndTheWindowsCopy)
+{
+    processor->midiMapUpdated({ { { juce::controllerMessage, 74 }, 1u }, { { juce::noteMessage, 61 }, 3u } });
+    editor->reloadMidiMap();
+    const juce::PopupMenu menu = editor->buildMidiLearnMenu();
+    const juce::PopupMenu::Item* cc74 = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == "CC #74: Bit Depth")
+            cc74 = &it.getItem();
+    ASSERT_NE(cc74, nullptr);
+    cc74->action();
+    const juce::TKQMidiMap left { { { juce::noteMessage, 61 }, 3u } };
+    EXPECT_EQ(processor->pluginState.getMidiMap(), left);
+    EXPECT_EQ(editor->midiMap, left);
+}
+
+TEST_F(EditorMenus, TheDiagnosticsMenuStartsTheLoadMeasurement)
+{
+    processor->dspLoad->enabled = false;
+    processor->renderLoad->enabled = false;
+    const juce::PopupMenu menu = editor->getDiagnosticsMenu();
+    juce::PopupMenu::MenuItemIterator it(menu);
+    ASSERT_TRUE(it.next());
+    EXPECT_EQ(it.getItem().itemID, 351);
+    EXPECT_TRUE(processor->dspLoad->enabled.load());
+    EXPECT_TRUE(processor->renderLoad->enabled.load());
+}

@@ -1,0 +1,151 @@
+// The window's menus on a display (run under Xvfb by CTest; skipped without a display unless
+// QVN_REQUIRE_DISPLAY is set): a right-click menu opens over the window and its close clears the menu
+// state, and the settings and the diagnostics report go through the clipboard.
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "e2e/BareXServer.h"
+#include "product/ProductDefinition.h"
+#include "product/ProductParamDefinitions.h"
+#include "ui/editor/TKQMenuIds.h"
+#include "ui/editor/TKQSettingsUrl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace juce
+{
+// JUCE's own step of its message loop (the loops that run it are left out of this build).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+class EditorMenusWindow : public ::testing::Test
+{
+protected:
+    // Before JUCE opens the display.
+    static void SetUpTestSuite() { displayReady = prepareBareXServerForJuceWindows(); }
+
+    void SetUp() override
+    {
+        if (!displayReady)
+        {
+            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
+                FAIL() << "no display";
+            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editormenuswindow-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
+            if (const char* value = std::getenv(name))
+                saved.emplace_back(name, value);
+        setenv("HOME", (folder / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        processor = std::make_unique<juce::TKQAudioProcessor>();
+        editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (editor != nullptr)
+            waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+        editor.reset();
+        processor.reset();
+        if (!folder.empty())
+        {
+            unsetenv("XDG_CONFIG_HOME");
+            for (const auto& [name, value] : saved)
+                setenv(name.c_str(), value.c_str(), 1);
+            std::filesystem::remove_all(folder);
+        }
+    }
+
+    // Bounded poll of the message loop.
+    template <typename Condition>
+    static bool waitUntil(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            if (!juce::dispatchNextMessageOnSystemQueue(true))
+                juce::Thread::sleep(1);
+        }
+        return true;
+    }
+
+    void choose(TKQMenuCommand command) { TKQAudioProcessorEditor::handleMenuResult(menuItemId(command), editor.get(), {}); }
+
+    void set(size_t index, float plain) { processor->parameters[index]->setValueNotifyingHost(plain / paramDefinitions[index].maxValue); }
+
+    float plain(size_t index) const { return processor->parameters[index]->value.load(); }
+
+    static inline bool displayReady = false;
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    std::filesystem::path folder;
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::unique_ptr<juce::TKQAudioProcessor> processor;
+    std::unique_ptr<TKQAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F(EditorMenusWindow, ARightClickMenuOpensOverTheWindowAndItsCloseClearsTheMenuState)
+{
+    TKQControl* dither = nullptr;
+    for (const auto& control : editor->controls)
+        if (control->getParameterIndex() == 2)
+            dither = control.get();
+    ASSERT_NE(dither, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dither->isShowing(); }));
+
+    editor->showContextMenu({ 100, 90 }, dither);
+    EXPECT_TRUE(editor->isPopupMenuOpen()) << "the window refuses clicks while its menu is open";
+    ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE(waitUntil([&] { return !editor->isPopupMenuOpen(); })) << "a dismissal reaches the dispatcher";
+
+    editor->showMenuAsync({ 10, 10 }, editor->buildMidiLearnMenu());
+    ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    editor->showContextMenu({ 300, 100 }, nullptr);
+    EXPECT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; })) << "one menu at a time";
+}
+
+TEST_F(EditorMenusWindow, CopiedSettingsAreTheProductPageLinkAndPastingThemBackIsOneUndoStep)
+{
+    set(1, 2.0f);
+    set(4, 3.0f);
+    choose(TKQMenuCommand::copySettingsUrl);
+    const juce::String copied = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_TRUE(copied.startsWith(juce::String(productPageURL) + "/3.15.0")) << copied;
+    EXPECT_EQ(copied, TKQSettingsUrl::currentSettingsUrl(*processor));
+
+    set(1, 5.0f);
+    set(4, 0.0f);
+    const uint32_t steps = processor->undoManager.index;
+    choose(TKQMenuCommand::pasteSettings);
+    EXPECT_EQ(plain(1), 2.0f);
+    EXPECT_EQ(plain(4), 3.0f);
+    EXPECT_EQ(processor->undoManager.index, steps + 1);
+    ASSERT_TRUE(processor->undoManager.undo());
+    EXPECT_EQ(plain(1), 5.0f);
+    EXPECT_EQ(plain(4), 0.0f);
+}
+
+TEST_F(EditorMenusWindow, TheDiagnosticsReportGoesToTheClipboard)
+{
+    juce::SystemClipboard::copyTextToClipboard("before");
+    editor->copyDiagnosticsToClipboard();
+    const juce::String report = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_TRUE(report.contains(juce::String(productName))) << report;
+    EXPECT_TRUE(report.contains("3.15.0")) << report;
+    EXPECT_GT(report.length(), 200);
+}

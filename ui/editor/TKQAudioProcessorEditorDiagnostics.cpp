@@ -1,0 +1,44 @@
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "ui/editor/TKQDiagnostic.h"
+
+TKQDiagnosticSources TKQAudioProcessorEditor::diagnosticSources()
+{
+    TKQDiagnosticSources sources;
+    sources.wrapperType = static_cast<int>(processor.wrapperType);
+    if (paramsSnapshot.present)
+    {
+        juce::TKQAudioParamsForUI configuration;
+        configuration.processingBlockSize = paramsSnapshot.processingBlockSize;
+        configuration.hostBlockSize = paramsSnapshot.hostBlockSize;
+        configuration.processingSampleRate = paramsSnapshot.processingSampleRate;
+        configuration.hostSampleRate = paramsSnapshot.hostSampleRate;
+        configuration.numInputChannels = paramsSnapshot.numInputChannels;
+        configuration.numOutputChannels = paramsSnapshot.numOutputChannels;
+        configuration.latencySamples = paramsSnapshot.latencySamples;
+        configuration.inputLayout = paramsSnapshot.inputLayout;
+        configuration.outputLayout = paramsSnapshot.outputLayout;
+        sources.configuration = configuration;
+    }
+    sources.scaleFactor = hostScaleFactor;
+    sources.presets = &presetController->presets;
+    sources.prefsById = &prefs.prefsById;
+    sources.settingsUrl = [this] { return getCurrentSettingsUrl(); };
+    sources.hostDescription = juce::PluginHostType().getHostDescription();
+    return sources;
+}
+
+juce::PopupMenu TKQAudioProcessorEditor::getDiagnosticsMenu()
+{
+    return TKQDiagnostic::getPopupMenu(TKQDiagnostic::collectInfo(diagnosticSources(), true), dspUsage, renderUsage, getLookAndFeel(),
+                                       [editor = juce::Component::SafePointer<TKQAudioProcessorEditor>(this)] {
+                                           if (editor != nullptr)
+                                               editor->copyDiagnosticsToClipboard();
+                                       });
+}
+
+void TKQAudioProcessorEditor::copyDiagnosticsToClipboard()
+{
+    const auto report = TKQDiagnostic::buildInfoText(TKQDiagnostic::collectInfo(diagnosticSources(), false), dspUsage, renderUsage, false);
+    juce::SystemClipboard::copyTextToClipboard(TKQDiagnostic::joinedText(report));
+}
