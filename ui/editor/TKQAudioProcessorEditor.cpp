@@ -143,6 +143,7 @@ TKQAudioProcessorEditor::~TKQAudioProcessorEditor()
 void TKQAudioProcessorEditor::disarmMidiLearn()
 {
     // A learn armed in this window must not go on capturing controllers once nobody can see or end it.
+    midiLearnActive = false;
     processor.midiLearnActive.store(false);
     processor.midiLearnTarget.store(-1);
     sketchHost.midiLearnActive.store(false);

@@ -183,10 +183,11 @@ TEST_F(EditorWindow, NoticesQueuedBeforeTheWindowAreNotShown)
 TEST_F(EditorWindow, TeardownDisarmsMidiLearnAndDetachesTheNotices)
 {
     open();
-    processor->midiLearnActive.store(true);
+    editor->toggleMidiLearnOverlay();
     processor->midiLearnTarget.store(2);
     editor->sketchHost.midiLearnActive.store(true);
-    editor->controls[2]->midiLearnActive = true;
+    ASSERT_TRUE(processor->midiLearnActive.load());
+    ASSERT_TRUE(editor->controls[2]->midiLearnActive);
 
     editor.reset();
     EXPECT_FALSE(processor->midiLearnActive.load());
