@@ -1,19 +1,18 @@
 #pragma once
 
+#include "IdleTestProcessor.h"
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQPluginState.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 
 // The smallest processor the presets work with: main buses of the given width, the five
 // parameters at their defaults and the plug-in state.
-class PresetTestProcessor : public juce::AudioProcessor
+class PresetTestProcessor : public IdleTestProcessor
 {
 public:
     explicit PresetTestProcessor(const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo())
-        : AudioProcessor(BusesProperties().withInput("Input", layout, true).withOutput("Output", layout, true))
+        : IdleTestProcessor(BusesProperties().withInput("Input", layout, true).withOutput("Output", layout, true))
     {
         const float defaults[] = { 1, 6, 2, 1, 0 };
         for (int i = 0; i < 5; ++i)
@@ -39,21 +38,8 @@ public:
     }
 
     const juce::String getName() const override { return "PresetTest"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
+    // The product's processor takes MIDI (its parameters can be learnt).
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     std::array<juce::TKQAudioParameter*, 5> parameters {};
     TKQPluginState pluginState;

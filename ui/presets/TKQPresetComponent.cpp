@@ -3,6 +3,8 @@
 #include "ui/controls/keys.h"
 #include "ui/presets/TKQPresetLookups.h"
 
+#include <unordered_map>
+
 TKQPresetComponent::TKQPresetComponent(std::shared_ptr<TKQPresetController> controllerToUse)
     : controller(std::move(controllerToUse))
 {
@@ -52,6 +54,18 @@ int TKQPresetComponent::layoutSections(const std::vector<std::shared_ptr<TKQHead
         total += height;
     }
     return total;
+}
+
+void TKQPresetComponent::adoptLayouts(const TKQPresetComponent& earlier)
+{
+    std::unordered_map<juce::String, const TKQPresetElement*> earlierRows;
+    for (const auto& header : earlier.headers)
+        for (const auto& row : header->getRows())
+            earlierRows.emplace(row->getRecord().uuid, row.get());
+    for (const auto& header : headers)
+        for (const auto& row : header->getRows())
+            if (const auto found = earlierRows.find(row->getRecord().uuid); found != earlierRows.end())
+                row->adoptLayout(*found->second);
 }
 
 void TKQPresetComponent::updateLayout()

@@ -34,6 +34,9 @@ public:
     static int layoutSections(const std::vector<std::shared_ptr<TKQHeaderElement>>& headers,
                               const TKQPresetController& controller, int width);
 
+    // Gives each row the text layout of the row with the same uuid in earlier, where that still fits.
+    void adoptLayouts(const TKQPresetComponent& earlier);
+
     // By section index.
     const std::vector<std::shared_ptr<TKQHeaderElement>>& getHeaders() const { return headers; }
 

@@ -82,12 +82,35 @@ int TKQPresetElement::heightForWidth(int width)
         const auto* laidOut = paragraph->laidOut();
         layoutHeight = laidOut != nullptr ? static_cast<int32_t>(laidOut->getHeight()) : 0;
         layoutWidth = width;
+        layoutColour = text;
+        layoutScrollBarWidth = scrollBarWidth;
         painter->paragraph.store(std::move(paragraph));
         scaffold->markPaintDirty();
     }
     const int height = layoutHeight + 3;
+    // resized() forgets the layout for a size set from outside, not for this one, made to fit it.
+    const int32_t laidOutWidth = layoutWidth, laidOutHeight = layoutHeight;
     setBounds(getX(), getY(), width, height);
+    layoutWidth = laidOutWidth;
+    layoutHeight = laidOutHeight;
     return height;
+}
+
+void TKQPresetElement::adoptLayout(const TKQPresetElement& earlier)
+{
+    auto paragraph = earlier.painter->paragraph.load();
+    if (layoutWidth != 0 || earlier.layoutWidth == 0 || paragraph == nullptr || earlier.record.name != record.name
+        || earlier.record.note != record.note
+        || earlier.layoutColour != scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId)
+        || earlier.layoutScrollBarWidth != getLookAndFeel().getDefaultScrollbarWidth())
+        return;
+    layoutWidth = earlier.layoutWidth;
+    layoutHeight = earlier.layoutHeight;
+    layoutColour = earlier.layoutColour;
+    layoutScrollBarWidth = earlier.layoutScrollBarWidth;
+    // Published paragraphs are never changed, so two painters may share one.
+    painter->paragraph.store(std::move(paragraph));
+    scaffold->markPaintDirty();
 }
 
 void TKQPresetElement::setCurrentIndex(unsigned int index)

@@ -34,9 +34,12 @@ public:
 
     TKQPresetElement(std::shared_ptr<TKQPresetController> controller, const TKPresetRecord& record, uint32_t listIndex);
 
-    // Lays the text out for the row width (reused while width and size stay), sizes the row to the text
-    // height + 3 and returns that height.
+    // Lays the text out for the row width (kept while the width stays and nothing else resizes the
+    // row), sizes the row to the text height + 3 and returns that height.
     int heightForWidth(int width);
+    // Takes the text layout of a row of an earlier list that showed the same name and note in the same
+    // colour, so that a rebuilt list lays out only what changed. Only before this row has its own.
+    void adoptLayout(const TKQPresetElement& earlier);
     void setCurrentIndex(unsigned int index);
     void updateFavorite();
 
@@ -59,5 +62,8 @@ private:
     uint32_t listIndex;
     int32_t layoutWidth = 0;
     int32_t layoutHeight = 0;
+    // What the layout was made with besides the texts and the width.
+    uint32_t layoutColour = 0;
+    int layoutScrollBarWidth = 0;
     std::shared_ptr<Painter> painter;
 };

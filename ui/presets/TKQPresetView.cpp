@@ -146,11 +146,17 @@ void TKQPresetView::rebuildPresetList(bool async)
         return;
     }
     TKQPresetLookups::guardedEvent([this] {
-        presetList = std::make_shared<TKQPresetComponent>(controller);
-        presetList->setWantsKeyboardFocus(true);
-        for (const auto& header : presetList->getHeaders())
-            header->menuRequested.connect(&TKQPresetView::showMenuRequestedByRow, this);
-        viewport.setViewedComponent(presetList);
+        {
+            const std::shared_ptr<TKQPresetComponent> earlier = presetList;
+            presetList = std::make_shared<TKQPresetComponent>(controller);
+            presetList->setWantsKeyboardFocus(true);
+            for (const auto& header : presetList->getHeaders())
+                header->menuRequested.connect(&TKQPresetView::showMenuRequestedByRow, this);
+            viewport.setViewedComponent(presetList);
+            // A reload mostly brings the same presets back: their rows need not be laid out again.
+            if (earlier != nullptr)
+                presetList->adoptLayouts(*earlier);
+        }
         if (getWidth() > 0)
         {
             sizeSections(getWidth());

@@ -262,3 +262,66 @@ TEST_F(PresetList, RowsAndHeadersGolden)
     }
     lookAndFeel->setDarkMode(0);
 }
+
+// Sizing itself to its text keeps the row's layout; a size set from outside makes it lay out again.
+TEST_F(PresetList, ARowKeepsItsLayoutThroughItsOwnResizeOnly)
+{
+    start();
+    TKQPresetElement row(controller, recordNamed("Mine", "warm"), 0);
+    const int height = row.heightForWidth(300);
+    const auto laidOut = row.getPainter()->paragraph.load();
+    ASSERT_NE(laidOut, nullptr);
+    EXPECT_EQ(row.heightForWidth(300), height);
+    EXPECT_EQ(row.getPainter()->paragraph.load(), laidOut);
+
+    row.setSize(200, 10);
+    EXPECT_EQ(row.heightForWidth(300), height);
+    EXPECT_NE(row.getPainter()->paragraph.load(), laidOut);
+}
+
+// A row takes an earlier row's layout only for the same name and note, and only until it has its own;
+// a width other than the earlier row's still lays the text out again.
+TEST_F(PresetList, ARowTakesTheLayoutOfAnEarlierRowWithTheSameText)
+{
+    start();
+    TKQPresetElement earlier(controller, recordNamed("Mine", "warm"), 0);
+    const int height = earlier.heightForWidth(300);
+    const auto laidOut = earlier.getPainter()->paragraph.load();
+
+    struct Case
+    {
+        const char* name;
+        const char* note;
+        int width;
+        bool reused;
+    };
+    const Case cases[] = {
+        { "Mine", "warm", 300, true },
+        { "Mine", "cold", 300, false },
+        { "Yours", "warm", 300, false },
+        { "Mine", "warm", 200, false },
+    };
+    for (const Case& c : cases)
+    {
+        TKQPresetElement row(controller, recordNamed(c.name, c.note), 0);
+        row.adoptLayout(earlier);
+        const int rowHeight = row.heightForWidth(c.width);
+        EXPECT_EQ(row.getPainter()->paragraph.load() == laidOut, c.reused) << c.name << " " << c.note << " " << c.width;
+        if (c.reused)
+        {
+            EXPECT_EQ(rowHeight, height);
+        }
+    }
+
+    TKQPresetElement laidOutAlready(controller, recordNamed("Mine", "warm"), 0);
+    laidOutAlready.heightForWidth(300);
+    const auto own = laidOutAlready.getPainter()->paragraph.load();
+    laidOutAlready.adoptLayout(earlier);
+    EXPECT_EQ(laidOutAlready.getPainter()->paragraph.load(), own);
+
+    TKQPresetElement neverLaidOut(controller, recordNamed("Mine", "warm"), 0);
+    TKQPresetElement follower(controller, recordNamed("Mine", "warm"), 0);
+    follower.adoptLayout(neverLaidOut);
+    follower.heightForWidth(300);
+    EXPECT_NE(follower.getPainter()->paragraph.load(), nullptr);
+}

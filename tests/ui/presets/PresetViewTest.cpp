@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace
@@ -233,4 +234,37 @@ TEST_F(PresetView, RebuildWaitsUntilTheHandlerReturned)
     EXPECT_EQ(newRows[0]->getRecord().uuid, "u-2");
     EXPECT_TRUE(newRows[0]->isVisible());
     EXPECT_EQ(view->getViewport().getViewedComponent(), view->getPresetList());
+}
+
+// The list rebuilt after a reload lays out only the rows whose text changed; the others keep their
+// layouts and heights.
+TEST_F(PresetView, ARebuiltListLaysOutOnlyTheRowsThatChanged)
+{
+    start();
+    openView();
+    const auto& oldRows = view->getPresetList()->getHeaders()[0]->getRows();
+    std::map<juce::String, std::pair<std::shared_ptr<const TKQParagraph>, int>> before;
+    for (const auto& row : oldRows)
+        before[row->getRecord().uuid] = { row->getPainter()->paragraph.load(), row->getHeight() };
+
+    std::string edited = userText;
+    edited.replace(edited.find("\"warm\""), 6, "\"a much longer note that wraps onto a second line of the list\"");
+    folders.writeUser(edited);
+    controller->reloadPresets();
+    view->handleUpdateNowIfNeeded();
+
+    for (const auto& row : view->getPresetList()->getHeaders()[0]->getRows())
+    {
+        const auto& [paragraph, height] = before.at(row->getRecord().uuid);
+        const bool changed = row->getRecord().uuid == "u-1";
+        EXPECT_EQ(row->getPainter()->paragraph.load() == paragraph, !changed) << row->getRecord().uuid;
+        if (changed)
+        {
+            EXPECT_GT(row->getHeight(), height);
+        }
+        else
+        {
+            EXPECT_EQ(row->getHeight(), height);
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
+#include "plugin/IdleTestProcessor.h"
 
 #include "ui/controls/TKQControl.h"
 
@@ -8,39 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 
-namespace juce
-{
-// JUCE's own step of its message loop (the loops that run it are left out of this build).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// The least processor an editor can be built on.
-struct IdleProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "Idle"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
-
 struct Editor : juce::AudioProcessorEditor
 {
     explicit Editor(juce::AudioProcessor& p) : AudioProcessorEditor(p) {}
@@ -96,21 +70,6 @@ struct SketchKeyFocus : ::testing::Test
             editor->removeFromDesktop();
     }
 
-    // Bounded poll of the message loop.
-    template <typename Condition>
-    bool waitUntil(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                juce::Thread::sleep(1);
-        }
-        return true;
-    }
-
     bool press(const juce::KeyPress& key)
     {
         TKQKeyHandler::KeyRecord record;
@@ -124,7 +83,7 @@ struct SketchKeyFocus : ::testing::Test
     // Before JUCE opens the display.
     const bool displayReady = prepareBareXServerForJuceWindows();
     juce::ScopedJuceInitialiser_GUI gui;
-    IdleProcessor processor;
+    IdleTestProcessor processor;
     juce::TKQAudioParameter bitDepth { 1, 3.0f }, ditherAmount { 2, 1.0f }, noiseShaping { 4, 2.0f };
     std::map<unsigned, std::unique_ptr<TKQControl>> controls {};
     juce::Component host;

@@ -37,6 +37,7 @@ CairoDevice::CairoDevice(cairo_surface_t* surface, GrRecordingContext* ctx)
 {
     // Layers nest only a few deep; reserving keeps save/restore free of allocation.
     records.reserve(16);
+    layerPixels.reserve(16);
 }
 
 CairoDevice::~CairoDevice()
@@ -51,6 +52,7 @@ void CairoDevice::save()
 {
     SaveRecord record;
     cairo_get_matrix(cr, &record.matrix);
+    record.clipped = clipped;
     records.push_back(std::move(record));
     cairo_save(cr);
 }
@@ -61,10 +63,98 @@ void CairoDevice::saveLayer(const SkPaint* paint)
     record.layer = true;
     record.alpha = paint ? paint->getAlphaf() : 1.0;
     record.filter = paint ? sk_ref_sp(paint->getImageFilter()) : nullptr;
+    record.clipped = clipped;
     cairo_get_matrix(cr, &record.matrix);
-    records.push_back(std::move(record));
     // The group keeps the matrix and clip and covers the clip's extent.
-    cairo_push_group(cr);
+    if (record.filter || !pushKeptLayer(record))
+        cairo_push_group(cr);
+    records.push_back(std::move(record));
+}
+
+// What cairo_push_group makes, in kept memory: a transparent surface over the target's pixels
+// within the clip, placed by its device offset, drawn through a context with the same matrix and clip.
+bool CairoDevice::pushKeptLayer(SaveRecord& record)
+{
+    cairo_surface_t* parentSurface = cairo_get_group_target(cr);
+    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(parentSurface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(parentSurface, &offsetX, &offsetY);
+    if (cairo_surface_get_type(parentSurface) != CAIRO_SURFACE_TYPE_IMAGE || scaleX != 1 || scaleY != 1
+        || offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
+        return false;
+
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clipRectangles = clipped ? cairo_copy_clip_rectangle_list(cr) : nullptr;
+    // Whole pixels of the target within the clip; in device space, as the rectangles are.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_set_matrix(cr, &record.matrix);
+    const int left = int(x1), top = int(y1), width = int(x2) - left, height = int(y2) - top;
+    if ((clipRectangles && clipRectangles->status != CAIRO_STATUS_SUCCESS) || width <= 0 || height <= 0)
+    {
+        cairo_rectangle_list_destroy(clipRectangles);
+        return false;
+    }
+
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (layerPixels.size() <= keptLayers)
+        layerPixels.resize(keptLayers + 1);
+    std::vector<uint32_t>& pixels = layerPixels[keptLayers];
+    const size_t words = size_t(stride / 4) * size_t(height);
+    if (pixels.size() < words)
+        pixels.resize(words);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_surface_set_device_offset(surface, -left, -top);
+    cairo_t* layer = cairo_create(surface);
+    cairo_surface_destroy(surface);
+    // Cleared as a group surface is: Cairo then knows it is clear, and draws the first shapes onto it
+    // as it would onto a new group.
+    cairo_set_operator(layer, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(layer);
+    cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
+    if (clipRectangles)
+    {
+        for (int i = 0; i < clipRectangles->num_rectangles; ++i)
+        {
+            const cairo_rectangle_t& r = clipRectangles->rectangles[i];
+            cairo_rectangle(layer, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(layer);
+        cairo_rectangle_list_destroy(clipRectangles);
+    }
+    cairo_set_matrix(layer, &record.matrix);
+    if (cairo_status(layer) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_destroy(layer);
+        return false;
+    }
+    record.parent = cr;
+    cr = layer;
+    ++keptLayers;
+    return true;
+}
+
+// What cairo_pop_group_to_source and a paint with the layer's alpha do.
+void CairoDevice::popKeptLayer(const SaveRecord& record)
+{
+    cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(cr));
+    cairo_destroy(cr);
+    cr = record.parent;
+    --keptLayers;
+    cairo_surface_flush(surface);
+    cairo_pattern_t* layer = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_pattern_set_matrix(layer, &matrix);
+    cairo_set_source(cr, layer);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint_with_alpha(cr, record.alpha);
+    // Nothing may hold the kept memory once the layer is gone.
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_pattern_destroy(layer);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
 }
 
 void CairoDevice::restore()
@@ -73,9 +163,15 @@ void CairoDevice::restore()
         return;
     const SaveRecord record = std::move(records.back());
     records.pop_back();
+    clipped = record.clipped;
     if (!record.layer)
     {
         cairo_restore(cr);
+        return;
+    }
+    if (record.parent)
+    {
+        popKeptLayer(record);
         return;
     }
     if (record.filter)
@@ -188,6 +284,7 @@ void CairoDevice::clip(const SkShape& shape, SkClipOp op, bool antiAlias)
     }
     cairo_clip(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    clipped = true;
 }
 
 void CairoDevice::drawPaint(const SkPaint& paint)

@@ -3,10 +3,15 @@
 #include "ui/render/sk/impl/SkBaseDevice.h"
 
 #include <cairo.h>
+#include <cstdint>
 #include <vector>
 
 // Draws into a Cairo surface. The matrix and the clip live in the cairo_t; this class keeps the
 // save records (which saves are layers, with their alpha and image filter).
+// A layer without an image filter draws into pixel memory the device keeps for the next frame,
+// through a context of its own: a fresh Cairo group surface each frame costs page faults that
+// dominate a dimmed control at 200 %. Everything else is a Cairo group, as are layers under a clip
+// that is not whole-pixel rectangles (a new context could not carry such a clip exactly).
 class CairoDevice final : public SkBaseDevice
 {
 public:
@@ -43,13 +48,25 @@ private:
         double alpha = 1;
         sk_sp<SkImageFilter> filter;
         cairo_matrix_t matrix {};
+        // The clip state before this save.
+        bool clipped = false;
+        // A layer in kept memory: the context drawing went to before it.
+        cairo_t* parent = nullptr;
     };
+
+    bool pushKeptLayer(SaveRecord& record);
+    void popKeptLayer(const SaveRecord& record);
 
     void drawBlurred(const SkShape& shape, const SkPaint& paint);
     void restoreLayerWithShadow(const SaveRecord& record);
 
     cairo_surface_t* target;
+    // The context of the innermost kept layer, else the target's.
     cairo_t* cr;
     GrRecordingContext* context;
     std::vector<SaveRecord> records;
+    bool clipped = false;
+    // Pixel memory of the kept layers, by nesting depth; grows, never shrinks.
+    std::vector<std::vector<uint32_t>> layerPixels;
+    size_t keptLayers = 0;
 };

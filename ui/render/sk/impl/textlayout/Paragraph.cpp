@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace skia::textlayout
 {
@@ -20,13 +21,55 @@ SkFourByteTag tagOf(const SkString& name)
     return name.size() == 4 ? SkSetFourByteTag(s[0], s[1], s[2], s[3]) : 0;
 }
 
+struct BreakIteratorCloser
+{
+    void operator()(UBreakIterator* it) const { ubrk_close(it); }
+};
+using BreakIteratorPointer = std::unique_ptr<UBreakIterator, BreakIteratorCloser>;
+
+BreakIteratorPointer openBreakIterator(UBreakIteratorType type)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    BreakIteratorPointer it(ubrk_open(type, "en", nullptr, 0, &status));
+    if (U_FAILURE(status))
+        it.reset();
+    return it;
+}
+
+// Opening an iterator reads ICU's rules afresh, which costs more than breaking a row of text; each
+// use clones one opened once per kind (cloning an iterator nobody uses is thread-safe). Null for
+// other kinds or where ICU could not open one: those are opened per use, as before.
+const UBreakIterator* breakIteratorPrototype(UBreakIteratorType type)
+{
+    switch (type)
+    {
+    case UBRK_CHARACTER:
+    {
+        static const BreakIteratorPointer character = openBreakIterator(UBRK_CHARACTER);
+        return character.get();
+    }
+    case UBRK_WORD:
+    {
+        static const BreakIteratorPointer word = openBreakIterator(UBRK_WORD);
+        return word.get();
+    }
+    case UBRK_LINE:
+    {
+        static const BreakIteratorPointer line = openBreakIterator(UBRK_LINE);
+        return line.get();
+    }
+    default: return nullptr;
+    }
+}
+
 // UTF-8 offsets where ICU allows a break of the given kind, in [begin, end], relative to text.
 std::vector<size_t> breakOffsets(const std::string& text, size_t begin, size_t end, UBreakIteratorType type)
 {
     std::vector<size_t> offsets;
     UErrorCode status = U_ZERO_ERROR;
     UText* ut = utext_openUTF8(nullptr, text.data() + begin, int64_t(end - begin), &status);
-    UBreakIterator* it = ubrk_open(type, "en", nullptr, 0, &status);
+    const UBreakIterator* prototype = breakIteratorPrototype(type);
+    UBreakIterator* it = prototype != nullptr ? ubrk_clone(prototype, &status) : ubrk_open(type, "en", nullptr, 0, &status);
     if (U_SUCCESS(status))
     {
         ubrk_setUText(it, ut, &status);
