@@ -4,6 +4,7 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/editor/TKQMenuIds.h"
@@ -11,16 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-namespace juce
-{
-// JUCE's own step of its message loop (the loops that run it are left out of this build).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -66,21 +60,6 @@ protected:
                 setenv(name.c_str(), value.c_str(), 1);
             std::filesystem::remove_all(folder);
         }
-    }
-
-    // Bounded poll of the message loop.
-    template <typename Condition>
-    static bool waitUntil(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                juce::Thread::sleep(1);
-        }
-        return true;
     }
 
     void choose(TKQMenuCommand command) { TKQAudioProcessorEditor::handleMenuResult(menuItemId(command), editor.get(), {}); }

@@ -1,17 +1,11 @@
 #include "PresetFormFixture.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-
-namespace juce
-{
-// JUCE's own step of its message loop (the loops that run it are left out of this build).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -43,21 +37,6 @@ protected:
     {
         if (window.isOnDesktop())
             window.removeFromDesktop();
-    }
-
-    // Bounded poll of the message loop.
-    template <typename Condition>
-    bool waitUntil(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                juce::Thread::sleep(1);
-        }
-        return true;
     }
 
     bool press(const juce::KeyPress& key) { return window.getPeer()->handleKeyPress(key); }
