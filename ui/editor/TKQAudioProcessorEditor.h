@@ -196,6 +196,8 @@ public:
     void midiClearMap(std::vector<std::pair<juce::TKQAudioProcessor::MidiMessageType, int>> keys);
     void toggleMidiLearnOverlay();
     TKQMenuDispatcher makeMenuCommands();
+    // Commands 11, 13-17, 23, 25 and 28: the preferences the menus change.
+    void addPreferenceMenuCommands(TKQMenuDispatcher& table);
     void showMenu(juce::Point<int> position, juce::PopupMenu menu, PopupInfo info, int minimumWidth);
     std::vector<TKQControl*> controlsByParameter() const;
     TKQDiagnosticSources diagnosticSources();

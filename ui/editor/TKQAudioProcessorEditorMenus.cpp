@@ -145,5 +145,6 @@ TKQMenuDispatcher TKQAudioProcessorEditor::makeMenuCommands()
     });
     table.setAction(Command::readManual, [](int, const PopupInfo&) { openLink(text(manualURL)); });
     table.setAction(Command::midiLearn, [this](int, const PopupInfo&) { toggleMidiLearnOverlay(); });
+    addPreferenceMenuCommands(table);
     return table;
 }

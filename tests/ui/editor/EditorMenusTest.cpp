@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -159,4 +160,59 @@ TEST_F(EditorMenus, TheDiagnosticsMenuStartsTheLoadMeasurement)
     EXPECT_EQ(it.getItem().itemID, 351);
     EXPECT_TRUE(processor->dspLoad->enabled.load());
     EXPECT_TRUE(processor->renderLoad->enabled.load());
+}
+
+TEST_F(EditorMenus, PreferenceCommandsChangeThePreferenceAndWhatFollowsIt)
+{
+    auto& prefs = editor->prefs;
+    const bool tooltips = prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled;
+    choose(TKQMenuCommand::tooltips);
+    EXPECT_EQ(prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled, !tooltips);
+    for (const auto& control : editor->controls)
+        EXPECT_EQ(control->tooltipsEnabled.load(), !tooltips);
+    for (const auto& [id, button] : editor->bannerToolbar->buttons)
+        EXPECT_EQ(button->tooltipsEnabled, !tooltips) << id;
+
+    const bool metering = prefs.metering.getValue() == TKQUserPrefs::Metering::enabled;
+    choose(TKQMenuCommand::metering);
+    EXPECT_EQ(prefs.metering.getValue() == TKQUserPrefs::Metering::enabled, !metering);
+    EXPECT_EQ(editor->sketchHost.metering.value.load(), !metering);
+    EXPECT_TRUE(editor->sketchHost.metering.changed.load());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        choose(TKQMenuCommand::scrollInput);
+        for (const auto& control : editor->controls)
+            EXPECT_FALSE(control->scrollEnabled.load()) << "no control of this product is of a kind that takes the wheel";
+    }
+
+    const auto hover = prefs.hoverMarkers.getValue();
+    choose(TKQMenuCommand::hoverMarkers);
+    EXPECT_NE(prefs.hoverMarkers.getValue(), hover);
+
+    TKQAudioProcessorEditor::handleMenuResult(menuItemId(TKQMenuCommand::language, TKQLanguage::Arabic), editor.get(), {});
+    EXPECT_EQ(prefs.language.getValue(), TKQLanguage::Arabic);
+    TKQAudioProcessorEditor::handleMenuResult(menuItemId(TKQMenuCommand::language, TKQLanguage::Hebrew), editor.get(), {});
+    EXPECT_EQ(prefs.language.getValue(), TKQLanguage::Arabic) << "a language the product does not offer is refused";
+
+    struct Choice
+    {
+        TKQMenuCommand command;
+        int argument;
+        std::function<int()> stored;
+    };
+    const std::vector<Choice> choices {
+        { TKQMenuCommand::darkMode, 1, [&] { return static_cast<int>(prefs.darkMode.getValue()); } },
+        { TKQMenuCommand::darkMode, 2, [&] { return static_cast<int>(prefs.darkMode.getValue()); } },
+        { TKQMenuCommand::granularity, 1, [&] { return static_cast<int>(prefs.granularity.getValue()); } },
+        { TKQMenuCommand::gpuAcceleration, 0, [&] { return static_cast<int>(prefs.gpuAcceleration.getValue()); } },
+        { TKQMenuCommand::alwaysOpenAdvancedPane, 1, [&] { return static_cast<int>(prefs.alwaysOpenAdvPane.getValue()); } },
+    };
+    for (const auto& c : choices)
+    {
+        TKQAudioProcessorEditor::handleMenuResult(menuItemId(c.command, c.argument), editor.get(), {});
+        EXPECT_EQ(c.stored(), c.argument) << static_cast<int>(c.command);
+    }
+    for (const auto& control : editor->controls)
+        EXPECT_EQ(control->coarseGranularity.load(), 1);
 }

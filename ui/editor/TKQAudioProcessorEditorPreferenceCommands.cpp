@@ -1,0 +1,71 @@
+// The menu commands that change a preference: what each does to the window, its controls and the sketch.
+// Message thread.
+
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "product/ProductDefinition.h"
+
+#include <algorithm>
+
+namespace
+{
+bool isOn(TKQUserPrefs::Metering value) { return value == TKQUserPrefs::Metering::enabled; }
+bool isOn(TKQUserPrefs::Scrolling value) { return value == TKQUserPrefs::Scrolling::enabled; }
+bool isOn(TKQUserPrefs::Tooltips value) { return value == TKQUserPrefs::Tooltips::enabled; }
+bool isOn(TKQUserPrefs::HoverMarkers value) { return value == TKQUserPrefs::HoverMarkers::enabled; }
+} // namespace
+
+void TKQAudioProcessorEditor::addPreferenceMenuCommands(TKQMenuDispatcher& table)
+{
+    using Command = TKQMenuCommand;
+    table.setAction(Command::alwaysOpenAdvancedPane, [this](int argument, const PopupInfo&) {
+        prefs.alwaysOpenAdvPane.set(argument != 0 ? TKQUserPrefs::AlwaysOpenAdvPane::open : TKQUserPrefs::AlwaysOpenAdvPane::closed);
+    });
+    table.setAction(Command::metering, [this](int, const PopupInfo&) {
+        const bool on = !isOn(prefs.metering.getValue());
+        prefs.metering.set(on ? TKQUserPrefs::Metering::enabled : TKQUserPrefs::Metering::disabled);
+        sketchHost.metering.set(on);
+    });
+    table.setAction(Command::scrollInput, [this](int, const PopupInfo&) {
+        const bool on = !isOn(prefs.scrolling.getValue());
+        prefs.scrolling.set(on ? TKQUserPrefs::Scrolling::enabled : TKQUserPrefs::Scrolling::disabled);
+        // Sliders and range controls, number controls and indexed controls of kind 13 take the wheel.
+        for (const auto& control : controls)
+        {
+            const int32_t kind = control->getDefinition().controlKind;
+            control->scrollEnabled.store(on && (kind == 0 || kind == 6 || kind == 13));
+        }
+    });
+    table.setAction(Command::tooltips, [this](int, const PopupInfo&) {
+        const bool on = !isOn(prefs.tooltips.getValue());
+        prefs.tooltips.set(on ? TKQUserPrefs::Tooltips::enabled : TKQUserPrefs::Tooltips::disabled);
+        for (const auto& control : controls)
+            control->tooltipsEnabled.store(on);
+        if (hud != nullptr)
+            for (auto& button : hud->buttons)
+                button->tooltipsEnabled = on;
+        for (TKQToolbar* toolbar : { static_cast<TKQToolbar*>(mainToolbar.get()), static_cast<TKQToolbar*>(bannerToolbar.get()) })
+            if (toolbar != nullptr)
+                for (auto& [id, button] : toolbar->buttons)
+                    button->tooltipsEnabled = on;
+        if (taskButtons != nullptr)
+            for (auto& [id, button] : taskButtons->buttons)
+                button->tooltipsEnabled = on;
+        if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
+            modalViewer->closeButton->tooltipsEnabled = on;
+    });
+    table.setAction(Command::granularity, [this](int argument, const PopupInfo&) { setGranularityPreference(argument); });
+    table.setAction(Command::hoverMarkers, [this](int, const PopupInfo&) {
+        const bool on = !isOn(prefs.hoverMarkers.getValue());
+        prefs.hoverMarkers.set(on ? TKQUserPrefs::HoverMarkers::enabled : TKQUserPrefs::HoverMarkers::disabled);
+        applyLanguageAndThemeToControls(getLanguage(), currentTheme());
+    });
+    table.setAction(Command::language, [this](int argument, const PopupInfo&) {
+        if (std::find(offeredLanguages.begin(), offeredLanguages.end(), argument) != offeredLanguages.end())
+            setLanguagePreference(static_cast<TKQLanguage::Language>(argument));
+    });
+    table.setAction(Command::darkMode, [this](int argument, const PopupInfo&) { setDarkModePreference(argument); });
+    table.setAction(Command::gpuAcceleration, [this](int argument, const PopupInfo&) {
+        prefs.gpuAcceleration.set(argument != 0 ? TKQUserPrefs::GPUAcceleration::enabled : TKQUserPrefs::GPUAcceleration::reduced);
+    });
+}
