@@ -178,11 +178,13 @@ public:
     // Window size.
     bool setUIScale(float scale);
 
-    // Toolbar and task-button actions.
+    // Toolbar and task-button actions; the preference and language menus.
     void showMainMenu(unsigned int itemId, unsigned int state);
     void handleToolbarButtonAlt(unsigned int itemId);
     void handleToolbarButtonCommand(unsigned int itemId);
     void handleHeaderButton(TKTaskButtonId id, int state);
+    juce::PopupMenu buildLanguageMenu();
+    juce::PopupMenu buildPreferencesMenu();
 
     // Menus: the right-click menu, any menu shown at a canvas point, and the one dispatcher every menu's
     // result goes to (its command table, filled at construction). The diagnostics and MIDI learn menus.

@@ -1,11 +1,100 @@
-// What the toolbar and task buttons do. Message thread.
+// What the toolbar and task buttons do, and the preference and language menus. Message thread.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-void TKQAudioProcessorEditor::showMainMenu(unsigned int, unsigned int) {}
+#include "ui/controls/TKQOpenInBrowser.h"
+#include "ui/editor/TKQLanguageMenu.h"
+#include "ui/editor/TKQPreferencesMenu.h"
+#include "ui/editor/TKQToolbarActions.h"
+
+#include "product/ProductDefinition.h"
+
+namespace
+{
+// Toolbar items, by id.
+enum ToolbarItem : unsigned int
+{
+    undoItem = 4,
+    redoItem = 5,
+    previousPresetItem = 6,
+    presetBrowserItem = 7,
+    nextPresetItem = 8,
+    slotAItem = 9,
+    copyABItem = 10,
+    slotBItem = 11,
+    manualItem = 14,
+    settingsLinkItem = 16,
+};
+
+// A link the launcher refuses, or one it cannot start, opens nothing; there is nobody to tell.
+void openLink(const juce::String& link)
+{
+    openInBrowser(juce::URL(link));
+}
+} // namespace
+
+juce::PopupMenu TKQAudioProcessorEditor::buildLanguageMenu()
+{
+    return ::buildLanguageMenu(offeredLanguages, getLanguage());
+}
+
+juce::PopupMenu TKQAudioProcessorEditor::buildPreferencesMenu()
+{
+    return ::buildPreferencesMenu(prefs, systemHasDarkMode(juce::SystemStats::getOperatingSystemType()), gpuAcceleration,
+                                  gpuAccelerationAllowed);
+}
+
+void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int state)
+{
+    switch (itemId)
+    {
+    case undoItem: processor.undoManager.undo(); break;
+    case redoItem: processor.undoManager.redo(); break;
+    case previousPresetItem:
+    case nextPresetItem:
+    {
+        const auto& presets = *presetController;
+        const auto index = TKQToolbarActions::steppedPresetIndex(presets.presets.size(), presets.hasCurrentPreset,
+                                                                 presets.currentPresetIndex, itemId == nextPresetItem ? 1 : -1);
+        if (index.isValid())
+            presetController->loadPreset(index.value(), TKQPresetController::undoableLoad, true);
+        break;
+    }
+    case presetBrowserItem:
+        if (state == 1)
+            setModalState(PresetBrowser, true, {});
+        else
+            popModalState();
+        break;
+    case slotAItem:
+    case slotBItem:
+    case copyABItem:
+    {
+        const int active = processor.parameterManager.toggleAB(processor.pluginState.getLastPresetRecorded(), itemId == copyABItem);
+        mainToolbar->setABState(active == 1);
+        break;
+    }
+    case manualItem: openLink(manualURL); break;
+    case settingsLinkItem: openLink(getCurrentSettingsUrl()); break;
+    default: break;
+    }
+}
 
 void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int) {}
 
-void TKQAudioProcessorEditor::handleToolbarButtonCommand(unsigned int) {}
+void TKQAudioProcessorEditor::handleToolbarButtonCommand(unsigned int itemId)
+{
+    if (itemId == settingsLinkItem)
+        juce::SystemClipboard::copyTextToClipboard(getCurrentSettingsUrl());
+}
 
-void TKQAudioProcessorEditor::handleHeaderButton(TKTaskButtonId, int) {}
+void TKQAudioProcessorEditor::handleHeaderButton(TKTaskButtonId id, int state)
+{
+    switch (id)
+    {
+    case AdvancedControls: setAdvancedPaneOpen(state != 0, false); break;
+    case CurrentSettings: openLink(getCurrentSettingsUrl()); break;
+    case PrereleaseVersion: openLink(prereleaseURL()); break;
+    default: break;
+    }
+}

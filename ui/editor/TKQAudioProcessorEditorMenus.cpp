@@ -4,9 +4,7 @@
 #include "ui/controls/TKQOpenInBrowser.h"
 #include "ui/editor/TKQContextMenu.h"
 #include "ui/editor/TKQDiagnostic.h"
-#include "ui/editor/TKQLanguageMenu.h"
 #include "ui/editor/TKQMenuActions.h"
-#include "ui/editor/TKQPreferencesMenu.h"
 
 namespace
 {
@@ -54,10 +52,8 @@ void TKQAudioProcessorEditor::showContextMenu(juce::Point<int> position, juce::C
     general.offersLanguages = offeredLanguages.size() > 1;
     if (const auto language = prefs.prefsById.find(TKQUserPrefs::Prefs::Language); language != prefs.prefsById.end() && language->second != nullptr)
         general.languageLabel = text(language->second->getLabel());
-    general.languageMenu = [this] { return buildLanguageMenu(offeredLanguages, getLanguage()); };
-    general.preferencesMenu = [this] {
-        return buildPreferencesMenu(prefs, systemHasDarkMode(juce::SystemStats::getOperatingSystemType()), gpuAcceleration, gpuAccelerationAllowed);
-    };
+    general.languageMenu = [this] { return buildLanguageMenu(); };
+    general.preferencesMenu = [this] { return buildPreferencesMenu(); };
     general.diagnosticsMenu = [this] { return getDiagnosticsMenu(); };
     general.midiLearnMenu = [this] { return buildMidiLearnMenu(); };
     general.productName = text(productName);

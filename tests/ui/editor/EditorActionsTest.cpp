@@ -1,0 +1,183 @@
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "e2e/BareXServer.h"
+#include "ui/controls/FakeBrowserLauncher.h"
+
+#include "product/ProductDefinition.h"
+#include "product/ProductParamDefinitions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const userPresets = R"({"TS3X": {"sections": [
+    {"section": "User", "presets": [
+        {"name": "First", "uuid": "u-1", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}},
+        {"name": "Second", "uuid": "u-2", "values": {"0": 1, "1": 3, "2": 1, "3": 0, "4": 1}},
+        {"name": "Third", "uuid": "u-3", "values": {"0": 1, "1": 1, "2": 2, "3": 1, "4": 0}}]}]}})";
+
+// One window on a processor with three user presets, in a home folder of the test's own. Without a display
+// the window is never put on screen.
+class EditorActions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editoractions-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+            saved.emplace_back(name, std::getenv(name) != nullptr ? std::getenv(name) : "");
+        setenv("HOME", (folder / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        std::filesystem::create_directories(folder / "home" / "Music" / "Quorvane");
+        std::ofstream(folder / "home" / "Music" / "Quorvane" / "QvnUserPresets.json") << userPresets;
+
+        processor = std::make_unique<juce::TKQAudioProcessor>();
+        editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        for (const auto& [name, value] : saved)
+            setenv(name.c_str(), value.c_str(), 1);
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+
+    float plain(int index) const { return processor->parameters.at(static_cast<size_t>(index))->value; }
+
+    void setPlain(int index, float value)
+    {
+        auto* parameter = processor->getParameters()[index];
+        parameter->setValueNotifyingHost(value / paramDefinition(static_cast<size_t>(index)).maxValue);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::filesystem::path folder;
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::unique_ptr<juce::TKQAudioProcessor> processor;
+    std::unique_ptr<TKQAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F(EditorActions, EveryLinkButtonReachesTheBrowserLauncherAsOneArgument)
+{
+    setPlain(1, 2.0f);
+    const juce::String settings = editor->getCurrentSettingsUrl();
+    ASSERT_TRUE(settings.contains("?")) << settings;
+
+    struct Row
+    {
+        const char* button;
+        std::function<void()> click;
+        juce::String link;
+    };
+    const Row rows[] = {
+        { "manual", [&] { editor->showMainMenu(14, 1); }, manualURL },
+        { "settings link", [&] { editor->showMainMenu(16, 1); }, settings },
+        { "Get Current Settings", [&] { editor->handleHeaderButton(CurrentSettings, 1); }, settings },
+        { "Prerelease Version", [&] { editor->handleHeaderButton(PrereleaseVersion, 1); }, productPageURL + "/prerelease/3X" },
+    };
+    for (const Row& row : rows)
+    {
+        FakeBrowserLauncher launcher;
+        row.click();
+        EXPECT_EQ(launcher.waitForRun(), juce::StringArray(row.link)) << row.button;
+    }
+}
+
+TEST_F(EditorActions, PresetButtonsStepThroughTheListWrappingAtBothEndsAsUndoSteps)
+{
+    auto& presets = *processor->presetController;
+    ASSERT_EQ(presets.presets.size(), 3u);
+    ASSERT_TRUE(presets.loadPreset(2, TKQPresetController::undoableLoad, true));
+
+    editor->showMainMenu(8, 1); // after the last: the first
+    EXPECT_EQ(presets.currentPresetIndex, 0u);
+    EXPECT_EQ(plain(1), 4.0f);
+    editor->showMainMenu(6, 1); // before the first: the last
+    EXPECT_EQ(presets.currentPresetIndex, 2u);
+    EXPECT_EQ(plain(1), 1.0f);
+    editor->showMainMenu(6, 1);
+    EXPECT_EQ(presets.currentPresetIndex, 1u);
+    EXPECT_EQ(plain(1), 3.0f);
+
+    editor->showMainMenu(4, 1); // undo: back to the third preset's values
+    EXPECT_EQ(plain(1), 1.0f);
+    editor->showMainMenu(5, 1); // redo
+    EXPECT_EQ(plain(1), 3.0f);
+}
+
+TEST_F(EditorActions, ABButtonsSwitchBetweenTwoSetsOfValuesAndCopyOneToTheOther)
+{
+    const auto bActive = [&] { return editor->mainToolbar->buttons.at(11)->getCurrentState() == 1 && editor->mainToolbar->buttons.at(9)->getCurrentState() == 0; };
+    setPlain(1, 2.0f);
+    editor->showMainMenu(11, 0); // to B
+    EXPECT_TRUE(bActive());
+    setPlain(1, 5.0f);
+    editor->showMainMenu(9, 0); // back to A
+    EXPECT_FALSE(bActive());
+    EXPECT_EQ(plain(1), 2.0f);
+    editor->showMainMenu(11, 0);
+    EXPECT_EQ(plain(1), 5.0f);
+
+    editor->showMainMenu(10, 0); // B copied to A, now editing A
+    EXPECT_FALSE(bActive());
+    EXPECT_EQ(plain(1), 5.0f);
+    editor->showMainMenu(11, 0);
+    EXPECT_EQ(plain(1), 5.0f);
+}
+
+TEST_F(EditorActions, PresetBrowserOpensOnStateOneAndAdvancedControlsReapplyTheWindowSize)
+{
+    editor->showMainMenu(7, 1);
+    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::PresetBrowser);
+    editor->showMainMenu(7, 0);
+    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::Closed);
+
+    // This product has no advanced pane: asking to open it re-applies the preferred size and leaves it
+    // closed; asking to close the closed pane does nothing.
+    editor->setSize(500, 400);
+    editor->handleHeaderButton(AdvancedControls, 0);
+    EXPECT_EQ(editor->getWidth(), 500);
+    editor->handleHeaderButton(AdvancedControls, 1);
+    EXPECT_EQ(editor->getWidth(), TKQAudioProcessorEditor::baseWidth);
+    EXPECT_FALSE(editor->advancedPaneOpen);
+}
+
+// The X clipboard needs a display: run under tests/e2e/with-xvfb.sh.
+class EditorActionsOnScreen : public EditorActions
+{
+protected:
+    void SetUp() override
+    {
+        if (!displayReady)
+        {
+            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
+                FAIL() << "no display";
+            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
+        }
+        EditorActions::SetUp();
+    }
+
+    const bool displayReady = prepareBareXServerForJuceWindows();
+};
+
+TEST_F(EditorActionsOnScreen, CommandClickOnTheSettingsLinkCopiesItAndOpensNothing)
+{
+    setPlain(2, 1.0f);
+    FakeBrowserLauncher launcher;
+    juce::SystemClipboard::copyTextToClipboard("before");
+    editor->handleToolbarButtonCommand(16);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), editor->getCurrentSettingsUrl());
+    EXPECT_FALSE(launcher.output().exists());
+}
