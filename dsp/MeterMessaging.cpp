@@ -153,7 +153,9 @@ void MeterMessaging::pushAudioBuffer(unsigned meter, QVNAudioBuffer<float> const
         item.numSamples = static_cast<int32_t>(count);
         item.buffer->copyFrom(block, count);
     });
-    if (!pushed)
+    if (pushed)
+        pushCount.fetch_add(1, std::memory_order_relaxed);
+    else
         overflowed.store(true, std::memory_order_relaxed);
 }
 
@@ -166,7 +168,9 @@ void MeterMessaging::pushDataPoint(float value)
     if (!scope.isAdmitted())
         return;
     auto& store = static_cast<DataPointStore&>(*stores.find(key)->second);
-    if (!store.tryPush([value](SharedMeterTypes::DataPoint<float>& item) { item.value = value; }))
+    if (store.tryPush([value](SharedMeterTypes::DataPoint<float>& item) { item.value = value; }))
+        pushCount.fetch_add(1, std::memory_order_relaxed);
+    else
         overflowed.store(true, std::memory_order_relaxed);
 }
 

@@ -60,6 +60,8 @@ public:
     void pushAudioBuffer(unsigned meter, QVNAudioBuffer<float> const& block, unsigned numSamples);
     void pushDataPoint(float value);
 
+    // Successful pushes so far: the editor asks for a frame when it moved.
+    uint64_t getPushCount() const { return pushCount.load(std::memory_order_relaxed); }
     bool isActive() const { return active.load(std::memory_order_acquire); }
     bool hasOverflowed() const { return overflowed.load(std::memory_order_relaxed); }
     bool isBlocked() const { return blocked.load(std::memory_order_relaxed); }
@@ -90,6 +92,7 @@ private:
     uint32_t fifoLength = 46;
     uint32_t numGroups;
     std::atomic<bool> overflowed { false };
+    std::atomic<uint64_t> pushCount { 0 };
     std::atomic<bool> active { false };
     std::atomic<bool> blocked { true };
     // Audio-thread pushes between announcing themselves and leaving their store.

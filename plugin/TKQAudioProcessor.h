@@ -148,6 +148,8 @@ public:
     LockFreeAsyncUpdateQueue asyncQueue;
     std::atomic<bool> midiLearnActive { false };
     std::atomic<int32_t> midiLearnTarget { -1 };
+    // The parameter whose control has the keyboard focus in an open editor, -1 for none.
+    std::atomic<int32_t> focusedControlIndex { -1 };
     TKQMidiMap midiMap;
 
 private:

@@ -70,6 +70,12 @@ public:
     // Consumer going away: producers drop their functions from now on.
     void detach() noexcept { consumerAttached.store(false, std::memory_order_release); }
 
+    // Any thread: whether functions wait to be drained (a snapshot; the answer may change at once).
+    bool hasPending() const noexcept
+    {
+        return readIndex.load(std::memory_order_acquire) != writeIndex.load(std::memory_order_acquire);
+    }
+
     bool isAttached() const noexcept { return consumerAttached.load(std::memory_order_acquire); }
 
     static constexpr int32_t capacity = 100;

@@ -145,6 +145,8 @@ void TKQControl::setObscured(bool obscured)
     painter->animations[obscureAnimation].start();
 }
 
+bool TKQControl::isObscured() const { return painter->pending().obscured; }
+
 void TKQControl::setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMarkers)
 {
     const auto language = static_cast<int32_t>(languageAndTheme & 0xffffffffu);
@@ -172,7 +174,7 @@ void TKQControl::setKeyEntryMode(int32_t mode)
 
 bool TKQControl::updateAnimations(bool force)
 {
-    if (!isShowing() && !force)
+    if (!juce::isShownOnDesktop(*this) && !force)
         return false;
     force = needsRepaint.exchange(false) || force;
 

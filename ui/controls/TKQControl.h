@@ -92,6 +92,12 @@ public:
     // when the entry changed.
     bool setLinkedParameterEntry(uint32_t k, bool value);
     void setObscured(bool obscured);
+    // True while a modal view covers the controls.
+    bool isObscured() const;
+    // The visibility last asked for with setVisible (a hidden parameter keeps the control invisible).
+    bool isVisibilityRequested() const { return requestedVisibility; }
+    // Follows the host's tempo (its value is shown against it).
+    bool followsHostTempo() const { return tempoSynced; }
     // Language index in the low 32 bits, theme in the high 32 bits (1 dark).
     virtual void setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMarkers);
     // The "DoubleClickKeyEntry" preference: 0 single click, 1 double click.

@@ -44,13 +44,15 @@ void TKQFocusRingParent::setRingData(std::shared_ptr<juce::TKQFocusRing::Data> r
         changed.store(true);
 }
 
-void TKQFocusRingParent::syncPainter()
+void TKQFocusRingParent::syncPainter(const juce::TKQFocusRing::Data* frameRing)
 {
     const std::shared_ptr<juce::TKQFocusRing::Data> current = ring.load();
-    if (current == nullptr || *current == cached)
+    const juce::TKQFocusRing::Data next = current != nullptr && current.get() == frameRing ? *current : juce::TKQFocusRing::Data {};
+    if (next == cached)
         return;
-    cached = *current;
+    cached = next;
     painter->setData(cached);
+    scaffold->markPaintDirty();
 }
 
 bool TKQFocusRingParent::updateAnimations(bool force)

@@ -49,8 +49,10 @@ public:
 
     // Message thread (the editor's timer).
     void setRingData(std::shared_ptr<juce::TKQFocusRing::Data> ringData);
-    // Render thread (the editor's render pass): copies a description that changed into the painter.
-    void syncPainter();
+    // Render thread (the editor's render pass), with the ring the frame was described with: the painter
+    // takes the overlay's description while it is that frame's, the no-focus description (index -1, not
+    // visible) otherwise; a change marks the layer for repaint.
+    void syncPainter(const juce::TKQFocusRing::Data* frameRing);
 
     bool updateAnimations(bool force) override;
 

@@ -14,6 +14,7 @@
 #include "ui/controls/TKQModalSettings.h"
 #include "ui/controls/TKQTooltipWindow.h"
 #include "ui/editor/TKQDiagnostic.h"
+#include "ui/editor/TKQFrameGate.h"
 #include "ui/editor/TKQHostTempo.h"
 #include "ui/editor/TKQMenuDispatcher.h"
 #include "ui/editor/TKQModalViewer.h"
@@ -206,6 +207,10 @@ public:
     bool midiLearnActive = false;
     TKQMenuDispatcher menuCommands = makeMenuCommands();
 
+    // Window size and keyboard (the Window Size commands, the zoom buttons, the Keyboard Focus preference).
+    void setUIScalePercent(float percent);
+    void setKeyEntryPreference(int32_t value);
+
     // Members in declaration order; teardown destroys them in reverse.
     juce::TKQMidiMap midiMap;
     bool systemDarkMode;
@@ -271,6 +276,41 @@ private:
     void applyLanguageAndThemeToControls(TKQLanguage::Language language, int32_t theme);
     // Both background layouts take the data, publish it and repaint.
     void publishLayoutData(TKQLanguage::Language language, int32_t theme);
+
+    // The timer's steps (message thread).
+    void takeEditorConfiguration();
+    void refreshParameterActivity();
+    // Ticks the animations of every showing pane and the modal viewer; true when one must be drawn again.
+    bool tickAnimations();
+    // The focused component's ring for the overlay, placing the overlay over it; true when it changed.
+    bool updateFocusOverlay();
+    std::shared_ptr<juce::TKQFocusRing::Data> focusRingOf(juce::Component* focused);
+    // Hands a changed frame description over and asks for a frame when something new is to be shown.
+    void publishFrame(bool somethingNew);
+    // The render loop's steps (render thread).
+    void takeRenderConfiguration();
+    bool renderBackgroundImage(int viewportWidth, int viewportHeight, float scale);
+    void renderLayers(const FrameDescription& frame);
+    bool renderWantsAnotherFrame(const FrameDescription* frame) const;
+    void releaseGLResources();
+    void renderLayoutToImage(juce::TKQLayoutComponent& layout, juce::Image& image, float scale);
+    // The new size (or the one the host gave) reaches the content, the render context and the zoom buttons.
+    void applyUIScale(float scale);
+
+    TKQFrameGate frameGate;
+    // Message thread: the nodes of this tick and of the frame last handed over, kept to compare.
+    std::vector<juce::TKQRenderNode> tickNodes;
+    std::vector<juce::TKQRenderNode> publishedNodes;
+    std::shared_ptr<juce::TKQFocusRing::Data> publishedRing;
+    // Message thread: a copy of the focused control's ring, made again only when the control or its ring
+    // changes, so that the render thread never reads a description the message thread writes.
+    std::shared_ptr<juce::TKQFocusRing::Data> controlRingCopy;
+    const juce::Component* controlRingOwner = nullptr;
+    // Message thread: the ring the overlay holds (what the next frame is described with).
+    std::shared_ptr<juce::TKQFocusRing::Data> overlayRing;
+    // Message thread: the meter hub of the newest configuration and how many pushes it had at the last tick.
+    std::weak_ptr<MeterMessaging> meterHub;
+    uint64_t meterPushesSeen = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TKQAudioProcessorEditor)
 };

@@ -1,16 +1,66 @@
-// The window's timer, OpenGL frame, scaling, focus order and input routing: the plain forms that keep the
-// window working, until the full frame loop replaces them.
+// The window's 16 ms timer on the message thread: the processor's notices and configuration, parameter
+// changes, animations, the focus overlay, and the hand-over of the component tree to the render thread.
+// Frames are asked for only when something new is to be shown.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
+#include "ui/editor/TKQRenderNodeChanges.h"
+
+#include "product/ProductParamDefinitions.h"
+
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <chrono>
+
+namespace
+{
+int64_t steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool sameConfiguration(const TKQAudioProcessorEditor::ParamsSnapshot& s, const juce::TKQAudioParamsForUI& p)
+{
+    return s.processingBlockSize == p.processingBlockSize && s.hostBlockSize == p.hostBlockSize
+           && s.processingSampleRate == p.processingSampleRate && s.hostSampleRate == p.hostSampleRate
+           && s.numInputChannels == p.numInputChannels && s.numOutputChannels == p.numOutputChannels
+           && s.latencySamples == p.latencySamples && s.inputLayout == p.inputLayout && s.outputLayout == p.outputLayout;
+}
+
+// The overlay's place: the focused component's bounds in the overlay's parent, 8 points larger on every side.
+juce::Rectangle<int> overlayBoundsFor(const juce::Component& focused, const juce::Component* overlayParent)
+{
+    const auto area = overlayParent != nullptr ? overlayParent->getLocalArea(&focused, focused.getLocalBounds())
+                                               : focused.getScreenBounds();
+    const int margin = static_cast<int>(TKQFocusRingParent::margin);
+    return { area.getX() - margin, area.getY() - margin, std::max(0, area.getWidth() + 2 * margin),
+             std::max(0, area.getHeight() + 2 * margin) };
+}
+}
+
+namespace
+{
+void clearOpacity(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        child->setOpaque(false);
+        clearOpacity(*child);
+    }
+    parent.setOpaque(false);
+}
+}
 
 void TKQAudioProcessorEditor::timerCallback()
 {
+    // 1. The tempo notices (the ring counts as drained by a consumer from the first tick on).
     processor.timerRing.drain(this);
-    if (hostTempo.changed)
-        hostTempo.acknowledge();
+
+    // 2. The processing configuration.
+    takeEditorConfiguration();
+
+    // 3. Parameter changes since the last tick, each shown once with the value the window last saw. (No
+    // parameter record of this product has activity rules, so no change refreshes the others' activity.)
     for (uint32_t i = 0; i < juce::TKQAudioProcessor::numParameters; ++i)
     {
         float current = 0.0f;
@@ -18,73 +68,180 @@ void TKQAudioProcessorEditor::timerCallback()
         if (processor.parameters.at(i)->takeChangedValue(current, previous))
             parameterValueChanged(i, current, previous);
     }
+
+    // 4. The host tempo for tempo-synced controls.
+    if (hostTempo.changed)
+        for (auto& control : controls)
+            if (control != nullptr && control->followsHostTempo())
+                control->hostTempo = hostTempo.current;
+
+    // 6. to 9. Animations and the focus overlay.
+    bool somethingNew = tickAnimations();
+    somethingNew = updateFocusOverlay() || somethingNew;
+
+    // 10. and 11. The component tree for the render thread, and a frame when something is new.
+    tickNodes.clear();
+    juce::collectRenderNodes(tickNodes, *this, {});
+    if (glState.load() == 1)
+    {
+        // OpenGL is unusable here: JUCE paints the window from now on. Only the background layouts paint
+        // through JUCE, so they join the tree behind everything else; the render thread is gone, so they are
+        // painted on this thread alone.
+        if (openGLContext.isAttached())
+        {
+            openGLContext.detach();
+            contentRoot.addAndMakeVisible(backgroundLayout, 0);
+            contentRoot.addAndMakeVisible(advancedBackgroundLayout, 0);
+            // The Skia components paint nothing through JUCE: were they still opaque, JUCE would leave the
+            // background out beneath them.
+            clearOpacity(contentRoot);
+            repaint();
+        }
+    }
+    else
+    {
+        publishFrame(somethingNew);
+    }
+
+    // 12. The tempo change has been read.
+    hostTempo.acknowledge();
 }
 
-void TKQAudioProcessorEditor::newOpenGLContextCreated() {}
-
-void TKQAudioProcessorEditor::openGLContextClosing() { sketchHost.releaseGPUResources(); }
-
-void TKQAudioProcessorEditor::renderOpenGL()
+void TKQAudioProcessorEditor::takeEditorConfiguration()
 {
-    processor.renderRing.drain(this);
-    juce::OpenGLHelpers::clear(juce::Colours::black);
-    glState.store(2);
-}
-
-bool TKQAudioProcessorEditor::setUIScale(float scale)
-{
-    const int width = std::clamp(static_cast<int>(std::floor(std::max(scale, 0.0f) * baseWidth)), 100, 2000);
-    uiScale.store(static_cast<float>(width) / baseWidth);
-    const int height = static_cast<int>(std::floor(baseHeight * uiScale.load()));
-    requestedSize = { width, height };
-    setBounds(getX(), getY(), width, height);
-    return getWidth() == width && getHeight() == height;
-}
-
-void TKQAudioProcessorEditor::resized()
-{
-    contentRoot.setTransform(juce::AffineTransform::scale(uiScale.load()));
-}
-
-void TKQAudioProcessorEditor::setScaleFactor(float newScale)
-{
-    if (newScale == hostScaleFactor)
+    const juce::TKQAudioParamsForUI* newest = processor.editorSnapshots.takeFresh();
+    if (newest == nullptr)
+    {
+        if (paramsSnapshot.present)
+            return;
+        newest = processor.editorSnapshots.acquire();
+        if (newest == nullptr)
+            return;
+    }
+    // Pushes to this hub ask for frames (the scopes show them).
+    meterHub = newest->meterHub;
+    if (paramsSnapshot.present && sameConfiguration(paramsSnapshot, *newest))
         return;
-    hostScaleFactor = newScale;
-    juce::AudioProcessorEditor::setScaleFactor(newScale);
+    paramsSnapshot = { newest->processingBlockSize, newest->hostBlockSize, newest->processingSampleRate,
+                       newest->hostSampleRate, newest->numInputChannels, newest->numOutputChannels,
+                       newest->latencySamples, newest->inputLayout, newest->outputLayout, true };
+
+    refreshParameterActivity();
+    for (auto& control : controls)
+        if (control != nullptr)
+            control->setVisible(control->isVisibilityRequested());
+
+    // A parameter counts as shown for the background drawings while its control is not held hidden.
+    std::set<int> shown;
+    for (auto& control : controls)
+        if (control != nullptr && !processor.parameters.at(control->getParameterIndex())->hidden)
+            shown.insert(static_cast<int>(control->getParameterIndex()));
+    if (shown != visibleParameters)
+    {
+        visibleParameters = shown;
+        backgroundLayout.setVisibleParameters(shown);
+        advancedBackgroundLayout.setVisibleParameters(shown);
+        layoutDirty.store(true);
+    }
 }
 
-std::unique_ptr<juce::ComponentTraverser> TKQAudioProcessorEditor::createKeyboardFocusTraverser()
+void TKQAudioProcessorEditor::refreshParameterActivity()
 {
-    return juce::AudioProcessorEditor::createKeyboardFocusTraverser();
+    for (auto& control : controls)
+        if (control != nullptr)
+            control->updateParameterActivity();
 }
 
-bool TKQAudioProcessorEditor::hitTest(int x, int y)
+bool TKQAudioProcessorEditor::tickAnimations()
 {
-    return !isPopupMenuOpen() && juce::AudioProcessorEditor::hitTest(x, y);
+    // Every component is ticked once per tick: an animation counts one frame per tick. The panes are
+    // children of the content root and the modal viewer is one too, so the content root's pass leaves
+    // them out (ticking a pane ticks its children, which the panes' own pass already did).
+    const std::array<const juce::Component*, 5> tickedApart { &mainPane, &sidebar, &advancedPane, &bottomBar,
+                                                              modalViewer.get() };
+    bool redraw = false;
+    const auto tickChildren = [&](juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+        {
+            if (std::find(tickedApart.begin(), tickedApart.end(), child) != tickedApart.end())
+                continue;
+            if (auto* component = dynamic_cast<juce::TKQComponent*>(child))
+                redraw = component->updateAnimations(false) || redraw;
+            else if (auto* layout = dynamic_cast<juce::TKQTempJuceSkiaComponent*>(child))
+                redraw = layout->updateAnimations(false) || redraw;
+        }
+    };
+    for (juce::TKQMetaComponent* pane : { &mainPane, &sidebar, &advancedPane, &bottomBar })
+        if (juce::isShownOnDesktop(*pane))
+            tickChildren(*pane);
+    if (juce::isShownOnDesktop(contentRoot))
+        tickChildren(contentRoot);
+    if (modalViewer != nullptr)
+        redraw = modalViewer->updateAnimations(false) || redraw;
+    return redraw;
 }
 
-void TKQAudioProcessorEditor::mouseDown(const juce::MouseEvent&)
+std::shared_ptr<juce::TKQFocusRing::Data> TKQAudioProcessorEditor::focusRingOf(juce::Component* focused)
 {
-    if (getWantsKeyboardFocus() && isEnabled())
-        grabKeyboardFocus();
+    auto* ring = dynamic_cast<juce::TKQFocusRing*>(focused);
+    if (ring == nullptr || ring->focusRingData == nullptr)
+    {
+        controlRingOwner = nullptr;
+        controlRingCopy = nullptr;
+        return nullptr;
+    }
+    // The sketch host writes its ring on the render thread, which also draws it: it is passed on unread.
+    if (focused == &sketchHost)
+        return ring->focusRingData;
+    // A control's ring is written here, on the message thread: the render thread gets a copy that never
+    // changes once handed over.
+    if (controlRingOwner != focused || controlRingCopy == nullptr || *controlRingCopy != *ring->focusRingData)
+    {
+        controlRingOwner = focused;
+        controlRingCopy = std::make_shared<juce::TKQFocusRing::Data>(*ring->focusRingData);
+    }
+    return controlRingCopy;
 }
 
-int TKQAudioProcessorEditor::getControlParameterIndex(juce::Component& component)
+bool TKQAudioProcessorEditor::updateFocusOverlay()
 {
-    if (auto* control = dynamic_cast<TKQControl*>(&component))
-        return static_cast<int>(control->getParameterIndex());
-    return -1;
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != this && !isParentOf(focused))
+        focused = nullptr;
+    std::shared_ptr<juce::TKQFocusRing::Data> ring = focusRingOf(focused);
+    const bool changed = ring != overlayRing;
+    if (changed && ring != nullptr)
+        focusOverlay->setBounds(overlayBoundsFor(*focused, focusOverlay->getParentComponent()));
+    // The overlay raises its own repaint flag when the description changes.
+    overlayRing = ring;
+    focusOverlay->setRingData(std::move(ring));
+    return changed;
 }
 
-bool TKQAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray&) { return false; }
-
-void TKQAudioProcessorEditor::filesDropped(const juce::StringArray&, int, int) {}
-
-void TKQAudioProcessorEditor::globalFocusChanged(juce::Component*) {}
-
-void TKQAudioProcessorEditor::darkModeSettingChanged()
+void TKQAudioProcessorEditor::publishFrame(bool somethingNew)
 {
-    systemDarkMode = juce::Desktop::getInstance().isDarkModeActive();
-    setDarkModePreference(static_cast<int32_t>(prefs.darkMode.getValue()));
+    // The frame is described with the ring the overlay holds now.
+    const std::shared_ptr<juce::TKQFocusRing::Data>& ring = overlayRing;
+    const bool nodesChanged = !sameRenderNodes(tickNodes, publishedNodes) || ring != publishedRing;
+    if (nodesChanged)
+    {
+        FrameDescription& slot = frameMover.writeSlot();
+        slot.nodes = tickNodes;
+        slot.focusRing = ring;
+        frameMover.handOver();
+        std::swap(publishedNodes, tickNodes);
+        publishedRing = ring;
+    }
+
+    uint64_t pushes = meterPushesSeen;
+    if (const auto hub = meterHub.lock())
+        pushes = hub->getPushCount();
+    const bool metersMoved = pushes != meterPushesSeen;
+    meterPushesSeen = pushes;
+
+    somethingNew = somethingNew || nodesChanged || metersMoved || anyLayerDirty(publishedNodes)
+                   || processor.renderRing.hasPending() || sketchHost.hasPendingState() || layoutDirty.load()
+                   || glState.load() != 2;
+    if (frameGate.shouldRequestFrame(somethingNew, steadyNowNs(), lastRenderStart.load()))
+        openGLContext.triggerRepaint();
 }

@@ -208,7 +208,7 @@ void TKQHeaderElement::resized()
 bool TKQHeaderElement::updateAnimations(bool force)
 {
     bool needsRepaint = false;
-    if (isShowing() || force)
+    if (juce::isShownOnDesktop(*this) || force)
         for (auto& row : rows)
             needsRepaint = row->updateAnimations(false) || needsRepaint;
     return toggleButton.updateAnimations(force) || needsRepaint;

@@ -21,9 +21,21 @@ void TKQMetaComponent::resized()
         child->resized();
 }
 
+bool isShownOnDesktop(const Component& component)
+{
+    for (const Component* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (!c->isVisible())
+            return false;
+        if (c->getParentComponent() == nullptr)
+            return c->isOnDesktop();
+    }
+    return false;
+}
+
 bool TKQMetaComponent::updateAnimations(bool force)
 {
-    if (!isShowing() && !force)
+    if (!isShownOnDesktop(*this) && !force)
         return false;
     bool needsRepaint = false;
     for (const auto& child : ownedChildren)

@@ -26,6 +26,11 @@ public:
     TKQSignals::Signal<void()> enablementChangedSignal;
 };
 
+// Whether the component and every parent are visible and the top one is on the desktop. Unlike
+// Component::isShowing it does not ask the window system whether the window is minimised (a round trip to
+// the X server on Linux), so the per-tick animation checks stay cheap; a minimised window keeps ticking.
+bool isShownOnDesktop(const Component& component);
+
 // A container that owns the child components it creates.
 class TKQMetaComponent : public TKQComponent
 {

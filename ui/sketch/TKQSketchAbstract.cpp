@@ -229,6 +229,23 @@ bool TKQSketchAbstract::needsDrawing(QVNSketch& element) const
     return false;
 }
 
+bool TKQSketchAbstract::wantsAnotherFrame() const
+{
+    if (fade.isRunning() || refreshAll)
+        return true;
+    for (const auto& element : visibleElements)
+    {
+        if (failedElements.count(element->elementId) != 0 || element->backingCanvas == nullptr)
+            continue;
+        if (needsDrawing(*element))
+            return true;
+        for (const auto& layer : element->layers)
+            if (layer.animationPredicate && layer.animationPredicate())
+                return true;
+    }
+    return false;
+}
+
 void TKQSketchAbstract::renderFrame(std::optional<RenderTargetDescription> description, int lowest, int highest)
 {
     using namespace juce::gl;

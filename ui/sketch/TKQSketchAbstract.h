@@ -89,6 +89,9 @@ public:
                      int highestDrawOrder = INT_MAX);
     void setElementsDisabledByParameters(const std::map<int, std::map<int, bool>>& disabled);
     void releaseGPUResources();
+    // Render thread, after renderFrame: whether a later frame would draw something this one did not (the
+    // smoothing fade runs, an element animates or is still to be drawn).
+    bool wantsAnotherFrame() const;
 
     // Message thread. kind: 0 enter, 1 exit, 2 down, 3 up, 4 move, 5 drag. True when an element used it.
     bool dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,

@@ -181,8 +181,13 @@ void TKQSketchPublic::renderSketch(juce::OpenGLContext*)
     sketch->renderFrame(std::nullopt, INT_MIN, INT_MAX);
     sketch->advanceFade();
     sketch->refreshAll = false;
+    // The ring's description is written here only, on the render thread that also reads it for the
+    // overlay; the message thread passes it on without reading it.
     if (!hasFocus.load())
+    {
+        focusRingData->visible = false;
         return;
+    }
 
     const int focused = sketch->focusedElement.load();
     // All zero while no element has focus.
@@ -208,6 +213,18 @@ void TKQSketchPublic::renderSketch(juce::OpenGLContext*)
     data.blue = ring.blue;
     data.alpha = ring.alpha;
     data.visible = true;
+}
+
+bool TKQSketchPublic::wantsAnotherFrame() const
+{
+    return rebuildAfterRelease || hostPositionChanged || (sketch != nullptr && sketch->wantsAnotherFrame());
+}
+
+bool TKQSketchPublic::hasPendingState() const
+{
+    return parameterValuesChanged.load() || elementDisablingChanged.load() || panelOpen.changed.load()
+           || language.changed.load() || colourScheme.changed.load() || metering.changed.load()
+           || doubleClickKeyEntry.changed.load() || focusedControlIndex.changed.load();
 }
 
 void TKQSketchPublic::releaseGPUResources()

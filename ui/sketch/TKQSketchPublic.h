@@ -93,6 +93,11 @@ public:
     void releaseGPUResources();
     void initializeSketch();
     void setHostPosition(double quarterNotes, double tempo);
+    // Render thread, after renderSketch: whether the next frame has something new to show.
+    bool wantsAnotherFrame() const;
+
+    // Message thread: settings or parameter values written that the render thread has not taken yet.
+    bool hasPendingState() const;
 
     QVN0093TKQSketch* getSketch() const { return sketch.get(); }
     const std::shared_ptr<MeterMessaging>& getMeterHub() const { return meterHub; }

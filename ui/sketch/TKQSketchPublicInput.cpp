@@ -71,7 +71,6 @@ void TKQSketchPublic::focusGained(FocusChangeType) { hasFocus.exchange(true); }
 void TKQSketchPublic::focusLost(FocusChangeType)
 {
     hasFocus.exchange(false);
-    focusRingData->visible = false;
     std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     if (sketch == nullptr)
         return;

@@ -48,7 +48,7 @@ TEST(TKQFocusRingParent, TheRingMarchesAroundTheValueBox)
     overlay.setRingData(ring);
     EXPECT_TRUE(overlay.updateAnimations(false));
     EXPECT_TRUE(overlay.updateAnimations(false)) << "a shown ring repaints every frame";
-    overlay.syncPainter();
+    overlay.syncPainter(ring.get());
     EXPECT_EQ(overlay.getPainter()->getData(), *ring);
 
     for (int scale : { 1, 2 })
@@ -73,6 +73,10 @@ TEST(TKQFocusRingParent, TheRingMarchesAroundTheValueBox)
     overlay.setRingData(nullptr);
     EXPECT_TRUE(overlay.updateAnimations(false)) << "the removal is drawn once";
     EXPECT_FALSE(overlay.updateAnimations(false));
+    // Without focus (or with a ring the frame was not described with) the painter shows no ring.
+    overlay.syncPainter(ring.get());
+    EXPECT_EQ(overlay.getPainter()->getData().index, -1);
+    EXPECT_FALSE(overlay.getPainter()->getData().visible);
 }
 
 // The editor's frames allocate nothing once settled: a focused, idle control's marching ring included.

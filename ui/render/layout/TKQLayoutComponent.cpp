@@ -13,6 +13,13 @@ TKQLayoutComponent::TKQLayoutComponent(int language, int theme, bool isAdvanced)
     dataMover.publish();
 }
 
+void TKQLayoutComponent::setVisibleParameters(std::set<int> parameters)
+{
+    dataMover.data.parameters = std::move(parameters);
+    dataMover.publish();
+    repaint();
+}
+
 void TKQLayoutComponent::paintSkia(SkCanvas* canvas)
 {
     const Data* published = dataMover.acquire();

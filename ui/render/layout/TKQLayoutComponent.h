@@ -27,6 +27,8 @@ public:
     TKQLayoutComponent(int language, int theme, bool advanced);
 
     void paintSkia(SkCanvas* canvas) override;
+    // Message thread: the parameters the drawings treat as shown, published and repainted.
+    void setVisibleParameters(std::set<int> parameters);
 
     const bool advanced;
     QVNDataMover<Data> dataMover { true };

@@ -132,7 +132,7 @@ private:
         auto* focused = dynamic_cast<TKQControl*>(juce::Component::getCurrentlyFocusedComponent());
         ringOwner = focused;
         overlay.setRingData(focused != nullptr ? focused->focusRingData : nullptr);
-        overlay.syncPainter();
+        overlay.syncPainter(focused != nullptr ? focused->focusRingData.get() : nullptr);
         repaint();
         writeStatus(focused);
     }

@@ -1,0 +1,258 @@
+// The window's OpenGL frame on JUCE's render thread: the render-side notices and configuration, the product
+// sketch, the meters, the background image of the two layouts, the sketch and the component layers; and
+// the context's creation and closing. Nothing here allocates in a steady frame.
+
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "ui/editor/TKQGLVersion.h"
+#include "ui/editor/TKQRenderNodeChanges.h"
+#include "ui/render/TKQRenderContext.h"
+#include "ui/render/TKQRenderTarget.h"
+
+#include <chrono>
+
+using namespace juce::gl;
+
+namespace
+{
+int64_t steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The configuration a sketch is built with when the host never prepared the processor.
+const TKSketchAudioParams defaultSketchParams { 256, 256, 48000.0, 48000.0, 2, 2, 0, 1, 1 };
+
+// How many frames in a row may find no sketch before the default configuration builds one.
+constexpr int32_t framesBeforeDefaultSketch = 6;
+
+// A render-load sample is the frame's time in percent of a 60 Hz frame.
+constexpr double frameBudgetSeconds = 1.0 / 60.0;
+
+TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& p)
+{
+    return { p.processingBlockSize, p.hostBlockSize, p.processingSampleRate, p.hostSampleRate, p.numInputChannels,
+             p.numOutputChannels, p.latencySamples, p.inputLayout, p.outputLayout };
+}
+
+bool isFrameBufferImage(const juce::Image& image)
+{
+    return image.isValid() && juce::OpenGLImageType::getFrameBufferFrom(image) != nullptr;
+}
+}
+
+void TKQAudioProcessorEditor::renderOpenGL()
+{
+    // 1. and 2.
+    lastRenderStart.store(steadyNowNs());
+    if (renderUsage != nullptr)
+        renderUsage->beginMeasurement();
+
+    // 3. Transport, position and reset notices for the sketch, before anything draws.
+    processor.renderRing.drain(this);
+
+    // 4. to 6. The sketch for the newest configuration (or the default one), and the meters.
+    takeRenderConfiguration();
+    if (auto hub = sketchHost.getMeterHub())
+    {
+        try
+        {
+            hub->dispatch();
+        }
+        catch (...)
+        {
+            // A listener that failed loses its blocks; the frame goes on.
+        }
+    }
+
+    // 7. Once, until a frame completed: is OpenGL usable (context active and attached to this window,
+    // whose cached image is the context's, version 3.2 or later)?
+    if (glState.load() != 2)
+    {
+        const bool usable = openGLContext.isActive() && openGLContext.isAttached()
+                            && juce::OpenGLContext::getContextAttachedTo(*this) == &openGLContext
+                            && getCachedComponentImage() != nullptr
+                            && glVersionSupportsEditor(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        if (!usable)
+        {
+            glState.store(1);
+            frameGate.renderEnded(false);
+            return;
+        }
+    }
+
+    // 8. and 9.
+    GLint viewport[4] {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float scale = static_cast<float>(openGLContext.getRenderingScale());
+    TKQRenderContext* context = renderContext != nullptr ? renderContext->get() : nullptr;
+    if (context == nullptr)
+    {
+        frameGate.renderEnded(true);
+        return;
+    }
+    const float ui = uiScale.load();
+    context->displayScale = scale;
+    context->uiScale = ui;
+    if (context->quad != nullptr)
+        context->quad->scale = scale * ui;
+    TKQRenderTarget windowTarget(0, false, 0.0f, 0.0f, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    context->pushRenderTarget(&windowTarget);
+
+    // 10.
+    glEnable(GL_MULTISAMPLE);
+    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // 11. The background layouts, painted again only for a new size, scale or content.
+    if (!renderBackgroundImage(viewport[2], viewport[3], scale))
+    {
+        glState.store(1);
+        context->popRenderTarget();
+        frameGate.renderEnded(false);
+        return;
+    }
+
+    // 12. The newest frame description; the sketch only while no modal view covers it.
+    const bool drawSketch = (modalViewer == nullptr || !modalViewer->shown.load()) && glState.load() == 2;
+    const FrameDescription* frame = frameMover.acquire();
+    if (frame == nullptr)
+    {
+        context->popRenderTarget();
+        frameGate.renderEnded(true);
+        return;
+    }
+
+    // 13. to 15.
+    if (drawSketch)
+        sketchHost.applyPendingState(&openGLContext);
+    if (auto* buffer = juce::OpenGLImageType::getFrameBufferFrom(backgroundImage); buffer != nullptr && buffer->getTextureID() != 0)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, buffer->getTextureID());
+        const juce::Rectangle<int> area(0, 0, viewport[2], viewport[3]);
+        openGLContext.copyTexture(area, area, viewport[2], viewport[3], false);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (drawSketch)
+        sketchHost.renderSketch(&openGLContext);
+
+    // 16. to 19.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    focusOverlay->syncPainter(frame->focusRing.get());
+    renderLayers(*frame);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    context->popRenderTarget();
+
+    // 20. and 21.
+    glState.store(2);
+    if (renderUsage != nullptr)
+        renderUsage->endMeasurement(frameBudgetSeconds);
+    frameGate.renderEnded(renderWantsAnotherFrame(frame));
+}
+
+void TKQAudioProcessorEditor::takeRenderConfiguration()
+{
+    const juce::TKQAudioParamsForUI* newest = processor.renderSnapshots.takeFresh();
+    if (newest == nullptr && !renderSnapshotTaken)
+        newest = processor.renderSnapshots.acquire();
+    if (newest != nullptr)
+    {
+        renderSnapshotTaken = true;
+        sketchHost.updateSketch(newest->meterHub, sketchParamsOf(*newest));
+    }
+
+    if (sketchHost.getSketch() != nullptr)
+    {
+        renderFramesWithoutSketch = 0;
+        return;
+    }
+    if (renderFramesWithoutSketch++ >= framesBeforeDefaultSketch)
+        sketchHost.updateSketch({}, defaultSketchParams);
+}
+
+bool TKQAudioProcessorEditor::renderBackgroundImage(int viewportWidth, int viewportHeight, float scale)
+{
+    if (!isFrameBufferImage(backgroundImage))
+        layoutDirty.store(true);
+    const bool dirty = layoutDirty.exchange(false);
+    if (!dirty && viewportWidth == viewportSize[0] && viewportHeight == viewportSize[1] && scale == displayScale)
+        return true;
+
+    viewportSize = { viewportWidth, viewportHeight };
+    displayScale = scale;
+    if (backgroundImage.isValid() && backgroundImage.getWidth() == viewportWidth && backgroundImage.getHeight() == viewportHeight)
+        backgroundImage.clear(backgroundImage.getBounds());
+    else
+        backgroundImage = juce::Image(juce::Image::ARGB, std::max(1, viewportWidth), std::max(1, viewportHeight), true,
+                                      juce::OpenGLImageType());
+    if (!isFrameBufferImage(backgroundImage))
+        return false;
+    const float pixelScale = uiScale.load() * scale;
+    renderLayoutToImage(advancedBackgroundLayout, backgroundImage, pixelScale);
+    renderLayoutToImage(backgroundLayout, backgroundImage, pixelScale);
+    return true;
+}
+
+void TKQAudioProcessorEditor::renderLayoutToImage(juce::TKQLayoutComponent& layout, juce::Image& image, float scale)
+{
+    std::unique_ptr<juce::LowLevelGraphicsContext> context(image.createLowLevelContext());
+    if (context == nullptr)
+        return;
+    juce::Graphics g(*context);
+    g.saveState();
+    g.addTransform(juce::AffineTransform::scale(scale));
+    layout.paintEntireComponent(g, false);
+    g.restoreState();
+}
+
+void TKQAudioProcessorEditor::renderLayers(const FrameDescription& frame)
+{
+    TKQRenderContext* context = renderContext->get();
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const juce::TKQRenderNode& node : frame.nodes)
+        node.scaffold->syncFromNode(node);
+    for (const juce::TKQRenderNode& node : frame.nodes)
+        node.scaffold->renderTree(context);
+    for (const juce::TKQRenderNode& node : frame.nodes)
+        node.scaffold->compositeTree(context);
+}
+
+bool TKQAudioProcessorEditor::renderWantsAnotherFrame(const FrameDescription* frame) const
+{
+    const bool sketchWaiting = sketchHost.getSketch() == nullptr && renderFramesWithoutSketch <= framesBeforeDefaultSketch;
+    return sketchWaiting || sketchHost.wantsAnotherFrame() || (frame != nullptr && anyLayerSettling(frame->nodes));
+}
+
+void TKQAudioProcessorEditor::newOpenGLContextCreated()
+{
+    releaseGLResources();
+    {
+        // The sketch makes its drawing context again in the new OpenGL context.
+        std::lock_guard<std::recursive_mutex> lock(sketchHost.sketchMutex);
+        if (auto* sketch = sketchHost.getSketch())
+            sketch->gpuContext.reset();
+    }
+    auto fresh = std::make_unique<TKQRenderContext>();
+    fresh->initialise();
+    if (renderContext == nullptr)
+        renderContext = std::make_unique<std::unique_ptr<TKQRenderContext>>();
+    *renderContext = std::move(fresh);
+    const float ui = uiScale.load();
+    (*renderContext)->uiScale = ui;
+    (*renderContext)->displayScale = static_cast<float>(openGLContext.getRenderingScale());
+    if ((*renderContext)->quad != nullptr)
+        (*renderContext)->quad->scale = (*renderContext)->displayScale * ui;
+    layoutDirty.store(true);
+}
+
+void TKQAudioProcessorEditor::openGLContextClosing() { releaseGLResources(); }
+
+void TKQAudioProcessorEditor::releaseGLResources()
+{
+    backgroundImage = {};
+    sketchHost.releaseGPUResources();
+    if (renderContext != nullptr && *renderContext != nullptr)
+        (*renderContext)->releaseAll();
+}
