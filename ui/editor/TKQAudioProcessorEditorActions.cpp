@@ -4,6 +4,7 @@
 
 #include "ui/controls/TKQOpenInBrowser.h"
 #include "ui/editor/TKQLanguageMenu.h"
+#include "ui/editor/TKQMenuActions.h"
 #include "ui/editor/TKQPreferencesMenu.h"
 #include "ui/editor/TKQToolbarActions.h"
 
@@ -22,8 +23,12 @@ enum ToolbarItem : unsigned int
     slotAItem = 9,
     copyABItem = 10,
     slotBItem = 11,
+    preferencesItem = 12,
+    diagnosticsItem = 13,
     manualItem = 14,
+    languageItem = 15,
     settingsLinkItem = 16,
+    midiLearnItem = 19,
 };
 
 // A link the launcher refuses, or one it cannot start, opens nothing; there is nobody to tell.
@@ -74,13 +79,21 @@ void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int sta
         mainToolbar->setABState(active == 1);
         break;
     }
+    case preferencesItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(preferencesItem)), buildPreferencesMenu()); break;
+    case diagnosticsItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(diagnosticsItem)), getDiagnosticsMenu()); break;
     case manualItem: openLink(manualURL); break;
+    case languageItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(languageItem)), buildLanguageMenu()); break;
+    case midiLearnItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(midiLearnItem)), buildMidiLearnMenu()); break;
     case settingsLinkItem: openLink(getCurrentSettingsUrl()); break;
     default: break;
     }
 }
 
-void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int) {}
+void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int itemId)
+{
+    if (itemId == presetBrowserItem)
+        TKQMenuActions::reloadRecordedPreset(processor);
+}
 
 void TKQAudioProcessorEditor::handleToolbarButtonCommand(unsigned int itemId)
 {
@@ -93,6 +106,7 @@ void TKQAudioProcessorEditor::handleHeaderButton(TKTaskButtonId id, int state)
     switch (id)
     {
     case AdvancedControls: setAdvancedPaneOpen(state != 0, false); break;
+    case OptionsMenu: showContextMenu(TKQToolbarActions::positionBelow(toolbarItemSpec(OptionsMenu)), nullptr); break;
     case CurrentSettings: openLink(getCurrentSettingsUrl()); break;
     case PrereleaseVersion: openLink(prereleaseURL()); break;
     default: break;
