@@ -6,7 +6,9 @@
 #include "ui/editor/TKQLanguageMenu.h"
 #include "ui/editor/TKQMenuActions.h"
 #include "ui/editor/TKQPreferencesMenu.h"
+#include "ui/editor/TKQScaleChoices.h"
 #include "ui/editor/TKQToolbarActions.h"
+#include "ui/editor/TKQWindowScale.h"
 
 #include "product/ProductDefinition.h"
 
@@ -28,6 +30,8 @@ enum ToolbarItem : unsigned int
     manualItem = 14,
     languageItem = 15,
     settingsLinkItem = 16,
+    zoomInItem = 17,
+    zoomOutItem = 18,
     midiLearnItem = 19,
 };
 
@@ -83,6 +87,15 @@ void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int sta
     case diagnosticsItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(diagnosticsItem)), getDiagnosticsMenu()); break;
     case manualItem: openLink(manualURL); break;
     case languageItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(languageItem)), buildLanguageMenu()); break;
+    case zoomInItem:
+    case zoomOutItem:
+    {
+        const auto limits = TKQWindowScale::widthLimitsFor(processor.wrapperType);
+        const TKQScaleChoices choices = scaleChoices(prefs.uiScale.getValue(), static_cast<uint32_t>(limits.minimum),
+                                                     static_cast<uint32_t>(limits.maximum), baseWidth);
+        setUIScalePercent(itemId == zoomInItem ? choices.larger : choices.smaller);
+        break;
+    }
     case midiLearnItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(midiLearnItem)), buildMidiLearnMenu()); break;
     case settingsLinkItem: openLink(getCurrentSettingsUrl()); break;
     default: break;
@@ -91,13 +104,20 @@ void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int sta
 
 void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int itemId)
 {
-    if (itemId == presetBrowserItem)
+    if (itemId == zoomInItem || itemId == zoomOutItem)
+        setUIScalePercent(100.0f);
+    else if (itemId == presetBrowserItem)
         TKQMenuActions::reloadRecordedPreset(processor);
 }
 
 void TKQAudioProcessorEditor::handleToolbarButtonCommand(unsigned int itemId)
 {
-    if (itemId == settingsLinkItem)
+    // 80 % gives the same width (362) as the single-precision value just below 0.8.
+    if (itemId == zoomOutItem)
+        setUIScalePercent(80.0f);
+    else if (itemId == zoomInItem)
+        setUIScalePercent(200.0f);
+    else if (itemId == settingsLinkItem)
         juce::SystemClipboard::copyTextToClipboard(getCurrentSettingsUrl());
 }
 

@@ -184,6 +184,36 @@ TEST_F(EditorActions, OptionClickOnThePresetNameReloadsTheRecordedPreset)
     EXPECT_EQ(plain(1), 3.0f);
 }
 
+TEST_F(EditorActions, ZoomButtonsStepThroughTheOfferedSizesAndModifierClicksJumpToOne)
+{
+    struct Step
+    {
+        const char* click;
+        std::function<void()> action;
+        int percent;
+    };
+    const Step steps[] = {
+        { "zoom in", [&] { editor->showMainMenu(17, 0); }, 120 },
+        { "zoom in", [&] { editor->showMainMenu(17, 0); }, 140 },
+        { "zoom in", [&] { editor->showMainMenu(17, 0); }, 200 },
+        { "zoom in at the largest", [&] { editor->showMainMenu(17, 0); }, 200 },
+        { "zoom out", [&] { editor->showMainMenu(18, 0); }, 140 },
+        { "Option-click zoom out", [&] { editor->handleToolbarButtonAlt(18); }, 100 },
+        { "zoom out", [&] { editor->showMainMenu(18, 0); }, 80 },
+        { "zoom out at the smallest", [&] { editor->showMainMenu(18, 0); }, 80 },
+        { "Command-click zoom in", [&] { editor->handleToolbarButtonCommand(17); }, 200 },
+        { "Option-click zoom in", [&] { editor->handleToolbarButtonAlt(17); }, 100 },
+        { "Command-click zoom out", [&] { editor->handleToolbarButtonCommand(18); }, 80 },
+    };
+    for (const Step& step : steps)
+    {
+        step.action();
+        EXPECT_EQ(editor->prefs.uiScale.getValue(), step.percent) << step.click;
+        EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), step.percent) << step.click;
+        EXPECT_EQ(editor->getWidth(), 453 * step.percent / 100) << step.click;
+    }
+}
+
 // The X clipboard needs a display: run under tests/e2e/with-xvfb.sh.
 class EditorActionsOnScreen : public EditorActions
 {
