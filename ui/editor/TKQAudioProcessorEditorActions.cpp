@@ -4,8 +4,11 @@
 
 #include "ui/controls/TKQOpenInBrowser.h"
 #include "ui/editor/TKQLanguageMenu.h"
+#include "ui/editor/TKQMenuActions.h"
 #include "ui/editor/TKQPreferencesMenu.h"
+#include "ui/editor/TKQScaleChoices.h"
 #include "ui/editor/TKQToolbarActions.h"
+#include "ui/editor/TKQWindowScale.h"
 
 #include "product/ProductDefinition.h"
 
@@ -22,8 +25,14 @@ enum ToolbarItem : unsigned int
     slotAItem = 9,
     copyABItem = 10,
     slotBItem = 11,
+    preferencesItem = 12,
+    diagnosticsItem = 13,
     manualItem = 14,
+    languageItem = 15,
     settingsLinkItem = 16,
+    zoomInItem = 17,
+    zoomOutItem = 18,
+    midiLearnItem = 19,
 };
 
 // A link the launcher refuses, or one it cannot start, opens nothing; there is nobody to tell.
@@ -74,17 +83,41 @@ void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int sta
         mainToolbar->setABState(active == 1);
         break;
     }
+    case preferencesItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(preferencesItem)), buildPreferencesMenu()); break;
+    case diagnosticsItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(diagnosticsItem)), getDiagnosticsMenu()); break;
     case manualItem: openLink(manualURL); break;
+    case languageItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(languageItem)), buildLanguageMenu()); break;
+    case zoomInItem:
+    case zoomOutItem:
+    {
+        const auto limits = TKQWindowScale::widthLimitsFor(processor.wrapperType);
+        const TKQScaleChoices choices = scaleChoices(prefs.uiScale.getValue(), static_cast<uint32_t>(limits.minimum),
+                                                     static_cast<uint32_t>(limits.maximum), baseWidth);
+        setUIScalePercent(itemId == zoomInItem ? choices.larger : choices.smaller);
+        break;
+    }
+    case midiLearnItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(midiLearnItem)), buildMidiLearnMenu()); break;
     case settingsLinkItem: openLink(getCurrentSettingsUrl()); break;
     default: break;
     }
 }
 
-void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int) {}
+void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int itemId)
+{
+    if (itemId == zoomInItem || itemId == zoomOutItem)
+        setUIScalePercent(100.0f);
+    else if (itemId == presetBrowserItem)
+        TKQMenuActions::reloadRecordedPreset(processor);
+}
 
 void TKQAudioProcessorEditor::handleToolbarButtonCommand(unsigned int itemId)
 {
-    if (itemId == settingsLinkItem)
+    // 80 % gives the same width (362) as the single-precision value just below 0.8.
+    if (itemId == zoomOutItem)
+        setUIScalePercent(80.0f);
+    else if (itemId == zoomInItem)
+        setUIScalePercent(200.0f);
+    else if (itemId == settingsLinkItem)
         juce::SystemClipboard::copyTextToClipboard(getCurrentSettingsUrl());
 }
 
@@ -93,6 +126,7 @@ void TKQAudioProcessorEditor::handleHeaderButton(TKTaskButtonId id, int state)
     switch (id)
     {
     case AdvancedControls: setAdvancedPaneOpen(state != 0, false); break;
+    case OptionsMenu: showContextMenu(TKQToolbarActions::positionBelow(toolbarItemSpec(OptionsMenu)), nullptr); break;
     case CurrentSettings: openLink(getCurrentSettingsUrl()); break;
     case PrereleaseVersion: openLink(prereleaseURL()); break;
     default: break;

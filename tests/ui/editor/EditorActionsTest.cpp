@@ -1,7 +1,10 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
 #include "ui/controls/FakeBrowserLauncher.h"
+
+#include "ui/editor/TKQLanguageMenu.h"
 
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
@@ -55,10 +58,13 @@ protected:
 
     float plain(int index) const { return processor->parameters.at(static_cast<size_t>(index))->value; }
 
+    // As the host sets a plain value, then as the timer shows it.
     void setPlain(int index, float value)
     {
         auto* parameter = processor->getParameters()[index];
+        const float previous = parameter->getValue();
         parameter->setValueNotifyingHost(value / paramDefinition(static_cast<size_t>(index)).maxValue);
+        editor->parameterValueChanged(static_cast<uint32_t>(index), parameter->getValue(), previous);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
@@ -154,6 +160,60 @@ TEST_F(EditorActions, PresetBrowserOpensOnStateOneAndAdvancedControlsReapplyTheW
     EXPECT_FALSE(editor->advancedPaneOpen);
 }
 
+TEST_F(EditorActions, ChoosingALanguageFromTheMenuSwitchesTheArtworkLanguage)
+{
+    const juce::PopupMenu menu = editor->buildLanguageMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        TKQAudioProcessorEditor::handleMenuResult(item.itemID, editor.get(), {});
+        const int language = editor->getLanguage();
+        EXPECT_EQ(TKQLanguage::getNativeName(language), item.text);
+        for (auto* layout : { &editor->backgroundLayout, &editor->advancedBackgroundLayout })
+            EXPECT_EQ(layout->dataMover.data.language, language) << item.text;
+    }
+}
+
+TEST_F(EditorActions, OptionClickOnThePresetNameReloadsTheRecordedPreset)
+{
+    ASSERT_TRUE(processor->presetController->loadPreset(1, TKQPresetController::undoableLoad, true));
+    setPlain(1, 6.0f);
+    editor->handleToolbarButtonAlt(7);
+    EXPECT_EQ(plain(1), 3.0f);
+    editor->handleToolbarButtonAlt(6); // other items do nothing
+    EXPECT_EQ(plain(1), 3.0f);
+}
+
+TEST_F(EditorActions, ZoomButtonsStepThroughTheOfferedSizesAndModifierClicksJumpToOne)
+{
+    struct Step
+    {
+        const char* click;
+        std::function<void()> action;
+        int percent;
+    };
+    const Step steps[] = {
+        { "zoom in", [&] { editor->showMainMenu(17, 0); }, 120 },
+        { "zoom in", [&] { editor->showMainMenu(17, 0); }, 140 },
+        { "zoom in", [&] { editor->showMainMenu(17, 0); }, 200 },
+        { "zoom in at the largest", [&] { editor->showMainMenu(17, 0); }, 200 },
+        { "zoom out", [&] { editor->showMainMenu(18, 0); }, 140 },
+        { "Option-click zoom out", [&] { editor->handleToolbarButtonAlt(18); }, 100 },
+        { "zoom out", [&] { editor->showMainMenu(18, 0); }, 80 },
+        { "zoom out at the smallest", [&] { editor->showMainMenu(18, 0); }, 80 },
+        { "Command-click zoom in", [&] { editor->handleToolbarButtonCommand(17); }, 200 },
+        { "Option-click zoom in", [&] { editor->handleToolbarButtonAlt(17); }, 100 },
+        { "Command-click zoom out", [&] { editor->handleToolbarButtonCommand(18); }, 80 },
+    };
+    for (const Step& step : steps)
+    {
+        step.action();
+        EXPECT_EQ(editor->prefs.uiScale.getValue(), step.percent) << step.click;
+        EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), step.percent) << step.click;
+        EXPECT_EQ(editor->getWidth(), 453 * step.percent / 100) << step.click;
+    }
+}
+
 // The X clipboard needs a display: run under tests/e2e/with-xvfb.sh.
 class EditorActionsOnScreen : public EditorActions
 {
@@ -169,6 +229,14 @@ protected:
         EditorActions::SetUp();
     }
 
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (editor != nullptr)
+            waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+        EditorActions::TearDown();
+    }
+
     const bool displayReady = prepareBareXServerForJuceWindows();
 };
 
@@ -180,4 +248,26 @@ TEST_F(EditorActionsOnScreen, CommandClickOnTheSettingsLinkCopiesItAndOpensNothi
     editor->handleToolbarButtonCommand(16);
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), editor->getCurrentSettingsUrl());
     EXPECT_FALSE(launcher.output().exists());
+}
+
+TEST_F(EditorActionsOnScreen, MenuButtonsAndShowPluginOptionsOpenAMenuOverTheWindow)
+{
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    const auto modalCount = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        { "Preferences", [&] { editor->showMainMenu(12, 1); } },
+        { "Diagnostics", [&] { editor->showMainMenu(13, 1); } },
+        { "Language", [&] { editor->showMainMenu(15, 1); } },
+        { "MIDI Learn", [&] { editor->showMainMenu(19, 1); } },
+        { "Show Plugin Options", [&] { editor->handleHeaderButton(OptionsMenu, 1); } },
+    };
+    for (const auto& [name, click] : buttons)
+    {
+        click();
+        EXPECT_TRUE(editor->isPopupMenuOpen()) << name;
+        EXPECT_TRUE(waitUntil([&] { return modalCount() == 1; })) << name;
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE(waitUntil([&] { return !editor->isPopupMenuOpen() && modalCount() == 0; })) << name;
+    }
 }
