@@ -6,6 +6,7 @@
 #include "product/ProductDefinition.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -21,6 +22,16 @@ void TKQAudioProcessorEditor::addPreferenceMenuCommands(TKQMenuDispatcher& table
     table.setAction(Command::alwaysOpenAdvancedPane, [this](int argument, const PopupInfo&) {
         prefs.alwaysOpenAdvPane.set(argument != 0 ? TKQUserPrefs::AlwaysOpenAdvPane::open : TKQUserPrefs::AlwaysOpenAdvPane::closed);
     });
+    table.setAction(Command::keyEntry, [this](int argument, const PopupInfo&) { setKeyEntryPreference(argument); });
+    const std::pair<Command, float> windowSizes[] = {
+        { Command::windowSize80, 80.0f },
+        { Command::windowSize100, 100.0f },
+        { Command::windowSize120, 120.0f },
+        { Command::windowSize140, 140.0f },
+        { Command::windowSize200, 200.0f },
+    };
+    for (const auto& [command, percent] : windowSizes)
+        table.setAction(command, [this, percent = percent](int, const PopupInfo&) { setUIScalePercent(percent); });
     table.setAction(Command::metering, [this](int, const PopupInfo&) {
         const bool on = !isOn(prefs.metering.getValue());
         prefs.metering.set(on ? TKQUserPrefs::Metering::enabled : TKQUserPrefs::Metering::disabled);

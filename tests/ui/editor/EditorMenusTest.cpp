@@ -207,6 +207,8 @@ TEST_F(EditorMenus, PreferenceCommandsChangeThePreferenceAndWhatFollowsIt)
         { TKQMenuCommand::granularity, 1, [&] { return static_cast<int>(prefs.granularity.getValue()); } },
         { TKQMenuCommand::gpuAcceleration, 0, [&] { return static_cast<int>(prefs.gpuAcceleration.getValue()); } },
         { TKQMenuCommand::alwaysOpenAdvancedPane, 1, [&] { return static_cast<int>(prefs.alwaysOpenAdvPane.getValue()); } },
+        { TKQMenuCommand::keyEntry, 1, [&] { return static_cast<int>(prefs.doubleClickKeyEntry.getValue()); } },
+        { TKQMenuCommand::keyEntry, 0, [&] { return static_cast<int>(prefs.doubleClickKeyEntry.getValue()); } },
     };
     for (const auto& c : choices)
     {
@@ -215,4 +217,22 @@ TEST_F(EditorMenus, PreferenceCommandsChangeThePreferenceAndWhatFollowsIt)
     }
     for (const auto& control : editor->controls)
         EXPECT_EQ(control->coarseGranularity.load(), 1);
+}
+
+TEST_F(EditorMenus, WindowSizeCommandsScaleTheWindowAndStoreThePercent)
+{
+    const std::pair<TKQMenuCommand, int> sizes[] = {
+        { TKQMenuCommand::windowSize120, 120 },
+        { TKQMenuCommand::windowSize80, 80 },
+        { TKQMenuCommand::windowSize200, 200 },
+        { TKQMenuCommand::windowSize140, 140 },
+        { TKQMenuCommand::windowSize100, 100 },
+    };
+    for (const auto& [command, percent] : sizes)
+    {
+        choose(command);
+        EXPECT_EQ(editor->prefs.uiScale.getValue(), percent);
+        EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), percent);
+        EXPECT_EQ(editor->getWidth(), 453 * percent / 100) << "the width is truncated";
+    }
 }
