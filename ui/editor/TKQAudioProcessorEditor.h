@@ -79,21 +79,6 @@ public:
         ModalSettings settings;
     };
 
-    // The processing configuration the window last showed, without the meter hub.
-    struct ParamsSnapshot
-    {
-        int32_t processingBlockSize = 0;
-        int32_t hostBlockSize = 0;
-        double processingSampleRate = 0.0;
-        double hostSampleRate = 0.0;
-        int32_t numInputChannels = 0;
-        int32_t numOutputChannels = 0;
-        int32_t latencySamples = 0;
-        int32_t inputLayout = -1;
-        int32_t outputLayout = -1;
-        bool present = false;
-    };
-
     // What the timer hands the render thread for one frame.
     struct FrameDescription
     {
@@ -255,7 +240,8 @@ public:
     float hostScaleFactor = 1.0f;
     std::array<int32_t, 2> requestedSize { 0, 0 };
     int32_t renderFramesWithoutSketch = 0;
-    ParamsSnapshot paramsSnapshot;
+    // The processing configuration the window last showed; empty before the first.
+    std::optional<juce::TKQAudioParamsForUI> paramsSnapshot;
     std::unique_ptr<std::unique_ptr<TKQRenderContext>> renderContext;
     std::shared_ptr<TKQFocusRingParent> focusOverlay;
     QVNDataMover<FrameDescription> frameMover;

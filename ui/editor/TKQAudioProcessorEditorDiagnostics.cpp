@@ -6,20 +6,7 @@ TKQDiagnosticSources TKQAudioProcessorEditor::diagnosticSources()
 {
     TKQDiagnosticSources sources;
     sources.wrapperType = static_cast<int>(processor.wrapperType);
-    if (paramsSnapshot.present)
-    {
-        juce::TKQAudioParamsForUI configuration;
-        configuration.processingBlockSize = paramsSnapshot.processingBlockSize;
-        configuration.hostBlockSize = paramsSnapshot.hostBlockSize;
-        configuration.processingSampleRate = paramsSnapshot.processingSampleRate;
-        configuration.hostSampleRate = paramsSnapshot.hostSampleRate;
-        configuration.numInputChannels = paramsSnapshot.numInputChannels;
-        configuration.numOutputChannels = paramsSnapshot.numOutputChannels;
-        configuration.latencySamples = paramsSnapshot.latencySamples;
-        configuration.inputLayout = paramsSnapshot.inputLayout;
-        configuration.outputLayout = paramsSnapshot.outputLayout;
-        sources.configuration = configuration;
-    }
+    sources.configuration = paramsSnapshot;
     sources.scaleFactor = hostScaleFactor;
     sources.presets = &presetController->presets;
     sources.prefsById = &prefs.prefsById;

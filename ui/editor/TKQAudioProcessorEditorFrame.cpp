@@ -19,14 +19,6 @@ int64_t steadyNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool sameConfiguration(const TKQAudioProcessorEditor::ParamsSnapshot& s, const juce::TKQAudioParamsForUI& p)
-{
-    return s.processingBlockSize == p.processingBlockSize && s.hostBlockSize == p.hostBlockSize
-           && s.processingSampleRate == p.processingSampleRate && s.hostSampleRate == p.hostSampleRate
-           && s.numInputChannels == p.numInputChannels && s.numOutputChannels == p.numOutputChannels
-           && s.latencySamples == p.latencySamples && s.inputLayout == p.inputLayout && s.outputLayout == p.outputLayout;
-}
-
 // The overlay's place: the focused component's bounds in the overlay's parent, 8 points larger on every side.
 juce::Rectangle<int> overlayBoundsFor(const juce::Component& focused, const juce::Component* overlayParent)
 {
@@ -112,7 +104,7 @@ void TKQAudioProcessorEditor::takeEditorConfiguration()
     const juce::TKQAudioParamsForUI* newest = processor.editorSnapshots.takeFresh();
     if (newest == nullptr)
     {
-        if (paramsSnapshot.present)
+        if (paramsSnapshot.has_value())
             return;
         newest = processor.editorSnapshots.acquire();
         if (newest == nullptr)
@@ -120,11 +112,9 @@ void TKQAudioProcessorEditor::takeEditorConfiguration()
     }
     // Pushes to this hub ask for frames (the scopes show them).
     meterHub = newest->meterHub;
-    if (paramsSnapshot.present && sameConfiguration(paramsSnapshot, *newest))
+    if (paramsSnapshot.has_value() && sketchParamsOf(*paramsSnapshot) == sketchParamsOf(*newest))
         return;
-    paramsSnapshot = { newest->processingBlockSize, newest->hostBlockSize, newest->processingSampleRate,
-                       newest->hostSampleRate, newest->numInputChannels, newest->numOutputChannels,
-                       newest->latencySamples, newest->inputLayout, newest->outputLayout, true };
+    paramsSnapshot = *newest;
 
     refreshParameterActivity();
     for (auto& control : controls)

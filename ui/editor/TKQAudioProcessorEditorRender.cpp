@@ -29,12 +29,6 @@ constexpr int32_t framesBeforeDefaultSketch = 6;
 // A render-load sample is the frame's time in percent of a 60 Hz frame.
 constexpr double frameBudgetSeconds = 1.0 / 60.0;
 
-TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& p)
-{
-    return { p.processingBlockSize, p.hostBlockSize, p.processingSampleRate, p.hostSampleRate, p.numInputChannels,
-             p.numOutputChannels, p.latencySamples, p.inputLayout, p.outputLayout };
-}
-
 bool isFrameBufferImage(const juce::Image& image)
 {
     return image.isValid() && juce::OpenGLImageType::getFrameBufferFrom(image) != nullptr;

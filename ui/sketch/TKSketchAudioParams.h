@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/TKQAudioParamsForUI.h"
+
 #include <cstdint>
 
 // The audio configuration a sketch is built for: the processor's editor snapshot without its hub link.
@@ -24,3 +26,9 @@ struct TKSketchAudioParams
         return processingBlockSize != 0 && processingSampleRate > 0 && numInputChannels != 0 && numOutputChannels != 0;
     }
 };
+
+inline TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& p)
+{
+    return { p.processingBlockSize, p.hostBlockSize, p.processingSampleRate, p.hostSampleRate, p.numInputChannels,
+             p.numOutputChannels, p.latencySamples, p.inputLayout, p.outputLayout };
+}
