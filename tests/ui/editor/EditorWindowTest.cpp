@@ -202,6 +202,36 @@ TEST_F(EditorWindow, TeardownDisarmsMidiLearnAndDetachesTheNotices)
     EXPECT_FALSE(processor->renderRing.isAttached());
 }
 
+// Arm learning, focus a control, move a controller: the audio thread maps it to that control's parameter.
+TEST_F(EditorWindow, MidiLearnMapsTheNextControllerToTheFocusedControl)
+{
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+    open();
+    const auto block = [this](std::initializer_list<juce::MidiMessage> messages) {
+        juce::AudioBuffer<float> buffer(2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        for (const auto& message : messages)
+            midi.addEvent(message, 0);
+        processor->processBlock(buffer, midi);
+    };
+
+    editor->toggleMidiLearnOverlay();
+    editor->globalFocusChanged(editor->controls[2].get());
+    EXPECT_EQ(processor->focusedControlIndex.load(), 2);
+    EXPECT_EQ(processor->midiLearnTarget.load(), 2);
+    block({ juce::MidiMessage::controllerEvent(1, 7, 100) });
+    EXPECT_EQ(processor->midiMap, (juce::TKQMidiMap { { { juce::controllerMessage, 7 }, 2u } }));
+
+    // With the focus on nothing of the window there is nothing to learn to.
+    editor->globalFocusChanged(nullptr);
+    EXPECT_EQ(processor->midiLearnTarget.load(), -1);
+    block({ juce::MidiMessage::controllerEvent(1, 8, 100) });
+    EXPECT_EQ(processor->midiMap.size(), 1u);
+}
+
 TEST_F(EditorWindow, ASecondWindowSharesTheDrawingAndRereadsTheState)
 {
     open();
