@@ -10,11 +10,11 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
-// Runs the message loop until the condition holds, for at most ten seconds; whether it held.
+// Runs the message loop until the condition holds, for at most the limit; whether it held.
 template <typename Condition>
-bool waitUntil(Condition condition)
+bool waitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(10))
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)

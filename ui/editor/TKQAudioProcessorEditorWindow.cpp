@@ -96,6 +96,8 @@ void TKQAudioProcessorEditor::globalFocusChanged(juce::Component* focusedCompone
         index = ring->focusRingData->index;
     sketchHost.focusedControlIndex.set(index);
     processor.focusedControlIndex.store(index);
+    // MIDI learn maps the next message to the control that has the focus.
+    processor.midiLearnTarget.store(index);
 }
 
 void TKQAudioProcessorEditor::darkModeSettingChanged()

@@ -3,6 +3,7 @@
 #include "ui/controls/TKQIndexedControl.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
@@ -10,20 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 #include <vector>
 
 using juce::TKQAudioParameter;
-
-// JUCE's own step of its message loop (juce_linux_Messaging.cpp); its modal loops, which would offer
-// a public way, are switched off in this build.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -50,24 +41,14 @@ protected:
         // A menu closes itself when no component of the process has the keyboard focus.
         window.setWantsKeyboardFocus(true);
         window.grabKeyboardFocus();
-        ASSERT_TRUE(waitFor([&] { return window.hasKeyboardFocus(true); }));
+        ASSERT_TRUE(waitUntil([&] { return window.hasKeyboardFocus(true); }));
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        waitFor([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+        waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
         window.removeFromDesktop();
-    }
-
-    // Runs the message loop until the condition holds (at most 10 s); returns whether it held.
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        const double end = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-        while (!condition() && juce::Time::getMillisecondCounterHiRes() < end)
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return condition();
     }
 
     static void collectDrawnItems(juce::Component& component, std::vector<TKQDrawableCustomComponent*>& items)
@@ -122,7 +103,7 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesTickedSelectedAndReplacedWithoutAReset)
     control.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle,
                                        juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &control, &control,
                                        clickTime, middle, clickTime, 1, false));
-    ASSERT_TRUE(waitFor([] { return drawnItems().size() == 7; }));
+    ASSERT_TRUE(waitUntil([] { return drawnItems().size() == 7; }));
     EXPECT_TRUE(control.isPopupOpen());
 
     juce::Component* menuWindow = nullptr;
@@ -146,7 +127,7 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesTickedSelectedAndReplacedWithoutAReset)
     // Automation moves the value: the menu is replaced and its tick follows.
     bitDepth.setValueNotifyingHost(4.0f / 6.0f);
     control.setNormalisedValue(bitDepth.getValue());
-    ASSERT_TRUE(waitFor([&] { return control.getOpenMenus() == 1 && drawnItems().size() == 7; }));
+    ASSERT_TRUE(waitUntil([&] { return control.getOpenMenus() == 1 && drawnItems().size() == 7; }));
     EXPECT_EQ(plain(bitDepth), 4.0f) << "the replaced menu's dismissal did not reset the parameter";
     EXPECT_TRUE(control.isPopupOpen());
     for (TKQDrawableCustomComponent* item : drawnItems())
@@ -156,7 +137,7 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesTickedSelectedAndReplacedWithoutAReset)
     for (TKQDrawableCustomComponent* item : drawnItems())
         if (item->item.itemID == 1)
             item->triggerMenuItem();
-    ASSERT_TRUE(waitFor([&] { return control.getOpenMenus() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return control.getOpenMenus() == 0; }));
     EXPECT_EQ(plain(bitDepth), 0.0f);
     EXPECT_FALSE(control.isPopupOpen());
     EXPECT_EQ(bitDepth.getGestureCount(TKQAudioParameter::pointerGesture), 0);
@@ -177,14 +158,14 @@ TEST_F(ChoiceMenuWindow, HostedItemClosesTheMenuAfterItsDelay)
     int result = -1;
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({ 120, 120, 10, 10 }),
                        [&result](int r) { result = r; });
-    ASSERT_TRUE(waitFor([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return item->isShowing(); }));
+    ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return item->isShowing(); }));
 
     const double clicked = juce::Time::getMillisecondCounterHiRes();
     item->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {},
                                      juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, item, item,
                                      juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
-    ASSERT_TRUE(waitFor([&] { return result != -1; }));
+    ASSERT_TRUE(waitUntil([&] { return result != -1; }));
     EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - clicked, 850.0);
     EXPECT_EQ(result, 0) << "the click itself chose nothing";
 }

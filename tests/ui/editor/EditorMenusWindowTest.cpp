@@ -128,3 +128,19 @@ TEST_F(EditorMenusWindow, TheDiagnosticsReportGoesToTheClipboard)
     EXPECT_TRUE(report.contains("3.15.0")) << report;
     EXPECT_GT(report.length(), 200);
 }
+
+// The host closes the window while its menu is open: the menu goes with it, not on a later message.
+TEST_F(EditorMenusWindow, ClosingTheWindowWithItsMenuOpenClosesTheMenuAtOnce)
+{
+    ASSERT_TRUE(waitUntil([&] { return editor->isShowing(); }));
+    editor->showContextMenu({ 300, 100 }, nullptr);
+    ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }));
+
+    editor.reset();
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        EXPECT_FALSE(desktop.getComponent(i)->isVisible()) << "a menu window is still on screen";
+    // The messages the dismissal posted (the menu's result among them) run with the window gone.
+    EXPECT_TRUE(waitUntil([&] { return desktop.getNumComponents() == 0; }));
+}

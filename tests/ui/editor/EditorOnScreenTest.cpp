@@ -8,6 +8,7 @@
 
 #include "HostXErrorHandler.h"
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
-
-namespace juce
-{
-// JUCE's own step of its message loop (the loops that run it are left out of this build).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
-// Bounded poll of the message loop.
+// A first frame of software OpenGL on a loaded machine may take a while.
 template <typename Condition>
-bool waitUntil(Condition condition)
+bool waitLong(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-    }
-    return true;
+    return waitUntil(condition, std::chrono::seconds(20));
 }
 
 // One processor and its open editor on the desktop, with preferences and presets in a home of their own.
@@ -110,7 +98,7 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
 {
     EXPECT_EQ(editor->getWidth(), 453);
     EXPECT_EQ(editor->getHeight(), 312);
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
 
     editor->setUIScalePercent(200.0f);
     EXPECT_EQ(editor->getWidth(), 906);
@@ -123,24 +111,24 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
     EXPECT_EQ(editor->getWidth(), 543);
     EXPECT_EQ(editor->getHeight(), 373);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 120);
-    EXPECT_TRUE(waitUntil([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
+    EXPECT_TRUE(waitLong([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
 }
 
 TEST_F(EditorOnScreen, TabFromTheWindowWalksTheControlsInRowOrder)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
     editor->grabKeyboardFocus();
-    ASSERT_TRUE(waitUntil([this] { return editor->hasKeyboardFocus(false); }));
+    ASSERT_TRUE(waitLong([this] { return editor->hasKeyboardFocus(false); }));
 
     // Bit depth, dither amount, noise shaping, auto blanking, power, and round again.
     for (size_t parameter : { 1, 2, 4, 3, 0, 1 })
     {
         editor->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
-        EXPECT_TRUE(waitUntil([&] { return control(parameter)->hasKeyboardFocus(false); }))
+        EXPECT_TRUE(waitLong([&] { return control(parameter)->hasKeyboardFocus(false); }))
             << "Tab did not reach the control of parameter " << parameter;
     }
     // JUCE tells focus listeners asynchronously: the processor learns which control has the focus.
-    EXPECT_TRUE(waitUntil([this] { return processor->focusedControlIndex.load() == 1; }));
+    EXPECT_TRUE(waitLong([this] { return processor->focusedControlIndex.load() == 1; }));
 }
 
 TEST_F(EditorOnScreen, TheHostLearnsNoControlWhileAltIsHeldAndTwoFilesAreRefused)
@@ -156,10 +144,62 @@ TEST_F(EditorOnScreen, TheHostLearnsNoControlWhileAltIsHeldAndTwoFilesAreRefused
     EXPECT_FALSE(editor->isInterestedInFileDrag({ "/tmp/a.wav", "/tmp/b.wav" }));
 }
 
+// The processor was never prepared: six frames without a sketch, then the default configuration builds one.
+TEST_F(EditorOnScreen, AProcessorNeverPreparedGetsTheDefaultSketch)
+{
+    ASSERT_TRUE(waitLong([this] {
+        std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
+        return editor->sketchHost.getSketch() != nullptr;
+    })) << "no sketch was built";
+    std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
+    EXPECT_EQ(editor->sketchHost.getAudioParams(), (TKSketchAudioParams { 256, 256, 48000.0, 48000.0, 2, 2, 0, 1, 1 }));
+}
+
+// The host takes the OpenGL context away and gives a new one: the sketch is drawn again, for the same
+// configuration.
+TEST_F(EditorOnScreen, ANewOpenGLContextDrawsTheSketchAgainForTheSameConfiguration)
+{
+    const auto configuration = [this] {
+        std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
+        return editor->sketchHost.getSketch() != nullptr ? editor->sketchHost.getAudioParams() : TKSketchAudioParams {};
+    };
+    ASSERT_TRUE(waitLong([&] { return configuration().isUsable() && editor->glState.load() == 2; }))
+        << "no sketch was built";
+    const TKSketchAudioParams built = configuration();
+
+    // The closing context released the sketch's GPU side and with it the configuration it was built for.
+    editor->openGLContext.detach();
+    EXPECT_FALSE(configuration().isUsable());
+    const int64_t detachedAt = editor->lastRenderStart.load();
+    editor->openGLContext.attachTo(*editor);
+    EXPECT_TRUE(waitLong([&] { return editor->lastRenderStart.load() > detachedAt && configuration() == built; }))
+        << "the new context's frames did not build the sketch again for the same configuration";
+}
+
+// While a form covers the window the sketch takes no settings; they reach it once the form closes.
+TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
+{
+    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    TKQModalSettings save;
+    save.closable = true;
+    save.values[0] = 0;
+    editor->showModal(TKQAudioProcessorEditor::PresetForm, save);
+    ASSERT_TRUE(editor->modalViewer->shown.load());
+
+    editor->sketchHost.colourScheme.set(1);
+    editor->layoutDirty.store(true); // asks for a frame
+    ASSERT_TRUE(waitLong([this] { return !editor->layoutDirty.load(); })) << "no frame under the form";
+    EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load()) << "the sketch took a setting under the form";
+
+    editor->popModalState();
+    EXPECT_TRUE(waitLong([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
+        << "the setting did not reach the sketch after the form closed";
+}
+
 TEST_F(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 1; })) << "OpenGL was not found unusable";
-    ASSERT_TRUE(waitUntil([this] { return !editor->openGLContext.isAttached(); })) << "the context stayed";
+    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 1; })) << "OpenGL was not found unusable";
+    ASSERT_TRUE(waitLong([this] { return !editor->openGLContext.isAttached(); })) << "the context stayed";
     EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->advancedBackgroundLayout), 0);
     EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->backgroundLayout), 1);
     EXPECT_FALSE(editor->mainPane.isOpaque());

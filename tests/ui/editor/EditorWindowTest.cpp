@@ -2,11 +2,14 @@
 
 #include "ui/controls/TKQControlPainter.h"
 #include "ui/editor/TKQPresetModal.h"
+#include "ui/editor/TKQUserPrefs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -147,6 +150,9 @@ TEST_F(EditorWindow, ConstructionPlacesEveryControlAndOpensClosed)
     EXPECT_EQ(editor->getWidth(), 453);
     EXPECT_EQ(editor->getHeight(), 312);
     EXPECT_EQ(editor->contentRoot.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
+    // The render thread only paints the background layouts: their bounds are set here, before any frame.
+    EXPECT_EQ(editor->backgroundLayout.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
+    EXPECT_EQ(editor->advancedBackgroundLayout.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
     EXPECT_FALSE(editor->presetView->isVisible());
     EXPECT_FALSE(editor->modalViewer->isVisible());
     EXPECT_FALSE(editor->advancedPane.isVisible());
@@ -196,18 +202,150 @@ TEST_F(EditorWindow, TeardownDisarmsMidiLearnAndDetachesTheNotices)
     EXPECT_FALSE(processor->renderRing.isAttached());
 }
 
+// Arm learning, focus a control, move a controller: the audio thread maps it to that control's parameter.
+TEST_F(EditorWindow, MidiLearnMapsTheNextControllerToTheFocusedControl)
+{
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+    open();
+    const auto block = [this](std::initializer_list<juce::MidiMessage> messages) {
+        juce::AudioBuffer<float> buffer(2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        for (const auto& message : messages)
+            midi.addEvent(message, 0);
+        processor->processBlock(buffer, midi);
+    };
+
+    editor->toggleMidiLearnOverlay();
+    editor->globalFocusChanged(editor->controls[2].get());
+    EXPECT_EQ(processor->focusedControlIndex.load(), 2);
+    EXPECT_EQ(processor->midiLearnTarget.load(), 2);
+    block({ juce::MidiMessage::controllerEvent(1, 7, 100) });
+    EXPECT_EQ(processor->midiMap, (juce::TKQMidiMap { { { juce::controllerMessage, 7 }, 2u } }));
+
+    // With the focus on nothing of the window there is nothing to learn to.
+    editor->globalFocusChanged(nullptr);
+    EXPECT_EQ(processor->midiLearnTarget.load(), -1);
+    block({ juce::MidiMessage::controllerEvent(1, 8, 100) });
+    EXPECT_EQ(processor->midiMap.size(), 1u);
+}
+
 TEST_F(EditorWindow, ASecondWindowSharesTheDrawingAndRereadsTheState)
 {
     open();
     ASSERT_NE(processor->drawingData, nullptr);
     const auto drawing = *processor->drawingData;
     processor->pluginState.setParameterLockStates({ false, false, true, false, false });
+    const juce::TKQMidiMap map { { { juce::controllerMessage, 7 }, 1u }, { { juce::noteMessage, 60 }, 4u } };
+    processor->pluginState.setMidiMap(map);
+    TKQUserPrefs().granularity.set(TKQUserPrefs::Granularity::coarse);
     editor.reset();
 
     open();
     EXPECT_EQ(*processor->drawingData, drawing);
     EXPECT_TRUE(editor->controls[2]->isLocked());
     EXPECT_FALSE(editor->controls[1]->isLocked());
+    EXPECT_EQ(editor->midiMap, map);
+    EXPECT_EQ(editor->prefs.granularity.getValue(), TKQUserPrefs::Granularity::coarse);
+    for (auto& control : editor->controls)
+        EXPECT_EQ(control->coarseGranularity.load(), 1);
+}
+
+TEST_F(EditorWindow, AStateThatOnlyHasTheOlderPaneAttributeStillOpensClosed)
+{
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->pluginState.setAttribute("AdvancedPaneIsOpen", "1");
+    ASSERT_EQ(processor->pluginState.copyElement()->hasAttribute("AdvancedPaneOpen"), false);
+
+    open();
+    EXPECT_FALSE(editor->advancedPaneOpen);
+    EXPECT_FALSE(editor->advancedPane.isVisible());
+    const auto state = processor->pluginState.copyElement();
+    EXPECT_EQ(state->getStringAttribute("AdvancedPaneOpen"), "0");
+    EXPECT_EQ(state->getStringAttribute("AdvancedPaneIsOpen"), "0");
+}
+
+// A host window that gives its editor at most 600 x 400, whatever the editor asks for.
+struct SizeCappingHost : juce::Component
+{
+    void childBoundsChanged(juce::Component* child) override
+    {
+        if (child->getWidth() > 600 || child->getHeight() > 400)
+            child->setSize(std::min(child->getWidth(), 600), std::min(child->getHeight(), 400));
+    }
+};
+
+TEST_F(EditorWindow, AHostThatAltersTheSizeDecidesTheScaleAndThePreferenceStays)
+{
+    open();
+    SizeCappingHost host;
+    host.setSize(1000, 800);
+    host.addAndMakeVisible(*editor);
+    processor->pluginState.setAttribute("AdvancedPaneOpen", "1");
+
+    editor->setUIScalePercent(200.0f);
+    EXPECT_EQ(editor->getWidth(), 600);
+    EXPECT_EQ(editor->getHeight(), 400);
+    EXPECT_EQ(editor->uiScale.load(), 600.0f / 453.0f);
+    EXPECT_EQ(editor->requestedSize[0], 600);
+    EXPECT_EQ(editor->requestedSize[1], 400);
+    EXPECT_EQ(editor->contentRoot.getTransform(), juce::AffineTransform::scale(600.0f / 453.0f));
+    EXPECT_EQ(editor->sketchHost.uiScale.load(), 600.0f / 453.0f);
+    EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 100) << "a size the host refused is not stored";
+    EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), 100);
+
+    // Re-applying a stored size the host refuses leaves the pane state as it was.
+    editor->prefs.uiScale.set(200);
+    editor->setAdvancedPaneOpen(false, true);
+    EXPECT_FALSE(editor->advancedPaneOpen);
+    EXPECT_EQ(processor->pluginState.copyElement()->getStringAttribute("AdvancedPaneOpen"), "1");
+
+    // A size within the host's limits is taken and stored.
+    editor->setUIScalePercent(120.0f);
+    EXPECT_EQ(editor->getWidth(), 543);
+    EXPECT_EQ(editor->getHeight(), 373);
+    EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 120);
+    host.removeChildComponent(editor.get());
+}
+
+// A host change between two ticks reaches the sketch once, as the new value and the one the window
+// showed before.
+TEST_F(EditorWindow, AHostChangeIsShownAtTheNextTickOnceWithThePreviousValueShown)
+{
+    open();
+    auto* bitDepth = processor->parameters[1];
+    const auto sketchPair = [this] {
+        const uint64_t pair = editor->sketchHost.parameterValues[1].load();
+        const auto low = static_cast<uint32_t>(pair);
+        const auto high = static_cast<uint32_t>(pair >> 32);
+        float value = 0.0f;
+        float previous = 0.0f;
+        std::memcpy(&value, &low, sizeof value);
+        std::memcpy(&previous, &high, sizeof previous);
+        return std::pair { value, previous };
+    };
+    editor->timerCallback();
+    const float shown = bitDepth->getValue();
+    editor->sketchHost.parameterValuesChanged.store(false);
+
+    const float steps[] { 2.0f, 5.0f, 0.0f };
+    float before = shown;
+    for (const float plain : steps)
+    {
+        SCOPED_TRACE(plain);
+        bitDepth->setValueNotifyingHost(plain / maxima[1]);
+        EXPECT_EQ(sketchPair().first, before) << "nothing is shown before the tick";
+        editor->timerCallback();
+        EXPECT_EQ(sketchPair(), std::pair(bitDepth->getValue(), before));
+        EXPECT_TRUE(editor->sketchHost.parameterValuesChanged.exchange(false));
+        EXPECT_EQ(editor->controls[1]->getPainter()->pending().value, bitDepth->getValue());
+
+        editor->timerCallback();
+        EXPECT_FALSE(editor->sketchHost.parameterValuesChanged.load()) << "shown once";
+        before = bitDepth->getValue();
+    }
 }
 
 TEST_F(EditorWindow, ValuesDimTheControlsAndDisableTheSketchElementsTheyGovern)

@@ -1,20 +1,14 @@
 #include "ui/editor/TKQControlFocusTraverser.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
 
 #include "ui/controls/TKQControl.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-
-namespace juce
-{
-// JUCE's own step of its message loop (the loops that run it are left out of this build).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -105,20 +99,6 @@ struct FocusTraverserWindow : ::testing::Test
     }
 
     void TearDown() override { editor.removeFromDesktop(); }
-
-    template <typename Condition>
-    bool waitUntil(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                juce::Thread::sleep(1);
-        }
-        return true;
-    }
 
     juce::Component* next(juce::Component* from) { return traverser.getNextComponent(from); }
     juce::Component* previous(juce::Component* from) { return traverser.getPreviousComponent(from); }

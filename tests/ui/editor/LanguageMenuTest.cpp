@@ -1,6 +1,6 @@
 #include "ui/editor/TKQLanguageMenu.h"
 
-#include "MenuEntries.h"
+#include "MenuListing.h"
 #include "product/ProductDefinition.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +43,10 @@ TEST(LanguageMenu, OffersTheProductLanguagesInOrderAndTicksTheShownOne)
     // Hebrew has a name but is not offered, so nothing is ticked for it.
     for (const Language shown : { English, Japanese, ChineseTraditional, Hebrew })
     {
-        std::vector<MenuEntry> expected;
+        std::vector<std::string> expected;
         for (size_t i = 0; i < order.size(); ++i)
-            expected.push_back(item(getNativeName(order[i]).toStdString(), ids[i], order[i] == shown));
-        EXPECT_EQ(entriesOf(buildLanguageMenu(offeredLanguages, shown)), expected) << shown;
+            expected.push_back(std::to_string(ids[i]) + " " + getNativeName(order[i]).toStdString()
+                               + (order[i] == shown ? " (ticked)" : ""));
+        EXPECT_EQ(menuListing(buildLanguageMenu(offeredLanguages, shown)), expected) << shown;
     }
 }

@@ -44,3 +44,10 @@ inline const juce::PopupMenu* subMenuNamed(const juce::PopupMenu& menu, const ju
             return it.getItem().subMenu.get();
     return nullptr;
 }
+
+// The listing of the submenu of the item with this text; empty when there is none.
+inline std::vector<std::string> subMenuListing(const juce::PopupMenu& menu, const juce::String& text)
+{
+    const juce::PopupMenu* sub = subMenuNamed(menu, text);
+    return sub != nullptr ? menuListing(*sub) : std::vector<std::string> {};
+}

@@ -1,6 +1,6 @@
 #include "ui/editor/TKQPreferencesMenu.h"
 
-#include "MenuEntries.h"
+#include "MenuListing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@ namespace
 {
 using Prefs = TKQUserPrefs::Prefs;
 using OS = juce::SystemStats::OperatingSystemType;
+using Lines = std::vector<std::string>;
 
 // Preferences of a new user, in a configuration folder of the test's own.
 class PreferencesMenu : public ::testing::Test
@@ -68,23 +69,23 @@ TEST(PreferencesMenuDarkMode, TheSystemsThatHaveADarkModeOfTheirOwn)
 TEST_F(PreferencesMenu, TopLevelIsSortedByTitleWithTheTogglesTickedWhenOn)
 {
     prefs->metering.set(TKQUserPrefs::Metering::disabled);
-    const std::vector<MenuEntry> withSubmenu {
-        submenuTitled("Control Granularity"),
-        submenuTitled("Dark Mode"),
-        item("Enable Hover Markers", 153, true),
-        item("Enable Metering", 91, false),
-        item("Enable Scroll Input", 105, true),
-        item("Enable Tooltips", 120, true),
-        submenuTitled("GPU Acceleration"),
-        submenuTitled("Keyboard Focus"),
-        submenuTitled("Window Size"),
+    const Lines withSubmenu {
+        "Control Granularity >",
+        "Dark Mode >",
+        "153 Enable Hover Markers (ticked)",
+        "91 Enable Metering",
+        "105 Enable Scroll Input (ticked)",
+        "120 Enable Tooltips (ticked)",
+        "GPU Acceleration >",
+        "Keyboard Focus >",
+        "Window Size >",
     };
-    EXPECT_EQ(entriesOf(menu(true)), withSubmenu);
+    EXPECT_EQ(menuListing(menu(true)), withSubmenu);
 
     // Without a system dark mode the switch sorts between the granularity and the other toggles.
     auto withSwitch = withSubmenu;
-    withSwitch[1] = item("Enable Dark Mode", 352, false);
-    EXPECT_EQ(entriesOf(menu(false)), withSwitch);
+    withSwitch[1] = "352 Enable Dark Mode";
+    EXPECT_EQ(menuListing(menu(false)), withSwitch);
 }
 
 TEST_F(PreferencesMenu, SubmenusNameTheValuesAndTickTheCurrentOne)
@@ -95,42 +96,35 @@ TEST_F(PreferencesMenu, SubmenusNameTheValuesAndTickTheCurrentOne)
     prefs->uiScale.set(140);
     const juce::PopupMenu m = menu();
 
-    EXPECT_EQ(submenuEntries(m, "Control Granularity"),
-              (std::vector<MenuEntry> { item("Standard", 136), item("Coarse", 154, true) }));
-    EXPECT_EQ(submenuEntries(m, "Keyboard Focus"),
-              (std::vector<MenuEntry> { item("Single-Click", 78), item("Double-Click", 92, true) }));
-    EXPECT_EQ(submenuEntries(m, "Dark Mode"),
-              (std::vector<MenuEntry> { item("Off", 325), item("On", 352, true), item("Auto", 380) }));
-    EXPECT_EQ(submenuEntries(m, "GPU Acceleration"),
-              (std::vector<MenuEntry> { item("Enabled", 436, true), item("Reduced", 406) }));
-    EXPECT_EQ(submenuEntries(m, "Window Size"),
-              (std::vector<MenuEntry> { item("Small (0.8x)", 171), item("Standard (1.0x)", 190),
-                                        item("Large (1.2x)", 210), item("Extra Large (1.4x)", 231, true),
-                                        item("XXL (2.0x)", 253) }));
+    EXPECT_EQ(subMenuListing(m, "Control Granularity"), (Lines { "136 Standard", "154 Coarse (ticked)" }));
+    EXPECT_EQ(subMenuListing(m, "Keyboard Focus"), (Lines { "78 Single-Click", "92 Double-Click (ticked)" }));
+    EXPECT_EQ(subMenuListing(m, "Dark Mode"), (Lines { "325 Off", "352 On (ticked)", "380 Auto" }));
+    EXPECT_EQ(subMenuListing(m, "GPU Acceleration"), (Lines { "436 Enabled (ticked)", "406 Reduced" }));
+    EXPECT_EQ(subMenuListing(m, "Window Size"), (Lines { "171 Small (0.8x)", "190 Standard (1.0x)", "210 Large (1.2x)",
+                                                         "231 Extra Large (1.4x) (ticked)", "253 XXL (2.0x)" }));
 }
 
 TEST_F(PreferencesMenu, TheDarkModeSwitchIsTickedOnlyWhenOnAndChoosingItFlipsIt)
 {
     // Auto is not "on": the switch turns it on.
-    const std::pair<TKQUserPrefs::DarkMode, MenuEntry> rows[] = {
-        { TKQUserPrefs::DarkMode::off, item("Enable Dark Mode", 352, false) },
-        { TKQUserPrefs::DarkMode::on, item("Enable Dark Mode", 325, true) },
-        { TKQUserPrefs::DarkMode::automatic, item("Enable Dark Mode", 352, false) },
+    const std::pair<TKQUserPrefs::DarkMode, std::string> rows[] = {
+        { TKQUserPrefs::DarkMode::off, "352 Enable Dark Mode" },
+        { TKQUserPrefs::DarkMode::on, "325 Enable Dark Mode (ticked)" },
+        { TKQUserPrefs::DarkMode::automatic, "352 Enable Dark Mode" },
     };
     for (const auto& [mode, expected] : rows)
     {
         prefs->darkMode.set(mode);
-        EXPECT_EQ(entriesOf(menu(false))[1], expected) << static_cast<int>(mode);
+        EXPECT_EQ(menuListing(menu(false))[1], expected) << static_cast<int>(mode);
     }
 }
 
 TEST_F(PreferencesMenu, ASizeSetSomeOtherWayIsShownDisabledAfterTheChoices)
 {
     prefs->uiScale.set(130);
-    EXPECT_EQ(submenuEntries(menu(), "Window Size"),
-              (std::vector<MenuEntry> { item("Small (0.8x)", 171), item("Standard (1.0x)", 190),
-                                        item("Large (1.2x)", 210), item("Extra Large (1.4x)", 231),
-                                        item("XXL (2.0x)", 253), separator(), item("Custom (1.3x)", -1, true, false) }));
+    EXPECT_EQ(subMenuListing(menu(), "Window Size"),
+              (Lines { "171 Small (0.8x)", "190 Standard (1.0x)", "210 Large (1.2x)", "231 Extra Large (1.4x)",
+                       "253 XXL (2.0x)", "---", "-1 Custom (1.3x) (off) (ticked)" }));
 }
 
 TEST_F(PreferencesMenu, AGpuChoiceThatDiffersFromTheOpenWindowSaysItNeedsANewOne)
@@ -140,19 +134,19 @@ TEST_F(PreferencesMenu, AGpuChoiceThatDiffersFromTheOpenWindowSaysItNeedsANewOne
         TKQUserPrefs::GPUAcceleration stored;
         int32_t inForce;
         bool allowed;
-        std::vector<MenuEntry> expected;
+        Lines expected;
     };
     const Row rows[] = {
-        { TKQUserPrefs::GPUAcceleration::enabled, 1, true, { item("Enabled", 436, true), item("Reduced", 406) } },
-        { TKQUserPrefs::GPUAcceleration::reduced, 1, true, { item("Enabled", 436), item("Reduced (Reopen to Update)", 406, true) } },
-        { TKQUserPrefs::GPUAcceleration::enabled, 0, true, { item("Enabled (Reopen to Update)", 436, true), item("Reduced", 406) } },
-        { TKQUserPrefs::GPUAcceleration::reduced, 0, true, { item("Enabled", 436), item("Reduced", 406, true) } },
-        { TKQUserPrefs::GPUAcceleration::reduced, 0, false, { item("Enabled", 436, false, false), item("Reduced", 406, true) } },
+        { TKQUserPrefs::GPUAcceleration::enabled, 1, true, { "436 Enabled (ticked)", "406 Reduced" } },
+        { TKQUserPrefs::GPUAcceleration::reduced, 1, true, { "436 Enabled", "406 Reduced (Reopen to Update) (ticked)" } },
+        { TKQUserPrefs::GPUAcceleration::enabled, 0, true, { "436 Enabled (Reopen to Update) (ticked)", "406 Reduced" } },
+        { TKQUserPrefs::GPUAcceleration::reduced, 0, true, { "436 Enabled", "406 Reduced (ticked)" } },
+        { TKQUserPrefs::GPUAcceleration::reduced, 0, false, { "436 Enabled (off)", "406 Reduced (ticked)" } },
     };
     for (const Row& row : rows)
     {
         prefs->gpuAcceleration.set(row.stored);
-        EXPECT_EQ(submenuEntries(buildPreferencesMenu(*prefs, true, row.inForce, row.allowed), "GPU Acceleration"), row.expected)
+        EXPECT_EQ(subMenuListing(buildPreferencesMenu(*prefs, true, row.inForce, row.allowed), "GPU Acceleration"), row.expected)
             << static_cast<int>(row.stored) << " in force " << row.inForce;
     }
 }
@@ -161,11 +155,11 @@ TEST_F(PreferencesMenu, APreferenceMissingFromTheMapGivesAnEmptyTitleThatSortsFi
 {
     prefs->prefsById.erase(Prefs::Tooltips);
     prefs->prefsById.erase(Prefs::Granularity);
-    const auto entries = entriesOf(menu());
-    ASSERT_EQ(entries.size(), 9u);
+    const Lines lines = menuListing(menu());
+    ASSERT_EQ(lines.size(), 9u);
     // Stable order among equal titles: granularity was built before the tooltips toggle.
-    EXPECT_EQ(entries[0], submenuTitled(""));
-    EXPECT_EQ(entries[1], item("", 120, true));
-    EXPECT_EQ(entries[2], submenuTitled("Dark Mode"));
-    EXPECT_EQ(submenuEntries(menu(), ""), (std::vector<MenuEntry> { item("", 136, true), item("", 154) }));
+    EXPECT_EQ(lines[0], " >");
+    EXPECT_EQ(lines[1], "120  (ticked)");
+    EXPECT_EQ(lines[2], "Dark Mode >");
+    EXPECT_EQ(subMenuListing(menu(), ""), (Lines { "136  (ticked)", "154 " }));
 }
