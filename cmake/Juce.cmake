@@ -33,6 +33,11 @@ target_compile_definitions(qvn_juce PRIVATE
     JucePlugin_Enable_ARA=0
     JucePlugin_Name="${QVN_PLUGIN_NAME}")
 
+# No JUCE splash screen (JUCE is used under the GPL v3 here, which allows turning it off). The
+# editor draws through OpenGL without component painting, so the splash was never drawn: it never
+# faded either, and its invisible logo area took the clicks on the bottom-right corner.
+target_compile_definitions(qvn_juce PRIVATE JUCE_DISPLAY_SPLASH_SCREEN=0)
+
 # Plug-in hosting for our headless host in tools/, compiled into the same modules instead of a
 # second copy of JUCE. JUCE supports a plug-in that can also host: its VST3 wrapper then takes the
 # SDK's headers only. The hosting code (lilv among it) stays hidden inside the plug-in binary, so it

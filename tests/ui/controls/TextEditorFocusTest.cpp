@@ -1,6 +1,7 @@
 #include "ui/controls/TKQTextEditor.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/XClipboardRead.h"
 #include "e2e/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
@@ -93,14 +94,6 @@ TEST_F(TextEditorFocus, ReadOnlyFieldSelectsAllOnFocusAndCopiesToTheClipboard)
     const int command = juce::ModifierKeys::commandModifier;
     EXPECT_TRUE(url.keyPressed(juce::KeyPress('A', juce::ModifierKeys(command), 'a')));
     EXPECT_TRUE(url.keyPressed(juce::KeyPress('C', juce::ModifierKeys(command), 'c')));
-
-    juce::ChildProcess xclip;
-    ASSERT_TRUE(xclip.start(juce::StringArray { "xclip", "-selection", "clipboard", "-o" }));
-    // This process owns the selection, so it must keep answering X while xclip asks.
-    const bool ended = waitUntil([&xclip] { return !xclip.isRunning(); });
-    if (!ended)
-        xclip.kill();
-    ASSERT_TRUE(ended) << "xclip did not end";
-    EXPECT_EQ(xclip.readAllProcessOutput(), url.text);
+    EXPECT_EQ(readClipboardAsAnotherClient(), url.text);
 }
 } // namespace

@@ -141,12 +141,9 @@ TEST_F(EditorWindow, ConstructionPlacesEveryControlAndOpensClosed)
         EXPECT_TRUE(control->isVisible());
     }
 
-    // The content root is the window's only child of ours (JUCE's base adds its splash screen).
-    std::vector<juce::Component*> ours;
-    for (auto* child : editor->getChildren())
-        if (dynamic_cast<juce::JUCESplashScreen*>(child) == nullptr)
-            ours.push_back(child);
-    EXPECT_EQ(ours, std::vector<juce::Component*> { &editor->contentRoot });
+    // The content root is the window's only child: no JUCE splash screen over the bottom-right corner,
+    // where it would take the clicks meant for the zoom buttons.
+    EXPECT_EQ(editor->getChildren(), juce::Array<juce::Component*> { &editor->contentRoot });
     EXPECT_EQ(editor->getWidth(), 453);
     EXPECT_EQ(editor->getHeight(), 312);
     EXPECT_EQ(editor->contentRoot.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));

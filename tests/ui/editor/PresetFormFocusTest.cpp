@@ -1,6 +1,7 @@
 #include "PresetFormFixture.h"
 
 #include "e2e/BareXServer.h"
+#include "e2e/XClipboardRead.h"
 #include "e2e/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
@@ -84,15 +85,7 @@ TEST_F(PresetFormFocus, TabWalksTheFormAndTheUrlReachesTheClipboard)
     EXPECT_TRUE(press(juce::KeyPress('C', juce::ModifierKeys(command), 'c')));
     press(juce::KeyPress('x', 0, 'x'));
     EXPECT_EQ(urlEditor.text, url);
-
-    juce::ChildProcess xclip;
-    ASSERT_TRUE(xclip.start(juce::StringArray { "xclip", "-selection", "clipboard", "-o" }));
-    // This process owns the selection, so it must keep answering X while xclip asks.
-    const bool ended = waitUntil([&xclip] { return !xclip.isRunning(); });
-    if (!ended)
-        xclip.kill();
-    ASSERT_TRUE(ended) << "xclip did not end";
-    EXPECT_EQ(xclip.readAllProcessOutput(), url);
+    EXPECT_EQ(readClipboardAsAnotherClient(), url);
 }
 
 // Typed into the focused name field, a name and Return (here with Shift) save the preset and close.
