@@ -31,6 +31,10 @@ CONTROLS_AREA = (0, 0, 391, 260)
 BIT_DEPTH_VALUE = (95, 18, 100, 29)
 WORDMARK = (30, 300)
 PRESET_NAME = (193, 275)  # the middle of the preset name in the main toolbar
+# The browser's toolbar: "+" (a new preset: the Save form) at its left, the close button at its right.
+BROWSER_NEW, BROWSER_CLOSE = (12, 12), (379, 12)
+FORM_CANCEL = (269, 251)  # the Save form's Cancel button
+SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
 # Points of plain artwork in each theme: the panel under the Dither row's name, the main toolbar band.
 THEME_POINTS = [(30, 120), (40, 266)]
 # Pixels of a shot allowed to differ from its golden beyond the per-channel fuzz.
@@ -38,7 +42,7 @@ GOLDEN_TOLERANCE = 0.004
 # What the editor on main shows. A check of a capability listed here fails when its condition does not
 # come; any other is reported as skipped, so a check can land before the editor shows what it checks.
 # Add a capability once main shows it.
-SHOWN = {"artwork", "golden", "focus", "theme", "theme-change", "old-gl-background"}
+SHOWN = {"artwork", "golden", "focus", "browser", "forms", "theme", "theme-change", "old-gl-background"}
 
 
 class NoEditor(Skip):
@@ -207,8 +211,10 @@ class Runner:
         # A click on the banner's wordmark gives the editor the keyboard focus (JUCE gives it to the window).
         xsession.click(gl.x + WORDMARK[0], gl.y + WORDMARK[1])
         xsession.click(1, 1)  # the pointer away from the window: no hover markers
-        self.tab_walk(app, app.shot())
-        self.preset_browser(app, app.shot())
+        unfocused = app.shot()
+        self.tab_walk(app, unfocused)
+        # A click ends the keyboard focus's marker, so the browser's checks compare with the unfocused window.
+        self.preset_browser(app, unfocused)
 
     def tab_walk(self, app, baseline):
         regions = [region_of(baseline, rect) for _, rect in FOCUS_ORDER]
@@ -225,11 +231,38 @@ class Runner:
                 return
 
     def preset_browser(self, app, baseline):
-        before = region_of(baseline, CONTROLS_AREA)
-        xsession.click(app.gl.x + PRESET_NAME[0], app.gl.y + PRESET_NAME[1])
-        self.expect("browser", "the preset button opens the browser over the controls",
-                    lambda: fraction_changed(before, region_of(app.shot(), CONTROLS_AREA)) > 0.3, 5)
-        xsession.click(1, 1)
+        """The preset name opens the browser over the controls; its "+" opens the Save form over everything;
+        Cancel goes back to the browser and the browser's close button back to the controls."""
+        def click(point):
+            xsession.click(app.gl.x + point[0], app.gl.y + point[1])
+            xsession.click(1, 1)  # the pointer away from the window: no hover markers
+
+        def changed(rect, reference, at_least):
+            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) > at_least
+
+        def same(reference, rect=(0, 0, WIDTH, HEIGHT)):
+            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) < 0.002
+
+        # The browser's panel is nearly the colour of the controls' panel: about 30 % of the area differs.
+        click(PRESET_NAME)
+        if not self.expect("browser", "the preset name opens the browser over the controls",
+                           changed(CONTROLS_AREA, baseline, 0.2), 5):
+            return
+        if not self.expect("browser", "the sidebar stays uncovered by the browser", same(baseline, SIDEBAR), 5):
+            return
+        browser = app.shot()
+
+        click(BROWSER_NEW)
+        if not (self.expect("forms", "the browser's + opens the Save form over the browser",
+                            changed(CONTROLS_AREA, browser, 0.5), 5)
+                and self.expect("forms", "the form's backdrop covers the whole window",
+                                changed(SIDEBAR, browser, 0.5), 5)):
+            return
+        click(FORM_CANCEL)
+        if not self.expect("forms", "Cancel closes the form back to the browser", same(browser), 5):
+            return
+        click(BROWSER_CLOSE)
+        self.expect("browser", "the browser's close button shows the controls again", same(baseline, CONTROLS_AREA), 5)
 
     def scaled_window(self, sandbox, env):
         sandbox.write_preferences("com.quorvane.0093", {"UIScale": 200})
