@@ -35,6 +35,8 @@ PRESET_NAME = (193, 275)  # the middle of the preset name in the main toolbar
 BROWSER_NEW, BROWSER_CLOSE = (12, 12), (379, 12)
 FORM_CANCEL = (269, 251)  # the Save form's Cancel button
 SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
+ZOOM_IN = (375, 300)  # the banner's zoom-in button
+ZOOMED_PERCENT = 120  # the next window size the Standalone offers above 100 %
 # Points of plain artwork in each theme: the panel under the Dither row's name, the main toolbar band.
 THEME_POINTS = [(30, 120), (40, 266)]
 # Pixels of a shot allowed to differ from its golden beyond the per-channel fuzz.
@@ -42,7 +44,7 @@ GOLDEN_TOLERANCE = 0.004
 # What the editor on main shows. A check of a capability listed here fails when its condition does not
 # come; any other is reported as skipped, so a check can land before the editor shows what it checks.
 # Add a capability once main shows it.
-SHOWN = {"artwork", "golden", "focus", "browser", "forms", "theme", "theme-change", "old-gl-background"}
+SHOWN = {"artwork", "golden", "focus", "browser", "forms", "zoom", "theme", "theme-change", "old-gl-background"}
 
 
 class NoEditor(Skip):
@@ -124,6 +126,8 @@ class Runner:
         self._started = []
         self.app = None
         self.no_editor = False
+        # The settled window opened at ZOOMED_PERCENT: what a zoom to that size must draw.
+        self.zoomed_reference = None
 
     def check(self, what, ok, detail=""):
         (self.passes if ok else self.failures).append(what)
@@ -272,6 +276,43 @@ class Runner:
                    f"{gl.width} x {gl.height}")
         self.expect("artwork", "the first frame at 200 % shows the artwork", lambda: shows_artwork(app), 15, 0.25)
 
+    def zoom_reference(self, sandbox, env):
+        sandbox.write_preferences("com.quorvane.0093", {"UIScale": ZOOMED_PERCENT})
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+        if self.expect("artwork", f"the first frame at {ZOOMED_PERCENT} % shows the artwork",
+                       lambda: shows_artwork(app), 15, 0.25):
+            self.zoomed_reference = settled_shot(app)
+
+    def zoom_in(self, sandbox, env):
+        """The banner's zoom-in button resizes the open window, which then draws as one opened at that size."""
+        reference = self.zoomed_reference
+        if reference is None:
+            raise Skip(f"no window opened at {ZOOMED_PERCENT} % to compare with")
+        app = self.start(sandbox, **env)
+        gl = app.wait_for_editor()
+        if not self.expect("artwork", "the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+            return
+        xsession.click(gl.x + ZOOM_IN[0], gl.y + ZOOM_IN[1])
+        xsession.click(1, 1)
+
+        def resized():
+            # The window grows and moves: its new place is needed for the shots and the close button.
+            app.wait_for_window()
+            app.gl = next((c for c in xsession.unnamed_children(app.window.id)
+                           if (c.width, c.height) == (reference.width, reference.height)), None)
+            return app.gl
+
+        if not self.expect("zoom", f"the zoom-in button gives the {reference.width} x {reference.height} window",
+                           resized, 10):
+            return
+        reference_png = os.path.join(self.artifacts, "standalone-zoom-reference.png")
+        reference.save_png(reference_png)
+        allowed = int(reference.width * reference.height * GOLDEN_TOLERANCE)
+        self.expect("zoom-redraw", f"the zoomed window draws as one opened at {ZOOMED_PERCENT} %",
+                    lambda: xsession.differing_pixels(reference_png, app.shot(), self.artifacts,
+                                                      "standalone-zoomed") <= allowed, 5, 0.5)
+
     def dark_theme(self, sandbox, env):
         theme = xsession.ThemeSettings("Adwaita-dark", sandbox.home)
         self._started.append(theme.process)
@@ -304,6 +345,18 @@ class Runner:
         # The caller closes the window: a clean exit shows that nothing crashed on the way.
 
 
+def settled_shot(app, timeout=10):
+    """A shot equal to the one taken half a second before: the window has stopped changing."""
+    shots = [app.shot()]
+
+    def settled():
+        shots.append(app.shot())
+        return shots[-1].pixels == shots[-2].pixels
+
+    wait_for("the window to stop changing", settled, timeout, interval=0.5, alive=app.process)
+    return shots[-1]
+
+
 def shows_artwork(app):
     """More than a cleared surface in the GL window."""
     return app.shot().distinct_colours() > 20
@@ -319,6 +372,8 @@ def main():
         print("skipped: " + runner.skips[0])
         return xsession.SKIPPED
     runner.run("UI scale 200", runner.scaled_window)
+    runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)
+    runner.run("zoom in", runner.zoom_in)
     runner.run("dark theme", runner.dark_theme)
     runner.run("GL below 3.2", runner.old_gl)
     for skip in runner.skips:
