@@ -10,6 +10,7 @@ at all the script exits 77 (skipped for CTest). QVN_UPDATE_GOLDENS=1 rewrites th
 """
 
 import os
+import subprocess
 import sys
 import traceback
 
@@ -36,6 +37,8 @@ BROWSER_NEW, BROWSER_CLOSE = (12, 12), (379, 12)
 FORM_CANCEL = (269, 251)  # the Save form's Cancel button
 SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
 ZOOM_IN = (375, 300)  # the banner's zoom-in button
+SETTINGS_URL = (152, 300)  # the banner's Settings URL button: Command-click (Ctrl here) copies the address
+SETTINGS_URL_PREFIX = "https://www.quorvane.com/tessaline/"
 ZOOMED_PERCENT = 120  # the next window size the Standalone offers above 100 %
 # Points of plain artwork in each theme: the panel under the Dither row's name, the main toolbar band.
 THEME_POINTS = [(30, 120), (40, 266)]
@@ -44,7 +47,7 @@ GOLDEN_TOLERANCE = 0.004
 # What the editor on main shows. A check of a capability listed here fails when its condition does not
 # come; any other is reported as skipped, so a check can land before the editor shows what it checks.
 # Add a capability once main shows it.
-SHOWN = {"artwork", "golden", "focus", "browser", "forms", "zoom", "theme", "theme-change", "old-gl-background"}
+SHOWN = {"artwork", "golden", "focus", "browser", "forms", "clipboard", "zoom", "theme", "theme-change", "old-gl-background"}
 
 
 class NoEditor(Skip):
@@ -219,6 +222,7 @@ class Runner:
         self.tab_walk(app, unfocused)
         # A click ends the keyboard focus's marker, so the browser's checks compare with the unfocused window.
         self.preset_browser(app, unfocused)
+        self.settings_url_copy(app)
 
     def tab_walk(self, app, baseline):
         regions = [region_of(baseline, rect) for _, rect in FOCUS_ORDER]
@@ -267,6 +271,21 @@ class Runner:
             return
         click(BROWSER_CLOSE)
         self.expect("browser", "the browser's close button shows the controls again", same(baseline, CONTROLS_AREA), 5)
+
+    def settings_url_copy(self, app):
+        """Ctrl-click on the Settings URL button puts the settings' address on the X clipboard, and the
+        Standalone answers another client asking for it."""
+        xsession.click(app.gl.x + SETTINGS_URL[0], app.gl.y + SETTINGS_URL[1], modifier="ctrl")
+        xsession.click(1, 1)
+        if not self.expect("clipboard", "Ctrl-click on the Settings URL button takes the clipboard",
+                           lambda: xsession.selection_owned("CLIPBOARD"), 5):
+            return
+        try:
+            text = xsession.read_clipboard()
+        except subprocess.TimeoutExpired:
+            text = "<xclip got no answer>"
+        self.check("another client reads the settings' address from the clipboard", text.startswith(SETTINGS_URL_PREFIX),
+                   repr(text))
 
     def scaled_window(self, sandbox, env):
         sandbox.write_preferences("com.quorvane.0093", {"UIScale": 200})

@@ -210,8 +210,18 @@ def focus_and_key(wid, *keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True, timeout=10)
 
 
-def click(x, y, button=1):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True, timeout=10)
+def click(x, y, button=1, modifier=None):
+    """A click at (x, y); modifier ("ctrl", "alt", ...) is held down around it."""
+    held = ["keydown", modifier] if modifier else []
+    released = ["keyup", modifier] if modifier else []
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)] + held + ["click", str(button)] + released, check=True,
+                   timeout=10)
+
+
+def read_clipboard(timeout=10.0):
+    """The CLIPBOARD selection as another client (xclip) reads it: it waits for the owner's answer."""
+    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True, timeout=timeout)
+    return result.stdout if result.returncode == 0 else "<xclip: " + result.stderr.strip() + ">"
 
 
 class Shot:
