@@ -347,7 +347,15 @@ class Runner:
 
         self.expect("theme", "a dark system theme opens the editor dark", lambda: theme_is(True), 10)
         theme.change("Adwaita")
-        self.expect("theme-change", "a light system theme recolours the open window", lambda: theme_is(False), 10)
+        if not self.expect("theme-change", "a light system theme recolours the open window", lambda: theme_is(False), 10):
+            # Which way it failed: JUCE reads X events only when its socket is readable, so a settings change
+            # left in Xlib's queue waits for the next event; one unrelated event shows whether that was it.
+            xsession.nudge_window(app.window.id)
+            try:
+                wait_for("the light theme after an unrelated X event", lambda: theme_is(False), 3, alive=app.process)
+                print("   the window turned light after an unrelated X event: the change waited in Xlib's queue")
+            except AssertionError:
+                print("   the window stayed dark after an unrelated X event too: the change was not waiting in Xlib's queue")
 
     def old_gl(self, sandbox, env):
         app = self.start(sandbox, MESA_GL_VERSION_OVERRIDE="3.0", MESA_GLSL_VERSION_OVERRIDE="130", **env)

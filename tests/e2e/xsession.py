@@ -218,6 +218,12 @@ def click(x, y, button=1, modifier=None):
                    timeout=10)
 
 
+def nudge_window(wid):
+    """Sets a property on wid: the owning process gets a PropertyNotify, a fresh X event on its socket."""
+    subprocess.run(["xprop", "-id", str(wid), "-f", "_QVN_NUDGE", "8s", "-set", "_QVN_NUDGE", "1"], check=True,
+                   timeout=10)
+
+
 def read_clipboard(timeout=10.0):
     """The CLIPBOARD selection as another client (xclip) reads it: it waits for the owner's answer."""
     result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True, timeout=timeout)
