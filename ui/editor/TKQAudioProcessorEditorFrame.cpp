@@ -229,9 +229,10 @@ void TKQAudioProcessorEditor::publishFrame(bool somethingNew)
     const bool metersMoved = pushes != meterPushesSeen;
     meterPushesSeen = pushes;
 
+    // Settings the sketch has not taken wait while a form covers it (the render loop leaves the sketch alone).
     somethingNew = somethingNew || nodesChanged || metersMoved || anyLayerDirty(publishedNodes)
-                   || processor.renderRing.hasPending() || sketchHost.hasPendingState() || layoutDirty.load()
-                   || glState.load() != 2;
+                   || processor.renderRing.hasPending() || layoutDirty.load() || glState.load() != 2
+                   || (sketchHost.hasPendingState() && !modalViewer->shown.load());
     if (frameGate.shouldRequestFrame(somethingNew, steadyNowNs(), lastRenderStart.load()))
         openGLContext.triggerRepaint();
 }

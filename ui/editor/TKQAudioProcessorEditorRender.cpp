@@ -216,7 +216,10 @@ void TKQAudioProcessorEditor::renderLayers(const FrameDescription& frame)
 bool TKQAudioProcessorEditor::renderWantsAnotherFrame(const FrameDescription* frame) const
 {
     const bool sketchWaiting = sketchHost.getSketch() == nullptr && renderFramesWithoutSketch <= framesBeforeDefaultSketch;
-    return sketchWaiting || sketchHost.wantsAnotherFrame() || (frame != nullptr && anyLayerSettling(frame->nodes));
+    // Under a form the sketch is neither updated nor drawn: its wishes wait until the form closes.
+    const bool sketchShown = modalViewer == nullptr || !modalViewer->shown.load();
+    return (sketchShown && (sketchWaiting || sketchHost.wantsAnotherFrame()))
+           || (frame != nullptr && anyLayerSettling(frame->nodes));
 }
 
 void TKQAudioProcessorEditor::newOpenGLContextCreated()

@@ -18,6 +18,10 @@ void TKQSkiaComponent::Scaffold::syncFromNode(const TKQRenderNode& node)
         compositeDirty = true;
     alpha = node.alpha;
     visible = node.visible;
+    // Painters draw the focus look from this copy. The component marks its layer when its focus changes,
+    // but a frame still on the earlier description may take that mark first: the change itself repaints.
+    if (focusState != node.focusState)
+        markPaintDirty();
     focusState = node.focusState;
     bounds = node.bounds;
     editorPosition = node.editorPosition;

@@ -191,6 +191,16 @@ TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
     ASSERT_TRUE(waitLong([this] { return !editor->layoutDirty.load(); })) << "no frame under the form";
     EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load()) << "the sketch took a setting under the form";
 
+    // A setting the sketch cannot take yet is no reason for frames: with no field's caret blinking, the
+    // window goes quiet under the form.
+    juce::Component::unfocusAllComponents();
+    const auto quietFor = [this](std::chrono::milliseconds span) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return now - std::chrono::nanoseconds(editor->lastRenderStart.load()) > span;
+    };
+    EXPECT_TRUE(waitLong([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on under the form";
+    EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load());
+
     editor->popModalState();
     EXPECT_TRUE(waitLong([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
         << "the setting did not reach the sketch after the form closed";

@@ -229,6 +229,43 @@ TEST_F(EditorWindow, MidiLearnMapsTheNextControllerToTheFocusedControl)
     EXPECT_EQ(processor->midiMap.size(), 1u);
 }
 
+TEST_F(EditorWindow, TheKeyEntryPreferenceReachesTheWindowEveryControlAndTheSketch)
+{
+    open();
+    for (const int32_t value : { 1, 0 })
+    {
+        SCOPED_TRACE(value);
+        editor->sketchHost.doubleClickKeyEntry.changed.store(false);
+        editor->setKeyEntryPreference(value);
+        const bool clickFocuses = value != 1;
+        EXPECT_EQ(static_cast<int32_t>(TKQUserPrefs().doubleClickKeyEntry.getValue()), value);
+        EXPECT_EQ(editor->getWantsKeyboardFocus(), clickFocuses);
+        for (auto& control : editor->controls)
+            EXPECT_EQ(control->getMouseClickGrabsKeyboardFocus(), clickFocuses);
+        EXPECT_EQ(editor->sketchHost.doubleClickKeyEntry.value.load(), value);
+        EXPECT_TRUE(editor->sketchHost.doubleClickKeyEntry.changed.load());
+        EXPECT_EQ(editor->sketchHost.getMouseClickGrabsKeyboardFocus(), clickFocuses);
+    }
+}
+
+TEST_F(EditorWindow, AnOpenMenuTakesTheWindowsClicksAndARepeatedHostScaleChangesNothing)
+{
+    open();
+    EXPECT_TRUE(editor->hitTest(100, 30)) << "the bit depth control";
+    editor->setPopupMenuOpen(true);
+    EXPECT_FALSE(editor->hitTest(100, 30));
+    editor->setPopupMenuOpen(false);
+    EXPECT_TRUE(editor->hitTest(100, 30));
+
+    editor->setScaleFactor(1.5f);
+    EXPECT_EQ(editor->hostScaleFactor, 1.5f);
+    EXPECT_EQ(editor->getTransform(), juce::AffineTransform::scale(1.5f));
+    // The same factor again is not passed on (JUCE would apply its transform anew).
+    editor->setTransform({});
+    editor->setScaleFactor(1.5f);
+    EXPECT_TRUE(editor->getTransform().isIdentity());
+}
+
 TEST_F(EditorWindow, ASecondWindowSharesTheDrawingAndRereadsTheState)
 {
     open();

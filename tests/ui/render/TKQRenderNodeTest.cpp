@@ -67,3 +67,32 @@ TEST_F(RenderNodes, NestedNodesCarryAlphaEditorPositionAndFocus)
     EXPECT_EQ(nodes[0].focusState, 0);
 }
 }
+
+// A field loses the focus while a frame painted from the earlier description, with the focus still on it,
+// takes the layer's repaint mark: the next description alone must repaint it without the focus look.
+TEST_F(RenderNodes, AFocusChangeInTheDescriptionRepaintsTheLayer)
+{
+    juce::TKQSkiaComponent field, caret;
+    juce::TKQRenderNode node;
+    node.scaffold = field.scaffold;
+    node.focusState = 2;
+    juce::TKQRenderNode child;
+    child.scaffold = caret.scaffold;
+    child.focusState = 1;
+    node.children.push_back(child);
+    field.scaffold->syncFromNode(node);
+
+    const auto marks = [&] {
+        const bool both[] { field.scaffold->paintDirty.exchange(false), caret.scaffold->paintDirty.exchange(false) };
+        return std::pair { both[0], both[1] };
+    };
+    marks();
+    field.scaffold->syncFromNode(node);
+    EXPECT_EQ(marks(), std::pair(false, false)) << "the same focus repaints nothing";
+
+    node.focusState = 0;
+    node.children[0].focusState = 0;
+    field.scaffold->syncFromNode(node);
+    EXPECT_EQ(marks(), std::pair(true, true));
+    EXPECT_EQ(caret.scaffold->focusState, 0);
+}
