@@ -284,9 +284,10 @@ private:
     void applyUIScale(float scale);
 
     TKQFrameGate frameGate;
-    // Message thread: the nodes of this tick and of the frame last handed over, kept to compare.
-    std::vector<juce::TKQRenderNode> tickNodes;
-    std::vector<juce::TKQRenderNode> publishedNodes;
+    // Message thread: the component tree's nodes, brought up to date in place every tick, and whether they
+    // changed since they were last handed over.
+    std::vector<juce::TKQRenderNode> renderNodes;
+    bool renderNodesChanged = true;
     std::shared_ptr<juce::TKQFocusRing::Data> publishedRing;
     // Message thread: a copy of the focused control's ring, made again only when the control or its ring
     // changes, so that the render thread never reads a description the message thread writes.

@@ -72,8 +72,8 @@ void TKQAudioProcessorEditor::timerCallback()
     somethingNew = updateFocusOverlay() || somethingNew;
 
     // 10. and 11. The component tree for the render thread, and a frame when something is new.
-    tickNodes.clear();
-    juce::collectRenderNodes(tickNodes, *this, {});
+    // An idle tree is compared where it lies: the tick allocates nothing then.
+    renderNodesChanged = juce::refreshRenderNodes(renderNodes, *this, {}) || renderNodesChanged;
     if (glState.load() == 1)
     {
         // OpenGL is unusable here: JUCE paints the window from now on. Only the background layouts paint
@@ -212,14 +212,14 @@ void TKQAudioProcessorEditor::publishFrame(bool somethingNew)
 {
     // The frame is described with the ring the overlay holds now.
     const std::shared_ptr<juce::TKQFocusRing::Data>& ring = overlayRing;
-    const bool nodesChanged = !sameRenderNodes(tickNodes, publishedNodes) || ring != publishedRing;
+    const bool nodesChanged = renderNodesChanged || ring != publishedRing;
     if (nodesChanged)
     {
         FrameDescription& slot = frameMover.writeSlot();
-        slot.nodes = tickNodes;
+        slot.nodes = renderNodes;
         slot.focusRing = ring;
         frameMover.handOver();
-        std::swap(publishedNodes, tickNodes);
+        renderNodesChanged = false;
         publishedRing = ring;
     }
 
@@ -230,7 +230,7 @@ void TKQAudioProcessorEditor::publishFrame(bool somethingNew)
     meterPushesSeen = pushes;
 
     // Settings the sketch has not taken wait while a form covers it (the render loop leaves the sketch alone).
-    somethingNew = somethingNew || nodesChanged || metersMoved || anyLayerDirty(publishedNodes)
+    somethingNew = somethingNew || nodesChanged || metersMoved || anyLayerDirty(renderNodes)
                    || processor.renderRing.hasPending() || layoutDirty.load() || glState.load() != 2
                    || (sketchHost.hasPendingState() && !modalViewer->shown.load());
     if (frameGate.shouldRequestFrame(somethingNew, steadyNowNs(), lastRenderStart.load()))

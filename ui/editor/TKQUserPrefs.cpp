@@ -39,7 +39,6 @@ void TKQUserPrefs::Pref<Tag, Stored>::init(PrefScope newScope, Prefs id, std::ma
     const std::string ownDomain = domainOf(scope);
     load(PrefType(ownDomain, getKey()), true, id, ownDomain);
     map[id] = this;
-    synchronizePreferences(ownDomain);
 }
 
 template <typename Tag, typename Stored>
@@ -192,6 +191,10 @@ TKQUserPrefs::TKQUserPrefs()
     uiScale.init(product, Prefs::UIScale, prefsById);
     hoverMarkers.init(makerWide, Prefs::HoverMarkers, prefsById);
     granularity.init(makerWide, Prefs::Granularity, prefsById);
+    // One write per domain for everything the loads put right, not one per preference: each write
+    // replaces the file and syncs it to disk, which made a first window wait on eleven of them.
+    synchronizePreferences(domainOf(product));
+    synchronizePreferences(domainOf(makerWide));
 }
 
 std::string scaleFactorText(double percent)

@@ -99,8 +99,8 @@ public:
     class Pref : public PrefBase
     {
     public:
-        // Loads the value (with the maker-wide fallback for AlwaysOpenAdvPane), registers this object under
-        // the id and synchronises the preference's domain.
+        // Loads the value (with the maker-wide fallback for AlwaysOpenAdvPane) and registers this object under
+        // the id; a default or corrected value reaches the file when the owner synchronises the domain.
         void init(PrefScope scope, Prefs id, std::map<Prefs, PrefBase*>& map);
         // Makes the value current, writes it into the scope's domain and synchronises it. Callers pass a
         // value of the table; nothing is validated.

@@ -106,24 +106,106 @@ TKQRenderNode::TKQRenderNode(TKQSkiaComponent& component, Point<float> clipOrigi
     scaffold = component.scaffold;
 }
 
-void collectRenderNodes(std::vector<TKQRenderNode>& out, Component& parent, QVNChecked<Rectangle<float>> clip)
+namespace
 {
-    if (!clip.isValid())
-        clip = Rectangle<float>(0, 0, float(parent.getWidth()), float(parent.getHeight()));
+// The visible part of child, in its own coordinates, of the parent's clip: false when nothing shows.
+bool visiblePartOf(Component& child, Component& parent, const Rectangle<float>& clip, Point<float>& origin,
+                   Point<float>& size)
+{
+    const Rectangle<float> r = child.getLocalArea(&parent, clip);
+    const float width = float(child.getWidth()), height = float(child.getHeight());
+    origin = { std::max(r.getX(), 0.0f), std::max(r.getY(), 0.0f) };
+    size = { std::min(width, r.getRight()) - origin.x, std::min(height, r.getBottom()) - origin.y };
+    if (size.x < 0 || size.y < 0)
+        origin = size = {};
+    return child.isVisible() && size.x > 0 && size.y > 0;
+}
+
+Rectangle<float> wholeOf(Component& parent, QVNChecked<Rectangle<float>> clip)
+{
+    return clip.isValid() ? clip.value() : Rectangle<float>(0, 0, float(parent.getWidth()), float(parent.getHeight()));
+}
+
+template <typename T>
+bool assignIfDifferent(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+bool refreshNodesFrom(std::vector<TKQRenderNode>& nodes, size_t& used, Component& parent, const Rectangle<float>& clip);
+
+bool refreshNode(TKQRenderNode& node, TKQSkiaComponent& component, Point<float> clipOrigin, Point<float> clipSize)
+{
+    const Rectangle<float> clip(clipOrigin.x, clipOrigin.y, clipSize.x, clipSize.y);
+    bool changed = refreshRenderNodes(node.children, component, clip);
+    changed = assignIfDifferent(node.editorPosition, positionInEditor(component)) || changed;
+    changed = assignIfDifferent(node.focusState, focusStateOf(component)) || changed;
+    changed = assignIfDifferent(node.alpha, component.getAlpha()) || changed;
+    changed = assignIfDifferent(node.visible, component.isVisible()) || changed;
+    changed = assignIfDifferent(node.bounds, component.getBounds()) || changed;
+    changed = assignIfDifferent(node.clip, clip) || changed;
+    changed = assignIfDifferent(node.scaffold, component.scaffold) || changed;
+    return changed;
+}
+
+// Walks the tree as collectRenderNodes does, bringing nodes[used...] up to date and counting them in used.
+bool refreshNodesFrom(std::vector<TKQRenderNode>& nodes, size_t& used, Component& parent, const Rectangle<float>& clip)
+{
+    bool changed = false;
     for (Component* child : parent.getChildren())
     {
-        const Rectangle<float> r = child->getLocalArea(&parent, clip.value());
-        const float width = float(child->getWidth()), height = float(child->getHeight());
-        Point<float> origin(std::max(r.getX(), 0.0f), std::max(r.getY(), 0.0f));
-        Point<float> size(std::min(width, r.getRight()) - origin.x, std::min(height, r.getBottom()) - origin.y);
-        if (size.x < 0 || size.y < 0)
-            origin = size = {};
-        if (!child->isVisible() || !(size.x > 0) || !(size.y > 0))
+        Point<float> origin, size;
+        if (!visiblePartOf(*child, parent, clip, origin, size))
+            continue;
+        if (auto* skia = dynamic_cast<TKQSkiaComponent*>(child))
+        {
+            if (used == nodes.size())
+            {
+                nodes.emplace_back(*skia, origin, size);
+                changed = true;
+            }
+            else
+            {
+                changed = refreshNode(nodes[used], *skia, origin, size) || changed;
+            }
+            ++used;
+        }
+        else
+        {
+            changed = refreshNodesFrom(nodes, used, *child, Rectangle<float>(origin.x, origin.y, size.x, size.y)) || changed;
+        }
+    }
+    return changed;
+}
+}
+
+void collectRenderNodes(std::vector<TKQRenderNode>& out, Component& parent, QVNChecked<Rectangle<float>> clip)
+{
+    const Rectangle<float> whole = wholeOf(parent, clip);
+    for (Component* child : parent.getChildren())
+    {
+        Point<float> origin, size;
+        if (!visiblePartOf(*child, parent, whole, origin, size))
             continue;
         if (auto* skia = dynamic_cast<TKQSkiaComponent*>(child))
             out.emplace_back(*skia, origin, size);
         else
             collectRenderNodes(out, *child, Rectangle<float>(origin.x, origin.y, size.x, size.y));
     }
+}
+
+bool refreshRenderNodes(std::vector<TKQRenderNode>& nodes, Component& parent, QVNChecked<Rectangle<float>> clip)
+{
+    size_t used = 0;
+    bool changed = refreshNodesFrom(nodes, used, parent, wholeOf(parent, clip));
+    if (used < nodes.size())
+    {
+        nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(used), nodes.end());
+        changed = true;
+    }
+    return changed;
 }
 }

@@ -138,4 +138,8 @@ struct TKQRenderNode
 // between them gives no node: its Skia children are appended in its place, clipped by it. An invalid
 // clip means the whole parent.
 void collectRenderNodes(std::vector<TKQRenderNode>& out, Component& parent, QVNChecked<Rectangle<float>> clip);
+
+// Message thread: makes nodes what collectRenderNodes would build for parent, reusing their storage (no
+// allocation while the tree keeps its shape); true when anything in them changed.
+bool refreshRenderNodes(std::vector<TKQRenderNode>& nodes, Component& parent, QVNChecked<Rectangle<float>> clip);
 }

@@ -2,8 +2,9 @@
 
 #include <chrono>
 
-MeasuredEditor::MeasuredEditor(juce::TKQAudioProcessor& p, FrameMeter& m, std::function<void(uint32_t, int)> s)
-    : TKQAudioProcessorEditor(p), meter(m), seen(std::move(s))
+MeasuredEditor::MeasuredEditor(juce::TKQAudioProcessor& p, FrameMeter& m, std::function<void(uint32_t, int)> s,
+                               std::function<void()> a)
+    : TKQAudioProcessorEditor(p), meter(m), seen(std::move(s)), afterTick(std::move(a))
 {
 }
 
@@ -12,6 +13,8 @@ void MeasuredEditor::timerCallback()
     const auto start = std::chrono::steady_clock::now();
     TKQAudioProcessorEditor::timerCallback();
     meter.recordTick(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (afterTick)
+        afterTick();
 
     if (followedIndex < 0)
         return;

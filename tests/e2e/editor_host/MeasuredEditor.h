@@ -11,9 +11,10 @@
 class MeasuredEditor : public TKQAudioProcessorEditor
 {
 public:
-    // seen(index, ticks) runs on the message thread once a followed change has reached its control.
+    // seen(index, ticks) runs on the message thread once a followed change has reached its control;
+    // afterTick(), when given, after every tick of the editor.
     MeasuredEditor(juce::TKQAudioProcessor& processor, FrameMeter& meter,
-                   std::function<void(uint32_t index, int ticks)> seen);
+                   std::function<void(uint32_t index, int ticks)> seen, std::function<void()> afterTick = {});
 
     void timerCallback() override;
     void renderOpenGL() override;
@@ -26,6 +27,7 @@ public:
 private:
     FrameMeter& meter;
     std::function<void(uint32_t, int)> seen;
+    std::function<void()> afterTick;
     int followedIndex = -1;
     float followedValue = 0.0f;
     int ticksSinceChange = 0;

@@ -11,6 +11,9 @@
 //   one)     quit
 // When the window is unmapped the editor area is hidden, which closes its GL context as a host that hides
 // the editor does; mapping it again opens a new context.
+// The host's own 16 ms step (automation, the map state, the stand-in's tick) runs right after each tick of
+// an open editor instead of on a second timer, and the map state comes from X events rather than a round
+// trip per tick: the idle process's CPU is then the editor's and JUCE's, not the harness's.
 #include "BareXServer.h"
 #include "FakeAudioThread.h"
 #include "FrameMeter.h"
@@ -154,8 +157,9 @@ public:
         // Native decorations: there is no window manager under Xvfb, so the window sits at (0, 0) as it is.
         addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowHasTitleBar);
         setVisible(true);
-        display = XOpenDisplay(nullptr);
-        startTimer(16);
+        watchMapState();
+        if (editor == nullptr)
+            startTimer(16);
     }
 
     ~HostWindow() override
@@ -180,17 +184,27 @@ public:
     {
         if (editor != nullptr)
             return;
+        stopTimer();
         meter.markOpened();
-        editor = std::make_unique<MeasuredEditor>(processor, meter, [](uint32_t index, int ticks) {
-            std::printf("seen %u after %d ticks\n", index, ticks);
-            std::fflush(stdout);
-        });
+        editor = std::make_unique<MeasuredEditor>(
+            processor, meter,
+            [](uint32_t index, int ticks) {
+                std::printf("seen %u after %d ticks\n", index, ticks);
+                std::fflush(stdout);
+            },
+            [this] { hostStep(); });
         editor->setTopLeftPosition(0, 0);
         addAndMakeVisible(*editor);
         childBoundsChanged(editor.get());
     }
 
-    void closeEditor() { editor.reset(); }
+    void closeEditor()
+    {
+        if (editor == nullptr)
+            return;
+        editor.reset();
+        startTimer(16);
+    }
 
     FrameMeter meter;
     std::unique_ptr<EditorArea> standIn;
@@ -199,7 +213,10 @@ public:
     bool automating = false;
 
 private:
-    void timerCallback() override
+    void timerCallback() override { hostStep(); }
+
+    // Every 16 ms: after the editor's tick while one is open, else on this window's timer.
+    void hostStep()
     {
         if (automating)
             if (auto* bitDepth = processor.getParameters()[1])
@@ -211,20 +228,40 @@ private:
             standIn->tick();
         // A host hiding the editor: what the window shows follows its X map state.
         juce::Component* content = editor != nullptr ? static_cast<juce::Component*>(editor.get()) : standIn.get();
-        auto* peer = getPeer();
-        if (display == nullptr || peer == nullptr || content == nullptr)
+        if (display == nullptr || content == nullptr)
             return;
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes(display, (::Window)peer->getNativeHandle(), &attributes) == 0)
-            return;
-        const bool mapped = attributes.map_state != IsUnmapped;
+        // Reads what the server has already sent; asks it nothing.
+        while (XPending(display) > 0)
+        {
+            XEvent event {};
+            XNextEvent(display, &event);
+            if (event.type == MapNotify)
+                mapped = true;
+            else if (event.type == UnmapNotify)
+                mapped = false;
+        }
         if (mapped != content->isVisible())
             content->setVisible(mapped);
+    }
+
+    // The map and unmap events of this window on a connection of our own, and the state they start from.
+    void watchMapState()
+    {
+        auto* peer = getPeer();
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr || peer == nullptr)
+            return;
+        const auto window = (::Window)peer->getNativeHandle();
+        XSelectInput(display, window, StructureNotifyMask);
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, window, &attributes) != 0)
+            mapped = attributes.map_state != IsUnmapped;
     }
 
     juce::TKQAudioProcessor& processor;
     bool automatedHigh = false;
     Display* display = nullptr;
+    bool mapped = true;
 };
 
 void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, FakeAudioThread& audio, HostWindow& window)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 constexpr int64_t ms = 1'000'000;
@@ -88,6 +90,56 @@ TEST(FrameDescription, NodeTreesCompareByEveryFieldTheCompositeUses)
         std::vector<juce::TKQRenderNode> other = tree;
         changes[i](other[0]);
         EXPECT_FALSE(sameRenderNodes(tree, other)) << "change " << i;
+    }
+}
+
+// The tick refreshes one node tree in place; after each change to the components it must equal a fresh
+// collection and say whether anything changed.
+TEST(FrameDescription, NodesRefreshedInPlaceEqualAFreshCollectionAndSayWhetherTheyChanged)
+{
+    juce::Component root, container;
+    Layer inContainer, outer, inner, hidden, added;
+    root.setBounds(0, 0, 300, 200);
+    container.setBounds(100, 20, 50, 50);
+    inContainer.setBounds(10, 10, 80, 20);
+    outer.setBounds(0, 40, 120, 80);
+    inner.setBounds(5, 5, 40, 40);
+    hidden.setBounds(0, 0, 10, 10);
+    added.setBounds(200, 150, 30, 30);
+    root.addAndMakeVisible(container);
+    container.addAndMakeVisible(inContainer);
+    root.addAndMakeVisible(outer);
+    outer.addAndMakeVisible(inner);
+    root.addChildComponent(hidden);
+
+    std::vector<juce::TKQRenderNode> nodes;
+    EXPECT_TRUE(juce::refreshRenderNodes(nodes, root, {})) << "the first refresh fills an empty tree";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    };
+    const Step steps[] = {
+        { "nothing", [] {}, false },
+        { "a nested layer moves", [&] { inner.setTopLeftPosition(6, 5); }, true },
+        { "nothing again", [] {}, false },
+        { "alpha", [&] { outer.setAlpha(0.5f); }, true },
+        { "the plain container moves: its layer's clip and position", [&] { container.setTopLeftPosition(90, 20); }, true },
+        { "the parent's transform moves the nested layer's editor position", [&] { outer.setTransform(juce::AffineTransform::scale(2.0f)); }, true },
+        { "a hidden layer shows", [&] { hidden.setVisible(true); }, true },
+        { "a layer is added", [&] { root.addAndMakeVisible(added); }, true },
+        { "a layer is removed", [&] { root.removeChildComponent(&added); }, true },
+        { "a layer is hidden", [&] { outer.setVisible(false); }, true },
+        { "nothing at the end", [] {}, false },
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(juce::refreshRenderNodes(nodes, root, {}), step.changed) << step.what;
+        std::vector<juce::TKQRenderNode> fresh;
+        juce::collectRenderNodes(fresh, root, {});
+        EXPECT_TRUE(sameRenderNodes(nodes, fresh)) << step.what;
     }
 }
 
