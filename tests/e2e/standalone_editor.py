@@ -47,7 +47,7 @@ GOLDEN_TOLERANCE = 0.004
 # What the editor on main shows. A check of a capability listed here fails when its condition does not
 # come; any other is reported as skipped, so a check can land before the editor shows what it checks.
 # Add a capability once main shows it.
-SHOWN = {"artwork", "golden", "focus", "browser", "forms", "clipboard", "zoom", "theme", "theme-change", "old-gl-background"}
+SHOWN = {"artwork", "golden", "focus", "browser", "forms", "clipboard", "zoom", "zoom-redraw", "theme", "theme-change", "old-gl-background"}
 
 
 class NoEditor(Skip):

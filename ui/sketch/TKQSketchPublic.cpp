@@ -170,7 +170,11 @@ void TKQSketchPublic::applyPendingState(juce::OpenGLContext* context)
         if (const ElementDisabling* newest = elementDisablingMover.acquire())
             sketch->setElementsDisabledByParameters(ElementDisabling(*newest));
     sketch->setParameterValues(parameterValuesChanged.exchange(false), parameterValues);
-    sketch->prepareFrame(context, sketchRebuilt, uiScale.load());
+    // The sketch takes a new pixel scale only with a reset: a window zoomed (or moved to a display of
+    // another density) while open asks for one, so its canvases are made again at the new size.
+    const float ui = uiScale.load();
+    const bool scaleChanged = context != nullptr && static_cast<float>(context->getRenderingScale()) * ui != sketch->pixelScale;
+    sketch->prepareFrame(context, sketchRebuilt || scaleChanged, ui);
     sketchRebuilt = false;
 }
 

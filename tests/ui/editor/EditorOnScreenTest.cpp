@@ -5,6 +5,7 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 #include "ui/editor/TKQUserPrefs.h"
+#include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 
 #include "HostXErrorHandler.h"
 #include "e2e/BareXServer.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -112,6 +114,63 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
     EXPECT_EQ(editor->getHeight(), 373);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 120);
     EXPECT_TRUE(waitLong([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
+}
+
+// Each zoom of the open window reaches the sketch: every element it shows gets a canvas covering its area
+// at the new scale and is drawn into it, as in a window opened at that scale.
+TEST_F(EditorOnScreen, TheSketchFollowsEachZoomOfTheOpenWindow)
+{
+    ASSERT_TRUE(waitLong([this] {
+        std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
+        return editor->sketchHost.getSketch() != nullptr && editor->glState.load() == 2;
+    })) << "no sketch was drawn";
+
+    // Render thread: whether the sketch's elements are drawn at the display's scale times the window's.
+    const auto drawnAtWindowScale = [this] {
+        bool matches = false;
+        editor->openGLContext.executeOnGLThread(
+            [&](juce::OpenGLContext& context) {
+                const auto* sketch = editor->sketchHost.getSketch();
+                if (sketch == nullptr)
+                    return;
+                const float s = static_cast<float>(context.getRenderingScale()) * editor->uiScale.load();
+                int drawn = 0;
+                matches = true;
+                for (const auto& element : sketch->visibleElements)
+                {
+                    const auto* canvas = element->backingCanvas.get();
+                    const TKRect& r = element->record->bounds;
+                    if (canvas == nullptr || canvas->texture == nullptr || !canvas->isValid())
+                    {
+                        matches = false;
+                        continue;
+                    }
+                    const auto& texture = *canvas->texture;
+                    const bool covers = texture.width >= r.width * s && texture.width <= r.width * s + 2
+                                        && texture.height >= r.height * s && texture.height <= r.height * s + 2
+                                        && std::abs(texture.offset[0] - std::floor(r.x * s)) < 0.5f
+                                        && std::abs(texture.offset[1] - std::floor(r.y * s)) < 0.5f;
+                    matches = matches && covers;
+                    // Panel elements are drawn only into the open panel.
+                    if (element->record->placement != 4)
+                    {
+                        matches = matches && !element->fullRedraw;
+                        ++drawn;
+                    }
+                }
+                matches = matches && drawn > 0;
+            },
+            true);
+        return matches;
+    };
+    ASSERT_TRUE(waitLong(drawnAtWindowScale)) << "the sketch was not drawn at 100 %";
+
+    for (int percent : { 120, 140, 200, 80, 100 })
+    {
+        editor->setUIScalePercent(static_cast<float>(percent));
+        ASSERT_NEAR(editor->uiScale.load() * 100.0f, static_cast<float>(percent), 0.5f);
+        EXPECT_TRUE(waitLong(drawnAtWindowScale)) << "the sketch was not drawn again at " << percent << " %";
+    }
 }
 
 TEST_F(EditorOnScreen, TabFromTheWindowWalksTheControlsInRowOrder)
