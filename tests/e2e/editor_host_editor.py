@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """The plug-in's editor in editor_host under Xvfb: a parameter the host changes reaches the editor's
-control on the next tick and shows in the window; opening and closing the editor leaves the resident
-memory flat.
+control on the next tick and shows in the window; closing the editor gives back what opening it took.
 
 Usage (under tests/e2e/with-xvfb.sh): editor_host_editor.py <qvn_editor_host>
 Every wait is a bounded poll on a condition; editor_host is ended by its PID.
@@ -19,9 +18,11 @@ from xsession import wait_for  # noqa: E402
 BIT_DEPTH_VALUE = (95, 18, 100, 29)
 WARM_UP_CYCLES = 10
 MEASURED_CYCLES = 20
-# Growth allowed over the measured cycles (about 100 KiB a cycle): room for the allocator's steps (each new
-# render thread may take another malloc arena), far below a window's worth leaked per cycle.
-FLAT_KIB = 2048
+# The heap in use with the editor closed, not the resident size: that moves in the allocator's steps (a new
+# render thread may take another malloc arena) and with what it keeps free. Measured here it grows about
+# 1.2 KiB a cycle (JUCE's GLX context set-up and the GL driver keep a little each time); an open editor
+# holds about 40 MB, so the limit (6.4 KiB a cycle) still catches a leaked control or buffer per cycle.
+FLAT_KIB = 128
 
 
 def value_box():
@@ -61,16 +62,17 @@ def main():
             wait_for("the new Bit Depth in the window", lambda: value_box() != before, 5, alive=host.process)
             check("the change shows in the window", True)
 
-        rss = []
+        heap = []
         for cycle in range(WARM_UP_CYCLES + MEASURED_CYCLES):
-            host.send("editor close")
             host.send("editor open")
             host.wait_first_frame()
-            rss.append(host.process.rss_kib())
-        growth = rss[-1] - rss[WARM_UP_CYCLES - 1]
-        check(f"{MEASURED_CYCLES} more openings and closings leave the resident memory flat", growth <= FLAT_KIB,
-              f"{growth} KiB, {rss[WARM_UP_CYCLES - 1]} -> {rss[-1]} KiB")
-        print("resident KiB per cycle: " + " ".join(str(k) for k in rss))
+            host.send("editor close")
+            host.send("heap")
+            heap.append(int(host.read_line()) // 1024)
+        growth = heap[-1] - heap[WARM_UP_CYCLES - 1]
+        check(f"{MEASURED_CYCLES} more openings and closings leave the heap flat", growth <= FLAT_KIB,
+              f"{growth} KiB, {heap[WARM_UP_CYCLES - 1]} -> {heap[-1]} KiB")
+        print("heap in use with the editor closed, KiB per cycle: " + " ".join(str(k) for k in heap))
     finally:
         host.end()
         sandbox.remove()

@@ -23,6 +23,7 @@
 #include "ui/sketch/TKQSketchPublic.h"
 
 #include <X11/Xlib.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -328,6 +329,13 @@ void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, 
             window.closeEditor();
         else if (word == "open")
             window.openEditor();
+    }
+    else if (word == "heap")
+    {
+        // Unlike the resident size, this does not move when the allocator maps or keeps free memory.
+        const struct mallinfo2 info = mallinfo2();
+        std::printf("%zu\n", info.uordblks + info.hblkhd);
+        std::fflush(stdout);
     }
     else if (word == "quit")
         juce::MessageManager::getInstance()->stopDispatchLoop();
