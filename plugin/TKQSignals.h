@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ class ConnectionBase
 public:
     virtual ~ConnectionBase() = default;
     virtual void disconnect() = 0;
+    virtual bool isConnected() const = 0;
 };
 
 template <typename Sig, typename Collector = CollectorDefault<void>>
@@ -203,6 +205,8 @@ public:
         ringHolder = nullptr;
     }
 
+    bool isConnected() const override { return ringHolder != nullptr; }
+
 private:
     Node** ringHolder;
     Node* node;
@@ -286,6 +290,11 @@ private:
     {
         auto* node = this->appendNode(std::function<void(Args...)>(std::forward<Bound>(bound)));
         auto connection = std::make_shared<Lib::Connection<void(Args...), Collector>>(&this->ringHead, node);
+        // Records of receivers that died since: a long-lived signal connected to by one short-lived receiver
+        // after another would otherwise keep one record per receiver.
+        ownedConnections.erase(std::remove_if(ownedConnections.begin(), ownedConnections.end(),
+                                              [](const auto& owned) { return !owned->isConnected(); }),
+                               ownedConnections.end());
         receiver->connections.push_back(connection);
         ownedConnections.push_back(std::move(connection));
     }

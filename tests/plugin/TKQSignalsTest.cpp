@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +90,33 @@ TEST(TKQSignals, SignalDestroyedBeforeItsReceivers)
     }
     receiver.reset(); // finds only expired connections
     EXPECT_EQ(log, (Log { "A" }));
+}
+
+// An editor opened and closed again and again connects new receivers to the same long-lived signals: what
+// stays allocated must not grow with each receiver that died.
+TEST(TKQSignals, ALongLivedSignalKeepsNothingOfReceiversThatDied)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    Log log;
+    TKQSignals::Signal<void(int)> signal;
+    Receiver survivor(log, "S");
+    signal.connect(&Receiver::onValue, &survivor);
+    const auto connectAndDie = [&] {
+        Receiver passing(log, "P");
+        signal.connect(&Receiver::onValue, &passing);
+    };
+    connectAndDie();
+
+    const long long before = heapInUse();
+    for (int i = 0; i < 10000; ++i)
+        connectAndDie();
+    // Keeping a record per receiver would be about a megabyte.
+    EXPECT_LT(heapInUse() - before, 16 * 1024);
+    signal.emit(1);
+    EXPECT_EQ(log, (Log { "S1" }));
 }
 
 TEST(TKQSignals, ReceiversDestroyedOrConnectedDuringEmission)
