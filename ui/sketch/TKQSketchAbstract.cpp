@@ -1,6 +1,7 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "product/ProductInterfaceTables.h"
+#include "ui/render/TKQRenderTiming.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "vector/vQVN_dazftzSentry.h"
 
@@ -252,10 +253,12 @@ void TKQSketchAbstract::renderFrame(std::optional<RenderTargetDescription> descr
     if (renderContext == nullptr)
         return;
     GLint savedFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
-
     GLint viewport[4] {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
     TKQRenderTarget target(description ? description->framebuffer : static_cast<GLuint>(savedFramebuffer), false,
                            description ? 0.0f : static_cast<float>(viewport[0]),
                            description ? 0.0f : static_cast<float>(viewport[1]),
@@ -294,6 +297,7 @@ void TKQSketchAbstract::renderFrame(std::optional<RenderTargetDescription> descr
     }
 
     renderContext->popRenderTarget();
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
 }
 
@@ -301,10 +305,13 @@ void TKQSketchAbstract::renderElementGuarded(QVNSketch& element)
 {
     using namespace juce::gl;
     GLint framebuffer = 0, texture = 0, vertexArray = 0, viewport[4] {};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
     try
     {
         renderElement(element);
@@ -314,6 +321,7 @@ void TKQSketchAbstract::renderElementGuarded(QVNSketch& element)
         // An element that throws while drawing is never drawn or composited again.
         failedElements.insert(element.elementId);
     }
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);

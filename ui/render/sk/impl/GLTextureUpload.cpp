@@ -1,10 +1,12 @@
 #include "ui/render/sk/impl/GLTextureUpload.h"
+#include "ui/render/TKQRenderTiming.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 
 void uploadBgraToTexture(uint32_t texture, const uint8_t* pixels, int width, int height, size_t rowBytes, bool flipRows)
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     GLint previousTexture = 0, previousRowLength = 0, previousAlignment = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &previousRowLength);
