@@ -345,13 +345,22 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
         return;
     }
     SkCanvas* skCanvas = canvas.surface->getCanvas();
+    // Only the pixels that can change are cleared, drawn and uploaded, when the element knows them.
+    const std::optional<SkIRect> area = changedPixels(element, *skCanvas);
+    const int saveCount = skCanvas->save();
+    if (area)
+        clipToPixels(skCanvas, *area);
     skCanvas->drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
     const auto start = std::chrono::steady_clock::now();
     if (useGPU)
         canvas.gpuContext->resetContext(kAll_GrBackendState);
-    const int saveCount = skCanvas->save();
+    element.redrawClip = area;
     element.draw(skCanvas, refreshAll);
-    canvas.surface->flush();
+    element.redrawClip.reset();
+    if (area)
+        canvas.surface->flushPixels(*area);
+    else
+        canvas.surface->flush();
     if (!useGPU)
         canvas.texture->upload(canvas.pixels.data(), canvas.pixelPosition[0], canvas.pixelPosition[1]);
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -360,6 +369,23 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
     element.fullRedraw = false;
     element.restyle = false;
     skCanvas->restoreToCount(saveCount);
+}
+
+std::optional<SkIRect> TKQSketchAbstract::changedPixels(QVNSketch& element, SkCanvas& canvas) const
+{
+    // A forced, restyled or dimmed redraw covers the whole element.
+    if (element.fullRedraw || element.restyle || refreshAll || element.dimmed)
+        return std::nullopt;
+    const std::optional<SkRect> area = element.takeChangedArea();
+    if (!area)
+        return std::nullopt;
+    const SkISize size = canvas.getBaseLayerSize();
+    if (area->isEmpty())
+        return SkIRect {};
+    // A pixel more on each side for edge anti-aliasing.
+    const SkIRect pixels = canvas.getTotalMatrix().mapRect(*area).roundOut();
+    return SkIRect::MakeLTRB(std::max(pixels.fLeft - 1, 0), std::max(pixels.fTop - 1, 0),
+                             std::min(pixels.fRight + 1, size.width()), std::min(pixels.fBottom + 1, size.height()));
 }
 
 void TKQSketchAbstract::releaseGPUResources()
