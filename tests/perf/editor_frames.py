@@ -8,8 +8,9 @@ Usage (under tests/e2e/with-xvfb.sh):
 For each scale (100 %, 200 %): 600 frames with a -6 dBFS sine flowing (both scopes running), 600 frames
 without audio while the host automates a parameter every tick, then the idle window (no audio, no
 input) after its frames have settled: frames rendered and the process's CPU over --idle-seconds. Per
-run: our render-thread work per frame (wall and thread CPU), frame intervals, message-thread ticks,
-operator new calls on the render thread during our work, open to first completed frame. Then resident
+run: our render-thread work per frame (see MEASURES), the time inside OpenGL calls, the whole render
+callback (wall and thread CPU), frame intervals, message-thread ticks, operator new calls on the render
+thread during the callback, open to first completed frame. Then resident
 memory over a --soak-seconds run with audio at 100 % (0 leaves it out). --check exits 1 when a goal is
 missed. Every process is ended by its PID.
 """
@@ -31,6 +32,26 @@ GOALS = {
     "allocations_per_steady_frame": 0,
     "idle_cpu_percent_of_one_core": 2.0,
     "first_frame_ms": {"100": 500.0, "200": 800.0},
+}
+
+
+# What each per-frame figure includes, written into the JSON with them.
+MEASURES = {
+    "our_work_ms": "wall time of the editor's render callback (renderOpenGL) minus the wall time inside OpenGL "
+                   "calls; the goal applies to it. Includes meter dispatch to the sketch, the sketch's state, "
+                   "element updates and drawing into its canvases (Cairo), the component layers' sync, painting "
+                   "and tree walks, the background layouts when repainted, and the scopes' own clock reads.",
+    "driver_ms": "wall time inside the render code's OpenGL calls: texture uploads (glTexSubImage2D) and "
+                 "texture/framebuffer creation, quad draws (program, uniforms, bind, glDrawElements), clears, "
+                 "framebuffer binds and viewport, binding saves and restores, the background copy. With llvmpipe "
+                 "this includes its rasterisation whenever a call has to wait for it. A few single state calls "
+                 "(glEnable, glBlendFunc) are not wrapped and count as our work.",
+    "callback_ms": "wall time of the whole render callback (our work + driver); JUCE's buffer swap after it is "
+                   "in neither.",
+    "callback_thread_cpu_ms": "render thread's CPU time over the whole callback (our work + the driver's work "
+                              "on this thread).",
+    "our_work_by_phase_ms": "our work split by phase (each without the OpenGL calls inside it); rest = our "
+                            "work outside the phases (frame bookkeeping, render targets, state calls).",
 }
 
 
@@ -128,8 +149,8 @@ def verdicts(report):
         run = report["scales"][scale]
         for mode in ("audio", "automation"):
             goal = GOALS["work_p95_ms"][f"{scale} {mode}"]
-            if run[mode]["work_ms"]["p95"] > goal:
-                missed.append(f"{scale} % {mode}: render-thread work p95 {run[mode]['work_ms']['p95']} ms > {goal}")
+            if run[mode]["our_work_ms"]["p95"] > goal:
+                missed.append(f"{scale} % {mode}: our render-thread work p95 {run[mode]['our_work_ms']['p95']} ms > {goal}")
             if run[mode]["tick_ms"]["p95"] > GOALS["tick_p95_ms"]:
                 missed.append(f"{scale} % {mode}: tick p95 {run[mode]['tick_ms']['p95']} ms > {GOALS['tick_p95_ms']}")
             if run[mode]["allocations"]["total"] > 0:
@@ -160,6 +181,8 @@ def main():
         "subject": args.subject,
         "renderer": subprocess.run(["glxinfo", "-B"], capture_output=True, text=True).stdout.split("OpenGL renderer string: ")[-1].split("\n")[0],
         "goals": GOALS,
+        "measures": MEASURES,
+        "load_average_at_start": os.getloadavg(),
         "scales": {},
     }
     for scale in (1, 2):

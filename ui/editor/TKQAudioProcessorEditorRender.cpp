@@ -8,6 +8,7 @@
 #include "ui/editor/TKQRenderNodeChanges.h"
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/TKQRenderTarget.h"
+#include "ui/render/TKQRenderTiming.h"
 
 #include <chrono>
 
@@ -46,9 +47,13 @@ void TKQAudioProcessorEditor::renderOpenGL()
     processor.renderRing.drain(this);
 
     // 4. to 6. The sketch for the newest configuration (or the default one), and the meters.
-    takeRenderConfiguration();
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::sketch);
+        takeRenderConfiguration();
+    }
     if (auto hub = sketchHost.getMeterHub())
     {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::meters);
         try
         {
             hub->dispatch();
@@ -94,9 +99,12 @@ void TKQAudioProcessorEditor::renderOpenGL()
     context->pushRenderTarget(&windowTarget);
 
     // 10.
-    glEnable(GL_MULTISAMPLE);
-    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+        glEnable(GL_MULTISAMPLE);
+        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     // 11. The background layouts, painted again only for a new size, scale or content.
     if (!renderBackgroundImage(viewport[2], viewport[3], scale))
@@ -119,9 +127,13 @@ void TKQAudioProcessorEditor::renderOpenGL()
 
     // 13. to 15.
     if (drawSketch)
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::sketch);
         sketchHost.applyPendingState(&openGLContext);
+    }
     if (auto* buffer = juce::OpenGLImageType::getFrameBufferFrom(backgroundImage); buffer != nullptr && buffer->getTextureID() != 0)
     {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, buffer->getTextureID());
         const juce::Rectangle<int> area(0, 0, viewport[2], viewport[3]);
@@ -129,13 +141,19 @@ void TKQAudioProcessorEditor::renderOpenGL()
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     if (drawSketch)
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::sketch);
         sketchHost.renderSketch(&openGLContext);
+    }
 
     // 16. to 19.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    focusOverlay->syncPainter(frame->focusRing.get());
-    renderLayers(*frame);
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::layers);
+        focusOverlay->syncPainter(frame->focusRing.get());
+        renderLayers(*frame);
+    }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     context->popRenderTarget();
 
@@ -173,6 +191,7 @@ bool TKQAudioProcessorEditor::renderBackgroundImage(int viewportWidth, int viewp
     const bool dirty = layoutDirty.exchange(false);
     if (!dirty && viewportWidth == viewportSize[0] && viewportHeight == viewportSize[1] && scale == displayScale)
         return true;
+    TKQRenderTiming::Scope timing(TKQRenderTiming::background);
 
     viewportSize = { viewportWidth, viewportHeight };
     displayScale = scale;

@@ -1,5 +1,6 @@
 #include "ui/render/SingleQuadRender.h"
 #include "ui/render/TKQGLBindingSaver.h"
+#include "ui/render/TKQRenderTiming.h"
 
 using namespace juce::gl;
 
@@ -109,6 +110,7 @@ void SingleQuadRender::setNextUniform(float x, float y, float z, float w, int co
 
 void SingleQuadRender::drawTexture(const TKQTexture& texture)
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     glUseProgram(shader->program);
     shader->uniformCursor = 0;
     // Loc's y is measured up from the bottom of the target.

@@ -1,4 +1,5 @@
 #include "ui/render/TKQGLBindingSaver.h"
+#include "ui/render/TKQRenderTiming.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ TKQGLBindingSaver::~TKQGLBindingSaver()
 
 void TKQGLBindingSaver::save(std::initializer_list<GLenum> names)
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     count = 0;
     for (const GLenum name : names)
     {
@@ -34,6 +36,7 @@ void TKQGLBindingSaver::save(std::initializer_list<GLenum> names)
 
 void TKQGLBindingSaver::restore() const
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     for (size_t i = 0; i < count; ++i)
     {
         const auto [name, value] = saved[i];

@@ -1,4 +1,5 @@
 #include "ui/render/TKQRenderContext.h"
+#include "ui/render/TKQRenderTiming.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ void TKQRenderContext::initialise()
 
 void TKQRenderContext::bind(const TKQRenderTarget& target)
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     const GLsizei width = GLsizei(target.size[0]), height = GLsizei(target.size[1]);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, width, height);

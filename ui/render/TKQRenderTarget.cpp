@@ -1,5 +1,6 @@
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/TKQGLBindingSaver.h"
+#include "ui/render/TKQRenderTiming.h"
 
 using namespace juce::gl;
 
@@ -11,6 +12,7 @@ TKQRenderTarget::TKQRenderTarget(GLuint framebuffer, bool owns, float originX, f
 std::shared_ptr<TKQRenderTarget> TKQRenderTarget::createOwned(float originX, float originY, float width, float height)
 {
     GLuint framebuffer = 0;
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     glGenFramebuffers(1, &framebuffer);
     return std::make_shared<TKQRenderTarget>(framebuffer, true, originX, originY, width, height);
 }
@@ -19,6 +21,7 @@ void TKQRenderTarget::allocateTexture()
 {
     if (fbo == 0)
         return;
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     TKQGLBindingSaver saver { GL_FRAMEBUFFER_BINDING };
     if (texture)
     {
@@ -35,6 +38,7 @@ void TKQRenderTarget::allocateTexture()
 
 void TKQRenderTarget::release()
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     if (ownsFbo && fbo != 0)
     {
         glDeleteFramebuffers(1, &fbo);

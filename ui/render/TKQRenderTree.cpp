@@ -1,6 +1,7 @@
 // The render-thread passes over the Scaffolds: synchronise from the nodes, bring each layer up to date
 // (size, render target, repaint, upload), composite.
 #include "ui/render/TKQRenderContext.h"
+#include "ui/render/TKQRenderTiming.h"
 #include "ui/render/TKQSkiaComponent.h"
 
 #include <cmath>
@@ -224,8 +225,11 @@ void TKQSkiaComponent::Scaffold::compositeTree(TKQRenderContext* context)
         if (subtreeNeedsComposite())
         {
             context->pushRenderTarget(target.get());
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
+            {
+                TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
             if (tex)
                 context->quad->drawTexture(*tex);
             compositeDirty = false;

@@ -1,10 +1,12 @@
 #include "ui/render/TKQTexture.h"
 #include "ui/render/TKQGLBindingSaver.h"
+#include "ui/render/TKQRenderTiming.h"
 
 using namespace juce::gl;
 
 TKQTexture::TKQTexture(int w, int h) : width(w), height(h), drawWidth(float(w)), drawHeight(float(h))
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     TKQGLBindingSaver saver { GL_TEXTURE_BINDING_2D };
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -17,6 +19,7 @@ TKQTexture::TKQTexture(int w, int h) : width(w), height(h), drawWidth(float(w)),
 
 void TKQTexture::upload(const void* pixels, float x, float y)
 {
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     TKQGLBindingSaver saver { GL_TEXTURE_BINDING_2D };
     glBindTexture(GL_TEXTURE_2D, id);
     GLint rowLength = 0, alignment = 0;
@@ -36,6 +39,7 @@ void TKQTexture::release()
 {
     if (id != 0)
     {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
         glDeleteTextures(1, &id);
         id = 0;
     }

@@ -76,7 +76,38 @@ void QVN0093BitScope::setBitRange(uint32_t low, uint32_t high)
     for (auto& side : bars)
         for (auto& bar : side)
             bar.visible = bitRangeLow <= uint32_t(bar.bit) && uint32_t(bar.bit) <= bitRangeHigh;
-    layers[0].dirtyState = 1;
+    markChangedBars();
+}
+
+void QVN0093BitScope::markChangedBars()
+{
+    if (!drawnValid || drawnGhosted != ghosted || bars != drawnBars)
+        layers[0].dirtyState = 1;
+}
+
+std::optional<SkRect> QVN0093BitScope::takeChangedArea()
+{
+    if (!drawnValid || !staticsValid || staticsVariant != colourVariant || drawnGhosted != ghosted || layers.empty()
+        || layers[0].surface == nullptr)
+        return std::nullopt;
+    // A bar's fill, its 1-point outline (or the line of an empty bar) stay within a point of its rectangle.
+    const auto footprint = [](const BitBar& bar) {
+        return SkRect::MakeXYWH(bar.rect[0] - 1, bar.rect[1] - 1, bar.rect[2] + 2, bar.rect[3] + 2);
+    };
+    SkRect area = SkRect::MakeEmpty();
+    for (size_t side = 0; side < bars.size(); ++side)
+        for (size_t k = 0; k < bars[side].size(); ++k)
+        {
+            const BitBar& now = bars[side][k];
+            const BitBar& drawn = drawnBars[side][k];
+            if (now == drawn)
+                continue;
+            if (drawn.visible)
+                area.join(footprint(drawn));
+            if (now.visible)
+                area.join(footprint(now));
+        }
+    return area;
 }
 
 void QVN0093BitScope::restyleBars()
@@ -135,7 +166,7 @@ void QVN0093BitScope::update(float frameSeconds)
         smoothChannel(c, attack, release);
 
     placeBars(channels);
-    layers[0].dirtyState = 1;
+    markChangedBars();
 }
 
 void QVN0093BitScope::countBits(unsigned c, unsigned n)

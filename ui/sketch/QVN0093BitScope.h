@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The Bit Scope: for each of the 32 bit positions of a sample word, how often the bit was set in the
@@ -28,6 +29,8 @@ public:
         std::array<float, 4> colour {}; // red, green, blue, alpha
         bool visible = true;
         float inset = 0;
+
+        bool operator==(const BitBar&) const = default;
     };
 
     // The integer argument does not change the element: the scope always sits on element 0.
@@ -36,6 +39,9 @@ public:
     void update(float frameSeconds) override;
     void reset() override;
     void colourVariantChanged() override;
+    // Only the bars that changed since the last drawing (old and new places), while the labels, lines
+    // and style stay as drawn.
+    std::optional<SkRect> takeChangedArea() override;
 
     // The smallest whole number of blocks that holds 1/30 s of audio.
     static unsigned fifoCapacity(const TKSketchAudioParams& params);
@@ -71,10 +77,16 @@ private:
     // Labels and guide lines: what does not move, drawn once per scale and colour variant.
     void drawStatics(SkCanvas* canvas) const;
     void drawBars(SkCanvas* canvas) const;
+    // Marks the layer dirty when the bars differ from the ones last drawn (same bars, same pixels).
+    void markChangedBars();
 
     sk_sp<SkSurface> staticsCache;
     std::vector<uint8_t> staticsPixels;
     SkMatrix staticsMatrix;
     bool staticsVariant = false;
     bool staticsValid = false;
+    // The bars and style of the last drawing.
+    std::array<std::array<BitBar, numBits>, 2> drawnBars;
+    bool drawnGhosted = false;
+    bool drawnValid = false;
 };

@@ -52,6 +52,9 @@ void QVN0093BitScope::drawScope(SkCanvas* canvas)
     staticsCache->draw(canvas, 0, 0, SkSamplingOptions(), nullptr);
     canvas->restore();
     drawBars(canvas);
+    drawnBars = bars;
+    drawnGhosted = ghosted;
+    drawnValid = true;
 }
 
 void QVN0093BitScope::drawStatics(SkCanvas* canvas) const

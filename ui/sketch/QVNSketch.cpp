@@ -22,6 +22,14 @@ bool liesInRightStrip(const TKRect& r)
 constexpr U8CPU dimmedAlpha = 102;
 }
 
+void clipToPixels(SkCanvas* canvas, const SkIRect& pixels)
+{
+    const SkMatrix matrix = canvas->getTotalMatrix();
+    canvas->resetMatrix();
+    canvas->clipRect(SkRect::Make(pixels));
+    canvas->setMatrix(matrix);
+}
+
 QVNSketch::SkiaDrawLayer::SkiaDrawLayer()
 {
     // Both defaults capture the layer itself, so a layer never moves once it is in the deque.
@@ -115,9 +123,17 @@ void QVNSketch::draw(SkCanvas* target, bool force)
         if (layer.surface != nullptr && layer.surface->getCanvas() != nullptr)
         {
             SkCanvas* canvas = layer.surface->getCanvas();
+            const int saveCount = canvas->getSaveCount();
+            if (redrawClip)
+            {
+                canvas->save();
+                clipToPixels(canvas, *redrawClip);
+            }
             canvas->drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
             // A full redraw needs every layer's function: an empty one throws std::bad_function_call.
             layer.drawFunction(canvas);
+            if (redrawClip)
+                canvas->restoreToCount(saveCount);
         }
         layer.dirtyState = 0;
     }
@@ -137,6 +153,8 @@ void QVNSketch::draw(SkCanvas* target, bool force)
     }
     target->restoreToCount(saveCount);
 }
+
+std::optional<SkRect> QVNSketch::takeChangedArea() { return std::nullopt; }
 
 void QVNSketch::reset() {}
 

@@ -104,6 +104,9 @@ public:
     virtual bool controlKeyStateChanged(bool keyDown, juce::Component* origin);
     virtual std::optional<juce::MouseCursor> getMouseCursor();
     virtual void draw(SkCanvas* target, bool force);
+    // Render thread, before an unforced redraw: the part of the element (element coordinates) whose pixels
+    // can differ from its last drawing, when the element knows it; nullopt for the whole element.
+    virtual std::optional<SkRect> takeChangedArea();
     virtual void reset();
     virtual void visibilityChanged();
     virtual void colourVariantChanged();
@@ -138,6 +141,9 @@ public:
     bool disabledByParameters = false;
     bool dimmed = false;
     std::shared_ptr<SkiaCanvasWithBackingTexture> backingCanvas;
+    // While set, draw() redraws layers only within these pixels of their surfaces (the target canvas is
+    // clipped by the caller).
+    std::optional<SkIRect> redrawClip;
     std::deque<SkiaDrawLayer> layers;
     float averageRenderTime = 0;
 
@@ -147,3 +153,6 @@ protected:
 private:
     void updateDimmed();
 };
+
+// Clips canvas to whole pixels of its surface, whatever its matrix.
+void clipToPixels(SkCanvas* canvas, const SkIRect& pixels);

@@ -1,6 +1,7 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "product/ProductInterfaceTables.h"
+#include "ui/render/TKQRenderTiming.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "vector/vQVN_dazftzSentry.h"
 
@@ -252,10 +253,12 @@ void TKQSketchAbstract::renderFrame(std::optional<RenderTargetDescription> descr
     if (renderContext == nullptr)
         return;
     GLint savedFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
-
     GLint viewport[4] {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
     TKQRenderTarget target(description ? description->framebuffer : static_cast<GLuint>(savedFramebuffer), false,
                            description ? 0.0f : static_cast<float>(viewport[0]),
                            description ? 0.0f : static_cast<float>(viewport[1]),
@@ -294,6 +297,7 @@ void TKQSketchAbstract::renderFrame(std::optional<RenderTargetDescription> descr
     }
 
     renderContext->popRenderTarget();
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
 }
 
@@ -301,10 +305,13 @@ void TKQSketchAbstract::renderElementGuarded(QVNSketch& element)
 {
     using namespace juce::gl;
     GLint framebuffer = 0, texture = 0, vertexArray = 0, viewport[4] {};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    {
+        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
     try
     {
         renderElement(element);
@@ -314,6 +321,7 @@ void TKQSketchAbstract::renderElementGuarded(QVNSketch& element)
         // An element that throws while drawing is never drawn or composited again.
         failedElements.insert(element.elementId);
     }
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -337,13 +345,22 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
         return;
     }
     SkCanvas* skCanvas = canvas.surface->getCanvas();
+    // Only the pixels that can change are cleared, drawn and uploaded, when the element knows them.
+    const std::optional<SkIRect> area = changedPixels(element, *skCanvas);
+    const int saveCount = skCanvas->save();
+    if (area)
+        clipToPixels(skCanvas, *area);
     skCanvas->drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
     const auto start = std::chrono::steady_clock::now();
     if (useGPU)
         canvas.gpuContext->resetContext(kAll_GrBackendState);
-    const int saveCount = skCanvas->save();
+    element.redrawClip = area;
     element.draw(skCanvas, refreshAll);
-    canvas.surface->flush();
+    element.redrawClip.reset();
+    if (area)
+        canvas.surface->flushPixels(*area);
+    else
+        canvas.surface->flush();
     if (!useGPU)
         canvas.texture->upload(canvas.pixels.data(), canvas.pixelPosition[0], canvas.pixelPosition[1]);
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -352,6 +369,23 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
     element.fullRedraw = false;
     element.restyle = false;
     skCanvas->restoreToCount(saveCount);
+}
+
+std::optional<SkIRect> TKQSketchAbstract::changedPixels(QVNSketch& element, SkCanvas& canvas) const
+{
+    // A forced, restyled or dimmed redraw covers the whole element.
+    if (element.fullRedraw || element.restyle || refreshAll || element.dimmed)
+        return std::nullopt;
+    const std::optional<SkRect> area = element.takeChangedArea();
+    if (!area)
+        return std::nullopt;
+    const SkISize size = canvas.getBaseLayerSize();
+    if (area->isEmpty())
+        return SkIRect {};
+    // A pixel more on each side for edge anti-aliasing.
+    const SkIRect pixels = canvas.getTotalMatrix().mapRect(*area).roundOut();
+    return SkIRect::MakeLTRB(std::max(pixels.fLeft - 1, 0), std::max(pixels.fTop - 1, 0),
+                             std::min(pixels.fRight + 1, size.width()), std::min(pixels.fBottom + 1, size.height()));
 }
 
 void TKQSketchAbstract::releaseGPUResources()

@@ -147,6 +147,8 @@ private:
     void createBackingCanvas(QVNSketch& element);
     bool needsDrawing(QVNSketch& element) const;
     void renderElement(QVNSketch& element);
+    // The pixels of the element's canvas an unforced redraw may be limited to; nullopt for all of them.
+    std::optional<SkIRect> changedPixels(QVNSketch& element, SkCanvas& canvas) const;
     void renderElementGuarded(QVNSketch& element);
 
     bool firstValuesPending = true;

@@ -45,6 +45,7 @@ FrameMeter::FrameMeter()
 FrameMeter::Frame::Frame(FrameMeter& m) : meter(m), start(std::chrono::steady_clock::now()), cpuStart(threadCpuMs())
 {
     counter.emplace();
+    TKQRenderTiming::attach(&times);
 }
 
 void FrameMeter::Frame::pause()
@@ -64,12 +65,16 @@ void FrameMeter::Frame::resume()
 
 FrameMeter::Frame::~Frame()
 {
+    TKQRenderTiming::detach();
     if (counter)
         allocations += counter->count();
     counter.reset();
     const auto end = std::chrono::steady_clock::now();
     const double cpu = threadCpuMs() - cpuStart - cpuExcluded;
-    meter.record({ ms(end - start - excluded), cpu, 0.0, allocations }, start, firstCompleted);
+    std::array<float, TKQRenderTiming::phaseCount> phases {};
+    for (size_t i = 0; i < phases.size(); ++i)
+        phases[i] = float(double(times.nanoseconds[i]) * 1e-6);
+    meter.record({ ms(end - start - excluded), cpu, phases, 0.0, allocations }, start, firstCompleted);
 }
 
 void FrameMeter::record(const Record& r, std::chrono::steady_clock::time_point start, bool firstCompleted)
@@ -109,12 +114,25 @@ void FrameMeter::reset()
 std::string FrameMeter::summaryJson()
 {
     std::lock_guard<std::mutex> guard(lock);
-    std::vector<double> work, cpu, intervals;
+    std::vector<double> callback, cpu, driver, ours, intervals;
+    std::array<std::vector<double>, TKQRenderTiming::phaseCount> phases;
+    std::vector<double> unattributed;
     std::size_t allocationTotal = 0, framesWithAllocations = 0, allocationMax = 0, slowIntervals = 0;
     for (const Record& r : frames)
     {
-        work.push_back(r.workMs);
+        callback.push_back(r.callbackMs);
         cpu.push_back(r.cpuMs);
+        // Our work is everything in the callback that is not inside an OpenGL call.
+        const double driverMs = r.phaseMs[TKQRenderTiming::driver];
+        driver.push_back(driverMs);
+        ours.push_back(r.callbackMs - driverMs);
+        double attributed = 0;
+        for (size_t i = 0; i < phases.size(); ++i)
+        {
+            phases[i].push_back(r.phaseMs[i]);
+            attributed += i == TKQRenderTiming::driver ? 0.0 : r.phaseMs[i];
+        }
+        unattributed.push_back(r.callbackMs - driverMs - attributed);
         allocationTotal += r.allocations;
         framesWithAllocations += r.allocations != 0 ? 1 : 0;
         allocationMax = std::max(allocationMax, r.allocations);
@@ -129,7 +147,13 @@ std::string FrameMeter::summaryJson()
     if (firstFrameMs)
         std::snprintf(firstFrame, sizeof firstFrame, "%.2f", *firstFrameMs);
     std::string json = "{\"frames\": " + std::to_string(frames.size()) + ", \"ticks\": " + std::to_string(ticks.size());
-    json += ", \"work_ms\": " + distribution(work) + ", \"render_thread_cpu_ms\": " + distribution(cpu);
+    json += ", \"our_work_ms\": " + distribution(ours) + ", \"driver_ms\": " + distribution(driver);
+    json += ", \"callback_ms\": " + distribution(callback) + ", \"callback_thread_cpu_ms\": " + distribution(cpu);
+    json += ", \"our_work_by_phase_ms\": {\"meters\": " + distribution(phases[TKQRenderTiming::meters]);
+    json += ", \"sketch\": " + distribution(phases[TKQRenderTiming::sketch]);
+    json += ", \"layers\": " + distribution(phases[TKQRenderTiming::layers]);
+    json += ", \"background\": " + distribution(phases[TKQRenderTiming::background]);
+    json += ", \"rest\": " + distribution(unattributed) + "}";
     json += ", \"interval_ms\": " + distribution(intervals) + ", \"intervals_over_16_7_ms\": " + std::to_string(slowIntervals);
     json += ", \"tick_ms\": " + distribution(ticks);
     json += ", \"allocations\": {\"total\": " + std::to_string(allocationTotal) + ", \"frames_with\": " + std::to_string(framesWithAllocations) + ", \"max_per_frame\": " + std::to_string(allocationMax) + "}";
@@ -148,7 +172,7 @@ std::string FrameMeter::steadySummaryLine()
         // The first second (sketch build, first surfaces) is not steady state.
         for (std::size_t i = std::min<std::size_t>(60, frames.size()); i < frames.size(); ++i)
         {
-            steady.push_back(frames[i].workMs);
+            steady.push_back(frames[i].callbackMs);
             steadyFramesWithAllocations += frames[i].allocations != 0 ? 1 : 0;
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "dsp/AllocationCounter.h"
+#include "ui/render/TKQRenderTiming.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -12,9 +14,10 @@
 #include <vector>
 
 // The figures of the frames and ticks of the window editor_host shows: per frame the wall time and the
-// render thread's CPU time of our work, the interval since the previous frame and the operator new calls
-// made on the render thread during our work; per tick its wall time; the time from opening to the first
-// completed frame. Frames are recorded on the render thread, ticks and the opening on the message
+// render thread's CPU time of the whole render callback, the part of its wall time spent inside OpenGL
+// calls (the render code's driver scopes) and our work by phase, the interval since the previous frame
+// and the operator new calls made on the render thread during the callback; per tick its wall time; the
+// time from opening to the first completed frame. Frames are recorded on the render thread, ticks and the opening on the message
 // thread; the summary is read on the message thread. Storage is reserved up front, so recording a frame
 // does not allocate.
 class FrameMeter
@@ -22,8 +25,9 @@ class FrameMeter
 public:
     FrameMeter();
 
-    // Our work of one frame on the render thread, from construction to destruction; pause() and
-    // resume() leave out a part (the GL driver's clear in the stand-in).
+    // One render callback on the render thread, from construction to destruction; the render code's
+    // timing scopes report to it meanwhile. pause() and resume() leave out a part (the GL driver's clear
+    // in the stand-in).
     class Frame
     {
     public:
@@ -49,6 +53,7 @@ public:
         std::size_t allocations = 0;
         std::optional<AllocationCounter> counter;
         bool firstCompleted = false;
+        TKQRenderTiming::FrameTimes times;
     };
 
     // Message thread: the window (or the editor in it) is being opened now.
@@ -67,8 +72,10 @@ public:
 private:
     struct Record
     {
-        double workMs;
+        double callbackMs;
         double cpuMs;
+        // Wall time per TKQRenderTiming phase.
+        std::array<float, TKQRenderTiming::phaseCount> phaseMs;
         double intervalMs;
         std::size_t allocations;
     };

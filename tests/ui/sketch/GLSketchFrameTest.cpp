@@ -2,12 +2,14 @@
 #include "gl/GLTestContext.h"
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/sk/GrDirectContext.h"
+#include "ui/sketch/QVN0093BitScope.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -213,4 +215,58 @@ TEST_F(SketchFrame, ElementsCompositeAtTheirPlaceOnTheFrame)
         EXPECT_EQ(at(195, 220), 0u) << gpu;
         sketch.releaseGPUResources();
     }
+}
+
+// The Bit Scopes clear, draw and upload only where their bars changed: after every frame of moving levels
+// and changing bit ranges the texture holds what a whole redraw gives, at whole and fractional scales,
+// in both modes.
+TEST_F(SketchFrame, ScopesRedrawnWhereTheirBarsChangedMatchWholeRedraws)
+{
+    TKSketchAudioParams params;
+    params.processingBlockSize = params.hostBlockSize = 512;
+    params.processingSampleRate = params.hostSampleRate = 48000;
+    params.numInputChannels = params.numOutputChannels = 2;
+    for (const bool gpu : { false, true })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+        {
+            TKQSketchAbstract partial({ width, height, gpu }), whole({ width, height, gpu });
+            auto limited = std::make_shared<QVN0093BitScope>(0, params);
+            auto reference = std::make_shared<QVN0093BitScope>(0, params);
+            partial.addElement(limited);
+            whole.addElement(reference);
+            frame(partial, scale, true);
+            frame(whole, scale, true);
+
+            std::minstd_rand random(7);
+            std::vector<float> samples(800);
+            int limitedFrames = 0;
+            for (int f = 0; f < 48; ++f)
+            {
+                // Frames with a new level, frames with the same bars, and bit-range changes alone.
+                const bool newLevels = f % 4 != 3;
+                const float amplitude = float(random() % 1000) / 1000.0f;
+                for (float& s : samples)
+                    s = amplitude * (float(random() % 2001) / 1000.0f - 1.0f);
+                const uint32_t low = uint32_t(random() % 20);
+                for (auto& scope : { limited, reference })
+                {
+                    if (newLevels)
+                    {
+                        std::vector<const float*> channels(2, samples.data());
+                        ASSERT_TRUE(scope->sampleFifo->write(channels.data(), 0, unsigned(samples.size())));
+                    }
+                    if (f % 3 == 0)
+                        scope->setBitRange(low, 32);
+                    scope->averageRenderTime = 0.0f;
+                }
+                reference->fullRedraw = true;
+                limitedFrames += limited->takeChangedArea().has_value() ? 1 : 0;
+                frame(partial, scale, false);
+                frame(whole, scale, false);
+                ASSERT_EQ(texturePixels(*limited), texturePixels(*reference)) << gpu << " " << scale << " frame " << f;
+            }
+            EXPECT_GT(limitedFrames, 40) << gpu << " " << scale;
+            partial.releaseGPUResources();
+            whole.releaseGPUResources();
+        }
 }

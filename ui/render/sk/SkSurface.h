@@ -46,6 +46,8 @@ public:
 
     // Finishes pending drawing; on a texture surface also uploads into the texture.
     void flush();
+    // As flush(), uploading only the pixels within area (the rest of the texture is kept).
+    void flushPixels(const SkIRect& area);
 
     struct Impl;
 

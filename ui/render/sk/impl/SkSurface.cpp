@@ -4,6 +4,7 @@
 #include "ui/render/sk/impl/GLTextureUpload.h"
 #include "ui/render/sk/impl/SkSurfaceAccess.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -129,11 +130,16 @@ void SkSurface::draw(SkCanvas* canvas, SkScalar x, SkScalar y, const SkSamplingO
         canvas->device().drawSurface(*this, x, y, sampling, paint);
 }
 
-void SkSurface::flush()
+void SkSurface::flush() { flushPixels(SkIRect::MakeWH(impl->info.width(), impl->info.height())); }
+
+void SkSurface::flushPixels(const SkIRect& area)
 {
     cairo_surface_flush(impl->surface);
-    if (impl->texture != 0)
-        uploadBgraToTexture(impl->texture, impl->pixels, impl->info.width(), impl->info.height(), impl->rowBytes, impl->flipRows);
+    const int left = std::max(area.fLeft, 0), top = std::max(area.fTop, 0);
+    const int right = std::min(area.fRight, impl->info.width()), bottom = std::min(area.fBottom, impl->info.height());
+    if (impl->texture != 0 && left < right && top < bottom)
+        uploadBgraToTexture(impl->texture, impl->pixels, impl->rowBytes, impl->info.height(), impl->flipRows, left, top,
+                            right - left, bottom - top);
 }
 
 cairo_surface_t* SkSurfaceAccess::cairoSurface(const SkSurface& surface) { return surface.impl->surface; }
