@@ -5,6 +5,7 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "ui/editor/TKQRenderNodeChanges.h"
+#include "ui/editor/TKQXEventQueue.h"
 
 #include "product/ProductParamDefinitions.h"
 
@@ -97,6 +98,8 @@ void TKQAudioProcessorEditor::timerCallback()
 
     // 12. The tempo change has been read.
     hostTempo.acknowledge();
+
+    handOverQueuedXEvents();
 }
 
 void TKQAudioProcessorEditor::takeEditorConfiguration()

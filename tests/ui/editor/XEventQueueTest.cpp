@@ -1,0 +1,64 @@
+// An X event that a round trip on JUCE's connection has already read into Xlib's queue: JUCE looks at
+// its connection only when the socket is readable, so without the open editor's tick handing the queue
+// over, such an event waits for the next X traffic, however long that takes.
+
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "XQueuedCloseRequest.h"
+
+#include "e2e/BareXServer.h"
+#include "e2e/MessageLoopPoll.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A host's window that records the window manager's request to close it.
+struct ClosableWindow : juce::Component
+{
+    void userTriedToCloseWindow() override { closeRequested = true; }
+    bool closeRequested = false;
+};
+
+TEST(EditorXEventQueue, AnEventAlreadyReadIntoXlibsQueueIsHandledWithoutFurtherXTraffic)
+{
+    if (!prepareBareXServerForJuceWindows())
+    {
+        if (std::getenv("QVN_REQUIRE_GL") != nullptr)
+            FAIL() << "no display";
+        GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-xeventqueue-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path home = pattern;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        auto processor = std::make_unique<juce::TKQAudioProcessor>();
+        auto editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+        ClosableWindow window;
+        window.setSize(600, 400);
+        window.addAndMakeVisible(*editor);
+        window.addToDesktop(juce::ComponentPeer::windowHasCloseButton);
+        window.setVisible(true);
+        ASSERT_TRUE(waitUntil([&] { return editor->glState.load() == 2; }, std::chrono::seconds(20)))
+            << "no frame completed";
+        ASSERT_TRUE(queueCloseRequestInXlib(window)) << "the close request did not reach Xlib's queue";
+        ASSERT_FALSE(window.closeRequested);
+
+        EXPECT_TRUE(waitUntil([&] { return window.closeRequested; }, std::chrono::seconds(3)))
+            << "the close request stayed in Xlib's queue";
+        window.removeFromDesktop();
+        editor.reset();
+        processor.reset();
+    }
+    std::filesystem::remove_all(home);
+}
+} // namespace
