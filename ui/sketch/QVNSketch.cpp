@@ -208,9 +208,13 @@ void QVNSketch::collectControls(const std::vector<std::shared_ptr<juce::TKQCompo
 
 void QVNSketch::setLayersHidden(bool hidden)
 {
+    bool changed = false;
     for (auto& layer : layers)
-        layer.hidden.store(hidden);
-    fullRedraw = true;
+        changed = layer.hidden.exchange(hidden) != hidden || changed;
+    // Layers are kept drawn while hidden, so the same state again leaves every pixel as it is; the owner
+    // may call this on every value change.
+    if (changed)
+        fullRedraw = true;
 }
 
 bool QVNSketch::allLayersHidden() const

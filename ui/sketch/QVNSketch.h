@@ -116,6 +116,7 @@ public:
     virtual bool hitTest(float x, float y);
     // Keeps the sketch controls among the components whose control index the element's record lists.
     virtual void collectControls(const std::vector<std::shared_ptr<juce::TKQComponent>>& components);
+    // Sets full redraw only when a layer's hidden state changes.
     virtual void setLayersHidden(bool hidden);
 
     // The parameter-driven disabled state; sets restyle when the dimmed state changes.

@@ -3,12 +3,15 @@
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/sk/GrDirectContext.h"
 #include "ui/sketch/QVN0093BitScope.h"
+#include "ui/sketch/QVN0093TKQSketch.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -266,6 +269,47 @@ TEST_F(SketchFrame, ScopesRedrawnWhereTheirBarsChangedMatchWholeRedraws)
                 ASSERT_EQ(texturePixels(*limited), texturePixels(*reference)) << gpu << " " << scale << " frame " << f;
             }
             EXPECT_GT(limitedFrames, 40) << gpu << " " << scale;
+            partial.releaseGPUResources();
+            whole.releaseGPUResources();
+        }
+}
+
+// Automation steps move the Noise Shaping curve every frame and sometimes hide or show it: the plate, whose
+// guide layers are redrawn only when it hides or shows, matches a whole redraw after every frame.
+TEST_F(SketchFrame, CurvePlateFollowingAutomationMatchesWholeRedraws)
+{
+    TKSketchAudioParams params;
+    params.processingBlockSize = params.hostBlockSize = 512;
+    params.processingSampleRate = params.hostSampleRate = 48000;
+    params.numInputChannels = params.numOutputChannels = 2;
+    // Bit Depth and Dither Amount per frame: 16 / 20 Bit steps, then "32 Bit" and dither "None" hide the curve.
+    const std::pair<float, float> steps[] { { 2, 2 }, { 3, 2 }, { 2, 2 }, { 3, 2 }, { 5, 2 }, { 6, 2 }, { 2, 0 }, { 2, 2 }, { 3, 1 }, { 2, 3 }, { 3, 3 }, { 2, 3 } };
+    for (const bool gpu : { false, true })
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            QVN0093TKQSketch partial({ width, height, gpu }, params, nullptr), whole({ width, height, gpu }, params, nullptr);
+            bool first = true;
+            for (size_t f = 0; f < std::size(steps); ++f)
+            {
+                const std::array<float, 5> normalised { 1, steps[f].first / 6, steps[f].second / 3, 1, 2.0f / 4 };
+                for (QVN0093TKQSketch* sketch : { &partial, &whole })
+                {
+                    std::atomic<uint64_t> slots[5];
+                    for (size_t i = 0; i < 5; ++i)
+                    {
+                        uint32_t bits = 0;
+                        std::memcpy(&bits, &normalised[i], 4);
+                        slots[i].store(uint64_t { bits } | (uint64_t { bits } << 32));
+                    }
+                    sketch->setParameterValues(true, slots);
+                    sketch->freqResp->averageRenderTime = 0.0f;
+                }
+                whole.freqResp->fullRedraw = true;
+                frame(partial, scale, first);
+                frame(whole, scale, first);
+                first = false;
+                ASSERT_EQ(texturePixels(*partial.freqResp), texturePixels(*whole.freqResp)) << gpu << " " << scale << " frame " << f;
+            }
             partial.releaseGPUResources();
             whole.releaseGPUResources();
         }

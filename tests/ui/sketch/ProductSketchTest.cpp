@@ -174,3 +174,42 @@ TEST(ProductSketch, MetersArriveThroughTheHub)
     EXPECT_EQ(sketch.statusLight->value, 0.0f);
     hub.clearRegistrations();
 }
+
+// Automation moves the curve on every frame: only its layer redraws, and every layer only when the curve
+// hides or shows.
+TEST(ProductSketch, TheCurvePlateRedrawsWholeOnlyWhenTheCurveHidesOrShows)
+{
+    QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), nullptr);
+    firstFrame(sketch, 2, 2, 2);
+    QVNFreqResp& plate = *sketch.freqResp;
+    struct Case
+    {
+        const char* what;
+        float bitDepth, ditherAmount;
+        bool hidden, fullRedraw;
+    } cases[] {
+        { "20 Bit", 3, 2, false, false },
+        { "16 Bit", 2, 2, false, false },
+        { "32 Bit", 5, 2, true, true },
+        { "Pass Thru", 6, 2, true, false },
+        { "16 Bit, None", 2, 0, true, false },
+        { "16 Bit again", 2, 2, false, true },
+        { "20 Bit, Low", 3, 1, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        plate.fullRedraw = false;
+        for (auto& layer : plate.layers)
+            layer.dirtyState = 0;
+        const std::array<float, 5> normalised { 1, c.bitDepth / 6, c.ditherAmount / 3, 1, 2.0f / 4 };
+        std::atomic<uint64_t> slots[5];
+        for (size_t i = 0; i < 5; ++i)
+            slots[i].store(pair(normalised[i]));
+        sketch.setParameterValues(true, slots);
+        sketch.update(1 / 60.0f);
+        EXPECT_EQ(plate.allLayersHidden(), c.hidden) << c.what;
+        EXPECT_EQ(plate.fullRedraw, c.fullRedraw) << c.what;
+        EXPECT_EQ(plate.layers[2].dirtyState, 1) << c.what;
+        EXPECT_EQ(plate.layers[0].dirtyState, 0) << c.what;
+    }
+}

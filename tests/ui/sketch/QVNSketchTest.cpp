@@ -140,6 +140,36 @@ TEST(QVNSketch, ADimmedElementCompositesAtAlpha102AndHiddenLayersNotAtAll)
     EXPECT_EQ(hidden.at(20, 20), 0u);
 }
 
+// The owner hides or shows on every value change: the same state again must not redraw clean layers.
+TEST(QVNSketch, OnlyAChangedHiddenStateRedrawsEveryLayer)
+{
+    TestElement element(2);
+    element.install(0, [](SkCanvas* c) { fillWith(c, SK_ColorWHITE); });
+    element.install(1, [](SkCanvas* c) { fillWith(c, SK_ColorBLUE); });
+    RasterTarget target(54, 54);
+    element.draw(target.canvas(), false);
+
+    struct Step
+    {
+        bool hidden, redrawn;
+    };
+    int runs = 1;
+    for (const Step& step : { Step { false, false }, Step { true, true }, Step { true, false }, Step { false, true },
+                              Step { false, false } })
+    {
+        element.fullRedraw = false; // as a drawn frame leaves it
+        element.setLayersHidden(step.hidden);
+        EXPECT_EQ(element.fullRedraw, step.redrawn) << step.hidden;
+        EXPECT_EQ(element.allLayersHidden(), step.hidden);
+        RasterTarget frame(54, 54);
+        element.draw(frame.canvas(), false);
+        runs += step.redrawn ? 1 : 0;
+        EXPECT_EQ(element.runs[0], runs) << step.hidden;
+        EXPECT_EQ(element.runs[1], runs) << step.hidden;
+        EXPECT_EQ(frame.at(20, 20), step.hidden ? 0u : 0xff0000ffu);
+    }
+}
+
 TEST(QVNSketch, LayerSurfacesCarryTheTargetTransformAndReleaseKeepsThePixels)
 {
     TestElement element(2);
