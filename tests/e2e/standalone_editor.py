@@ -44,10 +44,6 @@ ZOOMED_PERCENT = 120  # the next window size the Standalone offers above 100 %
 THEME_POINTS = [(30, 120), (40, 266)]
 # Pixels of a shot allowed to differ from its golden beyond the per-channel fuzz.
 GOLDEN_TOLERANCE = 0.004
-# What the editor on main shows. A check of a capability listed here fails when its condition does not
-# come; any other is reported as skipped, so a check can land before the editor shows what it checks.
-# Add a capability once main shows it.
-SHOWN = {"artwork", "golden", "focus", "browser", "forms", "clipboard", "zoom", "zoom-redraw", "theme", "theme-change", "old-gl-background"}
 
 
 class NoEditor(Skip):
@@ -136,9 +132,8 @@ class Runner:
         (self.passes if ok else self.failures).append(what)
         print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail else ""), flush=True)
 
-    def expect(self, capability, what, condition, timeout, interval=0.05):
-        """Waits (bounded) for the condition of a check. When it does not come, the check fails if the
-        editor is known to show that capability (SHOWN), and is reported as skipped otherwise."""
+    def expect(self, what, condition, timeout, interval=0.05):
+        """Waits (bounded) for the condition of a check; the check fails when it does not come."""
         try:
             wait_for(what, condition, timeout, interval=interval, alive=self.app.process if self.app else None)
             self.check(what, True)
@@ -146,11 +141,7 @@ class Runner:
         except AssertionError as error:
             if self.app is not None and self.app.process.poll() is not None:
                 raise
-            if capability in SHOWN:
-                self.check(what, False, str(error))
-            else:
-                self.skips.append(f"{what}: not shown yet ({capability})")
-                print(f"skip {what}: the editor does not show it yet ({capability})", flush=True)
+            self.check(what, False, str(error))
             return False
 
     def run(self, name, body, **env):
@@ -202,7 +193,7 @@ class Runner:
         gl = app.wait_for_editor()
         self.check(f"the editor's GL window is {WIDTH} x {HEIGHT}", (gl.width, gl.height) == (WIDTH, HEIGHT),
                    f"{gl.width} x {gl.height}")
-        if not self.expect("artwork", "the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
             return
 
         allowed = int(WIDTH * HEIGHT * GOLDEN_TOLERANCE)
@@ -212,7 +203,7 @@ class Runner:
             differing.append(self.golden_difference("standalone-100", app.shot()))
             return differing[-1] is not None and differing[-1] <= allowed
 
-        self.expect("golden", "background, controls, toolbars, task buttons and sketch in place", matches, 10, 0.5)
+        self.expect("background, controls, toolbars, task buttons and sketch in place", matches, 10, 0.5)
         print(f"   pixels differing from the golden: {differing[-1]} ({allowed} allowed)", flush=True)
 
         # A click on the banner's wordmark gives the editor the keyboard focus (JUCE gives it to the window).
@@ -235,7 +226,7 @@ class Runner:
                          for i, (_, r) in enumerate(FOCUS_ORDER)]
                 return moved[step] and sum(moved) == 1
 
-            if not self.expect("focus", f"Tab {step + 1} shows the focus on {name} alone", focused_here, 5):
+            if not self.expect(f"Tab {step + 1} shows the focus on {name} alone", focused_here, 5):
                 return
 
     def preset_browser(self, app, baseline):
@@ -253,31 +244,31 @@ class Runner:
 
         # The browser's panel is nearly the colour of the controls' panel: about 30 % of the area differs.
         click(PRESET_NAME)
-        if not self.expect("browser", "the preset name opens the browser over the controls",
+        if not self.expect("the preset name opens the browser over the controls",
                            changed(CONTROLS_AREA, baseline, 0.2), 5):
             return
-        if not self.expect("browser", "the sidebar stays uncovered by the browser", same(baseline, SIDEBAR), 5):
+        if not self.expect("the sidebar stays uncovered by the browser", same(baseline, SIDEBAR), 5):
             return
         browser = app.shot()
 
         click(BROWSER_NEW)
-        if not (self.expect("forms", "the browser's + opens the Save form over the browser",
+        if not (self.expect("the browser's + opens the Save form over the browser",
                             changed(CONTROLS_AREA, browser, 0.5), 5)
-                and self.expect("forms", "the form's backdrop covers the whole window",
+                and self.expect("the form's backdrop covers the whole window",
                                 changed(SIDEBAR, browser, 0.5), 5)):
             return
         click(FORM_CANCEL)
-        if not self.expect("forms", "Cancel closes the form back to the browser", same(browser), 5):
+        if not self.expect("Cancel closes the form back to the browser", same(browser), 5):
             return
         click(BROWSER_CLOSE)
-        self.expect("browser", "the browser's close button shows the controls again", same(baseline, CONTROLS_AREA), 5)
+        self.expect("the browser's close button shows the controls again", same(baseline, CONTROLS_AREA), 5)
 
     def settings_url_copy(self, app):
         """Ctrl-click on the Settings URL button puts the settings' address on the X clipboard, and the
         Standalone answers another client asking for it."""
         xsession.click(app.gl.x + SETTINGS_URL[0], app.gl.y + SETTINGS_URL[1], modifier="ctrl")
         xsession.click(1, 1)
-        if not self.expect("clipboard", "Ctrl-click on the Settings URL button takes the clipboard",
+        if not self.expect("Ctrl-click on the Settings URL button takes the clipboard",
                            lambda: xsession.selection_owned("CLIPBOARD"), 5):
             return
         try:
@@ -293,13 +284,13 @@ class Runner:
         gl = app.wait_for_editor()
         self.check(f"UI scale 200 gives {2 * WIDTH} x {2 * HEIGHT}", (gl.width, gl.height) == (2 * WIDTH, 2 * HEIGHT),
                    f"{gl.width} x {gl.height}")
-        self.expect("artwork", "the first frame at 200 % shows the artwork", lambda: shows_artwork(app), 15, 0.25)
+        self.expect("the first frame at 200 % shows the artwork", lambda: shows_artwork(app), 15, 0.25)
 
     def zoom_reference(self, sandbox, env):
         sandbox.write_preferences("com.quorvane.0093", {"UIScale": ZOOMED_PERCENT})
         app = self.start(sandbox, **env)
         app.wait_for_editor()
-        if self.expect("artwork", f"the first frame at {ZOOMED_PERCENT} % shows the artwork",
+        if self.expect(f"the first frame at {ZOOMED_PERCENT} % shows the artwork",
                        lambda: shows_artwork(app), 15, 0.25):
             self.zoomed_reference = settled_shot(app)
 
@@ -310,7 +301,7 @@ class Runner:
             raise Skip(f"no window opened at {ZOOMED_PERCENT} % to compare with")
         app = self.start(sandbox, **env)
         gl = app.wait_for_editor()
-        if not self.expect("artwork", "the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
             return
         xsession.click(gl.x + ZOOM_IN[0], gl.y + ZOOM_IN[1])
         xsession.click(1, 1)
@@ -322,13 +313,13 @@ class Runner:
                            if (c.width, c.height) == (reference.width, reference.height)), None)
             return app.gl
 
-        if not self.expect("zoom", f"the zoom-in button gives the {reference.width} x {reference.height} window",
+        if not self.expect(f"the zoom-in button gives the {reference.width} x {reference.height} window",
                            resized, 10):
             return
         reference_png = os.path.join(self.artifacts, "standalone-zoom-reference.png")
         reference.save_png(reference_png)
         allowed = int(reference.width * reference.height * GOLDEN_TOLERANCE)
-        self.expect("zoom-redraw", f"the zoomed window draws as one opened at {ZOOMED_PERCENT} %",
+        self.expect(f"the zoomed window draws as one opened at {ZOOMED_PERCENT} %",
                     lambda: xsession.differing_pixels(reference_png, app.shot(), self.artifacts,
                                                       "standalone-zoomed") <= allowed, 5, 0.5)
 
@@ -337,7 +328,7 @@ class Runner:
         self._started.append(theme.process)
         app = self.start(sandbox, **env)
         app.wait_for_editor()
-        if not self.expect("artwork", "the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
             return
 
         def theme_is(dark):
@@ -345,9 +336,9 @@ class Runner:
             return all((luminance(shot.at(x, y)) < 90) if dark else (luminance(shot.at(x, y)) > 170)
                        for x, y in THEME_POINTS)
 
-        self.expect("theme", "a dark system theme opens the editor dark", lambda: theme_is(True), 10)
+        self.expect("a dark system theme opens the editor dark", lambda: theme_is(True), 10)
         theme.change("Adwaita")
-        if not self.expect("theme-change", "a light system theme recolours the open window", lambda: theme_is(False), 10):
+        if not self.expect("a light system theme recolours the open window", lambda: theme_is(False), 10):
             # Which way it failed: JUCE reads X events only when its socket is readable, so a settings change
             # left in Xlib's queue waits for the next event; one unrelated event shows whether that was it.
             xsession.nudge_window(app.window.id)
@@ -367,7 +358,7 @@ class Runner:
             value_box = region_of(shot, BIT_DEPTH_VALUE, inset=3)
             return panel and len(set(value_box)) <= 4
 
-        if not self.expect("old-gl-background", "with GL 3.0 only the background shows", background_only, 15, 0.25):
+        if not self.expect("with GL 3.0 only the background shows", background_only, 15, 0.25):
             app.shot().save_png(os.path.join(self.artifacts, "standalone-gl30-actual.png"))
         # The caller closes the window: a clean exit shows that nothing crashed on the way.
 

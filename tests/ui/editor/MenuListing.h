@@ -21,7 +21,7 @@ inline std::vector<std::string> menuListing(const juce::PopupMenu& menu)
         if (item.isSeparator)
             line = "---";
         else if (dynamic_cast<TKQPopupMenu::Header*>(item.customComponent.get()) != nullptr)
-            line = "[" + item.text.toStdString() + "]";
+            line = ("[" + item.text + "]").toStdString();
         else if (item.subMenu != nullptr)
             line = item.text.toStdString() + " >";
         else
