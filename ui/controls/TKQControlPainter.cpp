@@ -49,6 +49,17 @@ const nlohmann::json& memberOf(const nlohmann::json& object, const std::string& 
     return found == object.end() ? none : *found;
 }
 
+SkPath bracketsAround(const TKRect& area)
+{
+    const float left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
+    SkPath brackets;
+    brackets.moveTo(left + 5, top).lineTo(left, top).lineTo(left, top + 6);
+    brackets.moveTo(left, bottom - 6).lineTo(left, bottom).lineTo(left + 5, bottom);
+    brackets.moveTo(right, bottom - 6).lineTo(right, bottom).lineTo(right - 5, bottom);
+    brackets.moveTo(right - 5, top).lineTo(right, top).lineTo(right, top + 6);
+    return brackets;
+}
+
 SkPath hatchFor(const TKParamSpec& definition)
 {
     if (!hatchApplies(definition))
@@ -59,7 +70,8 @@ SkPath hatchFor(const TKParamSpec& definition)
 } // namespace
 
 TKQControl::Painter::Painter(uint32_t animationCount, const TKParamSpec* definitionToUse, float initialValue)
-    : definition(definitionToUse), drawing(TKDrawingJSON::getShared())
+    : definition(definitionToUse), hoverBrackets(bracketsAround(definitionToUse->markerArea)),
+      drawing(TKDrawingJSON::getShared())
 {
     animations = std::vector<TKQAnimatedValue>(animationCount);
     mover.data.value = initialValue;
@@ -79,20 +91,15 @@ void TKQControl::Painter::paintHoverMarkers(SkCanvas* canvas, uint32_t accent)
     const float target = frame.hovered ? 1.0f : 0.0f;
     hoverLevel = animations.size() > hoverAnimation ? animations[hoverAnimation].smooth(hoverLevel, target) : target;
 
+    // Fully transparent brackets leave every pixel as it is.
+    if (hoverLevel == 0.0f)
+        return;
     SkPaint paint;
     paint.setAntiAlias(true);
     paint.setStyle(SkPaint::kStroke_Style);
     paint.setStrokeWidth(1.0f);
     paint.setColor4f(colourWithAlpha(accent, hoverLevel * hoverMarkerAlpha));
-
-    const TKRect& area = definition->markerArea;
-    const float left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
-    SkPath brackets;
-    brackets.moveTo(left + 5, top).lineTo(left, top).lineTo(left, top + 6);
-    brackets.moveTo(left, bottom - 6).lineTo(left, bottom).lineTo(left + 5, bottom);
-    brackets.moveTo(right, bottom - 6).lineTo(right, bottom).lineTo(right - 5, bottom);
-    brackets.moveTo(right - 5, top).lineTo(right, top).lineTo(right, top + 6);
-    canvas->drawPath(brackets, paint);
+    canvas->drawPath(hoverBrackets, paint);
 }
 
 void TKQControl::Painter::updateDrawings()

@@ -66,6 +66,8 @@ private:
     void updateDrawings();
 
     float hoverLevel = 0.0f;
+    // The corner brackets around the marker area, built once; only their alpha follows the hover.
+    const SkPath hoverBrackets;
     QVNDataMover<Data> mover;
     Data frame;
     bool hatchBuilt = false;

@@ -35,9 +35,19 @@ public:
         std::atomic<int32_t> arrowHover { 0 };
         // The eased brightness of each arrow (1 decrement, 2 increment), 0 at rest.
         std::map<int32_t, float> arrowLevels { { 1, 0.0f }, { 2, 0.0f } };
-        TKDrawingLayer valueLayer;
 
     private:
+        // What a choice shows: its drawing from the artwork, or its name when the artwork has none.
+        struct ChoiceFace
+        {
+            bool built = false;
+            TKDrawingLayer layer;
+            TKQParagraph fallbackText;
+        };
+
+        // The face of the choice, built the first time it is shown in this language and theme: a host
+        // stepping the value then repaints without building or allocating anything.
+        ChoiceFace& choiceFace(int32_t index, int32_t language, int32_t theme, uint32_t rgb);
         void paintArrows(SkCanvas* canvas, uint32_t rgb);
         void paintValueShape(SkCanvas* canvas, uint32_t rgb, int32_t index, float flash, float progress);
         void paintValue(SkCanvas* canvas, uint32_t rgb, const Data& data, float flash);
@@ -47,8 +57,14 @@ public:
         std::shared_ptr<TKDrawingJSON> drawing;
         // The arrow glyphs never change: shaped once, moved and scaled per frame by the canvas.
         std::array<SkPath, 2> arrowGlyphs;
-        // The choice name shown when the artwork has no drawing for it.
-        TKQParagraph fallbackText;
+        // One face per choice (sized at construction), valid for the language, theme and artwork
+        // document they were built from; faceOutOfRange stands in for a value beyond the choices.
+        std::vector<ChoiceFace> faces;
+        ChoiceFace faceOutOfRange;
+        int32_t facesLanguage = -1;
+        int32_t facesTheme = -1;
+        std::shared_ptr<const nlohmann::json> facesDocument;
+        ChoiceFace* shownFace = nullptr;
     };
 
     // One row of the choice menu.

@@ -69,7 +69,8 @@ TKQIndexedControl::ControlPainter::ControlPainter(const TKParamSpec* definitionT
     : TKQControl::Painter(TKQControl::animationCount, definitionToUse, initialValue),
       valueArea(definitionToUse->valueArea),
       grid(TKQStepGrid::forParameter(static_cast<unsigned int>(definitionToUse->index), true)),
-      drawing(TKDrawingJSON::getShared())
+      drawing(TKDrawingJSON::getShared()),
+      faces(std::max(definitionToUse->choices.size(), static_cast<size_t>(std::lround(grid.maximum())) + 1))
 {
     const TKQTextStyle style(3, 0xff000000, 1, 0xff111111, 0, 18.0f);
     for (size_t i = 0; i < arrowGlyphs.size(); ++i)
@@ -82,17 +83,7 @@ void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
     const uint32_t rgb = themeColourARGB(definition->themeColours, data.theme);
 
     if (repaintFlag.exchange(false))
-    {
-        valueLayer = getValueDrawing(*drawing, static_cast<uint32_t>(definition->index), index, data.language, data.theme);
-        if (valueLayer.elements.empty())
-        {
-            const auto& names = definition->choices;
-            const char* name = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
-            fallbackText.reset(true);
-            fallbackText.addText(name, TKQTextStyle(0, rgb, 1, 0xff111111, 0, 14.0f));
-            fallbackText.layout(valueArea.width);
-        }
-    }
+        shownFace = &choiceFace(index, data.language, data.theme, rgb);
 
     if (definition->controlKind == TKControlKind::indexed || definition->controlKind == TKControlKind::indexedList)
         paintArrows(canvas, rgb);
@@ -102,6 +93,39 @@ void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
     const float v = flash.isRunning() ? std::sin(pi * progress) : 0.0f;
     paintValueShape(canvas, rgb, index, v, progress);
     paintValue(canvas, rgb, data, v);
+}
+
+TKQIndexedControl::ControlPainter::ChoiceFace&
+TKQIndexedControl::ControlPainter::choiceFace(int32_t index, int32_t language, int32_t theme, uint32_t rgb)
+{
+    // The translations are merged before the document is taken, as building a drawing does.
+    if (language != 0)
+        mergeTranslationsOnce(*drawing);
+    std::shared_ptr<const nlohmann::json> document = drawing->document();
+    if (language != facesLanguage || theme != facesTheme || document != facesDocument)
+    {
+        for (ChoiceFace& face : faces)
+            face.built = false;
+        facesLanguage = language;
+        facesTheme = theme;
+        facesDocument = std::move(document);
+    }
+
+    const bool inRange = index >= 0 && static_cast<size_t>(index) < faces.size();
+    ChoiceFace& face = inRange ? faces[static_cast<size_t>(index)] : faceOutOfRange;
+    if (face.built && inRange)
+        return face;
+    face.built = true;
+    face.layer = getValueDrawing(*drawing, static_cast<uint32_t>(definition->index), index, language, theme);
+    if (face.layer.elements.empty())
+    {
+        const auto& names = definition->choices;
+        const char* name = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
+        face.fallbackText.reset(true);
+        face.fallbackText.addText(name, TKQTextStyle(0, rgb, 1, 0xff111111, 0, 14.0f));
+        face.fallbackText.layout(valueArea.width);
+    }
+    return face;
 }
 
 void TKQIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t rgb)
@@ -214,11 +238,14 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
 
 void TKQIndexedControl::ControlPainter::paintValue(SkCanvas* canvas, uint32_t, const Data& data, float v)
 {
+    if (shownFace == nullptr)
+        return;
     const float x = valueArea.x, y = valueArea.y, w = valueArea.width, h = valueArea.height;
+    TKDrawingLayer& valueLayer = shownFace->layer;
     if (valueLayer.elements.empty())
     {
-        if (fallbackText.laidOut() != nullptr)
-            fallbackText.draw(canvas, 1, 1, { x, y }, { x + w, y + h });
+        if (shownFace->fallbackText.laidOut() != nullptr)
+            shownFace->fallbackText.draw(canvas, 1, 1, { x, y }, { x + w, y + h });
         return;
     }
     const float s = 1.0f + 0.15f * v;

@@ -1,7 +1,7 @@
 // Raster cost of an indexed control's layer per frame ("Bit Depth": backdrop and name, both step
-// arrows, the outlined value box and the choice drawing), dimmed and not, settled and with an arrow
-// easing in; beside a yardstick of the same size. Each reports the allocator calls of a frame
-// (Cairo's and pixman's included), which must not grow from frame to frame.
+// arrows, the outlined value box and the choice drawing), dimmed and not, settled, with an arrow easing
+// in and with its value stepping every frame; beside a yardstick of the same size. Each reports the
+// allocator calls of a frame (Cairo's and pixman's included), which must not grow from frame to frame.
 #include "ui/controls/TKQIndexedControl.h"
 
 #include "product/ProductParamDefinitions.h"
@@ -82,6 +82,35 @@ BENCHMARK(IndexedControlLayer)
     ->Args({ 200, 1, 0 })
     ->Args({ 100, 0, 1 })
     ->Unit(benchmark::kMicrosecond);
+
+// A host automating the parameter: the value steps between two choices every frame. Arg: scale in percent.
+void IndexedControlLayer_ValueStepping(benchmark::State& state)
+{
+    RowLayer layer(float(state.range(0)) / 100.0f);
+    TKQIndexedControl::ControlPainter painter(&paramDefinitions[1], 2.0f / 6.0f);
+    painter.animations[TKQControl::valueAnimation].setAnimate(false);
+    TKQControl::Painter::Data& data = painter.pending();
+    data.theme = 0;
+    data.language = 0;
+    bool high = false;
+    const auto step = [&] {
+        high = !high;
+        painter.pending().value = (high ? 3.0f : 2.0f) / 6.0f;
+        painter.publish();
+        painter.repaintFlag.store(true);
+        layer.frame(painter);
+    };
+
+    for (int i = 0; i < 4; ++i)
+        step();
+    MallocCounter::start();
+    for (int i = 0; i < 10; ++i)
+        step();
+    state.counters["mallocs/frame"] = double(MallocCounter::stop()) / 10.0;
+    for (auto _ : state)
+        step();
+}
+BENCHMARK(IndexedControlLayer_ValueStepping)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The same row's value box, outline and two small triangles without text or artwork.
 void IndexedControlLayer_Yardstick(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "ui/controls/TKQIndexedControl.h"
 
+#include "dsp/AllocationCounter.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
@@ -151,4 +152,50 @@ TEST_F(IndexedControlPainter, ValueBoxIsOutlinedAtHalfAlphaInTheControlColour)
     for (const auto& [x, y] : { std::pair { 145, 17 }, std::pair { 145, 18 }, std::pair { 94, 30 }, std::pair { 195, 30 },
                                 std::pair { 145, 46 }, std::pair { 145, 47 }, std::pair { 145, 10 } })
         EXPECT_EQ(raster.at(x, y), expected.at(x, y)) << x << "," << y;
+}
+
+// A host automating Bit Depth repaints the control with a new value every frame: once each value was shown,
+// such a repaint allocates nothing and shows what a control just opened at that value shows, in either theme.
+TEST_F(IndexedControlPainter, RepaintingAChangedValueAllocatesNothingOnceShown)
+{
+    const auto paintFresh = [&](float plain, uint64_t theme) {
+        TKQAudioParameter parameter { 1, plain };
+        TKQIndexedControl control(&parameter, 1);
+        control.setLanguageAndTheme(theme << 32, 1);
+        settle(control, scratch.canvas());
+        auto raster = std::make_unique<TestRaster>(211, 65);
+        control.getPainter()->paint(raster->canvas());
+        return raster;
+    };
+
+    TKQAudioParameter parameter { 1, 2.0f };
+    TKQIndexedControl control(&parameter, 1);
+    for (const uint64_t theme : { 2u, 1u })
+    {
+        control.setLanguageAndTheme(theme << 32, 1);
+        settle(control, scratch.canvas());
+        TestRaster raster(211, 65);
+        for (const bool warm : { false, true })
+            for (const float plain : { 3.0f, 2.0f, 6.0f, 0.0f, 3.0f })
+            {
+                control.setNormalisedValue(plain / 6.0f);
+                control.updateAnimations(false);
+                size_t allocations = 0;
+                for (int frame = 0; frame < 40; ++frame)
+                {
+                    raster.canvas()->clear(SK_ColorTRANSPARENT);
+                    {
+                        const AllocationCounter counter;
+                        control.getPainter()->paint(raster.canvas());
+                        allocations += counter.count();
+                    }
+                    control.updateAnimations(false);
+                }
+                if (warm)
+                {
+                    EXPECT_EQ(allocations, 0u) << "theme " << theme << ", value " << plain;
+                }
+                EXPECT_EQ(raster.words(), paintFresh(plain, theme)->words()) << "theme " << theme << ", value " << plain;
+            }
+    }
 }

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 // The drawing reader: items into elements, the shared parsed drawing and the once-only merge of
 // the translations file.
 namespace
@@ -43,7 +48,8 @@ std::vector<uint8_t> gzip(const std::string& text)
 void installTranslations(const std::string& text)
 {
     const auto bytes = gzip(text);
-    const auto file = std::filesystem::temp_directory_path() / "qvn-i18n-fixture.gz";
+    // Per process: CTest runs this file's tests side by side, and each removes its copy when done.
+    const auto file = std::filesystem::temp_directory_path() / ("qvn-i18n-fixture-" + std::to_string(getpid()) + ".gz");
     juce::File(file.string()).replaceWithData(bytes.data(), bytes.size());
     processSandbox.install(file, "v3.15.0/0093_i18n.gz");
     std::filesystem::remove(file);
