@@ -3,6 +3,8 @@
 #include "plugin/TKQBusLayouts.h"
 #include "plugin/TKQPreferenceStore.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,17 +25,6 @@ using Info = TKQDiagnostic::Info;
 class Diagnostic : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-diagnostic-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     static TKQDiagnosticSources stereoAt(double sampleRate, int32_t blockSize, int32_t latency)
     {
         juce::TKQAudioParamsForUI configuration;
@@ -63,7 +54,7 @@ protected:
         return keys;
     }
 
-    std::filesystem::path folder;
+    SandboxedHome home { "qvn-diagnostic" };
 };
 
 std::shared_ptr<juce::TKQCPUUsage> usageWithMean(float mean)

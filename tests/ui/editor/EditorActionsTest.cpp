@@ -9,6 +9,8 @@
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,16 +33,8 @@ class EditorActions : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editoractions-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
-            saved.emplace_back(name, std::getenv(name) != nullptr ? std::getenv(name) : "");
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        std::filesystem::create_directories(folder / "home" / "Music" / "Quorvane");
-        std::ofstream(folder / "home" / "Music" / "Quorvane" / "QvnUserPresets.json") << userPresets;
+        std::filesystem::create_directories(home.folder / "home" / "Music" / "Quorvane");
+        std::ofstream(home.folder / "home" / "Music" / "Quorvane" / "QvnUserPresets.json") << userPresets;
 
         processor = std::make_unique<juce::TKQAudioProcessor>();
         editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
@@ -50,10 +44,6 @@ protected:
     {
         editor.reset();
         processor.reset();
-        for (const auto& [name, value] : saved)
-            setenv(name.c_str(), value.c_str(), 1);
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
     }
 
     float plain(int index) const { return processor->parameters.at(static_cast<size_t>(index))->value; }
@@ -68,8 +58,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    std::filesystem::path folder;
-    std::vector<std::pair<std::string, std::string>> saved;
+    SandboxedHome home { "qvn-editoractions" };
     std::unique_ptr<juce::TKQAudioProcessor> processor;
     std::unique_ptr<TKQAudioProcessorEditor> editor;
 };

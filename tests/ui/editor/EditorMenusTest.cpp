@@ -5,6 +5,8 @@
 
 #include "ui/editor/TKQMenuIds.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,14 +23,6 @@ class EditorMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editormenus-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
-            if (const char* value = std::getenv(name))
-                previous.emplace_back(name, value);
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         processor = std::make_unique<juce::TKQAudioProcessor>();
         editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
     }
@@ -37,10 +31,6 @@ protected:
     {
         editor.reset();
         processor.reset();
-        unsetenv("XDG_CONFIG_HOME");
-        for (const auto& [name, value] : previous)
-            setenv(name.c_str(), value.c_str(), 1);
-        std::filesystem::remove_all(folder);
     }
 
     void choose(TKQMenuCommand command, TKQPopupInfo info = {})
@@ -56,8 +46,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI messageThread;
-    std::filesystem::path folder;
-    std::vector<std::pair<std::string, std::string>> previous;
+    SandboxedHome home { "qvn-editormenus" };
     std::unique_ptr<juce::TKQAudioProcessor> processor;
     std::unique_ptr<TKQAudioProcessorEditor> editor;
 };

@@ -10,6 +10,8 @@
 #include "ui/editor/TKQMenuIds.h"
 #include "ui/editor/TKQSettingsUrl.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,14 +34,6 @@ protected:
                 FAIL() << "no display";
             GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editormenuswindow-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
-            if (const char* value = std::getenv(name))
-                saved.emplace_back(name, value);
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         processor = std::make_unique<juce::TKQAudioProcessor>();
         editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
         editor->addToDesktop(0);
@@ -53,13 +47,6 @@ protected:
             waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
         editor.reset();
         processor.reset();
-        if (!folder.empty())
-        {
-            unsetenv("XDG_CONFIG_HOME");
-            for (const auto& [name, value] : saved)
-                setenv(name.c_str(), value.c_str(), 1);
-            std::filesystem::remove_all(folder);
-        }
     }
 
     void choose(TKQMenuCommand command) { TKQAudioProcessorEditor::handleMenuResult(menuItemId(command), editor.get(), {}); }
@@ -70,8 +57,7 @@ protected:
 
     static inline bool displayReady = false;
     juce::ScopedJuceInitialiser_GUI messageThread;
-    std::filesystem::path folder;
-    std::vector<std::pair<std::string, std::string>> saved;
+    SandboxedHome home { "qvn-editormenuswindow" };
     std::unique_ptr<juce::TKQAudioProcessor> processor;
     std::unique_ptr<TKQAudioProcessorEditor> editor;
 };

@@ -4,6 +4,8 @@
 #include "ui/editor/TKQPresetModal.h"
 #include "ui/editor/TKQUserPrefs.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,30 +37,18 @@ class EditorWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editorwindow-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
-            if (const char* value = std::getenv(name))
-                saved.emplace_back(name, value);
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(home.folder / "home");
     }
 
     void TearDown() override
     {
         editor.reset();
         processor.reset();
-        unsetenv("XDG_CONFIG_HOME");
-        for (const auto& [name, value] : saved)
-            setenv(name.c_str(), value.c_str(), 1);
-        std::filesystem::remove_all(folder);
     }
 
     void writeUserPresets(const std::string& text) const
     {
-        const auto presets = folder / "home" / "Music" / "Quorvane";
+        const auto presets = home.folder / "home" / "Music" / "Quorvane";
         std::filesystem::create_directories(presets);
         std::ofstream(presets / "QvnUserPresets.json") << text;
     }
@@ -98,8 +88,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI messageThread;
-    std::filesystem::path folder;
-    std::vector<std::pair<std::string, std::string>> saved;
+    SandboxedHome home { "qvn-editorwindow" };
     std::unique_ptr<juce::TKQAudioProcessor> processor;
     std::unique_ptr<TKQAudioProcessorEditor> editor;
 };

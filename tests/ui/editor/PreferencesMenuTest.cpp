@@ -2,6 +2,8 @@
 
 #include "MenuListing.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,18 +23,12 @@ class PreferencesMenu : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-prefsmenu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         prefs = std::make_unique<TKQUserPrefs>();
     }
 
     void TearDown() override
     {
         prefs.reset();
-        std::filesystem::remove_all(folder);
     }
 
     juce::PopupMenu menu(bool darkModeSubmenu = true, int32_t gpuModeInForce = 1) const
@@ -40,7 +36,7 @@ protected:
         return buildPreferencesMenu(*prefs, darkModeSubmenu, gpuModeInForce, true);
     }
 
-    std::filesystem::path folder;
+    SandboxedHome home { "qvn-prefsmenu" };
     std::unique_ptr<TKQUserPrefs> prefs;
 };
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(Toolbar, TheMidiLearnIconPulsesOncePerSecondUntilStopped)
     EXPECT_EQ(button(*banner, 12).getPainter()->animations[TKQTextButton::Painter::pulseAnimation].getDuration(), 500.0f);
 
     pulse.start();
-    pulse.tick(); // the owner's per-frame tick takes the start
+    pulse.tick();                             // the owner's per-frame tick takes the start
     for (int frame = 0; frame < 200; ++frame) // over three passes of 60 frames
         pulse.advance();
     EXPECT_TRUE(pulse.isRunning());

@@ -2,11 +2,14 @@
 
 #include "plugin/TKQPreferenceStore.h"
 
+#include "SandboxedHome.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -24,16 +27,9 @@ const std::string product = "com.quorvane.0093";
 class UserPrefs : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-userprefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    }
+    void SetUp() override { home.emplace("qvn-userprefs"); }
 
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { home.reset(); }
 
     // What a previous session (or a hand edit) left in a domain's file.
     static void store(const std::string& domain, const json& values)
@@ -49,7 +45,7 @@ protected:
         return in ? json::parse(in) : json::object();
     }
 
-    std::filesystem::path folder;
+    std::optional<SandboxedHome> home;
 };
 
 TEST_F(UserPrefs, AnEmptyStoreTakesEveryDefaultAndWritesTheElevenKeys)
