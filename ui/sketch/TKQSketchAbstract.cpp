@@ -85,7 +85,7 @@ void TKQSketchAbstract::prepareFrame(juce::OpenGLContext* context, bool resetRes
 {
     if (context == nullptr || !context->isActive())
         return;
-    prepareFrameOnCurrentContext(static_cast<float>(context->getRenderingScale()) * uiScale, resetResources);
+    prepareFrameOnCurrentContext(pixelScaleOf(*context, uiScale), resetResources);
 }
 
 void TKQSketchAbstract::prepareFrameOnCurrentContext(float newPixelScale, bool resetResources)

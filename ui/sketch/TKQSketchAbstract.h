@@ -83,6 +83,11 @@ public:
     // Does nothing unless the context is active on this thread; the pixel scale is the context's rendering
     // scale times the editor's UI scale.
     void prepareFrame(juce::OpenGLContext* context, bool resetResources, float uiScale = 1.0f);
+    // Whether prepareFrame with this context and UI scale would give a pixel scale other than the one in use.
+    bool pixelScaleDiffers(const juce::OpenGLContext& context, float uiScale) const
+    {
+        return pixelScaleOf(context, uiScale) != pixelScale;
+    }
     // The same with an OpenGL context current on this thread and the pixel scale already known.
     void prepareFrameOnCurrentContext(float pixelScale, bool resetResources);
     void renderFrame(std::optional<RenderTargetDescription> target = std::nullopt, int lowestDrawOrder = INT_MIN,
@@ -136,6 +141,10 @@ public:
     bool refreshAll = true;
 
 private:
+    static float pixelScaleOf(const juce::OpenGLContext& context, float uiScale)
+    {
+        return static_cast<float>(context.getRenderingScale()) * uiScale;
+    }
     bool sendMouseEventToElement(int kind, size_t index, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
     float hitShift(const TKUIElementSpec& rec) const;
     // Tab from the focused element: the control after its tab target, or (backwards) the target itself.

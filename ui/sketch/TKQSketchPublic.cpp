@@ -173,7 +173,7 @@ void TKQSketchPublic::applyPendingState(juce::OpenGLContext* context)
     // The sketch takes a new pixel scale only with a reset: a window zoomed (or moved to a display of
     // another density) while open asks for one, so its canvases are made again at the new size.
     const float ui = uiScale.load();
-    const bool scaleChanged = context != nullptr && static_cast<float>(context->getRenderingScale()) * ui != sketch->pixelScale;
+    const bool scaleChanged = context != nullptr && sketch->pixelScaleDiffers(*context, ui);
     sketch->prepareFrame(context, sketchRebuilt || scaleChanged, ui);
     sketchRebuilt = false;
 }
