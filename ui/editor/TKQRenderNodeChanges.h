@@ -6,10 +6,6 @@
 
 #include <vector>
 
-// Whether two node trees place the same layers identically (same Scaffolds, geometry, alpha, visibility,
-// focus state, clip and children), so that a frame of the second would composite what the first did.
-bool sameRenderNodes(const std::vector<juce::TKQRenderNode>& a, const std::vector<juce::TKQRenderNode>& b);
-
 // Whether any layer of the tree is marked for repaint.
 bool anyLayerDirty(const std::vector<juce::TKQRenderNode>& nodes);
 

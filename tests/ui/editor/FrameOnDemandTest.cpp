@@ -1,6 +1,8 @@
 #include "ui/editor/TKQRenderNodeChanges.h"
 #include "ui/editor/TKQFrameGate.h"
 
+#include "SameRenderNodes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
