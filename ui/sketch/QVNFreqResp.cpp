@@ -90,11 +90,11 @@ void QVNFreqResp::setResponse(const float* values)
     std::copy(xPositions.data(), xPositions.data() + pointCount, pathX.data());
     pathPointCount = pointCount;
 
-    SkPath path;
-    path.moveTo(pathX[0], y[0]);
+    // Rebuilt in place: the path keeps its storage, so a curve moving every frame allocates nothing.
+    curvePath.rewind();
+    curvePath.moveTo(pathX[0], y[0]);
     for (uint32_t i = 1; i < pathPointCount; ++i)
-        path.lineTo(pathX[i], y[i]);
-    curvePath = QVNChecked<SkPath>(path);
+        curvePath.lineTo(pathX[i], y[i]);
     layers[2].dirtyState = 1;
 }
 
@@ -145,7 +145,7 @@ void QVNFreqResp::drawGrid(SkCanvas* canvas) const
 
 void QVNFreqResp::drawCurve(SkCanvas* canvas) const
 {
-    if (!curvePath.isValid())
+    if (curvePath.isEmpty())
         return;
     SkPaint paint;
     paint.setAntiAlias(true);
@@ -153,5 +153,5 @@ void QVNFreqResp::drawCurve(SkCanvas* canvas) const
     paint.setStrokeWidth(strokeWidth);
     paint.setStrokeJoin(SkPaint::kRound_Join);
     paint.setColor4f(colourVariant ? colour1 : colour0);
-    canvas->drawPath(curvePath.value(), paint);
+    canvas->drawPath(curvePath, paint);
 }

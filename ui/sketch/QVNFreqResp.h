@@ -4,14 +4,13 @@
 #include "ui/render/sk/SkPath.h"
 #include "ui/sketch/QVNSketch.h"
 #include "vector/QVNArray.h"
-#include "vector/QVNChecked.h"
 #include "vector/QVNValueTypes.h"
 
 #include <cstdint>
 
 // A magnitude response in dB against a logarithmic frequency axis, drawn as a smoothed polyline over a
 // dashed reference line and an optional 6 dB grid. The owner evaluates its response at frequencies().
-// Threads: render thread only; buffers are allocated at construction.
+// Threads: render thread only; buffers are allocated at construction, the curve path's on the first setResponse.
 class QVNFreqResp : public QVNSketch
 {
 public:
@@ -26,7 +25,8 @@ public:
     uint32_t getPointCount() const { return pointCount; }
     QVNRange<float> getDbRange() const { return dbRange; }
 
-    QVNChecked<SkPath> curvePath;
+    // Empty until the first setResponse.
+    SkPath curvePath;
     bool showGrid = false;
     bool showReferenceLine = true;
 

@@ -25,7 +25,7 @@ TEST(QVNFreqResp, PointsAndFrequencies)
     EXPECT_EQ(curve.layers.size(), 3u);
     for (const auto& layer : curve.layers)
         EXPECT_FALSE(layer.meter);
-    EXPECT_FALSE(curve.curvePath.isValid());
+    EXPECT_TRUE(curve.curvePath.isEmpty());
 }
 
 TEST(QVNFreqResp, FlatResponseIsAHorizontalLineAndAStepTrailsByHalfTheKernel)
@@ -38,8 +38,8 @@ TEST(QVNFreqResp, FlatResponseIsAHorizontalLineAndAStepTrailsByHalfTheKernel)
     for (uint32_t i = 0; i < 109; ++i)
         ASSERT_NEAR(curve.curveY()[i], 27.0f, 1e-4f) << i;
     EXPECT_EQ(curve.layers[2].dirtyState, 1);
-    ASSERT_TRUE(curve.curvePath.isValid());
-    EXPECT_EQ(curve.curvePath.value().countPoints(), 109);
+    ASSERT_FALSE(curve.curvePath.isEmpty());
+    EXPECT_EQ(curve.curvePath.countPoints(), 109);
 
     // +30 dB from point 50 on: 0 at the top edge. Point 50 moves by 1/25 of the step, point 58 the whole way.
     const size_t s = 50;
@@ -89,7 +89,7 @@ TEST(QVNFreqResp, ZeroAndNegativeDensities)
     EXPECT_NEAR(single.frequencies()[0], 250.0f, 250e-6f);
     const float value = 6.0f;
     single.setResponse(&value);
-    EXPECT_EQ(single.curvePath.value().countPoints(), 1);
+    EXPECT_EQ(single.curvePath.countPoints(), 1);
     EXPECT_NEAR(single.curveY()[0], 13.5f, 1e-4f);
 
     // A negative density gives as many points as its magnitude, and no smoothing: a step is immediate.

@@ -1,3 +1,4 @@
+#include "dsp/AllocationCounter.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/SharedMeterTypes.h"
 #include "ui/sketch/QVN0093NoiseShapingCurve.h"
@@ -130,7 +131,7 @@ TEST(ProductSketch, ElementsInOrderAndRowsSplitAtTheWordLength)
                 << c.what << k;
         }
         EXPECT_EQ(sketch.freqResp->allLayersHidden(), c.curveHidden) << c.what;
-        EXPECT_TRUE(sketch.freqResp->curvePath.isValid()) << c.what;
+        EXPECT_FALSE(sketch.freqResp->curvePath.isEmpty()) << c.what;
     }
 }
 
@@ -212,4 +213,35 @@ TEST(ProductSketch, TheCurvePlateRedrawsWholeOnlyWhenTheCurveHidesOrShows)
         EXPECT_EQ(plate.layers[2].dirtyState, 1) << c.what;
         EXPECT_EQ(plate.layers[0].dirtyState, 0) << c.what;
     }
+}
+
+// Host automation steps Bit Depth between 16 and 20 Bit on every frame, so the curve is rebuilt on every
+// frame: once it has been built, such frames allocate nothing on the render thread.
+TEST(ProductSketch, AutomationFramesAllocateNothing)
+{
+    QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), nullptr);
+    firstFrame(sketch, 2, 2, 2);
+    QVNFreqResp& plate = *sketch.freqResp;
+    std::size_t allocations = 0, curveRebuilds = 0;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        const float bitDepth = frame % 2 == 0 ? 3.0f : 2.0f;
+        const std::array<float, 5> normalised { 1, bitDepth / 6, 2.0f / 3, 1, 2.0f / 4 };
+        std::atomic<uint64_t> slots[5];
+        for (size_t i = 0; i < 5; ++i)
+            slots[i].store(pair(normalised[i]));
+        plate.layers[2].dirtyState = 0;
+        {
+            AllocationCounter counter;
+            sketch.setParameterValues(true, slots);
+            sketch.update(1 / 60.0f);
+            sketch.advanceFade();
+            if (frame > 0)
+                allocations += counter.count();
+        }
+        curveRebuilds += plate.layers[2].dirtyState == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(curveRebuilds, 12u);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(plate.curvePath.countPoints(), int(plate.getPointCount()));
 }
