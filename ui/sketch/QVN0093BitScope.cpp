@@ -85,15 +85,17 @@ void QVN0093BitScope::markChangedBars()
         layers[0].dirtyState = 1;
 }
 
+SkRect QVN0093BitScope::footprint(const BitBar& bar)
+{
+    // The fill and the outline stay within a point of the rectangle.
+    return SkRect::MakeXYWH(bar.rect[0] - 1, bar.rect[1] - 1, bar.rect[2] + 2, bar.rect[3] + 2);
+}
+
 std::optional<SkRect> QVN0093BitScope::takeChangedArea()
 {
     if (!drawnValid || !staticsValid || staticsVariant != colourVariant || drawnGhosted != ghosted || layers.empty()
         || layers[0].surface == nullptr)
         return std::nullopt;
-    // A bar's fill, its 1-point outline (or the line of an empty bar) stay within a point of its rectangle.
-    const auto footprint = [](const BitBar& bar) {
-        return SkRect::MakeXYWH(bar.rect[0] - 1, bar.rect[1] - 1, bar.rect[2] + 2, bar.rect[3] + 2);
-    };
     SkRect area = SkRect::MakeEmpty();
     for (size_t side = 0; side < bars.size(); ++side)
         for (size_t k = 0; k < bars[side].size(); ++k)

@@ -55,6 +55,8 @@ public:
     float labelLine(int bit, float s) const;
     // The visible bars' rectangles from smoothedLevels, for the first `channels` channels.
     void placeBars(unsigned channels);
+    // Where a bar's fill, its 1-point outline (or the line of an empty bar) can put pixels.
+    static SkRect footprint(const BitBar& bar);
 
     TKSketchAudioParams audioParams;
     bool ghosted = false;

@@ -101,11 +101,21 @@ void QVN0093BitScope::drawStatics(SkCanvas* canvas) const
 
 void QVN0093BitScope::drawBars(SkCanvas* canvas) const
 {
+    // Under a redraw clip, the bars that cannot reach it are left out: the same pixels from far fewer draws.
+    const SkMatrix matrix = canvas->getTotalMatrix();
+    const auto reachesClip = [&](const BitBar& bar) {
+        if (!redrawClip)
+            return true;
+        const SkIRect pixels = matrix.mapRect(footprint(bar)).roundOut();
+        return pixels.fLeft < redrawClip->fRight && redrawClip->fLeft < pixels.fRight
+               && pixels.fTop < redrawClip->fBottom && redrawClip->fTop < pixels.fBottom;
+    };
+
     SkPaint fill;
     for (const auto& side : bars)
         for (const auto& bar : side)
         {
-            if (!bar.visible || !(bar.rect[2] > 0))
+            if (!bar.visible || !(bar.rect[2] > 0) || !reachesClip(bar))
                 continue;
             fill.setColor4f({ bar.colour[0], bar.colour[1], bar.colour[2], bar.colour[3] });
             canvas->drawRect(SkRect::MakeXYWH(bar.rect[0], bar.rect[1], bar.rect[2], bar.rect[3]), fill);
@@ -121,7 +131,7 @@ void QVN0093BitScope::drawBars(SkCanvas* canvas) const
     for (const auto& side : bars)
         for (const auto& bar : side)
         {
-            if (!bar.visible)
+            if (!bar.visible || !reachesClip(bar))
                 continue;
             if (bar.rect[2] == 0)
                 canvas->drawLine(bar.rect[0], bar.rect[1], bar.rect[0], bar.rect[1] + bar.rect[3], outline);

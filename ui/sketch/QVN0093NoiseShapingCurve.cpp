@@ -52,11 +52,17 @@ float ditherAmountLevel(float ditherAmount)
     return dBPerNeper * std::log(interpolate(amountTable, a));
 }
 
+void noiseShapingCurveOfShape(const float* shape, unsigned n, float bitDepth, float ditherAmount, float noiseShaping,
+                              float* dB)
+{
+    vQVN_vsMul(shape, noiseShapingStrength(bitDepth, noiseShaping), dB, n);
+    vQVN_vsAdd(dB, -qvnplatform::meanv(dB, n), dB, n);
+    vQVN_vsAdd(dB, ditherAmountLevel(ditherAmount), dB, n);
+}
+
 void noiseShapingCurve(const float* frequencies, unsigned n, double sampleRate, float bitDepth, float ditherAmount,
                        float noiseShaping, float* dB)
 {
     noiseShapingShape(frequencies, n, sampleRate, dB);
-    vQVN_vsMul(dB, noiseShapingStrength(bitDepth, noiseShaping), dB, n);
-    vQVN_vsAdd(dB, -qvnplatform::meanv(dB, n), dB, n);
-    vQVN_vsAdd(dB, ditherAmountLevel(ditherAmount), dB, n);
+    noiseShapingCurveOfShape(dB, n, bitDepth, ditherAmount, noiseShaping, dB);
 }

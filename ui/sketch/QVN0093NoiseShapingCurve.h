@@ -12,5 +12,9 @@ float noiseShapingStrength(float bitDepth, float noiseShaping);
 float ditherAmountLevel(float ditherAmount);
 
 // The shape scaled by the strength, centred on its mean and offset by the amount's level.
+void noiseShapingCurveOfShape(const float* shape, unsigned n, float bitDepth, float ditherAmount, float noiseShaping,
+                              float* dB);
+
+// The same from the frequencies and the sample rate.
 void noiseShapingCurve(const float* frequencies, unsigned n, double sampleRate, float bitDepth, float ditherAmount,
                        float noiseShaping, float* dB);

@@ -25,6 +25,9 @@ QVN0093TKQSketch::QVN0093TKQSketch(CanvasDescription canvas, TKSketchAudioParams
 {
     freqResp = std::make_shared<QVNFreqResp>(2, QVNRange<float> { 250.0f, 30000.0f }, 2.0f);
     curvePointCount = freqResp->getPointCount();
+    curveShape = QVNArray<float>(curvePointCount);
+    noiseShapingShape(freqResp->frequencies().data(), curvePointCount, audioParams.processingSampleRate,
+                      curveShape.data());
     curve = QVNArray<float>(curvePointCount);
     statusLight = std::make_shared<QVNStatusLED>(1);
     inputScope = std::make_shared<QVN0093BitScope>(0, audioParams);
@@ -65,6 +68,7 @@ QVN0093TKQSketch::~QVN0093TKQSketch()
     inputScope.reset();
     statusLight.reset();
     curve = QVNArray<float>();
+    curveShape = QVNArray<float>();
     freqResp.reset();
 }
 
@@ -103,9 +107,8 @@ void QVN0093TKQSketch::update(float)
 void QVN0093TKQSketch::updateCurve()
 {
     const auto& smoothed = smoothedView();
-    noiseShapingCurve(freqResp->frequencies().data(), curvePointCount, audioParams.processingSampleRate,
-                      *smoothed[bitDepthIndex].value, *smoothed[ditherAmountIndex].value,
-                      *smoothed[noiseShapingIndex].value, curve.data());
+    noiseShapingCurveOfShape(curveShape.data(), curvePointCount, *smoothed[bitDepthIndex].value,
+                             *smoothed[ditherAmountIndex].value, *smoothed[noiseShapingIndex].value, curve.data());
     freqResp->setResponse(curve.data());
 
     const float bitDepth = *targetView()[bitDepthIndex].value;

@@ -34,6 +34,8 @@ public:
     TKSketchAudioParams audioParams;
     std::shared_ptr<QVNFreqResp> freqResp;
     uint32_t curvePointCount;
+    // The noise-shaping filter's shape at the plate's frequencies: fixed for the sample rate.
+    QVNArray<float> curveShape;
     QVNArray<float> curve;
     std::shared_ptr<QVNStatusLED> statusLight;
     std::shared_ptr<QVN0093BitScope> inputScope;

@@ -4,6 +4,7 @@
 #include "vector/QVNVector.h"
 #include "vector/platform/QVNPlatformVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,7 +13,8 @@ QVNFreqResp::QVNFreqResp(int id, QVNRange<float> range, float pointsPerUnit)
       pointCount(static_cast<uint32_t>(std::fabs(pointsPerUnit) * record->bounds.width) + 1),
       colour0 { record->themeColours[0][0], record->themeColours[0][1], record->themeColours[0][2], 1.0f },
       colour1 { record->themeColours[1][0], record->themeColours[1][1], record->themeColours[1][2], 1.0f },
-      xPositions(pointCount), freqs(pointCount), paddedInput(pointCount), pathX(pointCount), yValues(pointCount)
+      xPositions(pointCount), freqs(pointCount), paddedInput(pointCount), pathX(pointCount), yValues(pointCount),
+      nextY(pointCount)
 {
     while (layers.size() < 3)
         layers.emplace_back();
@@ -74,7 +76,7 @@ void QVNFreqResp::setReferenceLevel(float dB)
 void QVNFreqResp::setResponse(const float* values)
 {
     const float h = record->bounds.height;
-    float* y = yValues.data();
+    float* y = nextY.data();
     vQVN_vsAdd(values, -dbRange.start, y, pointCount);
     qvnplatform::vsmsa(y, -h / (dbRange.end - dbRange.start), h, y, pointCount);
 
@@ -87,6 +89,11 @@ void QVNFreqResp::setResponse(const float* values)
         qvnplatform::conv(padded, 1, kernel.data(), 1, y, 1, pointCount, kernelLength);
     }
 
+    if (!curvePath.isEmpty() && std::equal(y, y + pointCount, yValues.data()))
+        return;
+    std::copy(y, y + pointCount, yValues.data());
+    y = yValues.data();
+
     std::copy(xPositions.data(), xPositions.data() + pointCount, pathX.data());
     pathPointCount = pointCount;
 
@@ -96,6 +103,32 @@ void QVNFreqResp::setResponse(const float* values)
     for (uint32_t i = 1; i < pathPointCount; ++i)
         curvePath.lineTo(pathX[i], y[i]);
     layers[2].dirtyState = 1;
+}
+
+std::optional<SkRect> QVNFreqResp::strokeBounds() const
+{
+    if (curvePath.isEmpty())
+        return SkRect::MakeEmpty();
+    if (!std::all_of(yValues.data(), yValues.data() + pointCount, [](float y) { return std::isfinite(y); }))
+        return std::nullopt;
+    // Round joins and butt ends keep the stroke within half its width of the points.
+    return curvePath.getBounds().makeOutset(strokeWidth / 2, strokeWidth / 2);
+}
+
+std::optional<SkRect> QVNFreqResp::takeChangedArea()
+{
+    if (!drawnValid || drawnVariant != colourVariant || layers[0].dirtyState != 0 || layers[1].dirtyState != 0
+        || layers[2].surface == nullptr)
+        return std::nullopt;
+    if (layers[2].dirtyState == 0)
+        return SkRect::MakeEmpty();
+    const std::optional<SkRect> now = strokeBounds();
+    // Points off any scale (an infinite or NaN response) leave the whole element to redraw.
+    if (!drawnBounds || !now)
+        return std::nullopt;
+    SkRect area = *drawnBounds;
+    area.join(*now);
+    return area;
 }
 
 void QVNFreqResp::drawReferenceLine(SkCanvas* canvas) const
@@ -143,8 +176,11 @@ void QVNFreqResp::drawGrid(SkCanvas* canvas) const
     canvas->drawPoints(SkCanvas::kLines_PointMode, points.size(), points.data(), paint);
 }
 
-void QVNFreqResp::drawCurve(SkCanvas* canvas) const
+void QVNFreqResp::drawCurve(SkCanvas* canvas)
 {
+    drawnBounds = strokeBounds();
+    drawnVariant = colourVariant;
+    drawnValid = true;
     if (curvePath.isEmpty())
         return;
     SkPaint paint;

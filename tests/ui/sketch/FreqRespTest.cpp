@@ -1,9 +1,12 @@
+#include "dsp/AllocationCounter.h"
 #include "SketchTestElements.h"
 #include "ui/sketch/QVNFreqResp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -100,4 +103,59 @@ TEST(QVNFreqResp, ZeroAndNegativeDensities)
     unsmoothed.setResponse(values.data());
     EXPECT_NEAR(unsmoothed.curveY()[50], 0.0f, 1e-4f);
     EXPECT_NEAR(unsmoothed.curveY()[51], 27.0f, 1e-4f);
+}
+
+// The curve layer redraws only for moved points, and then only under the old and the new stroke (width 2);
+// a new path is built into the storage of the last one (the render thread allocates nothing).
+TEST(QVNFreqResp, OnlyMovedPointsRedrawUnderTheOldAndNewStrokeWithoutAllocating)
+{
+    auto curve = sidebarCurve();
+    curve.setDbRange({ -30, 30 });
+    std::vector<float> values(109, 0.0f);
+    curve.setResponse(values.data());
+    EXPECT_FALSE(curve.takeChangedArea().has_value()) << "nothing drawn yet";
+    RasterTarget target(54, 54);
+    curve.draw(target.canvas(), false);
+
+    struct Case
+    {
+        const char* what;
+        float dB;          // the new flat response
+        bool guides;       // a guide layer changes too
+        bool moves;        // the curve layer is marked
+        float top, bottom; // the expected area's rows; NaN for the whole element
+    } cases[] {
+        { "same points", 0, false, false, 0, 0 },
+        { "to +30 dB (y 0)", 30, false, true, -1, 28 },
+        { "to -15 dB (y 40.5)", -15, false, true, -1, 41.5f },
+        { "guides change as well", 0, true, true, NAN, NAN },
+        { "not finite", INFINITY, false, true, NAN, NAN },
+    };
+    for (const auto& c : cases)
+    {
+        curve.layers[2].dirtyState = 0;
+        std::fill(values.begin(), values.end(), c.dB);
+        {
+            AllocationCounter counter;
+            curve.setResponse(values.data());
+            EXPECT_EQ(counter.count(), 0u) << c.what;
+        }
+        if (c.guides)
+            curve.setReferenceLevel(3);
+        EXPECT_EQ(curve.layers[2].dirtyState, c.moves ? 1 : 0) << c.what;
+        const std::optional<SkRect> area = curve.takeChangedArea();
+        if (std::isnan(c.top))
+            EXPECT_FALSE(area.has_value()) << c.what;
+        else if (!c.moves)
+            EXPECT_TRUE(area.has_value() && area->isEmpty()) << c.what;
+        else
+        {
+            ASSERT_TRUE(area.has_value()) << c.what;
+            EXPECT_FLOAT_EQ(area->fLeft, -1) << c.what;
+            EXPECT_FLOAT_EQ(area->fRight, 55) << c.what;
+            EXPECT_FLOAT_EQ(area->fTop, c.top) << c.what;
+            EXPECT_FLOAT_EQ(area->fBottom, c.bottom) << c.what;
+        }
+        curve.draw(target.canvas(), true);
+    }
 }

@@ -4,6 +4,7 @@
 #include "ui/render/sk/GrDirectContext.h"
 #include "ui/sketch/QVN0093BitScope.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
+#include "ui/sketch/QVNFreqResp.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "ui/sketch/TKQSketchAbstract.h"
 
@@ -11,7 +12,10 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -310,6 +314,73 @@ TEST_F(SketchFrame, CurvePlateFollowingAutomationMatchesWholeRedraws)
                 first = false;
                 ASSERT_EQ(texturePixels(*partial.freqResp), texturePixels(*whole.freqResp)) << gpu << " " << scale << " frame " << f;
             }
+            partial.releaseGPUResources();
+            whole.releaseGPUResources();
+        }
+}
+
+// The curve plate clears, draws and uploads only under its old and new curve while the guides stay: after
+// every frame of random curves (moved, unmoved, off the plate, not finite), guide changes and hide/show,
+// the texture holds what a whole redraw gives, at whole and fractional scales, in both modes.
+TEST_F(SketchFrame, CurvePlateRedrawnWhereItsCurveMovedMatchesWholeRedraws)
+{
+    for (const bool gpu : { false, true })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+        {
+            TKQSketchAbstract partial({ width, height, gpu }), whole({ width, height, gpu });
+            auto limited = std::make_shared<QVNFreqResp>(2, QVNRange<float> { 250.0f, 30000.0f }, 2.0f);
+            auto reference = std::make_shared<QVNFreqResp>(2, QVNRange<float> { 250.0f, 30000.0f }, 2.0f);
+            for (auto& plate : { limited, reference })
+            {
+                plate->showGrid = true;
+                plate->setDbRange({ -30.0f, 30.0f });
+            }
+            partial.addElement(limited);
+            whole.addElement(reference);
+            frame(partial, scale, true);
+            frame(whole, scale, true);
+
+            std::minstd_rand random(11);
+            const auto uniform = [&](float low, float high) { return low + (high - low) * float(random() % 10001) / 10000.0f; };
+            std::vector<float> values(limited->getPointCount(), 0.0f);
+            int limitedFrames = 0;
+            for (int f = 0; f < 48; ++f)
+            {
+                // Mostly a level with a bump somewhere (the curve moves within part of the plate); some
+                // frames keep the curve, some put it partly off the plate or make a point not finite.
+                const int kind = int(random() % 8);
+                if (kind != 0)
+                {
+                    const float level = uniform(-20.0f, 20.0f), height = uniform(-15.0f, 15.0f);
+                    const float centre = uniform(0.0f, float(values.size())), spread = uniform(2.0f, 20.0f);
+                    for (size_t i = 0; i < values.size(); ++i)
+                    {
+                        const float d = (float(i) - centre) / spread;
+                        values[i] = level + height * std::exp(-d * d);
+                    }
+                    if (kind == 1)
+                        values[random() % values.size()] += 80.0f;
+                    if (kind == 2)
+                        values[random() % values.size()] = std::numeric_limits<float>::infinity();
+                }
+                const bool hide = f % 11 == 10, referenceMoves = f % 13 == 12;
+                const float referenceLevel = uniform(-6.0f, 6.0f);
+                for (auto& plate : { limited, reference })
+                {
+                    plate->setResponse(values.data());
+                    plate->setLayersHidden(hide);
+                    if (referenceMoves)
+                        plate->setReferenceLevel(referenceLevel);
+                    plate->averageRenderTime = 0.0f;
+                }
+                reference->fullRedraw = true;
+                const std::optional<SkRect> area = limited->takeChangedArea();
+                limitedFrames += area && !area->isEmpty() && area->height() < limited->record->bounds.height ? 1 : 0;
+                frame(partial, scale, false);
+                frame(whole, scale, false);
+                ASSERT_EQ(texturePixels(*limited), texturePixels(*reference)) << gpu << " " << scale << " frame " << f;
+            }
+            EXPECT_GT(limitedFrames, 20) << gpu << " " << scale;
             partial.releaseGPUResources();
             whole.releaseGPUResources();
         }

@@ -176,8 +176,8 @@ TEST(ProductSketch, MetersArriveThroughTheHub)
     hub.clearRegistrations();
 }
 
-// Automation moves the curve on every frame: only its layer redraws, and every layer only when the curve
-// hides or shows.
+// Under automation only the curve's layer redraws, and only when the curve's points move (the strength does
+// not change between 16 and 20 Bit; the amount does); every layer only when the curve hides or shows.
 TEST(ProductSketch, TheCurvePlateRedrawsWholeOnlyWhenTheCurveHidesOrShows)
 {
     QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), nullptr);
@@ -187,15 +187,16 @@ TEST(ProductSketch, TheCurvePlateRedrawsWholeOnlyWhenTheCurveHidesOrShows)
     {
         const char* what;
         float bitDepth, ditherAmount;
-        bool hidden, fullRedraw;
+        bool hidden, fullRedraw, curveMoves;
     } cases[] {
-        { "20 Bit", 3, 2, false, false },
-        { "16 Bit", 2, 2, false, false },
-        { "32 Bit", 5, 2, true, true },
-        { "Pass Thru", 6, 2, true, false },
-        { "16 Bit, None", 2, 0, true, false },
-        { "16 Bit again", 2, 2, false, true },
-        { "20 Bit, Low", 3, 1, false, false },
+        { "20 Bit", 3, 2, false, false, false },
+        { "16 Bit", 2, 2, false, false, false },
+        { "32 Bit", 5, 2, true, true, false },
+        { "Pass Thru", 6, 2, true, false, false },
+        { "16 Bit, None", 2, 0, true, false, true },
+        { "16 Bit again", 2, 2, false, true, true },
+        { "20 Bit, Low", 3, 1, false, false, true },
+        { "24 Bit, Low", 4, 1, false, false, true },
     };
     for (const auto& c : cases)
     {
@@ -210,23 +211,24 @@ TEST(ProductSketch, TheCurvePlateRedrawsWholeOnlyWhenTheCurveHidesOrShows)
         sketch.update(1 / 60.0f);
         EXPECT_EQ(plate.allLayersHidden(), c.hidden) << c.what;
         EXPECT_EQ(plate.fullRedraw, c.fullRedraw) << c.what;
-        EXPECT_EQ(plate.layers[2].dirtyState, 1) << c.what;
+        EXPECT_EQ(plate.layers[2].dirtyState, c.curveMoves ? 1 : 0) << c.what;
         EXPECT_EQ(plate.layers[0].dirtyState, 0) << c.what;
     }
 }
 
-// Host automation steps Bit Depth between 16 and 20 Bit on every frame, so the curve is rebuilt on every
-// frame: once it has been built, such frames allocate nothing on the render thread.
+// Host automation steps Bit Depth between 20 and 24 Bit on every frame with noise shaping at its first value,
+// where the strength follows the word length, so the curve is rebuilt on every frame: once it has been built,
+// such frames allocate nothing on the render thread.
 TEST(ProductSketch, AutomationFramesAllocateNothing)
 {
     QVN0093TKQSketch sketch({ 453, 312, false }, stereo(48000), nullptr);
-    firstFrame(sketch, 2, 2, 2);
+    firstFrame(sketch, 3, 2, 0);
     QVNFreqResp& plate = *sketch.freqResp;
     std::size_t allocations = 0, curveRebuilds = 0;
     for (int frame = 0; frame < 12; ++frame)
     {
-        const float bitDepth = frame % 2 == 0 ? 3.0f : 2.0f;
-        const std::array<float, 5> normalised { 1, bitDepth / 6, 2.0f / 3, 1, 2.0f / 4 };
+        const float bitDepth = frame % 2 == 0 ? 4.0f : 3.0f;
+        const std::array<float, 5> normalised { 1, bitDepth / 6, 2.0f / 3, 1, 0 };
         std::atomic<uint64_t> slots[5];
         for (size_t i = 0; i < 5; ++i)
             slots[i].store(pair(normalised[i]));
