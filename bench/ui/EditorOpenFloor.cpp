@@ -6,10 +6,14 @@
 // context's creation on the render thread and to the end of the first frame, then the process's CPU over
 // --idle-seconds while nothing is asked of the window.
 //
-// Options: --scale <factor>   --idle-seconds <s> (default 10)   --timer (a no-op 16 ms message-thread timer,
-// as the editor's)   --tooltips (a TooltipWindow, as the editor's)   --dark-mode (asks the desktop for its
-// dark-mode setting first, as the editor's constructor does). Run under tests/e2e/with-xvfb.sh.
+// Options: --scale <factor>   --idle-seconds <s> (default 10)   --timer (a no-op 16 ms tick on the message
+// thread from the editor's TKQPeriodicTick)   --juce-timer (the same through a juce::Timer, for comparison)
+// --tooltips (a TooltipWindow, as the editor has while the pointer is over a window of the process)
+// --dark-mode (asks the desktop for its dark-mode setting first, as the editor's constructor does).
+// Run under tests/e2e/with-xvfb.sh.
 #include "BareXServer.h"
+
+#include "ui/editor/TKQPeriodicTick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -45,6 +49,7 @@ struct Options
     float scale = 1.0f;
     double idleSeconds = 10.0;
     bool timer = false;
+    bool juceTimer = false;
     bool tooltips = false;
     bool darkMode = false;
 };
@@ -91,6 +96,14 @@ private:
     juce::OpenGLContext context;
 };
 
+// The refresh rate JUCE found for the main display; 0 when it found none. A window's peer runs its vblank
+// timer at this rate, at 100 Hz without one (as under Xvfb without a window manager).
+double displayRefreshHz()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr ? display->verticalFrequencyHz.value_or(0.0) : 0.0;
+}
+
 class NoOpTimer : public juce::Timer
 {
 public:
@@ -119,13 +132,16 @@ public:
         setVisible(true);
         visibleMs = millisecondsSince(start);
         if (options.timer)
-            editorLikeTimer.startTimer(16);
+            editorLikeTick.start(16);
+        if (options.juceTimer)
+            juceTimer.startTimer(16);
         startTimer(5);
     }
 
     ~FloorWindow() override
     {
-        editorLikeTimer.stopTimer();
+        editorLikeTick.stop();
+        juceTimer.stopTimer();
         area.reset();
     }
 
@@ -153,14 +169,14 @@ private:
     {
         const double wall = std::chrono::duration<double>(Clock::now() - idleStart).count();
         const double cpu = processCpuSeconds() - cpuBeforeIdle;
-        std::printf("{\"scale\": %g, \"timer\": %s, \"tooltips\": %s, \"dark_mode_query_ms\": %.1f, "
+        std::printf("{\"scale\": %g, \"timer\": %s, \"juce_timer\": %s, \"tooltips\": %s, \"dark_mode_query_ms\": %.1f, "
                     "\"dark_mode\": %s, \"peer_ms\": %.1f, \"visible_ms\": %.1f, \"context_created_ms\": %.1f, "
                     "\"first_frame_ms\": %.1f, \"idle_seconds\": %.2f, \"idle_frames\": %ld, "
-                    "\"idle_cpu_percent_of_one_core\": %.2f}\n",
-                    double(options.scale), options.timer ? "true" : "false", options.tooltips ? "true" : "false",
+                    "\"idle_cpu_percent_of_one_core\": %.2f, \"display_refresh_hz\": %.2f}\n",
+                    double(options.scale), options.timer ? "true" : "false", options.juceTimer ? "true" : "false", options.tooltips ? "true" : "false",
                     darkModeMs, darkModeActive ? "true" : "false", peerMs, visibleMs, area->contextCreatedMs.load(),
                     area->firstFrameMs.load(), wall, area->frames.load() - framesBeforeIdle,
-                    wall > 0.0 ? 100.0 * cpu / wall : 0.0);
+                    wall > 0.0 ? 100.0 * cpu / wall : 0.0, displayRefreshHz());
         std::fflush(stdout);
         juce::MessageManager::getInstance()->stopDispatchLoop();
     }
@@ -169,7 +185,8 @@ private:
     Clock::time_point start;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<ClearingArea> area;
-    NoOpTimer editorLikeTimer;
+    TKQPeriodicTick editorLikeTick { [] {} };
+    NoOpTimer juceTimer;
     bool darkModeActive = false;
     double darkModeMs = 0.0;
     double peerMs = 0.0;
@@ -192,6 +209,8 @@ int main(int argc, char** argv)
             options.idleSeconds = std::stod(argv[++i]);
         else if (arg == "--timer")
             options.timer = true;
+        else if (arg == "--juce-timer")
+            options.juceTimer = true;
         else if (arg == "--tooltips")
             options.tooltips = true;
         else if (arg == "--dark-mode")

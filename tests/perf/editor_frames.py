@@ -3,11 +3,12 @@
 
 Usage (under tests/e2e/with-xvfb.sh):
     editor_frames.py <qvn_editor_host> <output.json> [--subject editor|stand-in] [--frames 600]
-                     [--idle-seconds 10] [--soak-seconds 600] [--check]
+                     [--idle-seconds 60] [--soak-seconds 600] [--check]
 
 For each scale (100 %, 200 %): 600 frames with a -6 dBFS sine flowing (both scopes running), 600 frames
 without audio while the host automates a parameter every tick, then the idle window (no audio, no
-input) after its frames have settled: frames rendered and the process's CPU over --idle-seconds. Per
+input) after its frames have settled: frames rendered, the process's CPU over --idle-seconds and each
+thread's CPU and wake-ups (times scheduled) over the same window, with the load average at its start. Per
 run: our render-thread work per frame (see MEASURES), the time inside OpenGL calls, the whole render
 callback (wall and thread CPU), frame intervals, message-thread ticks, operator new calls on the render
 thread during the callback, open to first completed frame. Then resident
@@ -55,6 +56,35 @@ MEASURES = {
 }
 
 
+def thread_times(pid):
+    """Per thread of the process: (name, nanoseconds on a CPU, times scheduled onto one) from schedstat."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                on_cpu_ns, _, scheduled = (int(v) for v in f.read().split())
+        except (FileNotFoundError, ProcessLookupError):
+            continue  # the thread ended meanwhile
+        threads[tid] = (name, on_cpu_ns, scheduled)
+    return threads
+
+
+def threads_over(before, after, seconds):
+    """CPU (% of one core) and wake-ups (times scheduled per second) of each thread busy in between, busiest
+    first; threads that share a name (llvmpipe's) are added up."""
+    by_name = {}
+    for tid, (name, on_cpu_ns, scheduled) in after.items():
+        if tid not in before:
+            continue
+        cpu, wakeups = by_name.get(name, (0.0, 0.0))
+        by_name[name] = (cpu + 100.0 * (on_cpu_ns - before[tid][1]) / 1e9 / seconds,
+                         wakeups + (scheduled - before[tid][2]) / seconds)
+    busy = sorted(((n, c, w) for n, (c, w) in by_name.items() if c > 0 or w > 0), key=lambda t: -t[1])
+    return {n: {"cpu_percent_of_one_core": round(c, 3), "wakeups_per_second": round(w, 1)} for n, c, w in busy}
+
+
 def settle(host, quiet_seconds, timeout):
     """Waits (bounded) for a window of quiet_seconds without frames; whether one came."""
     deadline = time.monotonic() + timeout
@@ -94,17 +124,23 @@ def measure_scale(binary, subject, scale, frames, idle_seconds):
         host.send("automate off")
         settled = settle(host, 2.0, 10.0)
         host.send("perf reset")
+        load = os.getloadavg()
+        threads_before = thread_times(host.process.pid)
         cpu_before, wall_before = host.process.cpu_seconds(), time.monotonic()
         time.sleep(idle_seconds)  # the measured window itself, not a wait for a condition
         cpu_after, wall_after = host.process.cpu_seconds(), time.monotonic()
+        threads = threads_over(threads_before, thread_times(host.process.pid), wall_after - wall_before)
         idle = host.perf()
         result["idle"] = {
             "settled_before": settled,
             "seconds": round(wall_after - wall_before, 2),
+            "load_average_at_start": load,
             "frames": idle["frames"],
             "ticks": idle["ticks"],
             "tick_ms": idle["tick_ms"],
             "process_cpu_percent_of_one_core": round(100.0 * (cpu_after - cpu_before) / (wall_after - wall_before), 3),
+            "threads": threads,
+            "wakeups_per_second": round(sum(t["wakeups_per_second"] for t in threads.values()), 1),
         }
         return result
     finally:
@@ -171,7 +207,8 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--subject", choices=("editor", "stand-in"), default="editor")
     parser.add_argument("--frames", type=int, default=600)
-    parser.add_argument("--idle-seconds", type=float, default=10.0)
+    # Idle CPU moves with the machine's load and the phase of the timers: a minute gives a steadier figure.
+    parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--soak-seconds", type=float, default=600.0)
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()

@@ -52,7 +52,6 @@ TKQAudioProcessorEditor::TKQAudioProcessorEditor(juce::TKQAudioProcessor& p)
       sketchHost(p, gpuAcceleration == 1),
       backgroundLayout(static_cast<int>(getLanguage()), currentTheme(), false),
       advancedBackgroundLayout(static_cast<int>(getLanguage()), currentTheme(), true),
-      tooltipWindow(nullptr, tooltipDelayMs),
       presetController(p.presetController),
       focusOverlay(std::make_shared<TKQFocusRingParent>())
 {
@@ -62,7 +61,6 @@ TKQAudioProcessorEditor::TKQAudioProcessorEditor(juce::TKQAudioProcessor& p)
     const int32_t theme = currentTheme();
     lookAndFeel->setDarkMode(theme);
     lookAndFeel->scalePercent.store(prefs.uiScale.getValue());
-    tooltipWindow.setOpaque(false);
 
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Desktop::getInstance().addDarkModeSettingListener(this);
@@ -123,12 +121,12 @@ void TKQAudioProcessorEditor::connectAndBuild()
     // Every bounds of the tree is set above, on this thread: the render thread only paints.
     openGLContext.attachTo(*this);
     timerCallback();
-    startTimer(timerPeriodMs);
+    tick.start(timerPeriodMs);
 }
 
 TKQAudioProcessorEditor::~TKQAudioProcessorEditor()
 {
-    stopTimer();
+    tick.stop();
     processor.timerRing.detach();
     processor.renderRing.detach();
     disarmMidiLearn();

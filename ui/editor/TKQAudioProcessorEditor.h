@@ -18,6 +18,7 @@
 #include "ui/editor/TKQHostTempo.h"
 #include "ui/editor/TKQMenuDispatcher.h"
 #include "ui/editor/TKQModalViewer.h"
+#include "ui/editor/TKQPeriodicTick.h"
 #include "ui/editor/TKQPopupInfo.h"
 #include "ui/editor/TKQPopupMenuHandler.h"
 #include "ui/editor/TKQTaskButtons.h"
@@ -56,7 +57,6 @@ class TKQAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public TKQPopupMenuHandler,
                                 public TKQSignals::Trackable,
                                 public juce::FileDragAndDropTarget,
-                                public juce::Timer,
                                 public juce::OpenGLRenderer,
                                 public juce::FocusChangeListener,
                                 public juce::DarkModeSettingListener,
@@ -93,6 +93,9 @@ public:
     static constexpr int baseHeight = 312;
     static constexpr int timerPeriodMs = 16;
     static constexpr int tooltipDelayMs = 700;
+    // How long the tooltip window stays once the pointer has left every window of the process: longer than
+    // the half second in which JUCE's window shows the next tip without the delay.
+    static constexpr int tooltipWindowLingerMs = 1000;
     static constexpr double initialHostTempo = 120.0;
     static constexpr float backdropAlphaWithContent = 0.925f;
     // Always true in this product; were it false, a stored Enabled would be rewritten as Reduced.
@@ -110,8 +113,8 @@ public:
     // juce::AudioProcessorEditor.
     int getControlParameterIndex(juce::Component& component) override;
     void setScaleFactor(float newScale) override;
-    // The timer and the OpenGL renderer.
-    void timerCallback() override;
+    // The 16 ms tick and the OpenGL renderer.
+    virtual void timerCallback();
     void newOpenGLContextCreated() override;
     void openGLContextClosing() override;
     void renderOpenGL() override;
@@ -224,7 +227,10 @@ public:
     std::shared_ptr<TKQMainToolbar> mainToolbar;
     std::shared_ptr<TKQBannerToolbar> bannerToolbar;
     std::unique_ptr<TKQModalViewer> modalViewer;
-    TKQTooltipWindow tooltipWindow;
+    // Present while the pointer is over a window of the process (see keepTooltipWindowWhileUsed).
+    std::unique_ptr<TKQTooltipWindow> tooltipWindow;
+    int ticksSinceTooltipWindowUsed = 0;
+    TKQPeriodicTick tick { [this] { timerCallback(); } };
     std::vector<std::shared_ptr<TKQControl>> controls;
     std::set<int> visibleParameters;
     std::array<int32_t, 2> viewportSize { 0, 0 };
@@ -273,6 +279,9 @@ private:
     std::shared_ptr<juce::TKQFocusRing::Data> focusRingOf(juce::Component* focused);
     // Hands a changed frame description over and asks for a frame when something new is to be shown.
     void publishFrame(bool somethingNew);
+    // Creates the tooltip window when the pointer is over a window of the process and ends it a while after
+    // the pointer has left them all.
+    void keepTooltipWindowWhileUsed();
     // The render loop's steps (render thread).
     void takeRenderConfiguration();
     bool renderBackgroundImage(int viewportWidth, int viewportHeight, float scale);

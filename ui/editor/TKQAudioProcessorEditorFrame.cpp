@@ -100,6 +100,30 @@ void TKQAudioProcessorEditor::timerCallback()
     hostTempo.acknowledge();
 
     handOverQueuedXEvents();
+    keepTooltipWindowWhileUsed();
+}
+
+void TKQAudioProcessorEditor::keepTooltipWindowWhileUsed()
+{
+    // JUCE's tooltip window asks X where the pointer is about eighteen times a second (its own timer and the
+    // desktop's global mouse timer), wherever the pointer is. Away from every window of the process no
+    // component is under the pointer, the window shows nothing and only hides a tip still showing, so it
+    // goes; one made anew when the pointer returns starts the tip's delay as the old one would have.
+    const bool used = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() != nullptr
+                      || (tooltipWindow != nullptr && tooltipWindow->isVisible());
+    if (used)
+    {
+        ticksSinceTooltipWindowUsed = 0;
+        if (tooltipWindow == nullptr)
+        {
+            tooltipWindow = std::make_unique<TKQTooltipWindow>(nullptr, tooltipDelayMs);
+            tooltipWindow->setOpaque(false);
+        }
+    }
+    else if (tooltipWindow != nullptr && ++ticksSinceTooltipWindowUsed * timerPeriodMs >= tooltipWindowLingerMs)
+    {
+        tooltipWindow.reset();
+    }
 }
 
 void TKQAudioProcessorEditor::takeEditorConfiguration()

@@ -8,6 +8,7 @@
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 
 #include "HostXErrorHandler.h"
+#include "XPointerMove.h"
 #include "e2e/BareXServer.h"
 #include "e2e/MessageLoopPoll.h"
 
@@ -263,6 +264,33 @@ TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
     editor->popModalState();
     EXPECT_TRUE(waitLong([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
         << "the setting did not reach the sketch after the form closed";
+}
+
+// JUCE's tooltip window asks X where the pointer is many times a second: it is there only while the
+// pointer is over a window of ours, and a tip still shows after its delay.
+TEST_F(EditorOnScreen, ShowsTipsUnderThePointerAndDropsTheTooltipWindowOnceThePointerLeaves)
+{
+    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    // JUCE shows tips only while the process is active.
+    window.toFront(true);
+    // The screen is 1280 x 1024, the host's window 1000 x 700 at its corner.
+    const juce::Point<int> awayFromOurWindows { 1270, 1010 };
+    ASSERT_TRUE(movePointerTo(awayFromOurWindows.x, awayFromOurWindows.y));
+    EXPECT_TRUE(waitLong([this] { return editor->tooltipWindow == nullptr; }))
+        << "the tooltip window stayed with the pointer away";
+
+    TKQControl* withTip = control(0);
+    const auto arrived = std::chrono::steady_clock::now();
+    ASSERT_TRUE(movePointerTo(withTip->getScreenBounds().getCentreX(), withTip->getScreenBounds().getCentreY()));
+    ASSERT_TRUE(waitLong([this] { return editor->tooltipWindow != nullptr && editor->tooltipWindow->isVisible(); }))
+        << "no tip showed over the control";
+    EXPECT_GE(std::chrono::steady_clock::now() - arrived,
+              std::chrono::milliseconds(TKQAudioProcessorEditor::tooltipDelayMs));
+    EXPECT_FALSE(withTip->getTooltip().isEmpty());
+
+    ASSERT_TRUE(movePointerTo(awayFromOurWindows.x, awayFromOurWindows.y));
+    EXPECT_TRUE(waitLong([this] { return editor->tooltipWindow == nullptr; }))
+        << "the tooltip window stayed after the pointer left";
 }
 
 TEST_F(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
