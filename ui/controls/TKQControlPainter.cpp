@@ -7,6 +7,7 @@
 #include "ui/render/sk/SkPaint.h"
 
 #include <cmath>
+#include <utility>
 #include <set>
 #include <string>
 
@@ -88,9 +89,6 @@ TKQControl::Painter::Painter(uint32_t animationCount, const TKParamSpec* definit
 
 void TKQControl::Painter::paintHoverMarkers(SkCanvas* canvas, uint32_t accent)
 {
-    const float target = frame.hovered ? 1.0f : 0.0f;
-    hoverLevel = animations.size() > hoverAnimation ? animations[hoverAnimation].smooth(hoverLevel, target) : target;
-
     // Fully transparent brackets leave every pixel as it is.
     if (hoverLevel == 0.0f)
         return;
@@ -130,7 +128,7 @@ void TKQControl::Painter::updateDrawings()
     labelLayer = TKDrawingLayer(memberOf(memberOf(memberOf(root, "param-labels"), index), language), themeKey, noParameters);
 }
 
-void TKQControl::Painter::paint(SkCanvas* canvas)
+void TKQControl::Painter::settleFrame()
 {
     if (const Data* fresh = mover.takeFresh())
     {
@@ -138,14 +136,52 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
         if (frame.text)
             frame.text->first.opacity = frame.text->second.opacity = 1.0f - 0.25f * frame.dimLevel;
     }
+    if (frame.hoverMarkers)
+    {
+        const float target = frame.hovered ? 1.0f : 0.0f;
+        hoverLevel = animations.size() > hoverAnimation ? animations[hoverAnimation].smooth(hoverLevel, target) : target;
+    }
+    pulse = 1.0f;
+    if (animations.size() > tapAnimation && animations[tapAnimation].isRunning())
+        pulse = 1.0f - 0.5f * std::sin(3.14159265f * std::sqrt(animations[tapAnimation].getProgress()));
+    settleControl(frame);
+    settled = true;
+}
 
+std::optional<SkRect> TKQControl::Painter::takeChangedArea()
+{
+    settleFrame();
+    Data apartFromValue = frame;
+    apartFromValue.value = paintedFrame.value;
+    apartFromValue.text = paintedFrame.text;
+    if (!painted || apartFromValue != paintedFrame || hoverLevel != paintedHoverLevel || pulse != paintedPulse)
+        return std::nullopt;
+    const std::optional<SkRect> area = valueChangeArea();
+    drawNothing = area && area->isEmpty();
+    return area;
+}
+
+void TKQControl::Painter::paint(SkCanvas* canvas)
+{
+    if (!settled)
+        settleFrame();
+    settled = false;
+    // Nothing changed since the last paint: the animations still advance.
+    if (!std::exchange(drawNothing, false))
+        drawFrame(canvas);
+    painted = true;
+    paintedFrame = frame;
+    paintedHoverLevel = hoverLevel;
+    paintedPulse = pulse;
+    for (TKQAnimatedValue& animation : animations)
+        animation.advance();
+}
+
+void TKQControl::Painter::drawFrame(SkCanvas* canvas)
+{
     const uint32_t accent = themeColour(*definition, frame.theme);
     if (frame.hoverMarkers)
         paintHoverMarkers(canvas, accent);
-
-    float pulse = 1.0f;
-    if (animations.size() > tapAnimation && animations[tapAnimation].isRunning())
-        pulse = 1.0f - 0.5f * std::sin(3.14159265f * std::sqrt(animations[tapAnimation].getProgress()));
 
     const int saveCount = canvas->save();
     if (!isRangePart(*definition))
@@ -178,8 +214,5 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
     }
 
     paintControl(canvas, frame);
-
-    for (TKQAnimatedValue& animation : animations)
-        animation.advance();
     canvas->restoreToCount(saveCount);
 }

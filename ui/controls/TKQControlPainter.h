@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TKQControl::Painter : public juce::TKQSkiaComponent::PainterBase
 {
@@ -35,6 +36,8 @@ public:
         bool obscured = false;
         bool lockable = false;
         std::shared_ptr<TextData> text; // the value text, may be null
+
+        bool operator==(const Data&) const = default;
     };
 
     // definition: the product table's record of the parameter (not owned).
@@ -42,7 +45,10 @@ public:
 
     // Render thread, once per frame.
     void paint(SkCanvas* canvas) override;
-    // Render thread: the kind's face.
+    // Render thread, just before paint: when nothing but the value differs from the last paint, the part
+    // the kind says the value's look covers (valueChangeArea); otherwise the whole layer.
+    std::optional<SkRect> takeChangedArea() override;
+    // Render thread: the kind's face, from what settleControl settled for this frame.
     virtual void paintControl(SkCanvas*, const Data&) {}
 
     // Message thread: the record the next publish hands over, and the hand-over.
@@ -59,13 +65,32 @@ public:
     uint32_t getDrawingLoadCount() const { return drawingLoads; }
 
 protected:
+    // Render thread, once per frame before anything is drawn: the kind settles what it will draw (eased
+    // levels, flags taken), so that its drawing reads nothing the message thread may change meanwhile.
+    virtual void settleControl(const Data&) {}
+    // Render thread, after settleControl and only when nothing the base draws changed since the last
+    // paint: the part of the layer (points) where this frame's face may differ from the last painted one,
+    // empty when nowhere, or nothing when it may differ anywhere (the default: a whole repaint).
+    virtual std::optional<SkRect> valueChangeArea() { return std::nullopt; }
+
     const TKParamSpec* const definition;
 
 private:
+    // Takes the newest record and eases the hover level and the tap pulse, then lets the kind settle.
+    void settleFrame();
+    void drawFrame(SkCanvas* canvas);
     void paintHoverMarkers(SkCanvas* canvas, uint32_t accent);
     void updateDrawings();
 
+    bool settled = false;
+    bool drawNothing = false;
     float hoverLevel = 0.0f;
+    float pulse = 1.0f;
+    // What the last paint showed, for the next takeChangedArea.
+    bool painted = false;
+    Data paintedFrame;
+    float paintedHoverLevel = 0.0f;
+    float paintedPulse = 1.0f;
     // The corner brackets around the marker area, built once; only their alpha follows the hover.
     const SkPath hoverBrackets;
     QVNDataMover<Data> mover;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKQIndexedControl : public TKQControl
@@ -45,12 +46,30 @@ public:
             TKQParagraph fallbackText;
         };
 
+        // What a frame shows besides the base's drawings; what the last paint showed is kept to compare.
+        struct Shown
+        {
+            int32_t index = 0; // the value's choice, for the value box
+            const ChoiceFace* face = nullptr;
+            uint32_t facesGeneration = 0; // faces rebuilt for a new language, theme or artwork
+            std::array<float, 2> arrowLevels {};
+            float flash = 0.0f; // the step flash, 0 at rest
+            float flashProgress = 1.0f;
+            bool operator==(const Shown&) const = default;
+        };
+
+        void settleControl(const Data& data) override;
+        // A change of choice alone: the value box and the old and new choice drawings.
+        std::optional<SkRect> valueChangeArea() override;
+
         // The face of the choice, built the first time it is shown in this language and theme: a host
         // stepping the value then repaints without building or allocating anything.
         ChoiceFace& choiceFace(int32_t index, int32_t language, int32_t theme, uint32_t rgb);
+        // Where a face's drawing may put pixels at rest (no flash), or nothing when that is not known.
+        std::optional<SkRect> faceExtent(const ChoiceFace* face) const;
         void paintArrows(SkCanvas* canvas, uint32_t rgb);
         void paintValueShape(SkCanvas* canvas, uint32_t rgb, int32_t index, float flash, float progress);
-        void paintValue(SkCanvas* canvas, uint32_t rgb, const Data& data, float flash);
+        void paintValue(SkCanvas* canvas, const Data& data, float flash);
 
         const TKRect valueArea;
         const TKQStepGrid grid;
@@ -65,6 +84,10 @@ public:
         int32_t facesTheme = -1;
         std::shared_ptr<const nlohmann::json> facesDocument;
         ChoiceFace* shownFace = nullptr;
+        uint32_t facesGeneration = 0;
+        Shown settled;
+        Shown painted;
+        bool paintedOnce = false;
     };
 
     // One row of the choice menu.

@@ -77,22 +77,89 @@ TKQIndexedControl::ControlPainter::ControlPainter(const TKParamSpec* definitionT
         arrowGlyphs[i] = glyphOutlines(arrowGlyphTexts[i], style);
 }
 
-void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
+void TKQIndexedControl::ControlPainter::settleControl(const Data& data)
 {
-    const auto index = static_cast<int32_t>(grid.snapParameterValueForMode(0, data.value * grid.maximum()));
     const uint32_t rgb = themeColourARGB(definition->themeColours, data.theme);
-
+    settled.index = static_cast<int32_t>(grid.snapParameterValueForMode(0, data.value * grid.maximum()));
     if (repaintFlag.exchange(false))
-        shownFace = &choiceFace(index, data.language, data.theme, rgb);
+        shownFace = &choiceFace(settled.index, data.language, data.theme, rgb);
+    settled.face = shownFace;
+    settled.facesGeneration = facesGeneration;
 
     if (definition->controlKind == TKControlKind::indexed || definition->controlKind == TKControlKind::indexedList)
-        paintArrows(canvas, rgb);
+    {
+        const int32_t hover = arrowHover.load();
+        for (int32_t id = 1; id <= 2; ++id)
+        {
+            float& level = arrowLevels[id];
+            level = animations[kindAnimation].smooth(level, hover == id ? 1.0f : 0.0f);
+            settled.arrowLevels[static_cast<size_t>(id - 1)] = level;
+        }
+    }
 
     const TKQAnimatedValue& flash = animations[typedChoiceAnimation];
-    const float progress = flash.isRunning() ? flash.getProgress() : 1.0f;
-    const float v = flash.isRunning() ? std::sin(pi * progress) : 0.0f;
-    paintValueShape(canvas, rgb, index, v, progress);
-    paintValue(canvas, rgb, data, v);
+    const bool flashing = flash.isRunning();
+    settled.flashProgress = flashing ? flash.getProgress() : 1.0f;
+    settled.flash = flashing ? std::sin(pi * settled.flashProgress) : 0.0f;
+}
+
+std::optional<SkRect> TKQIndexedControl::ControlPainter::valueChangeArea()
+{
+    if (!paintedOnce || settled.arrowLevels != painted.arrowLevels || settled.flash != 0.0f || painted.flash != 0.0f
+        || settled.flashProgress != painted.flashProgress)
+        return std::nullopt;
+    if (settled == painted)
+        return SkRect::MakeEmpty();
+    const std::optional<SkRect> before = faceExtent(painted.face), after = faceExtent(settled.face);
+    if (!before || !after)
+        return std::nullopt;
+    // The value box with its outline's blur and anti-aliasing.
+    SkRect area = SkRect::MakeXYWH(valueArea.x, valueArea.y, valueArea.width, valueArea.height).makeOutset(4, 4);
+    area.join(*before);
+    area.join(*after);
+    return area;
+}
+
+std::optional<SkRect> TKQIndexedControl::ControlPainter::faceExtent(const ChoiceFace* face) const
+{
+    if (face == nullptr)
+        return SkRect::MakeEmpty();
+    const TKDrawingLayer& layer = face->layer;
+    if (layer.elements.empty())
+        return face->fallbackText.laidOut() == nullptr ? std::optional<SkRect>(SkRect::MakeEmpty()) : std::nullopt;
+    SkRect extent = SkRect::MakeEmpty();
+    for (const TKDrawingElement& element : layer.elements)
+    {
+        SkRect r = element.path.getBounds();
+        r.join(SkRect::MakeXYWH(element.bounds[0], element.bounds[1], element.bounds[2], element.bounds[3]));
+        // Strokes reach twice their width out at a miter join (limit 4).
+        if (element.stroke.isValid())
+            r.outset(2.0f * element.stroke.value().width, 2.0f * element.stroke.value().width);
+        if (element.maskFilter)
+        {
+            if (!element.maskFilter->respectsCTM())
+                return std::nullopt;
+            r.outset(3.0f * element.maskFilter->sigma(), 3.0f * element.maskFilter->sigma());
+        }
+        if (element.shadow.isValid())
+            r.join(SkRect::MakeXYWH(float(element.shadowClip[0]), float(element.shadowClip[1]),
+                                    float(element.shadowClip[2]), float(element.shadowClip[3])));
+        extent.join(r.makeOutset(1, 1));
+    }
+    const SkRect bounds = drawingLayerBounds(layer);
+    return extent.makeOffset((valueArea.width - bounds.width()) / 2.0f + valueArea.x,
+                             (valueArea.height - bounds.height()) / 2.0f + valueArea.y);
+}
+
+void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
+{
+    const uint32_t rgb = themeColourARGB(definition->themeColours, data.theme);
+    if (definition->controlKind == TKControlKind::indexed || definition->controlKind == TKControlKind::indexedList)
+        paintArrows(canvas, rgb);
+    paintValueShape(canvas, rgb, settled.index, settled.flash, settled.flashProgress);
+    paintValue(canvas, data, settled.flash);
+    painted = settled;
+    paintedOnce = true;
 }
 
 TKQIndexedControl::ControlPainter::ChoiceFace&
@@ -116,6 +183,7 @@ TKQIndexedControl::ControlPainter::choiceFace(int32_t index, int32_t language, i
     if (face.built && inRange)
         return face;
     face.built = true;
+    ++facesGeneration;
     face.layer = getValueDrawing(*drawing, static_cast<uint32_t>(definition->index), index, language, theme);
     if (face.layer.elements.empty())
     {
@@ -134,12 +202,9 @@ void TKQIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t r
     const bool wide = definition->controlKind == TKControlKind::indexedList;
     const float boxes[2][2] = { { wide ? x + 4 : x - 10, wide ? x + 8 : x - 6 },
                                 { wide ? x + w - 8 : x + w + 6, wide ? x + w - 4 : x + w + 10 } };
-    const int32_t hover = arrowHover.load();
     for (int32_t id = 1; id <= 2; ++id)
     {
-        float& level = arrowLevels[id];
-        level = animations[kindAnimation].smooth(level, hover == id ? 1.0f : 0.0f);
-
+        const float level = settled.arrowLevels[static_cast<size_t>(id - 1)];
         const SkPath& glyph = arrowGlyphs[static_cast<size_t>(id - 1)];
         const SkRect bounds = glyph.getBounds();
         const float boxCentreX = (boxes[id - 1][0] + boxes[id - 1][1]) * 0.5f;
@@ -236,7 +301,7 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
     }
 }
 
-void TKQIndexedControl::ControlPainter::paintValue(SkCanvas* canvas, uint32_t, const Data& data, float v)
+void TKQIndexedControl::ControlPainter::paintValue(SkCanvas* canvas, const Data& data, float v)
 {
     if (shownFace == nullptr)
         return;

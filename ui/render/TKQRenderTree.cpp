@@ -5,6 +5,7 @@
 #include "ui/render/TKQSkiaComponent.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace juce::gl;
 
@@ -126,20 +127,20 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
     if (pixelPosition.isValid() && pixelPosition.value() == p)
     {
         if (wasDirty || clipChanged)
-            repaintLayer(created);
+            repaintLayer(created || clipChanged);
         else if (stillFrames > 0)
         {
             if (stillFrames < 3)
                 ++stillFrames;
             else
-                repaintLayer(created);
+                repaintLayer(true);
         }
     }
     else
     {
         pixelPosition = p;
         if (wasDirty || clipChanged)
-            repaintLayer(created);
+            repaintLayer(created || clipChanged);
         else
         {
             // Moved: shown at once at the whole-pixel position that keeps the old sub-pixel phase,
@@ -165,15 +166,19 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
         target->texture->alpha = cachedAlpha;
 }
 
-void TKQSkiaComponent::Scaffold::repaintLayer(bool createdThisFrame)
+void TKQSkiaComponent::Scaffold::repaintLayer(bool wholeLayer)
 {
-    compositeDirty = true;
     ++repaintCount;
     const Point<float> position = pixelPosition.value();
     const Point<float> whole(std::trunc(position.x), std::trunc(position.y));
     const Point<float> fraction = position - whole;
     SkCanvas* canvas = surface->getCanvas();
-    if (createdThisFrame || !subpixelOffset.isValid() || subpixelOffset.value() != fraction)
+    const auto current = painter.load();
+    const std::optional<SkIRect> changed = current ? changedPixels(*current, wholeLayer, fraction) : std::nullopt;
+    const bool partial = changed.has_value();
+    // Whole: every pixel; partial: only the changed ones (none when nothing changed).
+    const SkIRect area = changed.value_or(SkIRect::MakeWH(surface->width(), surface->height()));
+    if (!partial)
     {
         subpixelOffset = fraction;
         canvas->resetMatrix();
@@ -181,17 +186,44 @@ void TKQSkiaComponent::Scaffold::repaintLayer(bool createdThisFrame)
         canvas->scale(cachedScale, cachedScale);
     }
     stillFrames = 0;
+    paintedBy = current.get();
+    paintedFocusState = focusState;
 
+    // Cairo's anti-aliasing differs from a whole paint in the pixels along a clip's edge: a part is drawn
+    // under a clip a few pixels larger, and the pixels of that margin are put back as they were.
+    const SkIRect drawn = SkIRect::MakeLTRB(std::max(area.fLeft - 2, 0), std::max(area.fTop - 2, 0),
+                                            std::min(area.fRight + 2, surface->width()),
+                                            std::min(area.fBottom + 2, surface->height()));
+    const bool keepsMargin = partial && !area.isEmpty();
+    if (keepsMargin)
+        saveMargin(drawn);
     canvas->save();
+    if (partial)
+    {
+        ++partialRepaintCount;
+        const SkMatrix matrix = canvas->getTotalMatrix();
+        canvas->resetMatrix();
+        canvas->clipRect(SkRect::Make(area.isEmpty() ? area : drawn));
+        canvas->setMatrix(matrix);
+    }
     canvas->clear(SK_ColorTRANSPARENT);
     const Rectangle<float> c = cachedClip.value();
     canvas->clipRect(SkRect::MakeLTRB(c.getX(), c.getY(), c.getRight(), c.getBottom()), SkClipOp::kIntersect, true);
-    if (const auto current = painter.load())
+    if (current)
         current->paint(canvas);
     surface->flush();
+    canvas->restore();
+    if (keepsMargin)
+        restoreMargin(drawn, area);
 
     const auto tex = texture.lock();
-    tex->upload(pixels.data(), whole.x, whole.y);
+    if (!area.isEmpty())
+    {
+        tex->uploadArea(pixels.data(), area.fLeft, area.fTop, area.width(), area.height());
+        compositeDirty = true;
+    }
+    tex->offset[0] = whole.x;
+    tex->offset[1] = whole.y;
     if (const auto target = renderTarget.lock())
     {
         target->origin[0] = whole.x;
@@ -202,7 +234,55 @@ void TKQSkiaComponent::Scaffold::repaintLayer(bool createdThisFrame)
             target->texture->offset[1] = whole.y;
         }
     }
-    canvas->restore();
+}
+
+void TKQSkiaComponent::Scaffold::saveMargin(const SkIRect& drawn)
+{
+    const size_t layerBytes = size_t(surface->width()) * size_t(surface->height()) * 4;
+    if (savedPixels.size() < layerBytes)
+        savedPixels.allocateArray(uint32_t(layerBytes));
+    const size_t rowBytes = size_t(surface->width()) * 4, bytes = size_t(drawn.width()) * 4;
+    for (int32_t y = drawn.fTop; y < drawn.fBottom; ++y)
+    {
+        const size_t at = size_t(y) * rowBytes + size_t(drawn.fLeft) * 4;
+        std::memcpy(savedPixels.data() + at, pixels.data() + at, bytes);
+    }
+}
+
+void TKQSkiaComponent::Scaffold::restoreMargin(const SkIRect& drawn, const SkIRect& kept)
+{
+    const size_t rowBytes = size_t(surface->width()) * 4;
+    const auto copy = [&](int32_t y, int32_t left, int32_t right) {
+        const size_t at = size_t(y) * rowBytes + size_t(left) * 4;
+        if (right > left)
+            std::memcpy(pixels.data() + at, savedPixels.data() + at, size_t(right - left) * 4);
+    };
+    for (int32_t y = drawn.fTop; y < drawn.fBottom; ++y)
+    {
+        if (y < kept.fTop || y >= kept.fBottom)
+            copy(y, drawn.fLeft, drawn.fRight);
+        else
+        {
+            copy(y, drawn.fLeft, kept.fLeft);
+            copy(y, kept.fRight, drawn.fRight);
+        }
+    }
+}
+
+std::optional<SkIRect> TKQSkiaComponent::Scaffold::changedPixels(PainterBase& current, bool wholeLayer,
+                                                                 Point<float> fraction)
+{
+    if (wholeLayer || &current != paintedBy || focusState != paintedFocusState || !subpixelOffset.isValid()
+        || subpixelOffset.value() != fraction)
+        return std::nullopt;
+    const std::optional<SkRect> area = current.takeChangedArea();
+    if (!area)
+        return std::nullopt;
+    if (area->isEmpty())
+        return SkIRect {};
+    const SkIRect pixels = surface->getCanvas()->getTotalMatrix().mapRect(*area).roundOut();
+    return SkIRect::MakeLTRB(std::max(pixels.fLeft - 1, 0), std::max(pixels.fTop - 1, 0),
+                             std::min(pixels.fRight + 1, surface->width()), std::min(pixels.fBottom + 1, surface->height()));
 }
 
 bool TKQSkiaComponent::Scaffold::subtreeNeedsComposite() const

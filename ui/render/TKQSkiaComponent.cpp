@@ -22,6 +22,7 @@ TKQSkiaComponent::Scaffold::~Scaffold()
     painter.store(nullptr);
     surface.reset();
     pixels.freeArray();
+    savedPixels.freeArray();
     children.clear();
 }
 

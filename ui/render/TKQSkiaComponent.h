@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TKQRenderContext;
@@ -37,6 +38,11 @@ public:
         virtual ~PainterBase() = default;
         // Draws in component coordinates (points).
         virtual void paint(SkCanvas* canvas) = 0;
+        // Asked just before paint while the layer still holds this painter's last paint (same size,
+        // scale, sub-pixel phase, clip and focus): the part of the layer (points) whose pixels may differ
+        // from it, empty when none do, or nothing when the whole layer must be painted. paint then draws
+        // under a clip to that part and only its pixels are uploaded.
+        virtual std::optional<SkRect> takeChangedArea() { return std::nullopt; }
 
         std::vector<TKQAnimatedValue> animations;
         // The owning component's Scaffold, for colour look-up.
@@ -77,6 +83,8 @@ public:
         Rectangle<float> clip;
         std::vector<TKQRenderNode> children;
         QVNArray<char> pixels;
+        // The layer's pixels around a partial repaint, kept aside (allocated at the first one).
+        QVNArray<char> savedPixels;
         sk_sp<SkSurface> surface;
         int32_t cachedSize[2] { 0, 0 };
         float cachedAlpha = 1.0f;
@@ -88,16 +96,28 @@ public:
         std::atomic<std::shared_ptr<PainterBase>> painter;
         std::weak_ptr<TKQTexture> texture;
         std::weak_ptr<TKQRenderTarget> renderTarget;
+        // Who painted the layer last and with which focus: another painter or focus means a whole repaint.
+        const PainterBase* paintedBy = nullptr;
+        int32_t paintedFocusState = 0;
         std::mutex paletteMutex;
         std::atomic<std::shared_ptr<TKQColorPalette>> palette;
         std::shared_ptr<TKQLookAndFeel> lookAndFeel;
 
-        // Times the painter ran (render thread), for tests and diagnostics.
+        // Times the painter ran (render thread), and of those the times it painted only a part of the
+        // layer, for tests and diagnostics.
         uint64_t repaintCount = 0;
+        uint64_t partialRepaintCount = 0;
 
     private:
         void updateLayer(TKQRenderContext& context);
-        void repaintLayer(bool createdThisFrame);
+        // wholeLayer: the layer's pixels are new or no longer fit the painter's last paint.
+        void repaintLayer(bool wholeLayer);
+        // The pixels the painter says may have changed since its last paint, when the layer can keep the
+        // rest: a pixel more on each side for anti-aliasing, within the layer.
+        std::optional<SkIRect> changedPixels(PainterBase& current, bool wholeLayer, Point<float> fraction);
+        // The pixels of drawn kept aside, and those outside kept put back, around a partial repaint.
+        void saveMargin(const SkIRect& drawn);
+        void restoreMargin(const SkIRect& drawn, const SkIRect& kept);
         bool subtreeNeedsComposite() const;
     };
 

@@ -19,20 +19,26 @@ TKQTexture::TKQTexture(int w, int h) : width(w), height(h), drawWidth(float(w)),
 
 void TKQTexture::upload(const void* pixels, float x, float y)
 {
+    uploadArea(pixels, 0, 0, width, height);
+    offset[0] = x;
+    offset[1] = y;
+}
+
+void TKQTexture::uploadArea(const void* pixels, int32_t left, int32_t top, int32_t areaWidth, int32_t areaHeight)
+{
     TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     TKQGLBindingSaver saver { GL_TEXTURE_BINDING_2D };
     glBindTexture(GL_TEXTURE_2D, id);
     GLint rowLength = 0, alignment = 0;
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const auto* first = static_cast<const uint8_t*>(pixels) + (size_t(top) * size_t(width) + size_t(left)) * 4;
     // The layer memory is B,G,R,A (as Cairo and JUCE keep it): GL_BGRA keeps red and blue in place.
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, areaWidth, areaHeight, GL_BGRA, GL_UNSIGNED_BYTE, first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    offset[0] = x;
-    offset[1] = y;
 }
 
 void TKQTexture::release()

@@ -16,6 +16,9 @@ public:
     // Replaces the whole image with premultiplied B,G,R,A rows of width x 4 bytes, top row first, and
     // places the texture at (x, y) pixels.
     void upload(const void* pixels, float x, float y);
+    // Replaces only the given pixels (inside the texture) from the same whole-image rows; the rest and
+    // the placement are kept.
+    void uploadArea(const void* pixels, int32_t left, int32_t top, int32_t areaWidth, int32_t areaHeight);
     void release() override;
 
     GLuint id = 0;
