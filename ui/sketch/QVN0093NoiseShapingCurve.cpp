@@ -52,17 +52,16 @@ float ditherAmountLevel(float ditherAmount)
     return dBPerNeper * std::log(interpolate(amountTable, a));
 }
 
-void noiseShapingCurveOfShape(const float* shape, unsigned n, float bitDepth, float ditherAmount, float noiseShaping,
-                              float* dB)
+void noiseShapingCurveOfShape(const float* shape, unsigned n, float strength, float level, float* dB)
 {
-    vQVN_vsMul(shape, noiseShapingStrength(bitDepth, noiseShaping), dB, n);
+    vQVN_vsMul(shape, strength, dB, n);
     vQVN_vsAdd(dB, -qvnplatform::meanv(dB, n), dB, n);
-    vQVN_vsAdd(dB, ditherAmountLevel(ditherAmount), dB, n);
+    vQVN_vsAdd(dB, level, dB, n);
 }
 
 void noiseShapingCurve(const float* frequencies, unsigned n, double sampleRate, float bitDepth, float ditherAmount,
                        float noiseShaping, float* dB)
 {
     noiseShapingShape(frequencies, n, sampleRate, dB);
-    noiseShapingCurveOfShape(dB, n, bitDepth, ditherAmount, noiseShaping, dB);
+    noiseShapingCurveOfShape(dB, n, noiseShapingStrength(bitDepth, noiseShaping), ditherAmountLevel(ditherAmount), dB);
 }

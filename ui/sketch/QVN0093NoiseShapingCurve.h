@@ -11,10 +11,10 @@ float noiseShapingStrength(float bitDepth, float noiseShaping);
 // The level of the dither amount in dB; "None" counts as "Low".
 float ditherAmountLevel(float ditherAmount);
 
-// The shape scaled by the strength, centred on its mean and offset by the amount's level.
-void noiseShapingCurveOfShape(const float* shape, unsigned n, float bitDepth, float ditherAmount, float noiseShaping,
-                              float* dB);
+// The shape scaled by a strength, centred on its mean and offset by an amount's level: the curve depends on
+// the parameter values only through these two.
+void noiseShapingCurveOfShape(const float* shape, unsigned n, float strength, float level, float* dB);
 
-// The same from the frequencies and the sample rate.
+// The curve for plain parameter values, from the frequencies and the sample rate.
 void noiseShapingCurve(const float* frequencies, unsigned n, double sampleRate, float bitDepth, float ditherAmount,
                        float noiseShaping, float* dB);

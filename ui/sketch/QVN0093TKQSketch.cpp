@@ -107,9 +107,16 @@ void QVN0093TKQSketch::update(float)
 void QVN0093TKQSketch::updateCurve()
 {
     const auto& smoothed = smoothedView();
-    noiseShapingCurveOfShape(curveShape.data(), curvePointCount, *smoothed[bitDepthIndex].value,
-                             *smoothed[ditherAmountIndex].value, *smoothed[noiseShapingIndex].value, curve.data());
-    freqResp->setResponse(curve.data());
+    const float strength = noiseShapingStrength(*smoothed[bitDepthIndex].value, *smoothed[noiseShapingIndex].value);
+    const float level = ditherAmountLevel(*smoothed[ditherAmountIndex].value);
+    // Values that give the same strength and level give the same curve (16 to 20 Bit, for one).
+    if (!curveStrength || strength != *curveStrength || level != curveLevel)
+    {
+        noiseShapingCurveOfShape(curveShape.data(), curvePointCount, strength, level, curve.data());
+        freqResp->setResponse(curve.data());
+        curveStrength = strength;
+        curveLevel = level;
+    }
 
     const float bitDepth = *targetView()[bitDepthIndex].value;
     const float ditherAmount = *targetView()[ditherAmountIndex].value;

@@ -10,6 +10,7 @@
 #include "vector/QVNArray.h"
 
 #include <memory>
+#include <optional>
 
 // The product's sketch for one audio configuration: the noise-shaping curve, the status light and the
 // input and output Bit Scopes, fed from the DSP's meter hub. Each frame it turns the parameter values into
@@ -37,6 +38,9 @@ public:
     // The noise-shaping filter's shape at the plate's frequencies: fixed for the sample rate.
     QVNArray<float> curveShape;
     QVNArray<float> curve;
+    // The strength and level the curve was last computed for.
+    std::optional<float> curveStrength;
+    float curveLevel = 0;
     std::shared_ptr<QVNStatusLED> statusLight;
     std::shared_ptr<QVN0093BitScope> inputScope;
     std::shared_ptr<QVN0093BitScope> outputScope;
