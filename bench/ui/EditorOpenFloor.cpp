@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -97,11 +98,13 @@ private:
 };
 
 // The refresh rate JUCE found for the main display; 0 when it found none. A window's peer runs its vblank
-// timer at this rate, at 100 Hz without one (as under Xvfb without a window manager).
+// timer at this rate, at 100 Hz without one: under Xvfb without a window manager JUCE does not ask, and with
+// one Xvfb's mode has no pixel clock, which JUCE turns into not a number.
 double displayRefreshHz()
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return display != nullptr ? display->verticalFrequencyHz.value_or(0.0) : 0.0;
+    const double hz = display != nullptr ? display->verticalFrequencyHz.value_or(0.0) : 0.0;
+    return std::isfinite(hz) ? hz : 0.0;
 }
 
 class NoOpTimer : public juce::Timer
