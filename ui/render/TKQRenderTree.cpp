@@ -1,5 +1,5 @@
 // The render-thread passes over the Scaffolds: synchronise from the nodes, bring each layer up to date
-// (size, render target, repaint, upload), composite.
+// (size, render target, repaint, upload), composite (a render target again only where its layers changed).
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/TKQRenderTiming.h"
 #include "ui/render/TKQSkiaComponent.h"
@@ -295,37 +295,114 @@ bool TKQSkiaComponent::Scaffold::subtreeNeedsComposite() const
     return false;
 }
 
+namespace
+{
+Rectangle<float> areaOf(const TKQTexture* tex)
+{
+    return tex != nullptr ? Rectangle<float>(tex->offset[0], tex->offset[1], tex->drawWidth, tex->drawHeight)
+                          : Rectangle<float>();
+}
+}
+
+Rectangle<float> TKQSkiaComponent::Scaffold::drawnArea() const
+{
+    const auto target = renderTarget.lock();
+    return areaOf(target ? target->texture.get() : texture.lock().get());
+}
+
+// Adds where the changed layers below this one were and are now. A layer draws only inside its parent
+// (its clip), so the area of a parent whose children changed covers the layers it lost. A render target
+// below counts whole: it composites its own changes.
+void TKQSkiaComponent::Scaffold::addChangedArea(Rectangle<float>& area) const
+{
+    for (const TKQRenderNode& child : children)
+    {
+        const Scaffold& layer = *child.scaffold;
+        const bool grouped = layer.renderTarget.lock() != nullptr;
+        if (grouped ? layer.subtreeNeedsComposite() : layer.compositeDirty)
+            area = area.getUnion(layer.lastDrawnArea).getUnion(layer.drawnArea());
+        if (!grouped)
+            layer.addChangedArea(area);
+    }
+}
+
+std::optional<TKQSkiaComponent::Scaffold::CompositeArea>
+TKQSkiaComponent::Scaffold::changedArea(const TKQRenderTarget& target) const
+{
+    if (compositeDirty)
+        return std::nullopt;
+    Rectangle<float> changed;
+    addChangedArea(changed);
+    // The whole pixels of the target whose centres the changed layers' quads may cover.
+    const float left = std::floor(changed.getX() - target.origin[0]);
+    const float top = std::floor(changed.getY() - target.origin[1]);
+    const float right = std::ceil(changed.getRight() - target.origin[0]);
+    const float bottom = std::ceil(changed.getBottom() - target.origin[1]);
+    return CompositeArea { int32_t(left), int32_t(target.size[1] - bottom), int32_t(right - left), int32_t(bottom - top),
+                           Rectangle<float>::leftTopRightBottom(target.origin[0] + left, target.origin[1] + top,
+                                                                target.origin[0] + right, target.origin[1] + bottom) };
+}
+
+void TKQSkiaComponent::Scaffold::limitDrawing(const CompositeArea* area)
+{
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+    if (area == nullptr)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->x, area->y, area->width, area->height);
+}
+
 void TKQSkiaComponent::Scaffold::compositeTree(TKQRenderContext* context)
 {
-    if (context == nullptr)
-        return;
+    if (context != nullptr)
+        composite(*context, nullptr);
+}
+
+// area: the part of the enclosing render target being composited again (nothing: all of it, or the
+// window). Layers wholly outside it are not drawn; the scissor box keeps the rest inside it.
+void TKQSkiaComponent::Scaffold::composite(TKQRenderContext& context, const CompositeArea* area)
+{
     const auto tex = texture.lock();
+    const Rectangle<float> drawn = drawnArea();
+    const bool shown = area == nullptr || drawn.intersects(area->window);
+    lastDrawnArea = drawn;
     if (const auto target = renderTarget.lock())
     {
         if (subtreeNeedsComposite())
         {
-            context->pushRenderTarget(target.get());
+            const std::optional<CompositeArea> changed = changedArea(*target);
+            const CompositeArea* own = changed ? &*changed : nullptr;
+            // The scissor test is on only while a part is composited; outside that it stays as it was.
+            const bool limits = own != nullptr || area != nullptr;
+            context.pushRenderTarget(target.get());
+            if (limits)
+                limitDrawing(own);
             {
                 TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
                 glClearColor(0, 0, 0, 0);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
-            if (tex)
-                context->quad->drawTexture(*tex);
+            if (tex && (own == nullptr || areaOf(tex.get()).intersects(own->window)))
+                context.quad->drawTexture(*tex);
             compositeDirty = false;
             for (const TKQRenderNode& child : children)
-                child.scaffold->compositeTree(context);
-            context->popRenderTarget();
+                child.scaffold->composite(context, own);
+            context.popRenderTarget();
+            if (limits)
+                limitDrawing(area);
         }
         // The whole subtree blends with the component's alpha as one group.
-        if (target->texture)
-            context->quad->drawTexture(*target->texture);
+        if (target->texture && shown)
+            context.quad->drawTexture(*target->texture);
         return;
     }
-    if (tex)
-        context->quad->drawTexture(*tex);
+    if (tex && shown)
+        context.quad->drawTexture(*tex);
     compositeDirty = false;
     for (const TKQRenderNode& child : children)
-        child.scaffold->compositeTree(context);
+        child.scaffold->composite(context, area);
 }
 }

@@ -109,6 +109,15 @@ public:
         uint64_t partialRepaintCount = 0;
 
     private:
+        // Where a render target's composite draws: a scissor box in the target's pixels and the same
+        // area in window pixels.
+        struct CompositeArea
+        {
+            int32_t x, y;
+            int32_t width, height;
+            Rectangle<float> window;
+        };
+
         void updateLayer(TKQRenderContext& context);
         // wholeLayer: the layer's pixels are new or no longer fit the painter's last paint.
         void repaintLayer(bool wholeLayer);
@@ -119,6 +128,16 @@ public:
         void saveMargin(const SkIRect& drawn);
         void restoreMargin(const SkIRect& drawn, const SkIRect& kept);
         bool subtreeNeedsComposite() const;
+        void composite(TKQRenderContext& context, const CompositeArea* area);
+        // The area this layer covers in what it is composited into, in window pixels.
+        Rectangle<float> drawnArea() const;
+        // The part of the render target to composite again, or nothing for all of it.
+        std::optional<CompositeArea> changedArea(const TKQRenderTarget& target) const;
+        void addChangedArea(Rectangle<float>& area) const;
+        // Render thread: scissors drawing to the area, or lifts the scissor for nothing.
+        static void limitDrawing(const CompositeArea* area);
+
+        Rectangle<float> lastDrawnArea;
     };
 
     TKQSkiaComponent();

@@ -6,6 +6,7 @@
 #include "ui/render/TKQTexture.h"
 #include "ui/render/sk/SkMaskFilter.h"
 #include "ui/render/sk/SkPathEffect.h"
+#include "ui/render/sk/SkRRect.h"
 #include "ui/render/sk/SkShader.h"
 
 namespace
@@ -217,4 +218,137 @@ TEST_F(RenderTree, SteadyStateFramesAllocateNothing)
         render();
     EXPECT_EQ(counter.count(), 0u);
 }
+}
+
+namespace
+{
+// A forced render target over the window holding two overlapping layers, a translucent group with a layer
+// inside and a layer with a layer inside: what a value change, a move or a change of the tree does to part of a composited tree.
+struct GroupedLayers
+{
+    GroupedLayers()
+    {
+        window.setBounds(0, 0, 80, 60);
+        root.setBounds(0, 0, 80, 60);
+        a.setBounds(6, 6, 20, 14);
+        b.setBounds(18, 12, 24, 18);
+        group.setBounds(44, 8, 30, 40);
+        inGroup.setBounds(4, 20, 16, 12);
+        panel.setBounds(4, 34, 34, 22);
+        inPanel.setBounds(16, 4, 14, 12);
+        window.addAndMakeVisible(root);
+        root.addAndMakeVisible(a);
+        root.addAndMakeVisible(b);
+        root.addAndMakeVisible(group);
+        group.addAndMakeVisible(inGroup);
+        root.addAndMakeVisible(panel);
+        panel.addAndMakeVisible(inPanel);
+        root.scaffold->forceRenderTarget = true;
+        group.setAlpha(0.5f);
+        paint(root, 0xFFE8ECF0, 80, 60);
+        paint(a, 0xFFD03030, 20, 14);
+        paint(b, 0xC03060D0, 24, 18);
+        paint(group, 0xFF30A050, 30, 40);
+        paint(inGroup, 0xFFF0C020, 16, 12);
+        paint(panel, 0x80304060, 34, 22);
+        paint(inPanel, 0xFFE07020, 14, 12);
+    }
+
+    // A rounded box whose colour a case can change before marking the layer.
+    void paint(juce::TKQSkiaComponent& layer, SkColor colour, float w, float h)
+    {
+        colours.push_back(std::make_shared<SkColor>(colour));
+        layer.setPainter(std::make_shared<FunctionPainter>([c = colours.back(), w, h](SkCanvas* canvas) {
+            canvas->drawRRect(SkRRect::MakeRectXY(SkRect::MakeLTRB(0.5f, 0.5f, w - 0.5f, h - 0.5f), 3, 3), aa(*c));
+        }));
+    }
+
+    juce::Component window;
+    juce::TKQSkiaComponent root, a, b, group, inGroup, panel, inPanel;
+    std::vector<std::shared_ptr<SkColor>> colours;
+};
+
+size_t differingPixels(const std::vector<uint32_t>& x, const std::vector<uint32_t>& y)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        n += x[i] != y[i] ? 1 : 0;
+    return n;
+}
+}
+
+// After each change the render target holds what compositing all of it again gives.
+TEST_F(RenderTree, ACompositeOfTheChangedPartMatchesAWholeComposite)
+{
+    using namespace juce::gl;
+    GroupedLayers layers;
+    frame(layers.window);
+    const auto recolour = [&layers](juce::TKQSkiaComponent& layer, size_t index, SkColor colour) {
+        *layers.colours[index] = colour;
+        layer.scaffold->markPaintDirty();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] {
+        { "value repaint", [&] { recolour(layers.a, 1, 0xFF20B0B0); } },
+        { "move by whole pixels", [&] { layers.a.setTopLeftPosition(9, 4); } },
+        { "move by a fraction", [&] { layers.b.setTransform(juce::AffineTransform::translation(0.4f, 0.0f)); } },
+        { "repaint inside the group", [&] { recolour(layers.inGroup, 4, 0xFF8040C0); } },
+        { "group alpha", [&] { layers.group.setAlpha(0.8f); } },
+        { "layer made translucent", [&] { layers.a.setAlpha(0.5f); } },
+        { "layer made opaque", [&] { layers.a.setAlpha(1.0f); } },
+        { "hidden", [&] { layers.b.setVisible(false); } },
+        { "shown", [&] { layers.b.setVisible(true); } },
+        { "removed", [&] { layers.root.removeChildComponent(&layers.a); } },
+        { "added", [&] { layers.root.addAndMakeVisible(layers.a); } },
+        { "resized", [&] { layers.b.setSize(12, 26); } },
+        { "removed from a layer", [&] { layers.panel.removeChildComponent(&layers.inPanel); } },
+        { "added to a layer", [&] { layers.panel.addAndMakeVisible(layers.inPanel); } },
+        { "moved out of the group", [&] { layers.group.removeChildComponent(&layers.inGroup); layers.root.addAndMakeVisible(layers.inGroup); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        frame(layers.window);
+        const auto part = screenPixels();
+        // The same layers composited whole, without a frame's updates.
+        layers.root.scaffold->compositeDirty = true;
+        context.pushRenderTarget(screen.get());
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        layers.root.scaffold->compositeTree(&context);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        context.popRenderTarget();
+        EXPECT_EQ(differingPixels(part, screenPixels()), 0u) << c.what;
+    }
+}
+
+// A value change composites the render target again only around the changed layer: what lies elsewhere
+// in the target is left as it was.
+TEST_F(RenderTree, AValueChangeCompositesOnlyAroundItsLayer)
+{
+    using namespace juce::gl;
+    GroupedLayers layers;
+    frame(layers.window);
+    const auto target = layers.root.scaffold->renderTarget.lock();
+    ASSERT_NE(target, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    *layers.colours[1] = 0xFF20B0B0;
+    layers.a.scaffold->markPaintDirty();
+    frame(layers.window);
+    const int width = int(target->size[0]), height = int(target->size[1]);
+    const auto pixels = GLTestContext::readFramebuffer(target->fbo, width, height);
+    // In window pixels: a sits at (6, 6) to (26, 20); b, left as it was, at (18, 12) to (42, 30).
+    const auto at = [&pixels, width](int x, int y) { return pixels[size_t(y * width + x)]; };
+    const uint32_t marker = at(width - 1, height - 1);
+    EXPECT_NE(at(10, 10), marker) << "inside the changed layer";
+    EXPECT_EQ(at(60, 40), marker) << "far from it";
+    EXPECT_EQ(at(2, 50), marker) << "far from it";
 }
