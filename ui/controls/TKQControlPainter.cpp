@@ -169,10 +169,25 @@ void TKQControl::Painter::paint(SkCanvas* canvas)
     // Nothing changed since the last paint: the animations still advance.
     if (!std::exchange(drawNothing, false))
         drawFrame(canvas);
+    frameShown();
+}
+
+void TKQControl::Painter::paintKept()
+{
+    if (!settled)
+        settleFrame();
+    settled = false;
+    drawNothing = false;
+    frameShown();
+}
+
+void TKQControl::Painter::frameShown()
+{
     painted = true;
     paintedFrame = frame;
     paintedHoverLevel = hoverLevel;
     paintedPulse = pulse;
+    controlShown();
     for (TKQAnimatedValue& animation : animations)
         animation.advance();
 }

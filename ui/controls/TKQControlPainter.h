@@ -48,6 +48,9 @@ public:
     // Render thread, just before paint: when nothing but the value differs from the last paint, the part
     // the kind says the value's look covers (valueChangeArea); otherwise the whole layer.
     std::optional<SkRect> takeChangedArea() override;
+    // The kind's identity of what its value area shows (valueContent).
+    std::optional<uint64_t> changedAreaContent() const override { return valueContent(); }
+    void paintKept() override;
     // Render thread: the kind's face, from what settleControl settled for this frame.
     virtual void paintControl(SkCanvas*, const Data&) {}
 
@@ -72,6 +75,11 @@ protected:
     // paint: the part of the layer (points) where this frame's face may differ from the last painted one,
     // empty when nowhere, or nothing when it may differ anywhere (the default: a whole repaint).
     virtual std::optional<SkRect> valueChangeArea() { return std::nullopt; }
+    // Render thread, after valueChangeArea gave a part: an identity of what that part shows this frame
+    // (the same identity, the same pixels, while nothing else changes), or nothing.
+    virtual std::optional<uint64_t> valueContent() const { return std::nullopt; }
+    // Render thread, after every paint or kept paint: the kind notes what the frame showed.
+    virtual void controlShown() {}
 
     const TKParamSpec* const definition;
 
@@ -79,6 +87,8 @@ private:
     // Takes the newest record and eases the hover level and the tap pulse, then lets the kind settle.
     void settleFrame();
     void drawFrame(SkCanvas* canvas);
+    // Notes what the frame showed and moves the animations on.
+    void frameShown();
     void paintHoverMarkers(SkCanvas* canvas, uint32_t accent);
     void updateDrawings();
 

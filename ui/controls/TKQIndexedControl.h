@@ -59,8 +59,12 @@ public:
         };
 
         void settleControl(const Data& data) override;
-        // A change of choice alone: the value box and the old and new choice drawings.
+        // A change of choice alone: the value box and every choice drawing shown since the faces were built
+        // (one part for all choices, so that the layer can keep each choice's pixels).
         std::optional<SkRect> valueChangeArea() override;
+        // The choice, its face and the faces' generation.
+        std::optional<uint64_t> valueContent() const override;
+        void controlShown() override;
 
         // The face of the choice, built the first time it is shown in this language and theme: a host
         // stepping the value then repaints without building or allocating anything.
@@ -88,6 +92,8 @@ public:
         Shown settled;
         Shown painted;
         bool paintedOnce = false;
+        // The value box and the drawings of the faces shown since the faces were built.
+        SkRect valueRegion = SkRect::MakeEmpty();
     };
 
     // One row of the choice menu.

@@ -114,10 +114,31 @@ std::optional<SkRect> TKQIndexedControl::ControlPainter::valueChangeArea()
     if (!before || !after)
         return std::nullopt;
     // The value box with its outline's blur and anti-aliasing.
-    SkRect area = SkRect::MakeXYWH(valueArea.x, valueArea.y, valueArea.width, valueArea.height).makeOutset(4, 4);
-    area.join(*before);
-    area.join(*after);
-    return area;
+    valueRegion.join(SkRect::MakeXYWH(valueArea.x, valueArea.y, valueArea.width, valueArea.height).makeOutset(4, 4));
+    valueRegion.join(*before);
+    valueRegion.join(*after);
+    return valueRegion;
+}
+
+std::optional<uint64_t> TKQIndexedControl::ControlPainter::valueContent() const
+{
+    // Which face: its place among the choices, 0xfffe beyond them, 0xffff none.
+    uint64_t face = 0xffff;
+    if (settled.face == &faceOutOfRange)
+        face = 0xfffe;
+    else if (settled.face != nullptr)
+        face = static_cast<uint64_t>(settled.face - faces.data());
+    if (face >= 0xfffe && settled.face != nullptr && settled.face != &faceOutOfRange)
+        return std::nullopt;
+    if (settled.index < 0 || settled.index > 0xffff)
+        return std::nullopt;
+    return (static_cast<uint64_t>(settled.facesGeneration) << 32) | (face << 16) | static_cast<uint64_t>(settled.index);
+}
+
+void TKQIndexedControl::ControlPainter::controlShown()
+{
+    painted = settled;
+    paintedOnce = true;
 }
 
 std::optional<SkRect> TKQIndexedControl::ControlPainter::faceExtent(const ChoiceFace* face) const
@@ -158,8 +179,6 @@ void TKQIndexedControl::ControlPainter::paintControl(SkCanvas* canvas, const Dat
         paintArrows(canvas, rgb);
     paintValueShape(canvas, rgb, settled.index, settled.flash, settled.flashProgress);
     paintValue(canvas, data, settled.flash);
-    painted = settled;
-    paintedOnce = true;
 }
 
 TKQIndexedControl::ControlPainter::ChoiceFace&
@@ -173,6 +192,7 @@ TKQIndexedControl::ControlPainter::choiceFace(int32_t index, int32_t language, i
     {
         for (ChoiceFace& face : faces)
             face.built = false;
+        valueRegion = SkRect::MakeEmpty();
         facesLanguage = language;
         facesTheme = theme;
         facesDocument = std::move(document);

@@ -189,32 +189,23 @@ void TKQSkiaComponent::Scaffold::repaintLayer(bool wholeLayer)
     paintedBy = current.get();
     paintedFocusState = focusState;
 
-    // Cairo's anti-aliasing differs from a whole paint in the pixels along a clip's edge: a part is drawn
-    // under a clip a few pixels larger, and the pixels of that margin are put back as they were.
-    const SkIRect drawn = SkIRect::MakeLTRB(std::max(area.fLeft - 2, 0), std::max(area.fTop - 2, 0),
-                                            std::min(area.fRight + 2, surface->width()),
-                                            std::min(area.fBottom + 2, surface->height()));
-    const bool keepsMargin = partial && !area.isEmpty();
-    if (keepsMargin)
-        saveMargin(drawn);
-    canvas->save();
     if (partial)
-    {
         ++partialRepaintCount;
-        const SkMatrix matrix = canvas->getTotalMatrix();
-        canvas->resetMatrix();
-        canvas->clipRect(SkRect::Make(area.isEmpty() ? area : drawn));
-        canvas->setMatrix(matrix);
+    else
+        keptParts.forget();
+    const size_t rowBytes = size_t(surface->width()) * 4;
+    const std::optional<uint64_t> content = partial && !area.isEmpty() ? current->changedAreaContent() : std::nullopt;
+    if (content && keptParts.restore(*content, area, pixels.data(), rowBytes))
+    {
+        ++keptPartCount;
+        current->paintKept();
     }
-    canvas->clear(SK_ColorTRANSPARENT);
-    const Rectangle<float> c = cachedClip.value();
-    canvas->clipRect(SkRect::MakeLTRB(c.getX(), c.getY(), c.getRight(), c.getBottom()), SkClipOp::kIntersect, true);
-    if (current)
-        current->paint(canvas);
-    surface->flush();
-    canvas->restore();
-    if (keepsMargin)
-        restoreMargin(drawn, area);
+    else
+    {
+        paintArea(current.get(), partial, area);
+        if (content)
+            keptParts.store(*content, area, pixels.data(), rowBytes);
+    }
 
     const auto tex = texture.lock();
     if (!area.isEmpty())
@@ -234,6 +225,36 @@ void TKQSkiaComponent::Scaffold::repaintLayer(bool wholeLayer)
             target->texture->offset[1] = whole.y;
         }
     }
+}
+
+void TKQSkiaComponent::Scaffold::paintArea(PainterBase* current, bool partial, const SkIRect& area)
+{
+    SkCanvas* canvas = surface->getCanvas();
+    // Cairo's anti-aliasing differs from a whole paint in the pixels along a clip's edge: a part is drawn
+    // under a clip a few pixels larger, and the pixels of that margin are put back as they were.
+    const SkIRect drawn = SkIRect::MakeLTRB(std::max(area.fLeft - 2, 0), std::max(area.fTop - 2, 0),
+                                            std::min(area.fRight + 2, surface->width()),
+                                            std::min(area.fBottom + 2, surface->height()));
+    const bool keepsMargin = partial && !area.isEmpty();
+    if (keepsMargin)
+        saveMargin(drawn);
+    canvas->save();
+    if (partial)
+    {
+        const SkMatrix matrix = canvas->getTotalMatrix();
+        canvas->resetMatrix();
+        canvas->clipRect(SkRect::Make(area.isEmpty() ? area : drawn));
+        canvas->setMatrix(matrix);
+    }
+    canvas->clear(SK_ColorTRANSPARENT);
+    const Rectangle<float> c = cachedClip.value();
+    canvas->clipRect(SkRect::MakeLTRB(c.getX(), c.getY(), c.getRight(), c.getBottom()), SkClipOp::kIntersect, true);
+    if (current)
+        current->paint(canvas);
+    surface->flush();
+    canvas->restore();
+    if (keepsMargin)
+        restoreMargin(drawn, area);
 }
 
 void TKQSkiaComponent::Scaffold::saveMargin(const SkIRect& drawn)

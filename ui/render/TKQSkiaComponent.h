@@ -2,6 +2,7 @@
 
 #include "ui/render/TKQAnimatedValue.h"
 #include "ui/render/TKQColorPalette.h"
+#include "ui/render/TKQLayerPartCache.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/sk/SkCanvas.h"
 #include "ui/render/sk/SkSurface.h"
@@ -43,6 +44,13 @@ public:
         // from it, empty when none do, or nothing when the whole layer must be painted. paint then draws
         // under a clip to that part and only its pixels are uploaded.
         virtual std::optional<SkRect> takeChangedArea() { return std::nullopt; }
+        // After a part from takeChangedArea: what that part shows this frame, when the same identity always
+        // shows the same pixels there while the rest of the layer holds; nothing otherwise. A layer keeps
+        // the part's pixels of a few identities and copies them back instead of asking for paint.
+        virtual std::optional<uint64_t> changedAreaContent() const { return std::nullopt; }
+        // Instead of paint, when the layer already shows what paint would draw this frame: moves on as if
+        // it had painted (animations, what was last shown). Asked only after changedAreaContent gave one.
+        virtual void paintKept() {}
 
         std::vector<TKQAnimatedValue> animations;
         // The owning component's Scaffold, for colour look-up.
@@ -85,6 +93,7 @@ public:
         QVNArray<char> pixels;
         // The layer's pixels around a partial repaint, kept aside (allocated at the first one).
         QVNArray<char> savedPixels;
+        TKQLayerPartCache keptParts;
         sk_sp<SkSurface> surface;
         int32_t cachedSize[2] { 0, 0 };
         float cachedAlpha = 1.0f;
@@ -103,10 +112,12 @@ public:
         std::atomic<std::shared_ptr<TKQColorPalette>> palette;
         std::shared_ptr<TKQLookAndFeel> lookAndFeel;
 
-        // Times the painter ran (render thread), and of those the times it painted only a part of the
-        // layer, for tests and diagnostics.
+        // Times the layer was repainted (render thread), of those the times only a part of it was, and of
+        // those the times that part was copied back from kept pixels instead of painted; for tests and
+        // diagnostics.
         uint64_t repaintCount = 0;
         uint64_t partialRepaintCount = 0;
+        uint64_t keptPartCount = 0;
 
     private:
         // Where a render target's composite draws: a scissor box in the target's pixels and the same
@@ -127,6 +138,8 @@ public:
         // The pixels of drawn kept aside, and those outside kept put back, around a partial repaint.
         void saveMargin(const SkIRect& drawn);
         void restoreMargin(const SkIRect& drawn, const SkIRect& kept);
+        // Clears and paints area (whole pixels), or the whole layer.
+        void paintArea(PainterBase* current, bool partial, const SkIRect& area);
         bool subtreeNeedsComposite() const;
         void composite(TKQRenderContext& context, const CompositeArea* area);
         // The area this layer covers in what it is composited into, in window pixels.

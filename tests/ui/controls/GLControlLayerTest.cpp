@@ -1,5 +1,5 @@
-// A control's layer on the render thread: a value change repaints and uploads only the part it changes,
-// and the layer stays what a whole repaint makes of every frame.
+// A control's layer on the render thread: a value change repaints (or copies back) and uploads only the part
+// it changes, and the layer stays what a whole repaint makes of every frame.
 
 #include "ui/controls/TKQIndexedControl.h"
 
@@ -221,10 +221,13 @@ TEST_P(ControlLayer, ValueChangesRepaintedInPartMatchWholeRepaints)
     automate(random, 8);
     step([](ControlWindow& w) { w.control.setLanguageAndTheme((static_cast<uint64_t>(1) << 32) | TKQLanguage::French, 1); });
     automate(random, 8);
+    // A long run, as a host automating for a while: the choices come back again and again.
+    automate(random, 40);
 
-    // The value changes were painted in part (the frames after them found nothing to paint); the rest,
-    // and every frame of the twin, whole.
+    // The value changes were painted in part (the frames after them found nothing to paint), most of them
+    // copied back from the pixels kept of their choice; the rest, and every frame of the twin, whole.
     EXPECT_GE(partial.control.scaffold->partialRepaintCount, 60u);
+    EXPECT_GE(partial.control.scaffold->keptPartCount, 30u);
     EXPECT_EQ(whole.control.scaffold->partialRepaintCount, 0u);
     EXPECT_EQ(partial.control.scaffold->repaintCount, whole.control.scaffold->repaintCount);
 }
