@@ -52,6 +52,7 @@ QVN0093BitScope::QVN0093BitScope(int, TKSketchAudioParams params)
 
     setLayer(0, [this](SkCanvas* canvas) { drawScope(canvas); });
     layers[0].dirtyState = 1;
+    drawsOntoClearTarget = true;
 
     const unsigned capacity = fifoCapacity(audioParams);
     intSamples = QVNArray<uint32_t>(capacity);
@@ -93,8 +94,7 @@ SkRect QVN0093BitScope::footprint(const BitBar& bar)
 
 std::optional<SkRect> QVN0093BitScope::takeChangedArea()
 {
-    if (!drawnValid || !staticsValid || staticsVariant != colourVariant || drawnGhosted != ghosted || layers.empty()
-        || layers[0].surface == nullptr)
+    if (!drawnValid || !staticsValid || staticsVariant != colourVariant || drawnGhosted != ghosted)
         return std::nullopt;
     SkRect area = SkRect::MakeEmpty();
     for (size_t side = 0; side < bars.size(); ++side)
@@ -134,6 +134,13 @@ void QVN0093BitScope::restyleBars()
                 bar.inset = 0;
             }
         }
+}
+
+void QVN0093BitScope::releaseSurfaces()
+{
+    QVNSketch::releaseSurfaces();
+    // Whatever held the last drawing is gone.
+    drawnValid = false;
 }
 
 void QVN0093BitScope::colourVariantChanged()

@@ -39,6 +39,7 @@ public:
     void update(float frameSeconds) override;
     void reset() override;
     void colourVariantChanged() override;
+    void releaseSurfaces() override;
     // Only the bars that changed since the last drawing (old and new places), while the labels, lines
     // and style stay as drawn.
     std::optional<SkRect> takeChangedArea() override;

@@ -112,11 +112,18 @@ std::optional<juce::MouseCursor> QVNSketch::getMouseCursor() { return std::nullo
 
 void QVNSketch::draw(SkCanvas* target, bool force)
 {
+    if (drawsOntoClearTarget && targetClear && layers.size() == 1)
+    {
+        drawOntoClearTarget(target);
+        return;
+    }
     for (auto& layer : layers)
     {
         const bool due = !force && flags.newLayersOnly ? layer.dirtyState == 2 : layer.dirtyState != 0;
         const bool skippedMeter = layer.meter && !showMeters;
-        const bool redraw = fullRedraw || (due && layer.drawFunction && !skippedMeter);
+        // A layer without a surface (never drawn, or last drawn straight onto the target) has no pixels to reuse.
+        const bool stale = layer.surface == nullptr && layer.drawFunction;
+        const bool redraw = fullRedraw || ((due || stale) && layer.drawFunction && !skippedMeter);
         if (!redraw)
             continue;
         layer.ensureSurface(target);
@@ -151,6 +158,25 @@ void QVNSketch::draw(SkCanvas* target, bool force)
             continue;
         layer.compositeFunction(target, layer.surfaceDrawFunction);
     }
+    target->restoreToCount(saveCount);
+}
+
+void QVNSketch::drawOntoClearTarget(SkCanvas* target)
+{
+    // Over transparent pixels, drawing the layer gives exactly what compositing its redrawn surface would,
+    // without the surface's clear, clip and blend.
+    SkiaDrawLayer& layer = layers.front();
+    layer.dirtyState = 0;
+    layer.surface.reset();
+    if (!layer.drawFunction || layer.hidden.load() || (layer.meter && !showMeters))
+        return;
+    const int saveCount = target->getSaveCount();
+    if (dimmed)
+    {
+        target->save();
+        target->saveLayerAlpha(nullptr, dimmedAlpha);
+    }
+    layer.drawFunction(target);
     target->restoreToCount(saveCount);
 }
 

@@ -145,14 +145,21 @@ public:
     // While set, draw() redraws layers only within these pixels of their surfaces (the target canvas is
     // clipped by the caller).
     std::optional<SkIRect> redrawClip;
+    // Set by the host while the target's pixels within its clip are transparent.
+    bool targetClear = false;
     std::deque<SkiaDrawLayer> layers;
     float averageRenderTime = 0;
 
 protected:
+    // A single-layer element whose layer depends only on its state sets this: onto a clear target its layer
+    // is drawn every time the element is, with no cached surface (a plain layer, no paint or own composite).
+    bool drawsOntoClearTarget = false;
+
     void setLayer(unsigned index, const std::function<void(SkCanvas*)>& drawFunction);
 
 private:
     void updateDimmed();
+    void drawOntoClearTarget(SkCanvas* target);
 };
 
 // Clips canvas to whole pixels of its surface, whatever its matrix.

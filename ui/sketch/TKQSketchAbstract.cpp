@@ -355,7 +355,9 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
     if (useGPU)
         canvas.gpuContext->resetContext(kAll_GrBackendState);
     element.redrawClip = area;
+    element.targetClear = true;
     element.draw(skCanvas, refreshAll);
+    element.targetClear = false;
     element.redrawClip.reset();
     if (area)
         canvas.surface->flushPixels(*area);

@@ -278,6 +278,68 @@ TEST_F(SketchFrame, ScopesRedrawnWhereTheirBarsChangedMatchWholeRedraws)
         }
 }
 
+namespace
+{
+// A Bit Scope that keeps drawing through its cached layer surface.
+struct LayeredBitScope : QVN0093BitScope
+{
+    explicit LayeredBitScope(TKSketchAudioParams params) : QVN0093BitScope(0, params) { drawsOntoClearTarget = false; }
+};
+}
+
+// The Bit Scope draws straight onto its cleared backing canvas: after every frame of moving levels, bit-range
+// steps, dimming and colour changes its texture holds what drawing through a cached layer surface gives.
+TEST_F(SketchFrame, ScopeDrawnOntoItsClearedCanvasMatchesDrawingThroughItsLayer)
+{
+    TKSketchAudioParams params;
+    params.processingBlockSize = params.hostBlockSize = 512;
+    params.processingSampleRate = params.hostSampleRate = 48000;
+    params.numInputChannels = params.numOutputChannels = 2;
+    for (const bool gpu : { false, true })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+        {
+            TKQSketchAbstract straight({ width, height, gpu }), layered({ width, height, gpu });
+            auto direct = std::make_shared<QVN0093BitScope>(0, params);
+            auto cached = std::make_shared<LayeredBitScope>(params);
+            straight.addElement(direct);
+            layered.addElement(cached);
+            frame(straight, scale, true);
+            frame(layered, scale, true);
+
+            std::minstd_rand random(11);
+            std::vector<float> samples(800);
+            for (int f = 0; f < 40; ++f)
+            {
+                const float amplitude = float(random() % 1000) / 1000.0f;
+                for (float& s : samples)
+                    s = amplitude * (float(random() % 2001) / 1000.0f - 1.0f);
+                const uint32_t low = uint32_t(random() % 20);
+                for (QVN0093BitScope* scope : { static_cast<QVN0093BitScope*>(direct.get()), static_cast<QVN0093BitScope*>(cached.get()) })
+                {
+                    std::vector<const float*> channels(2, samples.data());
+                    ASSERT_TRUE(scope->sampleFifo->write(channels.data(), 0, unsigned(samples.size())));
+                    if (f % 5 == 0)
+                        scope->setBitRange(low, 32);
+                    if (f % 13 == 6)
+                        scope->setDisabled(!scope->ownDisabled);
+                    if (f == 20)
+                    {
+                        scope->colourVariant = true;
+                        scope->colourVariantChanged();
+                    }
+                    scope->averageRenderTime = 0.0f;
+                }
+                frame(straight, scale, false);
+                frame(layered, scale, false);
+                ASSERT_EQ(texturePixels(*direct), texturePixels(*cached)) << gpu << " " << scale << " frame " << f;
+            }
+            EXPECT_EQ(direct->layers[0].surface, nullptr);
+            EXPECT_NE(cached->layers[0].surface, nullptr);
+            straight.releaseGPUResources();
+            layered.releaseGPUResources();
+        }
+}
+
 // Automation steps move the Noise Shaping curve every frame and sometimes hide or show it: the plate, whose
 // guide layers are redrawn only when it hides or shows, matches a whole redraw after every frame.
 TEST_F(SketchFrame, CurvePlateFollowingAutomationMatchesWholeRedraws)
