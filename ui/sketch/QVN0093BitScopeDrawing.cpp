@@ -46,10 +46,13 @@ void QVN0093BitScope::drawScope(SkCanvas* canvas)
         staticsVariant = colourVariant;
         staticsValid = true;
     }
-    // Over the cleared layer the copy gives exactly the pixels of drawing the labels and lines here.
+    // The scope is always drawn onto transparent pixels, where a plain copy of the cached labels and lines
+    // gives exactly the pixels of blending them (or of drawing them here), for less work.
+    SkPaint copy;
+    copy.setBlendMode(SkBlendMode::kSrc);
     canvas->save();
     canvas->resetMatrix();
-    staticsCache->draw(canvas, 0, 0, SkSamplingOptions(), nullptr);
+    staticsCache->draw(canvas, 0, 0, SkSamplingOptions(), &copy);
     canvas->restore();
     drawBars(canvas);
     drawnBars = bars;
