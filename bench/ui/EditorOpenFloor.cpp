@@ -6,14 +6,12 @@
 // context's creation on the render thread and to the end of the first frame, then the process's CPU over
 // --idle-seconds while nothing is asked of the window.
 //
-// Options: --scale <factor>   --idle-seconds <s> (default 10)   --timer (a no-op 16 ms tick on the message
-// thread from the editor's TKQPeriodicTick)   --juce-timer (the same through a juce::Timer, for comparison)
+// Options: --scale <factor>   --idle-seconds <s> (default 10)   --timer (a no-op 16 ms juce::Timer on the
+// message thread, as the editor's tick)
 // --tooltips (a TooltipWindow, as the editor has while the pointer is over a window of the process)
 // --dark-mode (asks the desktop for its dark-mode setting first, as the editor's constructor does).
 // Run under tests/e2e/with-xvfb.sh.
 #include "BareXServer.h"
-
-#include "ui/editor/TKQPeriodicTick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -50,7 +48,6 @@ struct Options
     float scale = 1.0f;
     double idleSeconds = 10.0;
     bool timer = false;
-    bool juceTimer = false;
     bool tooltips = false;
     bool darkMode = false;
 };
@@ -135,16 +132,13 @@ public:
         setVisible(true);
         visibleMs = millisecondsSince(start);
         if (options.timer)
-            editorLikeTick.start(16);
-        if (options.juceTimer)
-            juceTimer.startTimer(16);
+            editorLikeTick.startTimer(16);
         startTimer(5);
     }
 
     ~FloorWindow() override
     {
-        editorLikeTick.stop();
-        juceTimer.stopTimer();
+        editorLikeTick.stopTimer();
         area.reset();
     }
 
@@ -172,11 +166,11 @@ private:
     {
         const double wall = std::chrono::duration<double>(Clock::now() - idleStart).count();
         const double cpu = processCpuSeconds() - cpuBeforeIdle;
-        std::printf("{\"scale\": %g, \"timer\": %s, \"juce_timer\": %s, \"tooltips\": %s, \"dark_mode_query_ms\": %.1f, "
+        std::printf("{\"scale\": %g, \"timer\": %s, \"tooltips\": %s, \"dark_mode_query_ms\": %.1f, "
                     "\"dark_mode\": %s, \"peer_ms\": %.1f, \"visible_ms\": %.1f, \"context_created_ms\": %.1f, "
                     "\"first_frame_ms\": %.1f, \"idle_seconds\": %.2f, \"idle_frames\": %ld, "
                     "\"idle_cpu_percent_of_one_core\": %.2f, \"display_refresh_hz\": %.2f}\n",
-                    double(options.scale), options.timer ? "true" : "false", options.juceTimer ? "true" : "false", options.tooltips ? "true" : "false",
+                    double(options.scale), options.timer ? "true" : "false", options.tooltips ? "true" : "false",
                     darkModeMs, darkModeActive ? "true" : "false", peerMs, visibleMs, area->contextCreatedMs.load(),
                     area->firstFrameMs.load(), wall, area->frames.load() - framesBeforeIdle,
                     wall > 0.0 ? 100.0 * cpu / wall : 0.0, displayRefreshHz());
@@ -188,8 +182,7 @@ private:
     Clock::time_point start;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<ClearingArea> area;
-    TKQPeriodicTick editorLikeTick { [] {} };
-    NoOpTimer juceTimer;
+    NoOpTimer editorLikeTick;
     bool darkModeActive = false;
     double darkModeMs = 0.0;
     double peerMs = 0.0;
@@ -212,8 +205,6 @@ int main(int argc, char** argv)
             options.idleSeconds = std::stod(argv[++i]);
         else if (arg == "--timer")
             options.timer = true;
-        else if (arg == "--juce-timer")
-            options.juceTimer = true;
         else if (arg == "--tooltips")
             options.tooltips = true;
         else if (arg == "--dark-mode")

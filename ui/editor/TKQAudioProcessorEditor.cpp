@@ -121,12 +121,12 @@ void TKQAudioProcessorEditor::connectAndBuild()
     // Every bounds of the tree is set above, on this thread: the render thread only paints.
     openGLContext.attachTo(*this);
     timerCallback();
-    tick.start(timerPeriodMs);
+    startTimer(timerPeriodMs);
 }
 
 TKQAudioProcessorEditor::~TKQAudioProcessorEditor()
 {
-    tick.stop();
+    stopTimer();
     processor.timerRing.detach();
     processor.renderRing.detach();
     disarmMidiLearn();

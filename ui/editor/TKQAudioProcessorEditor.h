@@ -18,7 +18,6 @@
 #include "ui/editor/TKQHostTempo.h"
 #include "ui/editor/TKQMenuDispatcher.h"
 #include "ui/editor/TKQModalViewer.h"
-#include "ui/editor/TKQPeriodicTick.h"
 #include "ui/editor/TKQPopupInfo.h"
 #include "ui/editor/TKQPopupMenuHandler.h"
 #include "ui/editor/TKQTaskButtons.h"
@@ -57,6 +56,7 @@ class TKQAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public TKQPopupMenuHandler,
                                 public TKQSignals::Trackable,
                                 public juce::FileDragAndDropTarget,
+                                public juce::Timer,
                                 public juce::OpenGLRenderer,
                                 public juce::FocusChangeListener,
                                 public juce::DarkModeSettingListener,
@@ -113,8 +113,8 @@ public:
     // juce::AudioProcessorEditor.
     int getControlParameterIndex(juce::Component& component) override;
     void setScaleFactor(float newScale) override;
-    // The 16 ms tick and the OpenGL renderer.
-    virtual void timerCallback();
+    // The timer and the OpenGL renderer.
+    void timerCallback() override;
     void newOpenGLContextCreated() override;
     void openGLContextClosing() override;
     void renderOpenGL() override;
@@ -230,7 +230,6 @@ public:
     // Present while the pointer is over a window of the process (see keepTooltipWindowWhileUsed).
     std::unique_ptr<TKQTooltipWindow> tooltipWindow;
     int ticksSinceTooltipWindowUsed = 0;
-    TKQPeriodicTick tick { [this] { timerCallback(); } };
     std::vector<std::shared_ptr<TKQControl>> controls;
     std::set<int> visibleParameters;
     std::array<int32_t, 2> viewportSize { 0, 0 };
