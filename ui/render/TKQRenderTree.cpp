@@ -1,6 +1,7 @@
 // The render-thread passes over the Scaffolds: synchronise from the nodes, bring each layer up to date
 // (size, render target, repaint, upload), composite (a render target again only where its layers changed).
 #include "ui/render/TKQRenderContext.h"
+#include "ui/render/TKQPixelArea.h"
 #include "ui/render/TKQRenderTiming.h"
 #include "ui/render/TKQSkiaComponent.h"
 
@@ -232,20 +233,13 @@ void TKQSkiaComponent::Scaffold::paintArea(PainterBase* current, bool partial, c
     SkCanvas* canvas = surface->getCanvas();
     // Cairo's anti-aliasing differs from a whole paint in the pixels along a clip's edge: a part is drawn
     // under a clip a few pixels larger, and the pixels of that margin are put back as they were.
-    const SkIRect drawn = SkIRect::MakeLTRB(std::max(area.fLeft - 2, 0), std::max(area.fTop - 2, 0),
-                                            std::min(area.fRight + 2, surface->width()),
-                                            std::min(area.fBottom + 2, surface->height()));
+    const SkIRect drawn = outsetWithin(area, 2, SkISize::Make(surface->width(), surface->height()));
     const bool keepsMargin = partial && !area.isEmpty();
     if (keepsMargin)
         saveMargin(drawn);
     canvas->save();
     if (partial)
-    {
-        const SkMatrix matrix = canvas->getTotalMatrix();
-        canvas->resetMatrix();
-        canvas->clipRect(SkRect::Make(area.isEmpty() ? area : drawn));
-        canvas->setMatrix(matrix);
-    }
+        clipToPixels(canvas, area.isEmpty() ? area : drawn);
     canvas->clear(SK_ColorTRANSPARENT);
     const Rectangle<float> c = cachedClip.value();
     canvas->clipRect(SkRect::MakeLTRB(c.getX(), c.getY(), c.getRight(), c.getBottom()), SkClipOp::kIntersect, true);
@@ -299,11 +293,7 @@ std::optional<SkIRect> TKQSkiaComponent::Scaffold::changedPixels(PainterBase& cu
     const std::optional<SkRect> area = current.takeChangedArea();
     if (!area)
         return std::nullopt;
-    if (area->isEmpty())
-        return SkIRect {};
-    const SkIRect pixels = surface->getCanvas()->getTotalMatrix().mapRect(*area).roundOut();
-    return SkIRect::MakeLTRB(std::max(pixels.fLeft - 1, 0), std::max(pixels.fTop - 1, 0),
-                             std::min(pixels.fRight + 1, surface->width()), std::min(pixels.fBottom + 1, surface->height()));
+    return pixelsUnder(*surface->getCanvas(), *area, 1, SkISize::Make(surface->width(), surface->height()));
 }
 
 bool TKQSkiaComponent::Scaffold::subtreeNeedsComposite() const

@@ -2,6 +2,7 @@
 
 #include "product/ProductInterfaceTables.h"
 #include "ui/controls/TKQSketchControl.h"
+#include "ui/render/TKQPixelArea.h"
 #include "ui/render/sk/SkImageInfo.h"
 #include "ui/render/sk/SkM44.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
@@ -20,14 +21,6 @@ bool liesInRightStrip(const TKRect& r)
 
 // The alpha byte of (0, 0, 0, 0.4).
 constexpr U8CPU dimmedAlpha = 102;
-}
-
-void clipToPixels(SkCanvas* canvas, const SkIRect& pixels)
-{
-    const SkMatrix matrix = canvas->getTotalMatrix();
-    canvas->resetMatrix();
-    canvas->clipRect(SkRect::Make(pixels));
-    canvas->setMatrix(matrix);
 }
 
 QVNSketch::SkiaDrawLayer::SkiaDrawLayer()

@@ -161,6 +161,3 @@ private:
     void updateDimmed();
     void drawOntoClearTarget(SkCanvas* target);
 };
-
-// Clips canvas to whole pixels of its surface, whatever its matrix.
-void clipToPixels(SkCanvas* canvas, const SkIRect& pixels);

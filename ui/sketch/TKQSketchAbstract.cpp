@@ -1,6 +1,7 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "product/ProductInterfaceTables.h"
+#include "ui/render/TKQPixelArea.h"
 #include "ui/render/TKQRenderTiming.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "vector/vQVN_dazftzSentry.h"
@@ -381,13 +382,8 @@ std::optional<SkIRect> TKQSketchAbstract::changedPixels(QVNSketch& element, SkCa
     const std::optional<SkRect> area = element.takeChangedArea();
     if (!area)
         return std::nullopt;
-    const SkISize size = canvas.getBaseLayerSize();
-    if (area->isEmpty())
-        return SkIRect {};
     // A pixel more on each side for edge anti-aliasing.
-    const SkIRect pixels = canvas.getTotalMatrix().mapRect(*area).roundOut();
-    return SkIRect::MakeLTRB(std::max(pixels.fLeft - 1, 0), std::max(pixels.fTop - 1, 0),
-                             std::min(pixels.fRight + 1, size.width()), std::min(pixels.fBottom + 1, size.height()));
+    return pixelsUnder(canvas, *area, 1, canvas.getBaseLayerSize());
 }
 
 void TKQSketchAbstract::releaseGPUResources()

@@ -7,6 +7,7 @@
 // Reports the p50 and p95 frame time and the frames with an operator new call.
 #include "dsp/AllocationCounter.h"
 #include "dsp/SharedMeterTypes.h"
+#include "ui/render/TKQPixelArea.h"
 #include "ui/render/sk/SkImageInfo.h"
 #include "ui/render/sk/SkSurface.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
@@ -68,13 +69,7 @@ void redraw(QVNSketch& element, ElementCanvas& target)
     std::optional<SkIRect> pixels;
     if (!element.fullRedraw && !element.restyle && !element.dimmed)
         if (const std::optional<SkRect> area = element.takeChangedArea())
-        {
-            const SkIRect out = canvas->getTotalMatrix().mapRect(*area).roundOut();
-            pixels = area->isEmpty() ? SkIRect {}
-                                     : SkIRect::MakeLTRB(std::max(out.fLeft - 1, 0), std::max(out.fTop - 1, 0),
-                                                         std::min(out.fRight + 1, target.width),
-                                                         std::min(out.fBottom + 1, target.height));
-        }
+            pixels = pixelsUnder(*canvas, *area, 1, SkISize::Make(target.width, target.height));
     const int saveCount = canvas->save();
     if (pixels)
         clipToPixels(canvas, *pixels);
