@@ -78,7 +78,7 @@ private:
 
     // Block sums computed by one sliding dot product, at most: enough windows to share the
     // loads, few enough that the batch interleaves with the samples' serial rounding.
-    static constexpr uint32_t kBatch = 4;
+    static constexpr uint32_t kBatch = 8;
 
     struct Loop;
 

@@ -105,14 +105,15 @@ void BM_DotProduct2Only(benchmark::State& state)
         benchmark::Counter(static_cast<double>(blockSize * kChannels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The same block sums as the engine now computes them: per channel, one sliding dot product of
-// four windows every four samples over the history (288 terms, the block part at 48 kHz).
+// The block sums as the engine computes them: per channel, one sliding dot product of as many
+// windows as the argument every as many samples, over the history (288 terms, the block part
+// at 48 kHz).
 void BM_DotProductWindowsOnly(benchmark::State& state)
 {
-    const auto blockSize = static_cast<uint32_t>(state.range(0));
+    constexpr uint32_t blockSize = 512;
     constexpr uint32_t filterLength = 304;
     constexpr uint32_t terms = 288;
-    constexpr uint32_t windows = 4;
+    const auto windows = static_cast<uint32_t>(state.range(0));
     QVNArray<double> coefficients(filterLength, true);
     QVNArray<double> left(2 * filterLength + blockSize, true);
     QVNArray<double> right(2 * filterLength + blockSize, true);
@@ -125,13 +126,14 @@ void BM_DotProductWindowsOnly(benchmark::State& state)
         left[i] = value(random);
         right[i] = value(random);
     }
-    double sums[2][windows] = {};
+    double sums[2][16] = {};
     for (auto _ : state)
     {
+        // Each first window on a vector boundary, as the engine places its batches.
         for (uint32_t j = 0; j + windows <= blockSize; j += windows)
         {
-            gQVNSIMD->dotProductWindows(left.data() + j + 1, coefficients.data(), sums[0], terms, windows);
-            gQVNSIMD->dotProductWindows(right.data() + j + 1, coefficients.data(), sums[1], terms, windows);
+            gQVNSIMD->dotProductWindows(left.data() + j, coefficients.data(), sums[0], terms, windows);
+            gQVNSIMD->dotProductWindows(right.data() + j, coefficients.data(), sums[1], terms, windows);
             left[j + filterLength] = sums[0][windows - 1] * 1e-3;
             right[j + filterLength] = sums[1][windows - 1] * 1e-3;
         }
@@ -196,6 +198,8 @@ void registerPerBackend()
                 registered->ArgsProduct({ { 512 }, { 48000, 96000, 192000, 384000 } });
             else if (body == &BM_EngineSteady || body == &BM_DotProduct2Only)
                 registered->Arg(64)->Arg(512)->Arg(4096);
+            else if (body == &BM_DotProductWindowsOnly)
+                registered->Arg(4)->Arg(8)->Arg(16);
             else
                 registered->Arg(512);
             registered->Unit(benchmark::kMicrosecond);

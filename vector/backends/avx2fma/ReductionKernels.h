@@ -193,15 +193,110 @@ template <unsigned W, unsigned First, unsigned Count>
         windowsFrom<W, First, Count - 1>(a, b, out, blockEnd, count, windows);
 }
 
-// out[w] = the double dotKernel<W, 4, 1> of a + w and b, for w < windows; a chunk of as many
-// windows as a vector has lanes shares its loads of a.
+// A run of windows summed one accumulator at a time: accumulator k of every window of the run is
+// a chain of fused steps over the passes, exactly as in dotKernel<W, 4, 1>, but only one
+// accumulator per window is live, so a run holds enough windows that their chains cover the FMA
+// latency and every vector of b serves all of them. Each set of as many windows as a vector has
+// lanes cuts its vectors from neighbouring loads; the shifts marked in kShiftsLoaded are loaded
+// directly instead, trading a shuffle for a load where the shuffles bound the loop.
+template <unsigned W>
+constexpr unsigned kRunSets = W == 512 ? 1 : 2;
+template <unsigned W>
+constexpr unsigned kShiftsLoaded = W == 512 ? 0b10100000 : 0b1000;
+template <unsigned W>
+constexpr unsigned kRunWindows = kRunSets<W> * kLanes<W, double>;
+
+// The four lanes' ((r0 + r1) + (r2 + r3)) of four windows at once, as sumLanes takes them.
+inline __m256d sumLanesOfFour(__m256d r0, __m256d r1, __m256d r2, __m256d r3)
+{
+    const __m256d x = _mm256_hadd_pd(r0, r1); // r0: 0+1, r1: 0+1, r0: 2+3, r1: 2+3
+    const __m256d y = _mm256_hadd_pd(r2, r3);
+    return add(_mm256_permute2f128_pd(x, y, 0x20), _mm256_permute2f128_pd(x, y, 0x31));
+}
+
+template <unsigned W>
+[[gnu::always_inline]] inline void windowRun(const double* a, const double* b, double* out, std::ptrdiff_t blockEnd,
+                                             std::ptrdiff_t count)
+{
+    using L = Lanes<W>;
+    using V = decltype(L::broadcast(0.0));
+    constexpr unsigned accumulators = 4;
+    constexpr std::ptrdiff_t lanes = kLanes<W, double>;
+    constexpr std::ptrdiff_t step = accumulators * lanes;
+    constexpr unsigned sets = kRunSets<W>;
+    constexpr unsigned run = kRunWindows<W>;
+    V combined[run];
+    auto chains = [&]<unsigned k>(std::integral_constant<unsigned, k>) {
+        V acc[run];
+#pragma GCC unroll 16
+        for (unsigned g = 0; g < run; ++g)
+            acc[g] = L::broadcast(0.0);
+        // In the last pass of the last accumulator the vector after the run is read only as far
+        // as its windows reach.
+        auto pass = [&](std::ptrdiff_t i, auto lastPass) {
+            V r = L::load(Unaligned {}, b + i);
+            // In a register for every window, as in dotBlocks.
+            asm(""
+                : "+v"(r));
+            V v[sets + 1];
+#pragma GCC unroll 4
+            for (unsigned t = 0; t <= sets; ++t)
+                v[t] = lastPass && t == sets ? L::loadFirst(a + i + t * lanes, lanes - 1)
+                                             : L::load(Unaligned {}, a + i + t * lanes);
+            [&]<std::size_t... g>(std::index_sequence<g...>)
+            {
+                ((acc[g] = fmadd((kShiftsLoaded<W> >> (g % lanes)) & 1 ? L::load(Unaligned {}, a + i + g)
+                                                                      : shiftedBy<g % lanes>(v[g / lanes], v[g / lanes + 1]),
+                                 r, acc[g])),
+                 ...);
+            }
+            (std::make_index_sequence<run> {});
+        };
+        std::ptrdiff_t i = k * lanes;
+        for (; i + step < blockEnd; i += step)
+            pass(i, std::false_type {});
+        if (blockEnd > 0)
+            pass(i, std::bool_constant<k + 1 == accumulators> {});
+#pragma GCC unroll 16
+        for (unsigned g = 0; g < run; ++g)
+            combined[g] = k == 0 ? acc[g] : add(combined[g], acc[g]);
+    };
+    chains(std::integral_constant<unsigned, 0> {});
+    chains(std::integral_constant<unsigned, 1> {});
+    chains(std::integral_constant<unsigned, 2> {});
+    chains(std::integral_constant<unsigned, 3> {});
+    // Four windows per vector from here: their lane sums, then their tails, each a fused chain
+    // from +0 in index order, added last.
+    auto toHalf = [](V q) {
+        if constexpr (W == 512)
+            return foldHalves(q);
+        else
+            return q;
+    };
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < run; g += 4)
+    {
+        const __m256d total = sumLanesOfFour(toHalf(combined[g]), toHalf(combined[g + 1]), toHalf(combined[g + 2]),
+                                             toHalf(combined[g + 3]));
+        __m256d tail = _mm256_setzero_pd();
+        for (std::ptrdiff_t t = blockEnd; t < count; ++t)
+            tail = fmadd(_mm256_loadu_pd(a + g + t), _mm256_set1_pd(b[t]), tail);
+        _mm256_storeu_pd(out + g, add(tail, total));
+    }
+}
+
+// out[w] = the double dotKernel<W, 4, 1> of a + w and b, for w < windows: whole runs, then
+// chunks of as many windows as a vector has lanes, each sharing its loads of a.
 template <unsigned W>
 void dotWindowsKernel(const double* a, const double* b, double* out, unsigned n, unsigned windows)
 {
     constexpr unsigned lanes = kLanes<W, double>;
     const std::ptrdiff_t count = static_cast<int>(n);
     const std::ptrdiff_t blockEnd = count - count % std::ptrdiff_t(4 * lanes);
-    for (unsigned c = 0; c < windows; c += lanes)
+    unsigned c = 0;
+    for (; c + kRunWindows<W> <= windows; c += kRunWindows<W>)
+        windowRun<W>(a + c, b, out + c, blockEnd, count);
+    for (; c < windows; c += lanes)
         windowsFrom<W, 0, kWindowGroup<W>>(a + c, b, out + c, blockEnd, count, std::min(windows - c, lanes));
 }
 
