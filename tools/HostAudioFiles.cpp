@@ -3,8 +3,9 @@
 #include "CommandLineFiles.h"
 #include "FloatWavWriter.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -14,6 +15,11 @@ using namespace juce;
 
 namespace
 {
+struct FileCloser
+{
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
 std::runtime_error cannotRead(const File& file, const String& problem)
 {
     return std::runtime_error(("cannot read " + file.getFullPathName() + ": " + problem).toStdString());
@@ -22,25 +28,34 @@ std::runtime_error cannotRead(const File& file, const String& problem)
 
 WavAudio readWavFile(const File& file)
 {
-    if (const auto problem = inputFileProblem(file.getFullPathName().toStdString()); !problem.empty())
+    const auto path = file.getFullPathName().toStdString();
+    if (const auto problem = inputFileProblem(path); !problem.empty())
         throw cannotRead(file, problem);
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-        throw cannotRead(file, "cannot open the file");
-    WavAudioFormat wav;
-    std::unique_ptr<AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
-    if (reader == nullptr)
+    SF_INFO info {};
+    const std::unique_ptr<SNDFILE, FileCloser> input(sf_open(path.c_str(), SFM_READ, &info));
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    if (input == nullptr || (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && container != SF_FORMAT_RF64))
         throw cannotRead(file, "not a WAV file");
-    if (reader->numChannels == 0 || reader->lengthInSamples <= 0)
+    if (info.channels <= 0 || info.frames <= 0)
         throw cannotRead(file, "it holds no audio");
-    if (reader->lengthInSamples > std::numeric_limits<int>::max())
+    if (info.frames > std::numeric_limits<int>::max())
         throw cannotRead(file, "too long for this host");
-    if (!(reader->sampleRate > 0.0))
+    if (info.samplerate <= 0)
         throw cannotRead(file, "no valid sample rate");
-    WavAudio result { AudioBuffer<float>(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples)),
-                      reader->sampleRate };
-    if (!reader->read(&result.audio, 0, result.audio.getNumSamples(), 0, true, true))
-        throw cannotRead(file, "reading the samples failed");
+
+    const auto frames = static_cast<int>(info.frames);
+    WavAudio result { AudioBuffer<float>(info.channels, frames), static_cast<double>(info.samplerate) };
+    constexpr int framesPerRead = 4096;
+    std::vector<float> interleaved(static_cast<std::size_t>(framesPerRead) * static_cast<std::size_t>(info.channels));
+    for (int start = 0; start < frames; start += framesPerRead)
+    {
+        const int wanted = std::min(framesPerRead, frames - start);
+        if (sf_readf_float(input.get(), interleaved.data(), wanted) != wanted)
+            throw cannotRead(file, "reading the samples failed");
+        for (int i = 0; i < wanted; ++i)
+            for (int c = 0; c < info.channels; ++c)
+                result.audio.setSample(c, start + i, interleaved[static_cast<std::size_t>(i * info.channels + c)]);
+    }
     return result;
 }
 

@@ -11,8 +11,8 @@ struct WavAudio
     double sampleRate = 0.0;
 };
 
-// Any WAV file JUCE reads (PCM or float); refuses a missing, empty or non-WAV file and one
-// without samples.
+// Any WAV file libsndfile reads (PCM, 32- or 64-bit float, WAVEX, RF64), as qvn_render_wav reads
+// it; refuses a missing, empty or non-WAV file and one without samples.
 WavAudio readWavFile(const juce::File& file);
 
 // 32-bit float.

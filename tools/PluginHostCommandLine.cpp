@@ -12,15 +12,7 @@ std::nullopt_t usage(const String& problem = {})
 {
     if (problem.isNotEmpty())
         std::cerr << "qvn_plugin_host: " << problem << "\n";
-    std::cerr << "usage: qvn_plugin_host <bundle.vst3|bundle.lv2> describe\n"
-                 "       qvn_plugin_host <bundle.vst3|bundle.lv2> window\n"
-                 "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in.wav> <out.wav> [--block N] [--bypass]\n"
-                 "                       [--set \"Name=Value\"]...\n"
-                 "  --block N  samples per block, 1 to "
-              << maxBlockSize
-              << " (default 512)\n"
-                 "  --bypass   the host bypasses the plug-in\n"
-                 "  --set      a parameter by name and value text, as describe lists them: --set \"Bit Depth=16 Bit\"\n";
+    printPluginHostUsage(std::cerr);
     return std::nullopt;
 }
 
@@ -35,11 +27,31 @@ std::optional<int> parseBlockSize(const String& text)
 }
 } // namespace
 
+void printPluginHostUsage(std::ostream& stream)
+{
+    stream << "usage: qvn_plugin_host <bundle.vst3|bundle.lv2> describe\n"
+              "       qvn_plugin_host <bundle.vst3|bundle.lv2> window\n"
+              "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in.wav> <out.wav> [--block N] [--bypass]\n"
+              "                       [--set \"Name=Value\"]...\n"
+              "  --block N  samples per block, 1 to "
+           << maxBlockSize
+           << " (default 512)\n"
+              "  --bypass   the host bypasses the plug-in\n"
+              "  --set      a parameter by name and value, as describe lists them: --set \"Bit Depth=16 Bit\";\n"
+              "             a value in any case, a bit depth also without \" Bit\" (\"Bit Depth=16\"), or its index from 0\n"
+              "window needs an X display ($DISPLAY); describe and process never open one.\n";
+}
+
 std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArray& args)
 {
+    PluginHostCommandLine commandLine;
+    if (args.contains("--help") || args.contains("-h"))
+    {
+        commandLine.command = PluginHostCommandLine::Command::usage;
+        return commandLine;
+    }
     if (args.size() < 2)
         return usage();
-    PluginHostCommandLine commandLine;
     commandLine.bundle = args[0];
     if (args[1] == "describe")
     {

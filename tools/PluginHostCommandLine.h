@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <ostream>
 
 // The command line of qvn_plugin_host.
 struct PluginHostCommandLine
@@ -11,7 +12,8 @@ struct PluginHostCommandLine
     {
         describe,
         process,
-        window
+        window,
+        usage // --help or -h: print the usage on standard output
     };
 
     juce::String bundle;
@@ -26,3 +28,5 @@ struct PluginHostCommandLine
 
 // Nullopt after printing why (and the usage) to stderr.
 std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const juce::StringArray& args);
+
+void printPluginHostUsage(std::ostream& stream);

@@ -1,5 +1,6 @@
 #include "QvnHeadlessHost.h"
 
+#include "ChoiceValueText.h"
 #include "Lv2SingleBundle.h"
 
 #include <stdexcept>
@@ -18,6 +19,14 @@ std::unique_ptr<PluginDescription> firstPlugin(const OwnedArray<PluginDescriptio
     return found.isEmpty() ? nullptr : std::make_unique<PluginDescription>(*found[0]);
 }
 } // namespace
+
+std::vector<std::string> toStdStrings(const StringArray& texts)
+{
+    std::vector<std::string> result;
+    for (const auto& text : texts)
+        result.push_back(text.toStdString());
+    return result;
+}
 
 QvnHeadlessHost::QvnHeadlessHost(const File& bundle)
 {
@@ -39,7 +48,11 @@ QvnHeadlessHost::QvnHeadlessHost(const File& bundle)
         if (!bundle.getChildFile("manifest.ttl").existsAsFile())
             throw bundleError(bundle, "not an LV2 bundle (no manifest.ttl)");
         loadOnlyThisLv2Bundle(bundle);
-        auto* lv2 = new LV2PluginFormat();
+        lv2Scratch.emplace();
+        auto* lv2 = [&] {
+            const ScratchFolder::AsTemporaryDirectory temporaryFilesInScratch(*lv2Scratch);
+            return new LV2PluginFormat();
+        }();
         formats.addFormat(lv2);
         const auto uris = lv2PluginUrisOfChosenBundle();
         if (!uris.isEmpty())
@@ -92,10 +105,10 @@ bool QvnHeadlessHost::setParameterByText(const String& name, const String& value
     if (parameter == nullptr)
         return false;
     const auto texts = valueTexts(*parameter);
-    const int step = texts.indexOf(valueText);
-    if (step < 0)
+    const auto step = choiceNamed(toStdStrings(texts), valueText.toStdString());
+    if (!step)
         return false;
-    parameter->setValueNotifyingHost(static_cast<float>(step) / static_cast<float>(texts.size() - 1));
+    parameter->setValueNotifyingHost(static_cast<float>(*step) / static_cast<float>(texts.size() - 1));
     return true;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ScratchFolder.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Loads a built VST3 or LV2 bundle the way a DAW does, without a display, and drives it:
 // parameters by name, audio in host-sized blocks, bypass, state. Message thread only; the
@@ -26,7 +31,8 @@ public:
     juce::AudioProcessorParameter* parameterNamed(const juce::String& name) const;
     // The texts of the parameter's steps, in order.
     juce::StringArray valueTexts(const juce::AudioProcessorParameter& parameter) const;
-    // The normalised value whose text is valueText (one of the parameter's steps); false if none.
+    // Sets the step that valueText names as ChoiceValueText.h reads it (its text in any case, a bit
+    // depth without " Bit", or its index); false if it names none.
     bool setParameterByText(const juce::String& name, const juce::String& valueText);
 
     void prepare(double sampleRate, int blockSize);
@@ -41,7 +47,11 @@ public:
     void restoreState(const juce::MemoryBlock& state);
 
 private:
+    // Holds the LV2 format's temporary files; declared first so it goes after the format.
+    std::optional<ScratchFolder> lv2Scratch;
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String format;
 };
+
+std::vector<std::string> toStdStrings(const juce::StringArray& texts);

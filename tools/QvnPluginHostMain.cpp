@@ -1,18 +1,24 @@
-// qvn_plugin_host: runs a built VST3 or LV2 bundle (run without arguments for the usage). describe and
-// process need no display; window shows the plug-in's editor in a window at (0, 0) until the window
-// is closed or standard input ends. process writes 32-bit float WAV and prints which channels it processed and what
+// qvn_plugin_host: runs a built VST3 or LV2 bundle (--help prints the usage). describe and process
+// never open a display; window shows the plug-in's editor in a window at (0, 0) until the window is
+// closed, standard input ends or a stop signal arrives. process writes 32-bit float WAV and prints which channels it processed and what
 // changed: the output's peak, the RMS of the difference, whether (or from when on) the input's
 // silent tail came out as exact zeros, and any samples that were not finite.
 //
-// Exit status: 0 done, 1 a file or the bundle could not be read or written, 2 a wrong command line.
+// Exit status: 0 done, 1 a file, the bundle or the display could not be read, written or opened,
+// 2 a wrong command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.
 #include "ChannelRouting.h"
+#include "ChoiceValueText.h"
 #include "CommandLineFiles.h"
 #include "HostAudioFiles.h"
+#include "HostDisplay.h"
+#include "Lv2ViewSizeFollower.h"
 #include "PluginHostCommandLine.h"
 #include "ProcessSummary.h"
 #include "QvnHeadlessHost.h"
+#include "StopSignals.h"
 
 #include <iostream>
+#include <optional>
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,6 +27,11 @@ using namespace juce;
 
 namespace
 {
+// A stop signal arrived: the run ends through the normal way out, writing nothing.
+struct Stopped
+{
+};
+
 // JUCE's VST3 wrapper adds one parameter per MIDI controller and channel.
 bool isControllerParameter(const AudioProcessorParameter& parameter)
 {
@@ -64,13 +75,14 @@ String applySettings(QvnHeadlessHost& host, const StringArray& settings)
             return "the plug-in has no parameter \"" + name + "\"; parameters: " + names.joinIntoString(" | ");
         }
         if (!host.setParameterByText(name, value))
-            return "\"" + name + "\" has no value \"" + value + "\"; values: " + host.valueTexts(*parameter).joinIntoString(" | ");
+            return "\"" + name + "\" has no value \"" + value + "\"; values: " + allowedChoices(toStdStrings(host.valueTexts(*parameter)));
     }
     return {};
 }
 
 // The plug-in's editor in a window of its own, as a DAW shows it. The loop ends when the window's close
-// button is pressed or standard input ends (how a test closes it without a window manager).
+// button is pressed, standard input ends (how a test closes it without a window manager) or a stop
+// signal arrives.
 class EditorWindow : public DocumentWindow, private Timer
 {
 public:
@@ -87,9 +99,16 @@ public:
     void closeButtonPressed() override { MessageManager::getInstance()->stopDispatchLoop(); }
 
 private:
-    // Reads whatever standard input holds without blocking; at its end the window closes.
+    // Reads whatever standard input holds without blocking; at its end, or after a stop signal, the
+    // window closes.
     void timerCallback() override
     {
+        if (stopSignal() != 0)
+        {
+            stopTimer();
+            closeButtonPressed();
+            return;
+        }
         pollfd input { STDIN_FILENO, POLLIN, 0 };
         while (::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0)
         {
@@ -114,6 +133,9 @@ int showWindow(QvnHeadlessHost& host)
     }
     {
         EditorWindow window(host.plugin().getName() + " (" + host.formatName() + ")", editor);
+        std::optional<Lv2ViewSizeFollower> lv2View;
+        if (host.formatName() == "LV2")
+            lv2View.emplace(*editor);
         MessageManager::getInstance()->runDispatchLoop();
     }
     return 0;
@@ -141,7 +163,12 @@ int process(const PluginHostCommandLine& commandLine)
     const auto pluginInput = routing.pluginInput(input.audio);
     auto pluginOutput = pluginInput;
     host.prepare(input.sampleRate, commandLine.blockSize);
-    host.process(pluginOutput, commandLine.blockSize, commandLine.bypassed);
+    host.process(pluginOutput, commandLine.blockSize, commandLine.bypassed, [](int) {
+        if (stopSignal() != 0)
+            throw Stopped {};
+    });
+    if (stopSignal() != 0)
+        throw Stopped {};
     writeWavFile(outputFile, routing.outputFile(input.audio, pluginOutput), input.sampleRate);
     std::cout << routing.description() << ": " << summariseProcessing(pluginInput, pluginOutput, input.sampleRate) << "\n";
     return 0;
@@ -152,21 +179,43 @@ int main(int argc, char* argv[])
 {
     StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add(argv[i]);
+        args.add(String::fromUTF8(argv[i]));
     const auto commandLine = parsePluginHostCommandLine(args);
     if (!commandLine)
         return 2;
+    if (commandLine->command == PluginHostCommandLine::Command::usage)
+    {
+        printPluginHostUsage(std::cout);
+        return 0;
+    }
+    if (commandLine->command != PluginHostCommandLine::Command::window)
+        hideDisplayFromPlugins();
+    else if (const auto problem = prepareDisplayForWindows(); !problem.empty())
+    {
+        std::cerr << "qvn_plugin_host: " << problem << "\n";
+        return 1;
+    }
+    catchStopSignals();
 
     ScopedJuceInitialiser_GUI messageManager;
     try
     {
+        int status = 0;
         if (commandLine->command == PluginHostCommandLine::Command::process)
-            return process(*commandLine);
-        QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine->bundle));
-        if (commandLine->command == PluginHostCommandLine::Command::window)
-            return showWindow(host);
-        describe(host);
-        return 0;
+            status = process(*commandLine);
+        else
+        {
+            QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine->bundle));
+            if (commandLine->command == PluginHostCommandLine::Command::window)
+                status = showWindow(host);
+            else
+                describe(host);
+        }
+        return stopSignal() != 0 ? 128 + stopSignal() : status;
+    }
+    catch (const Stopped&)
+    {
+        return 128 + stopSignal();
     }
     catch (const std::exception& error)
     {

@@ -1,7 +1,7 @@
 // Runs an audio file through the product's whole audio path (QVNPublicDSP) and writes the
 // result as a 32-bit float WAV file, for listening tests and acceptance checks. The file is
-// processed as one host stream in blocks of the given size, the last one shorter. Run without
-// arguments for the usage.
+// processed as one host stream in blocks of the given size, the last one shorter; a line on standard
+// output sums up what was written. Run with --help for the usage.
 //
 // Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line.
 
@@ -13,6 +13,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,9 +36,16 @@ int fail(const std::string& message)
     return 1;
 }
 
-// Reads, processes and writes; returns the number of non-finite input samples.
-std::size_t renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsigned inputChannels, QVNPublicDSP& wrapper,
-                         FloatWavWriter& output, unsigned outputChannels)
+struct RenderFigures
+{
+    std::size_t frames = 0;
+    std::size_t nonFiniteInput = 0;
+    float outputPeak = 0.0f; // of the finite output samples
+};
+
+// Reads, processes and writes.
+RenderFigures renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsigned inputChannels, QVNPublicDSP& wrapper,
+                           FloatWavWriter& output, unsigned outputChannels)
 {
     const unsigned blockSize = options.blockSize;
     QVNAudioBuffer<float> hostInput(inputChannels), hostOutput(outputChannels);
@@ -46,7 +54,7 @@ std::size_t renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsign
     std::vector<float> interleavedIn(std::size_t { blockSize } * inputChannels);
     std::vector<float> interleavedOut(std::size_t { blockSize } * outputChannels);
 
-    std::size_t nonFinite = 0;
+    RenderFigures figures;
     sf_count_t frames = 0;
     while ((frames = sf_readf_float(input, interleavedIn.data(), blockSize)) > 0)
     {
@@ -55,18 +63,36 @@ std::size_t renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsign
             for (unsigned c = 0; c < inputChannels; ++c)
             {
                 const float sample = interleavedIn[std::size_t { i } * inputChannels + c];
-                nonFinite += std::isfinite(sample) ? 0 : 1;
+                figures.nonFiniteInput += std::isfinite(sample) ? 0 : 1;
                 hostInput.getChannel(c)[i] = sample;
             }
         wrapper.process(hostInput, hostOutput, n, false);
         for (unsigned i = 0; i < n; ++i)
             for (unsigned c = 0; c < outputChannels; ++c)
-                interleavedOut[std::size_t { i } * outputChannels + c] = hostOutput.getChannel(c)[i];
+            {
+                const float sample = hostOutput.getChannel(c)[i];
+                if (std::isfinite(sample))
+                    figures.outputPeak = std::max(figures.outputPeak, std::abs(sample));
+                interleavedOut[std::size_t { i } * outputChannels + c] = sample;
+            }
         output.writeFrames(interleavedOut.data(), n);
+        figures.frames += n;
     }
     if (sf_error(input) != SF_ERR_NO_ERROR)
         throw std::runtime_error("cannot read " + options.inputPath + ": " + sf_strerror(input));
-    return nonFinite;
+    return figures;
+}
+
+// The line printed on success, e.g. "out.wav: 2 channels, 0.10 s at 48000 Hz in blocks of 512, peak -12.04 dBFS".
+void printSummary(const RenderWavOptions& options, unsigned outputChannels, int sampleRate, const RenderFigures& figures)
+{
+    const double seconds = static_cast<double>(figures.frames) / sampleRate;
+    std::printf("%s: %u channel%s, %.2f s at %d Hz in blocks of %u, peak ", options.outputPath.c_str(), outputChannels,
+                outputChannels == 1 ? "" : "s", seconds, sampleRate, options.blockSize);
+    if (figures.outputPeak > 0.0f)
+        std::printf("%.2f dBFS\n", 20.0 * std::log10(static_cast<double>(figures.outputPeak)));
+    else
+        std::printf("-inf dBFS\n");
 }
 
 int render(const RenderWavOptions& options)
@@ -103,11 +129,12 @@ int render(const RenderWavOptions& options)
             for (const auto& [index, value] : options.parameters)
                 wrapper.getDSP()->setParameterValue(index, value, false);
 
-            const std::size_t nonFinite = renderBlocks(options, input.get(), inputChannels, wrapper, output, outputChannels);
+            const RenderFigures figures = renderBlocks(options, input.get(), inputChannels, wrapper, output, outputChannels);
             output.finish();
-            if (nonFinite > 0)
+            if (figures.nonFiniteInput > 0)
                 std::fprintf(stderr, "qvn_render_wav: warning: %s holds %zu non-finite samples (NaN or infinity)\n",
-                             options.inputPath.c_str(), nonFinite);
+                             options.inputPath.c_str(), figures.nonFiniteInput);
+            printSummary(options, outputChannels, inputInfo.samplerate, figures);
         }
         catch (const std::exception&)
         {
@@ -134,5 +161,10 @@ int main(int argc, char** argv)
     const std::optional<RenderWavOptions> options = parseRenderWavOptions(argc, argv);
     if (!options)
         return 2;
+    if (options->usageRequested)
+    {
+        printRenderWavUsage(stdout);
+        return 0;
+    }
     return render(*options);
 }

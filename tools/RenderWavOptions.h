@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 // The command line of qvn_render_wav.
 struct RenderWavOptions
 {
+    bool usageRequested = false; // --help or -h: nothing else was read
     std::string inputPath;
     std::string outputPath;
     unsigned blockSize = 512;
@@ -17,4 +19,4 @@ struct RenderWavOptions
 // Nullopt after printing why to stderr (the usage text when the arguments are too few).
 std::optional<RenderWavOptions> parseRenderWavOptions(int argc, const char* const* argv);
 
-void printRenderWavUsage();
+void printRenderWavUsage(std::FILE* stream);

@@ -79,6 +79,11 @@ def intern_window_manager_atoms():
             x.atom(name)
 
 
+def atom_exists(name):
+    with _Connection() as x:
+        return x.atom(name, only_if_exists=True) != 0
+
+
 def selection_owned(name):
     with _Connection() as x:
         atom = x.atom(name, only_if_exists=True)

@@ -26,6 +26,8 @@ void PrintTo(const Bundle& bundle, std::ostream* stream)
 // "{bundle}" stands for the bundle under test.
 const ToolCase pluginHostCases[] {
     { "NoArguments", {}, 2, "", "usage: qvn_plugin_host", 0 },
+    { "Help", { "--help" }, 0, "usage: qvn_plugin_host", "", 0 },
+    { "ShortHelpAfterACommand", { "{bundle}", "process", "-h" }, 0, "usage: qvn_plugin_host", "", 0 },
     { "UnknownCommand", { "{bundle}", "run" }, 2, "", "unknown command \"run\"", 0 },
     { "DescribeWithExtraArgument", { "{bundle}", "describe", "extra" }, 2, "", "describe takes no further arguments", 0 },
     { "WindowWithExtraArgument", { "{bundle}", "window", "extra" }, 2, "", "window takes no further arguments", 0 },
@@ -48,9 +50,14 @@ const ToolCase pluginHostCases[] {
     { "BlockWithoutValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--block" }, 2, "", "--block needs a whole number", 0 },
     { "UnknownOption", { "{bundle}", "process", "stereo.wav", "out.wav", "--gain", "2" }, 2, "", "unknown option \"--gain\"", 0 },
     { "SetWithoutValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth" }, 2, "", "--set needs \"Name=Value\", not \"Bit Depth\"", 0 },
-    { "SetUnknownValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16" }, 2, "", "\"Bit Depth\" has no value \"16\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru", 0 },
+    { "SetUnknownValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=99" }, 2, "", "\"Bit Depth\" has no value \"99\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru (any case), or an index from 0 to 6", 0 },
+    { "SetValueAsFraction", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=2.0" }, 2, "", "has no value \"2.0\"", 0 },
+    { "SetBitDepthAsNumber", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetValuesInAnyCase", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=PASS THRU", "--set", "Noise Shaping=high", "--set", "Master On/Off=ON" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetIndices", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=6", "--set", "Dither Amount=0" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetUnknownParameter", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bits=8 Bit" }, 2, "", "no parameter \"Bits\"; parameters: ", 0 },
     { "Stereo", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16 Bit" }, 0, "channels 1-2: peak ", "", 2 },
+    { "DoubleInput", { "{bundle}", "process", "double.wav", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "Mono", { "{bundle}", "process", "mono.wav", "out.wav" }, 0, "channel 1 on both inputs (written as 2 channels): peak ", "", 2 },
     { "SixChannels", { "{bundle}", "process", "six.wav", "out.wav" }, 0, "channels 1-2 (3-6 passed through unchanged): peak ", "", 6 },
     { "NaNInput", { "{bundle}", "process", "nan.wav", "out.wav", "--set", "Bit Depth=8 Bit" }, 0, "non-finite samples (NaN or infinity, left out of the figures): 3 in the input", "", 2 },
@@ -101,6 +108,36 @@ TEST_P(PluginHostFiles, ChannelsBeyondThePluginPassThroughUnchanged)
             ASSERT_EQ(output->getSample(c, i), input->getSample(c, i)) << c << ", " << i;
     // The processed pair is requantised.
     EXPECT_NE(output->getSample(0, 10), input->getSample(0, 10));
+}
+
+// The forms qvn_render_wav takes name the same step.
+TEST_P(PluginHostFiles, EveryFormOfAValueSelectsTheSameStep)
+{
+    std::string first;
+    for (const char* form : { "Bit Depth=16 Bit", "Bit Depth=16", "Bit Depth=16 BIT", "Bit Depth=2" })
+    {
+        // Dither is off so that runs compare bit for bit.
+        const ToolResult result = host({ GetParam().path, "process", "stereo.wav", "out.wav", "--set", form, "--set", "Dither Amount=none" });
+        ASSERT_EQ(result.exitStatus, 0) << form << ": " << result.err;
+        const std::string output = fileBytes(files / "out.wav");
+        if (first.empty())
+            first = output;
+        EXPECT_EQ(output, first) << form;
+    }
+    ASSERT_EQ(host({ GetParam().path, "process", "stereo.wav", "out.wav", "--set", "Bit Depth=8", "--set", "Dither Amount=none" }).exitStatus, 0);
+    EXPECT_NE(fileBytes(files / "out.wav"), first);
+}
+
+// A 64-bit float file is read as what it holds, the same audio as its 32-bit twin.
+TEST_P(PluginHostFiles, ReadsA64BitFloatFileAsItsSamples)
+{
+    ASSERT_EQ(host({ GetParam().path, "process", "double.wav", "out.wav", "--set", "Bit Depth=Pass Thru" }).exitStatus, 0);
+    const auto input = readBack(files / "stereo.wav");
+    const auto output = readBack(files / "out.wav");
+    ASSERT_TRUE(input && output);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input->getNumSamples(); ++i)
+            ASSERT_EQ(output->getSample(c, i), input->getSample(c, i)) << c << ", " << i;
 }
 
 TEST_P(PluginHostFiles, ProcessedOutputIsNotReportedAsIdenticalWhenTheInputHasNaN)

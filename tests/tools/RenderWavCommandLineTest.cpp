@@ -9,6 +9,8 @@ namespace
 // "allowed: ..." lists every value of the parameter.
 const ToolCase renderWavCases[] {
     { "NoArguments", {}, 2, "", "usage: qvn_render_wav", 0 },
+    { "Help", { "--help" }, 0, "usage: qvn_render_wav", "", 0 },
+    { "ShortHelpAfterFiles", { "stereo.wav", "out.wav", "-h" }, 0, "usage: qvn_render_wav", "", 0 },
     { "NoOutput", { "stereo.wav" }, 2, "", "usage: qvn_render_wav", 0 },
     { "MissingInput", { "missing.wav", "out.wav" }, 1, "", "cannot read missing.wav: no such file", 0 },
     { "InputIsFolder", { "folder.wav", "out.wav" }, 1, "", "cannot read folder.wav: it is a folder", 0 },
@@ -17,9 +19,10 @@ const ToolCase renderWavCases[] {
     { "TruncatedHeader", { "truncated.wav", "out.wav" }, 1, "", "cannot read truncated.wav: ", 0 },
     { "NoSamples", { "no-samples.wav", "out.wav" }, 1, "", "cannot read no-samples.wav: it holds no audio", 0 },
     { "OutputFolderMissing", { "stereo.wav", "missing/out.wav" }, 1, "", "cannot write missing/out.wav: ", 0 },
-    { "Mono", { "mono.wav", "out.wav" }, 0, "", "", 1 },
-    { "SixChannels", { "six.wav", "out.wav" }, 0, "", "", 6 },
-    { "MonoToStereo", { "mono.wav", "out.wav", "channels=2" }, 0, "", "", 2 },
+    { "Mono", { "mono.wav", "out.wav" }, 0, "out.wav: 1 channel, 0.10 s at 48000 Hz in blocks of 512, peak ", "", 1 },
+    { "SixChannels", { "six.wav", "out.wav", "block=64" }, 0, "out.wav: 6 channels, 0.10 s at 48000 Hz in blocks of 64, peak ", "", 6 },
+    { "MonoToStereo", { "mono.wav", "out.wav", "channels=2" }, 0, "out.wav: 2 channels, ", "", 2 },
+    { "DoubleInput", { "double.wav", "out.wav" }, 0, "out.wav: 2 channels, ", "", 2 },
     { "NaNInput", { "nan.wav", "out.wav" }, 0, "", "warning: nan.wav holds 3 non-finite samples", 2 },
     { "BitDepthAsNumber", { "stereo.wav", "out.wav", "bd=16" }, 0, "", "", 2 },
     { "LabelsInAnyCase", { "stereo.wav", "out.wav", "bd=PASS THRU", "ns=high", "da=Low", "power=on", "ab=OFF" }, 0, "", "", 2 },

@@ -15,16 +15,20 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// A bare "NAME" in extra removes the variable.
 std::vector<std::string> environmentWith(const std::vector<std::string>& extra)
 {
-    std::vector<std::string> entries(extra);
+    std::vector<std::string> entries;
+    for (const auto& added : extra)
+        if (added.find('=') != std::string::npos)
+            entries.push_back(added);
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string existing = *entry;
-        const std::string name = existing.substr(0, existing.find('=') + 1);
+        const std::string name = existing.substr(0, existing.find('='));
         bool replaced = false;
         for (const auto& added : extra)
-            replaced = replaced || added.starts_with(name);
+            replaced = replaced || added == name || added.starts_with(name + "=");
         if (!replaced)
             entries.push_back(existing);
     }

@@ -13,7 +13,7 @@ struct ToolResult
 };
 
 // program runs in workingFolder with the given arguments; extraEnvironment holds "NAME=value"
-// entries that replace or add to this process's environment.
+// entries that replace or add to this process's environment, and "NAME" entries that remove one.
 ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& workingFolder, const std::vector<std::string>& extraEnvironment = {});
 

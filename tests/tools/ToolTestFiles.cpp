@@ -4,6 +4,8 @@
 #include "ToolRun.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -37,6 +39,31 @@ void writeBytes(const fs::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary) << bytes;
 }
+
+template <typename Value>
+std::string littleEndian(Value value)
+{
+    std::string bytes(sizeof value, '\0');
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+// A 64-bit float WAV file (WAVE_FORMAT_IEEE_FLOAT), which libsndfile and sox write.
+void writeDoubleWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
+{
+    const auto dataBytes = static_cast<std::uint32_t>(interleaved.size() * sizeof(double));
+    const auto blockAlign = static_cast<std::uint16_t>(channels * sizeof(double));
+    std::string bytes = "RIFF" + littleEndian<std::uint32_t>(4 + 26 + 12 + 8 + dataBytes) + "WAVE";
+    bytes += "fmt " + littleEndian<std::uint32_t>(18) + littleEndian<std::uint16_t>(3);
+    bytes += littleEndian<std::uint16_t>(static_cast<std::uint16_t>(channels)) + littleEndian<std::uint32_t>(sampleRate);
+    bytes += littleEndian<std::uint32_t>(sampleRate * blockAlign) + littleEndian<std::uint16_t>(blockAlign);
+    bytes += littleEndian<std::uint16_t>(64) + littleEndian<std::uint16_t>(0);
+    bytes += "fact" + littleEndian<std::uint32_t>(4) + littleEndian<std::uint32_t>(static_cast<std::uint32_t>(interleaved.size() / channels));
+    bytes += "data" + littleEndian<std::uint32_t>(dataBytes);
+    for (const float sample : interleaved)
+        bytes += littleEndian(static_cast<double>(sample));
+    writeBytes(file, bytes);
+}
 } // namespace
 
 ToolTestFiles::ToolTestFiles()
@@ -55,6 +82,7 @@ ToolTestFiles::ToolTestFiles()
     withNaN[1000] = std::numeric_limits<float>::infinity();
     writeWav(path / "nan.wav", 2, withNaN);
     writeWav(path / "no-samples.wav", 2, {});
+    writeDoubleWav(path / "double.wav", 2, testSignal(2));
     writeBytes(path / "truncated.wav", fileBytes(path / "stereo.wav").substr(0, 20));
     writeBytes(path / "text.wav", "this is not audio\n");
     writeBytes(path / "empty.wav", "");

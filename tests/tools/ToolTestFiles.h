@@ -6,6 +6,7 @@
 // A fresh folder holding the input files of the command-line tests, removed afterwards:
 //   stereo.wav, mono.wav, six.wav  float WAV, 0.1 s at 48 kHz: a sine, then exact silence
 //   nan.wav                        stereo.wav with a few NaN and infinite samples
+//   double.wav                     stereo.wav as 64-bit float
 //   no-samples.wav                 a valid header without samples
 //   truncated.wav                  the first 20 bytes of stereo.wav
 //   text.wav                       a line of text

@@ -1,0 +1,60 @@
+#include "HostDisplay.h"
+
+#include "ScratchFolder.h"
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <iostream>
+
+#include <unistd.h>
+
+namespace
+{
+// A plug-in's failed request is its own affair, as under any DAW.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Xlib ends the process when this returns, without unwinding: clean up first.
+int lostDisplay(Display*)
+{
+    std::cerr << "qvn_plugin_host: lost the connection to the X display" << std::endl;
+    removeAllScratchFolders();
+    _exit(1);
+}
+
+void createWindowManagerAtoms(Display* display)
+{
+    std::array names { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                       "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
+    std::array<Atom, names.size()> atoms {};
+    XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False, atoms.data());
+}
+} // namespace
+
+std::string prepareDisplayForWindows()
+{
+    constexpr const char* why = " (window needs one; xvfb-run gives one on a machine without)";
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return std::string("no display: DISPLAY is not set") + why;
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr)
+        return std::string("no display: cannot open the X display \"") + name + "\"" + why;
+    createWindowManagerAtoms(display);
+    // Left open: a server without -noreset (plain xvfb-run) resets when its last client leaves,
+    // and its atoms go with it before JUCE connects.
+    XSync(display, False);
+    XSetErrorHandler(ignoreXError);
+    XSetIOErrorHandler(lostDisplay);
+    return {};
+}
+
+void hideDisplayFromPlugins()
+{
+    // Without a colon the name parses as no display at all: Xlib fails at once, without connecting.
+    setenv("DISPLAY", "none-for-headless-commands", 1);
+}
