@@ -24,7 +24,6 @@ from xsession import wait_for  # noqa: E402
 WIDTH, HEIGHT = 453, 312
 # Pixels of the editor allowed to differ from its golden beyond the per-channel fuzz.
 GOLDEN_TOLERANCE = 0.004
-WINDOW_MANAGER_ATOMS = ("WM_PROTOCOLS", "WM_STATE", "_NET_WM_STATE")
 # JUCE's LV2 host passes the keyboard focus into the UI when it embeds it (XEmbed), and the editor rings
 # its power button; the comparison leaves out that ring (left, top, right, bottom in editor points).
 FOCUS_RING_AREA = (386, 145, 453, 217)
@@ -126,7 +125,7 @@ def ended_by_sigterm(tool, bundle):
 def main():
     tool, bundle, golden, artifacts = sys.argv[1:5]
     os.makedirs(artifacts, exist_ok=True)
-    present = [name for name in WINDOW_MANAGER_ATOMS if xsession.atom_exists(name)]
+    present = xsession.window_manager_atoms_present()
     if present:
         print(f"FAIL the X server is not bare: {present} exist", flush=True)
         return 1

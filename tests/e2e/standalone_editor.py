@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The editor in the real Standalone under Xvfb: found through its OpenGL child window.
+"""The editor in the real Standalone under Xvfb, started on a bare server (no window manager, none of its atoms)
+as plain xvfb-run gives it: found through its OpenGL child window.
 
 Usage (under tests/e2e/with-xvfb.sh): standalone_editor.py <Standalone binary> <golden folder> <artifacts folder>
 
@@ -383,7 +384,10 @@ def shows_artwork(app):
 def main():
     binary, goldens, artifacts = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(artifacts, exist_ok=True)
-    xsession.intern_window_manager_atoms()
+    present = xsession.window_manager_atoms_present()
+    if present:
+        print(f"FAIL the X server is not bare: {present} exist", flush=True)
+        return 1
     runner = Runner(binary, goldens, artifacts)
     runner.run("default window", runner.default_window)
     if runner.no_editor and not runner.failures:

@@ -70,18 +70,23 @@ class _Connection:
         return self.x11.XInternAtom(self.display, name.encode(), 1 if only_if_exists else 0)
 
 
+_WINDOW_MANAGER_ATOMS = ("WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                         "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN")
+
+
 def intern_window_manager_atoms():
-    """Creates the window manager's atoms JUCE 7.0.5 uses unchecked (see tests/e2e/BareXServer.cpp); they
-    stay while the server runs, which with-xvfb.sh keeps from resetting."""
+    """Creates the window manager's atoms JUCE 7.0.5 uses unchecked (see tests/e2e/BareXServer.cpp), for the
+    test programs that host JUCE windows without JUCE's application class; they stay while the server runs,
+    which with-xvfb.sh keeps from resetting. The Standalone and qvn_plugin_host need none of them."""
     with _Connection() as x:
-        for name in ("WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                     "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"):
+        for name in _WINDOW_MANAGER_ATOMS:
             x.atom(name)
 
 
-def atom_exists(name):
+def window_manager_atoms_present():
+    """The window manager's atoms that exist on the server: none on a bare one, as plain xvfb-run gives it."""
     with _Connection() as x:
-        return x.atom(name, only_if_exists=True) != 0
+        return [name for name in _WINDOW_MANAGER_ATOMS if x.atom(name, only_if_exists=True) != 0]
 
 
 def selection_owned(name):
