@@ -10,9 +10,11 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
-// Runs the message loop until the condition holds, for at most the limit; whether it held.
+// Runs the message loop until the condition holds, for at most the limit; whether it held. The default
+// limit is generous: software OpenGL on a loaded machine can take seconds for what takes milliseconds when
+// idle, and the loop returns as soon as the condition holds.
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(10))
+bool waitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition())

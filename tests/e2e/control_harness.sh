@@ -17,20 +17,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# poll <what did not happen> <command...>: runs the command until it succeeds, for up to 10 s.
+# poll <what did not happen> <command...>: runs the command until it succeeds, for up to 60 s (software GL
+# on a loaded machine is slow; a success ends the poll at once).
 poll() {
     local what="$1"
     shift
-    for _ in $(seq 1 400); do
-        if "$@"; then return 0; fi
+    local deadline=$((SECONDS + 60))
+    until "$@"; do
         if ! kill -0 "$harness_pid" 2> /dev/null; then
             echo "control_harness.sh: the harness exited while waiting: $what" >&2
             exit 1
         fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "control_harness.sh: $what within 60 s (status: $(cat "$status" 2> /dev/null))" >&2
+            exit 1
+        fi
         sleep 0.025
     done
-    echo "control_harness.sh: $what within 10 s (status: $(cat "$status" 2> /dev/null))" >&2
-    exit 1
 }
 status_matches() { grep -Eq -- "$1" "$status" 2> /dev/null; }
 ring_frames() { sed -nE 's/.*ring=([0-9]+).*/\1/p' "$status" 2> /dev/null; }

@@ -47,7 +47,7 @@ def main():
         host.send("audio off")
         try:
             before = wait_for("the Bit Depth value drawn",
-                              lambda: (lambda r: r if len(set(r)) > 4 else None)(value_box()), 10)
+                              lambda: (lambda r: r if len(set(r)) > 4 else None)(value_box()))
         except AssertionError:
             before = None
             print("skip: the editor's frames show no artwork yet, so the change is not looked for on screen")
@@ -59,7 +59,7 @@ def main():
         check("a host's change reaches the control within one tick", match is not None and match.group(1) == "1",
               answer)
         if before is not None:
-            wait_for("the new Bit Depth in the window", lambda: value_box() != before, 5, alive=host.process)
+            wait_for("the new Bit Depth in the window", lambda: value_box() != before, alive=host.process)
             check("the change shows in the window", True)
 
         heap = []

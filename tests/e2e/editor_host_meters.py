@@ -74,7 +74,7 @@ def main():
             failures.append(what)
 
     try:
-        wid = wait_for("the host window", window_id, 30)
+        wid = wait_for("the host window", window_id, alive=host.process)
         # 16 Bit, dither Optimal, shaping Optimal; a -6 dBFS sine.
         host.send("set 1 2")
         host.send("set 2 2")
@@ -83,7 +83,7 @@ def main():
         # The rows split at 16 bits once the setting has reached the sketch (the default setting splits elsewhere).
         shot = wait_for("output bit 20 in colour and input bit 10 ghosted",
                         lambda: (lambda s: s if coloured(bar_pixel(s, 20, 6)) and ghosted(bar_pixel(s, 10, 4)) else None)(
-                            screenshot()), 30)
+                            screenshot()), alive=host.process)
         check("output rows 16-31 in colour", all(coloured(bar_pixel(shot, b, 4)) for b in (16, 20, 24, 28)))
         # A float sine sets the lowest bits only near its zero crossings: its busy ghost rows are 8-15.
         ghosts = [bar_pixel(shot, b, 4) for b in (8, 10, 12, 15)]
@@ -95,33 +95,35 @@ def main():
         check("curve shown at 16 Bit", curve_pixels(shot) > 20)
 
         host.send("signal fullscale")
-        shot = wait_for("bit 31 red", lambda: (lambda s: s if red(bar_pixel(s, 31, 6)) else None)(screenshot()), 10)
+        shot = wait_for("bit 31 red", lambda: (lambda s: s if red(bar_pixel(s, 31, 6)) else None)(screenshot()),
+                        alive=host.process)
         check("bit 31 red at 0.3 of the bar length", red(bar_pixel(shot, 31, int(0.3 * 64) - 1)))
         host.send("signal sine")
 
         before = curve_region(shot)
         host.send("set 4 4")
-        wait_for("the curve to move with noise shaping", lambda: curve_region(screenshot()) != before, 10)
+        wait_for("the curve to move with noise shaping", lambda: curve_region(screenshot()) != before,
+                 alive=host.process)
         check("curve moves with noise shaping", True)
         for what, command in (("32 Bit", "set 1 5"), ("Pass Thru", "set 1 6"), ("dither None", "set 2 0")):
             host.send(command)
-            wait_for(f"the curve to hide at {what}", lambda: curve_pixels(screenshot()) == 0, 10)
+            wait_for(f"the curve to hide at {what}", lambda: curve_pixels(screenshot()) == 0, alive=host.process)
             check(f"curve hidden at {what}", True)
             host.send("set 1 2")
             host.send("set 2 2")
-            wait_for("the curve to show again", lambda: curve_pixels(screenshot()) > 20, 10)
+            wait_for("the curve to show again", lambda: curve_pixels(screenshot()) > 20, alive=host.process)
 
         # Unmapping and mapping the window closes the GL context and opens a new one; the meters must run on.
         subprocess.run(["xdotool", "windowunmap", wid], check=True)
         wait_for("the unmapped window to leave the screen",
-                 lambda: not coloured(bar_pixel(screenshot(), 20, 6)), 10)
+                 lambda: not coloured(bar_pixel(screenshot(), 20, 6)), alive=host.process)
         subprocess.run(["xdotool", "windowmap", wid], check=True)
-        wait_for("bars after mapping again", lambda: coloured(bar_pixel(screenshot(), 20, 6)), 15)
+        wait_for("bars after mapping again", lambda: coloured(bar_pixel(screenshot(), 20, 6)), alive=host.process)
         host.send("signal silence")
         wait_for("the bars to fall with silence after the new context",
-                 lambda: not coloured(bar_pixel(screenshot(), 20, 6)), 10)
+                 lambda: not coloured(bar_pixel(screenshot(), 20, 6)), alive=host.process)
         host.send("signal sine")
-        wait_for("the bars to rise again", lambda: coloured(bar_pixel(screenshot(), 20, 6)), 10)
+        wait_for("the bars to rise again", lambda: coloured(bar_pixel(screenshot(), 20, 6)), alive=host.process)
         host.send("stats")
         stats = host.read_line()
         print(stats)

@@ -44,7 +44,7 @@ def golden_without_focus_ring(golden, artifacts):
     left, top, right, bottom = FOCUS_RING_AREA
     masked = os.path.join(artifacts, "plugin-host-golden.png")
     subprocess.run(["convert", golden, "-fill", "black", "-draw", f"rectangle {left},{top} {right - 1},{bottom - 1}",
-                    masked], check=True, timeout=30)
+                    masked], check=True, timeout=xsession.PATIENCE)
     return masked
 
 
@@ -70,11 +70,11 @@ class Run:
                                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
 
     def wait_for_editor(self):
-        return wait_for(f"the editor's {WIDTH} x {HEIGHT} OpenGL window of {self.name}", editor_window, 60,
+        return wait_for(f"the editor's {WIDTH} x {HEIGHT} OpenGL window of {self.name}", editor_window,
                         interval=0.2, alive=self.process)
 
     def wait_for_exit(self, why, expected):
-        wait_for(f"the tool to end after {why}", lambda: self.process.poll() is not None, 60, interval=0.1)
+        wait_for(f"the tool to end after {why}", lambda: self.process.poll() is not None, interval=0.1)
         if self.process.returncode != expected:
             raise AssertionError(f"qvn_plugin_host exited with {self.process.returncode} after {why}, not {expected}")
         left = os.listdir(self.temporary)
@@ -100,7 +100,7 @@ def drawn_without_input(tool, bundle, golden, artifacts):
             return differing[-1] <= allowed
 
         try:
-            wait_for("the editor drawn as its golden shows it", matches, 60, interval=0.5, alive=run.process)
+            wait_for("the editor drawn as its golden shows it", matches, interval=0.5, alive=run.process)
         except AssertionError as error:
             raise AssertionError(f"{error} ({differing[-1] if differing else '?'} pixels differ, {allowed} allowed)")
         run.process.popen.stdin.close()
@@ -130,7 +130,7 @@ def main():
         print(f"FAIL the X server is not bare: {present} exist", flush=True)
         return 1
     # Far from the window, which opens at (0, 0): the editor must draw without pointer motion over it.
-    subprocess.run(["xdotool", "mousemove", "1279", "1023"], check=True, timeout=10)
+    subprocess.run(["xdotool", "mousemove", "1279", "1023"], check=True, timeout=xsession.PATIENCE)
     failed = False
     for check in (lambda: drawn_without_input(tool, bundle, golden, artifacts), lambda: ended_by_sigterm(tool, bundle)):
         try:

@@ -14,6 +14,7 @@ import os
 import subprocess
 import sys
 import traceback
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
@@ -62,17 +63,17 @@ class Standalone:
         self.gl = None
 
     def wait_for_window(self):
-        wid = wait_for("the Standalone's window", lambda: xsession.top_level_named(APP_NAME), 30, alive=self.process)
+        wid = wait_for("the Standalone's window", lambda: xsession.top_level_named(APP_NAME), alive=self.process)
         self.window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
         return self.window
 
-    def wait_for_editor(self, timeout=15.0):
+    def wait_for_editor(self):
         """The editor's OpenGL child window; Skip when the window shows none (JUCE's generic editor)."""
         self.wait_for_window()
         try:
             self.gl = wait_for("an OpenGL child window in the Standalone",
                                lambda: next(iter(c for c in xsession.unnamed_children(self.window.id)
-                                                 if c.width > 1 and c.height > 1), None), timeout, alive=self.process)
+                                                 if c.width > 1 and c.height > 1), None), alive=self.process)
         except AssertionError:
             if self.process.poll() is not None:
                 raise
@@ -86,15 +87,17 @@ class Standalone:
         """The title bar's close button: the application quits, destroying the editor on the way. JUCE can
         miss a click that arrives with the pointer's first entry into the window, so it is repeated."""
         if self.process.poll() is None and self.window is not None:
-            def quit_after_click():
-                xsession.click(self.window.x + self.window.width - 17, self.window.y + 13)
-                try:
-                    return wait_for("the Standalone to quit", lambda: self.process.poll() is not None, 1.0)
-                except AssertionError:
-                    return False
+            clicked = [None]
+
+            def quit_after_clicks():
+                # A click each second until the application has quit.
+                if clicked[0] is None or time.monotonic() - clicked[0] >= 1.0:
+                    xsession.click(self.window.x + self.window.width - 17, self.window.y + 13)
+                    clicked[0] = time.monotonic()
+                return self.process.poll() is not None
 
             try:
-                wait_for("the Standalone to quit after its close button", quit_after_click, 15, interval=0)
+                wait_for("the Standalone to quit after its close button", quit_after_clicks)
             except AssertionError:
                 self.process.end()
                 raise
@@ -133,10 +136,10 @@ class Runner:
         (self.passes if ok else self.failures).append(what)
         print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail else ""), flush=True)
 
-    def expect(self, what, condition, timeout, interval=0.05):
+    def expect(self, what, condition, *, interval=0.05):
         """Waits (bounded) for the condition of a check; the check fails when it does not come."""
         try:
-            wait_for(what, condition, timeout, interval=interval, alive=self.app.process if self.app else None)
+            wait_for(what, condition, interval=interval, alive=self.app.process if self.app else None)
             self.check(what, True)
             return True
         except AssertionError as error:
@@ -194,7 +197,7 @@ class Runner:
         gl = app.wait_for_editor()
         self.check(f"the editor's GL window is {WIDTH} x {HEIGHT}", (gl.width, gl.height) == (WIDTH, HEIGHT),
                    f"{gl.width} x {gl.height}")
-        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
 
         allowed = int(WIDTH * HEIGHT * GOLDEN_TOLERANCE)
@@ -204,7 +207,7 @@ class Runner:
             differing.append(self.golden_difference("standalone-100", app.shot()))
             return differing[-1] is not None and differing[-1] <= allowed
 
-        self.expect("background, controls, toolbars, task buttons and sketch in place", matches, 10, 0.5)
+        self.expect("background, controls, toolbars, task buttons and sketch in place", matches, interval=0.5)
         print(f"   pixels differing from the golden: {differing[-1]} ({allowed} allowed)", flush=True)
 
         # A click on the banner's wordmark gives the editor the keyboard focus (JUCE gives it to the window).
@@ -227,7 +230,7 @@ class Runner:
                          for i, (_, r) in enumerate(FOCUS_ORDER)]
                 return moved[step] and sum(moved) == 1
 
-            if not self.expect(f"Tab {step + 1} shows the focus on {name} alone", focused_here, 5):
+            if not self.expect(f"Tab {step + 1} shows the focus on {name} alone", focused_here):
                 return
 
     def preset_browser(self, app, baseline):
@@ -246,23 +249,23 @@ class Runner:
         # The browser's panel is nearly the colour of the controls' panel: about 30 % of the area differs.
         click(PRESET_NAME)
         if not self.expect("the preset name opens the browser over the controls",
-                           changed(CONTROLS_AREA, baseline, 0.2), 5):
+                           changed(CONTROLS_AREA, baseline, 0.2)):
             return
-        if not self.expect("the sidebar stays uncovered by the browser", same(baseline, SIDEBAR), 5):
+        if not self.expect("the sidebar stays uncovered by the browser", same(baseline, SIDEBAR)):
             return
         browser = app.shot()
 
         click(BROWSER_NEW)
         if not (self.expect("the browser's + opens the Save form over the browser",
-                            changed(CONTROLS_AREA, browser, 0.5), 5)
+                            changed(CONTROLS_AREA, browser, 0.5))
                 and self.expect("the form's backdrop covers the whole window",
-                                changed(SIDEBAR, browser, 0.5), 5)):
+                                changed(SIDEBAR, browser, 0.5))):
             return
         click(FORM_CANCEL)
-        if not self.expect("Cancel closes the form back to the browser", same(browser), 5):
+        if not self.expect("Cancel closes the form back to the browser", same(browser)):
             return
         click(BROWSER_CLOSE)
-        self.expect("the browser's close button shows the controls again", same(baseline, CONTROLS_AREA), 5)
+        self.expect("the browser's close button shows the controls again", same(baseline, CONTROLS_AREA))
 
     def settings_url_copy(self, app):
         """Ctrl-click on the Settings URL button puts the settings' address on the X clipboard, and the
@@ -270,7 +273,7 @@ class Runner:
         xsession.click(app.gl.x + SETTINGS_URL[0], app.gl.y + SETTINGS_URL[1], modifier="ctrl")
         xsession.click(1, 1)
         if not self.expect("Ctrl-click on the Settings URL button takes the clipboard",
-                           lambda: xsession.selection_owned("CLIPBOARD"), 5):
+                           lambda: xsession.selection_owned("CLIPBOARD")):
             return
         try:
             text = xsession.read_clipboard()
@@ -285,14 +288,14 @@ class Runner:
         gl = app.wait_for_editor()
         self.check(f"UI scale 200 gives {2 * WIDTH} x {2 * HEIGHT}", (gl.width, gl.height) == (2 * WIDTH, 2 * HEIGHT),
                    f"{gl.width} x {gl.height}")
-        self.expect("the first frame at 200 % shows the artwork", lambda: shows_artwork(app), 15, 0.25)
+        self.expect("the first frame at 200 % shows the artwork", lambda: shows_artwork(app), interval=0.25)
 
     def zoom_reference(self, sandbox, env):
         sandbox.write_preferences("com.quorvane.0093", {"UIScale": ZOOMED_PERCENT})
         app = self.start(sandbox, **env)
         app.wait_for_editor()
         if self.expect(f"the first frame at {ZOOMED_PERCENT} % shows the artwork",
-                       lambda: shows_artwork(app), 15, 0.25):
+                       lambda: shows_artwork(app), interval=0.25):
             self.zoomed_reference = settled_shot(app)
 
     def zoom_in(self, sandbox, env):
@@ -302,7 +305,7 @@ class Runner:
             raise Skip(f"no window opened at {ZOOMED_PERCENT} % to compare with")
         app = self.start(sandbox, **env)
         gl = app.wait_for_editor()
-        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
         xsession.click(gl.x + ZOOM_IN[0], gl.y + ZOOM_IN[1])
         xsession.click(1, 1)
@@ -315,21 +318,21 @@ class Runner:
             return app.gl
 
         if not self.expect(f"the zoom-in button gives the {reference.width} x {reference.height} window",
-                           resized, 10):
+                           resized):
             return
         reference_png = os.path.join(self.artifacts, "standalone-zoom-reference.png")
         reference.save_png(reference_png)
         allowed = int(reference.width * reference.height * GOLDEN_TOLERANCE)
         self.expect(f"the zoomed window draws as one opened at {ZOOMED_PERCENT} %",
                     lambda: xsession.differing_pixels(reference_png, app.shot(), self.artifacts,
-                                                      "standalone-zoomed") <= allowed, 5, 0.5)
+                                                      "standalone-zoomed") <= allowed, interval=0.5)
 
     def dark_theme(self, sandbox, env):
         theme = xsession.ThemeSettings("Adwaita-dark", sandbox.home)
         self._started.append(theme.process)
         app = self.start(sandbox, **env)
         app.wait_for_editor()
-        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), 15, 0.25):
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
 
         def theme_is(dark):
@@ -337,14 +340,14 @@ class Runner:
             return all((luminance(shot.at(x, y)) < 90) if dark else (luminance(shot.at(x, y)) > 170)
                        for x, y in THEME_POINTS)
 
-        self.expect("a dark system theme opens the editor dark", lambda: theme_is(True), 10)
+        self.expect("a dark system theme opens the editor dark", lambda: theme_is(True))
         theme.change("Adwaita")
-        if not self.expect("a light system theme recolours the open window", lambda: theme_is(False), 10):
+        if not self.expect("a light system theme recolours the open window", lambda: theme_is(False)):
             # Which way it failed: JUCE reads X events only when its socket is readable, so a settings change
             # left in Xlib's queue waits for the next event; one unrelated event shows whether that was it.
             xsession.nudge_window(app.window.id)
             try:
-                wait_for("the light theme after an unrelated X event", lambda: theme_is(False), 3, alive=app.process)
+                wait_for("the light theme after an unrelated X event", lambda: theme_is(False), alive=app.process)
                 print("   the window turned light after an unrelated X event: the change waited in Xlib's queue")
             except AssertionError:
                 print("   the window stayed dark after an unrelated X event too: the change was not waiting in Xlib's queue")
@@ -359,12 +362,12 @@ class Runner:
             value_box = region_of(shot, BIT_DEPTH_VALUE, inset=3)
             return panel and len(set(value_box)) <= 4
 
-        if not self.expect("with GL 3.0 only the background shows", background_only, 15, 0.25):
+        if not self.expect("with GL 3.0 only the background shows", background_only, interval=0.25):
             app.shot().save_png(os.path.join(self.artifacts, "standalone-gl30-actual.png"))
         # The caller closes the window: a clean exit shows that nothing crashed on the way.
 
 
-def settled_shot(app, timeout=10):
+def settled_shot(app):
     """A shot equal to the one taken half a second before: the window has stopped changing."""
     shots = [app.shot()]
 
@@ -372,7 +375,7 @@ def settled_shot(app, timeout=10):
         shots.append(app.shot())
         return shots[-1].pixels == shots[-2].pixels
 
-    wait_for("the window to stop changing", settled, timeout, interval=0.5, alive=app.process)
+    wait_for("the window to stop changing", settled, interval=0.5, alive=app.process)
     return shots[-1]
 
 

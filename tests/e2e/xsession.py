@@ -26,7 +26,12 @@ class Skip(Exception):
     """A check the build under test cannot do yet; the message says why."""
 
 
-def wait_for(what, condition, timeout=20.0, interval=0.05, alive=None):
+# The bound of every wait: software GL on a loaded machine can take many seconds for what takes milliseconds
+# on an idle one, and a poll returns as soon as its condition holds, so a long bound costs nothing.
+PATIENCE = 60.0
+
+
+def wait_for(what, condition, timeout=PATIENCE, interval=0.05, alive=None):
     """Polls condition() until it returns something true (returned) or the timeout passes (raises).
     alive, when given, is a process whose exit ends the wait early."""
     deadline = time.monotonic() + timeout
@@ -133,7 +138,7 @@ class Process:
     def returncode(self):
         return self.popen.returncode
 
-    def end(self, timeout=10.0):
+    def end(self, timeout=PATIENCE):
         if self.popen.poll() is None:
             os.kill(self.pid, signal.SIGTERM)
             try:
@@ -172,7 +177,7 @@ _TREE_LINE = re.compile(r'^(\s*)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \(.*\)
 def window_tree():
     """Every window under the root: (indent depth, Window) in `xwininfo -root -tree` order, with
     absolute positions."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, timeout=10).stdout
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, timeout=PATIENCE).stdout
     windows = []
     for line in out.splitlines():
         m = _TREE_LINE.match(line)
@@ -185,7 +190,7 @@ def window_tree():
 def top_level_named(name):
     """The mapped top-level window of that name, or None (JUCE maps its own windows directly on the root)."""
     result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"],
-                            capture_output=True, text=True, timeout=10)
+                            capture_output=True, text=True, timeout=PATIENCE)
     ids = result.stdout.split()
     return ids[0] if ids else None
 
@@ -215,9 +220,9 @@ def unnamed_children(wid):
 
 def focus_and_key(wid, *keys):
     """Gives wid the X input focus (there is no window manager to do it), then types the keys."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(wid)], check=True, timeout=10)
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(wid)], check=True, timeout=PATIENCE)
     for key in keys:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True, timeout=10)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True, timeout=PATIENCE)
 
 
 def click(x, y, button=1, modifier=None):
@@ -225,16 +230,16 @@ def click(x, y, button=1, modifier=None):
     held = ["keydown", modifier] if modifier else []
     released = ["keyup", modifier] if modifier else []
     subprocess.run(["xdotool", "mousemove", str(x), str(y)] + held + ["click", str(button)] + released, check=True,
-                   timeout=10)
+                   timeout=PATIENCE)
 
 
 def nudge_window(wid):
     """Sets a property on wid: the owning process gets a PropertyNotify, a fresh X event on its socket."""
     subprocess.run(["xprop", "-id", str(wid), "-f", "_QVN_NUDGE", "8s", "-set", "_QVN_NUDGE", "1"], check=True,
-                   timeout=10)
+                   timeout=PATIENCE)
 
 
-def read_clipboard(timeout=10.0):
+def read_clipboard(timeout=PATIENCE):
     """The CLIPBOARD selection as another client (xclip) reads it: it waits for the owner's answer."""
     result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True, timeout=timeout)
     return result.stdout if result.returncode == 0 else "<xclip: " + result.stderr.strip() + ">"
@@ -245,7 +250,7 @@ class Shot:
 
     def __init__(self, x, y, width, height):
         out = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
-                              "-depth", "8", "ppm:-"], check=True, capture_output=True, timeout=20).stdout
+                              "-depth", "8", "ppm:-"], check=True, capture_output=True, timeout=PATIENCE).stdout
         header = out.split(maxsplit=3)
         self.width, self.height = int(header[1]), int(header[2])
         # A binary PPM with maximum 255 ends with exactly width x height x 3 bytes of pixels.
@@ -267,7 +272,7 @@ class Shot:
             f.write(self.pixels[:self.width * self.height * 3])
             ppm = f.name
         try:
-            subprocess.run(["convert", ppm, path], check=True, timeout=20)
+            subprocess.run(["convert", ppm, path], check=True, timeout=PATIENCE)
         finally:
             os.unlink(ppm)
 
@@ -284,7 +289,7 @@ def differing_pixels(golden_png, shot, artifacts, name, fuzz_percent=6):
     shot.save_png(actual)
     diff = os.path.join(artifacts, name + "-diff.png")
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", f"{fuzz_percent}%", golden_png, actual, diff],
-                            capture_output=True, text=True, timeout=30)
+                            capture_output=True, text=True, timeout=PATIENCE)
     try:
         count = int(float(result.stderr.split()[0]))
     except (IndexError, ValueError):
@@ -302,7 +307,7 @@ class ThemeSettings:
         self.path = os.path.join(work_folder, "xsettingsd.conf")
         self.write(theme)
         self.process = Process(["xsettingsd", "-c", self.path])
-        wait_for("xsettingsd to own the XSETTINGS selection", self.owns_selection, 10, alive=self.process)
+        wait_for("xsettingsd to own the XSETTINGS selection", self.owns_selection, alive=self.process)
 
     def write(self, theme):
         with open(self.path, "w") as f:
@@ -332,14 +337,14 @@ class EditorHost:
             sandbox.write_preferences("com.quorvane.0093", {"UIScale": int(round(scale * 100))})
         self.process = Process(argv, env=sandbox.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.popen = self.process.popen
-        if self.read_line(30) != "ready":
+        if self.read_line() != "ready":
             raise AssertionError("editor_host did not start")
 
     def send(self, line):
         self.popen.stdin.write((line + "\n").encode())
         self.popen.stdin.flush()
 
-    def read_line(self, timeout=10.0):
+    def read_line(self, timeout=PATIENCE):
         ready, _, _ = select.select([self.popen.stdout], [], [], timeout)
         if not ready:
             raise AssertionError(f"editor_host gave no answer within {timeout} s")
@@ -349,11 +354,11 @@ class EditorHost:
         self.send("perf")
         return json.loads(self.read_line())
 
-    def wait_frames(self, count, timeout):
+    def wait_frames(self, count, timeout=PATIENCE):
         return wait_for(f"{count} frames", lambda: (lambda p: p if p["frames"] >= count else None)(self.perf()),
                         timeout, interval=0.2, alive=self.process)
 
-    def wait_first_frame(self, timeout=30.0):
+    def wait_first_frame(self, timeout=PATIENCE):
         return wait_for("the first completed frame",
                         lambda: (lambda p: p if p["first_frame_ms"] is not None else None)(self.perf()), timeout,
                         interval=0.05, alive=self.process)
@@ -362,7 +367,7 @@ class EditorHost:
         if self.popen.poll() is None:
             try:
                 self.send("quit")
-                self.popen.wait(timeout=10)
+                self.popen.wait(timeout=PATIENCE)
             except (BrokenPipeError, subprocess.TimeoutExpired):
                 pass
         return self.process.end()

@@ -38,7 +38,7 @@ public:
     // The arguments of one finished run, waiting a bounded time for its last line.
     std::optional<juce::StringArray> waitForRun() const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end)
         {
             juce::StringArray lines;

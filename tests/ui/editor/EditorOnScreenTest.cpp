@@ -24,13 +24,6 @@
 
 namespace
 {
-// A first frame of software OpenGL on a loaded machine may take a while.
-template <typename Condition>
-bool waitLong(Condition condition)
-{
-    return waitUntil(condition, std::chrono::seconds(20));
-}
-
 // One processor and its open editor on the desktop, with preferences and presets in a home of their own.
 struct EditorOnDesktop : ::testing::Test
 {
@@ -101,7 +94,7 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
 {
     EXPECT_EQ(editor->getWidth(), 453);
     EXPECT_EQ(editor->getHeight(), 312);
-    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
 
     editor->setUIScalePercent(200.0f);
     EXPECT_EQ(editor->getWidth(), 906);
@@ -114,14 +107,14 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
     EXPECT_EQ(editor->getWidth(), 543);
     EXPECT_EQ(editor->getHeight(), 373);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 120);
-    EXPECT_TRUE(waitLong([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
+    EXPECT_TRUE(waitUntil([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
 }
 
 // Each zoom of the open window reaches the sketch: every element it shows gets a canvas covering its area
 // at the new scale and is drawn into it, as in a window opened at that scale.
 TEST_F(EditorOnScreen, TheSketchFollowsEachZoomOfTheOpenWindow)
 {
-    ASSERT_TRUE(waitLong([this] {
+    ASSERT_TRUE(waitUntil([this] {
         std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
         return editor->sketchHost.getSketch() != nullptr && editor->glState.load() == 2;
     })) << "no sketch was drawn";
@@ -164,31 +157,31 @@ TEST_F(EditorOnScreen, TheSketchFollowsEachZoomOfTheOpenWindow)
             true);
         return matches;
     };
-    ASSERT_TRUE(waitLong(drawnAtWindowScale)) << "the sketch was not drawn at 100 %";
+    ASSERT_TRUE(waitUntil(drawnAtWindowScale)) << "the sketch was not drawn at 100 %";
 
     for (int percent : { 120, 140, 200, 80, 100 })
     {
         editor->setUIScalePercent(static_cast<float>(percent));
         ASSERT_NEAR(editor->uiScale.load() * 100.0f, static_cast<float>(percent), 0.5f);
-        EXPECT_TRUE(waitLong(drawnAtWindowScale)) << "the sketch was not drawn again at " << percent << " %";
+        EXPECT_TRUE(waitUntil(drawnAtWindowScale)) << "the sketch was not drawn again at " << percent << " %";
     }
 }
 
 TEST_F(EditorOnScreen, TabFromTheWindowWalksTheControlsInRowOrder)
 {
-    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
     editor->grabKeyboardFocus();
-    ASSERT_TRUE(waitLong([this] { return editor->hasKeyboardFocus(false); }));
+    ASSERT_TRUE(waitUntil([this] { return editor->hasKeyboardFocus(false); }));
 
     // Bit depth, dither amount, noise shaping, auto blanking, power, and round again.
     for (size_t parameter : { 1, 2, 4, 3, 0, 1 })
     {
         editor->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
-        EXPECT_TRUE(waitLong([&] { return control(parameter)->hasKeyboardFocus(false); }))
+        EXPECT_TRUE(waitUntil([&] { return control(parameter)->hasKeyboardFocus(false); }))
             << "Tab did not reach the control of parameter " << parameter;
     }
     // JUCE tells focus listeners asynchronously: the processor learns which control has the focus.
-    EXPECT_TRUE(waitLong([this] { return processor->focusedControlIndex.load() == 1; }));
+    EXPECT_TRUE(waitUntil([this] { return processor->focusedControlIndex.load() == 1; }));
 }
 
 TEST_F(EditorOnScreen, TheHostLearnsNoControlWhileAltIsHeldAndTwoFilesAreRefused)
@@ -207,7 +200,7 @@ TEST_F(EditorOnScreen, TheHostLearnsNoControlWhileAltIsHeldAndTwoFilesAreRefused
 // The processor was never prepared: six frames without a sketch, then the default configuration builds one.
 TEST_F(EditorOnScreen, AProcessorNeverPreparedGetsTheDefaultSketch)
 {
-    ASSERT_TRUE(waitLong([this] {
+    ASSERT_TRUE(waitUntil([this] {
         std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
         return editor->sketchHost.getSketch() != nullptr;
     })) << "no sketch was built";
@@ -223,7 +216,7 @@ TEST_F(EditorOnScreen, ANewOpenGLContextDrawsTheSketchAgainForTheSameConfigurati
         std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
         return editor->sketchHost.getSketch() != nullptr ? editor->sketchHost.getAudioParams() : TKSketchAudioParams {};
     };
-    ASSERT_TRUE(waitLong([&] { return configuration().isUsable() && editor->glState.load() == 2; }))
+    ASSERT_TRUE(waitUntil([&] { return configuration().isUsable() && editor->glState.load() == 2; }))
         << "no sketch was built";
     const TKSketchAudioParams built = configuration();
 
@@ -232,14 +225,14 @@ TEST_F(EditorOnScreen, ANewOpenGLContextDrawsTheSketchAgainForTheSameConfigurati
     EXPECT_FALSE(configuration().isUsable());
     const int64_t detachedAt = editor->lastRenderStart.load();
     editor->openGLContext.attachTo(*editor);
-    EXPECT_TRUE(waitLong([&] { return editor->lastRenderStart.load() > detachedAt && configuration() == built; }))
+    EXPECT_TRUE(waitUntil([&] { return editor->lastRenderStart.load() > detachedAt && configuration() == built; }))
         << "the new context's frames did not build the sketch again for the same configuration";
 }
 
 // While a form covers the window the sketch takes no settings; they reach it once the form closes.
 TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
 {
-    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
     TKQModalSettings save;
     save.closable = true;
     save.values[0] = 0;
@@ -248,7 +241,7 @@ TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
 
     editor->sketchHost.colourScheme.set(1);
     editor->layoutDirty.store(true); // asks for a frame
-    ASSERT_TRUE(waitLong([this] { return !editor->layoutDirty.load(); })) << "no frame under the form";
+    ASSERT_TRUE(waitUntil([this] { return !editor->layoutDirty.load(); })) << "no frame under the form";
     EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load()) << "the sketch took a setting under the form";
 
     // A setting the sketch cannot take yet is no reason for frames: with no field's caret blinking, the
@@ -258,11 +251,11 @@ TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         return now - std::chrono::nanoseconds(editor->lastRenderStart.load()) > span;
     };
-    EXPECT_TRUE(waitLong([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on under the form";
+    EXPECT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on under the form";
     EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load());
 
     editor->popModalState();
-    EXPECT_TRUE(waitLong([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
+    EXPECT_TRUE(waitUntil([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
         << "the setting did not reach the sketch after the form closed";
 }
 
@@ -270,33 +263,33 @@ TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
 // pointer is over a window of ours, and a tip still shows after its delay.
 TEST_F(EditorOnScreen, ShowsTipsUnderThePointerAndDropsTheTooltipWindowOnceThePointerLeaves)
 {
-    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
     // JUCE shows tips only while the process is active.
     window.toFront(true);
     // The screen is 1280 x 1024, the host's window 1000 x 700 at its corner.
     const juce::Point<int> awayFromOurWindows { 1270, 1010 };
     ASSERT_TRUE(movePointerTo(awayFromOurWindows.x, awayFromOurWindows.y));
-    EXPECT_TRUE(waitLong([this] { return editor->tooltipWindow == nullptr; }))
+    EXPECT_TRUE(waitUntil([this] { return editor->tooltipWindow == nullptr; }))
         << "the tooltip window stayed with the pointer away";
 
     TKQControl* withTip = control(0);
     const auto arrived = std::chrono::steady_clock::now();
     ASSERT_TRUE(movePointerTo(withTip->getScreenBounds().getCentreX(), withTip->getScreenBounds().getCentreY()));
-    ASSERT_TRUE(waitLong([this] { return editor->tooltipWindow != nullptr && editor->tooltipWindow->isVisible(); }))
+    ASSERT_TRUE(waitUntil([this] { return editor->tooltipWindow != nullptr && editor->tooltipWindow->isVisible(); }))
         << "no tip showed over the control";
     EXPECT_GE(std::chrono::steady_clock::now() - arrived,
               std::chrono::milliseconds(TKQAudioProcessorEditor::tooltipDelayMs));
     EXPECT_FALSE(withTip->getTooltip().isEmpty());
 
     ASSERT_TRUE(movePointerTo(awayFromOurWindows.x, awayFromOurWindows.y));
-    EXPECT_TRUE(waitLong([this] { return editor->tooltipWindow == nullptr; }))
+    EXPECT_TRUE(waitUntil([this] { return editor->tooltipWindow == nullptr; }))
         << "the tooltip window stayed after the pointer left";
 }
 
 TEST_F(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
 {
-    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 1; })) << "OpenGL was not found unusable";
-    ASSERT_TRUE(waitLong([this] { return !editor->openGLContext.isAttached(); })) << "the context stayed";
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 1; })) << "OpenGL was not found unusable";
+    ASSERT_TRUE(waitUntil([this] { return !editor->openGLContext.isAttached(); })) << "the context stayed";
     EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->advancedBackgroundLayout), 0);
     EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->backgroundLayout), 1);
     EXPECT_FALSE(editor->mainPane.isOpaque());

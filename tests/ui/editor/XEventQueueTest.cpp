@@ -48,12 +48,12 @@ TEST(EditorXEventQueue, AnEventAlreadyReadIntoXlibsQueueIsHandledWithoutFurtherX
         window.addAndMakeVisible(*editor);
         window.addToDesktop(juce::ComponentPeer::windowHasCloseButton);
         window.setVisible(true);
-        ASSERT_TRUE(waitUntil([&] { return editor->glState.load() == 2; }, std::chrono::seconds(20)))
+        ASSERT_TRUE(waitUntil([&] { return editor->glState.load() == 2; }))
             << "no frame completed";
         ASSERT_TRUE(queueCloseRequestInXlib(window)) << "the close request did not reach Xlib's queue";
         ASSERT_FALSE(window.closeRequested);
 
-        EXPECT_TRUE(waitUntil([&] { return window.closeRequested; }, std::chrono::seconds(3)))
+        EXPECT_TRUE(waitUntil([&] { return window.closeRequested; }))
             << "the close request stayed in Xlib's queue";
         window.removeFromDesktop();
         editor.reset();

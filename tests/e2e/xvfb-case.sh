@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs one GoogleTest case under an Xvfb of its own (with-xvfb.sh): the emulator qvn_add_xvfb_cases gives
+# a test program. Listing the cases, as CMake's discovery does at build time, needs no server.
+set -euo pipefail
+for argument in "$@"; do
+    if [ "$argument" = --gtest_list_tests ]; then
+        exec "$@"
+    fi
+done
+exec "$(dirname "$0")/with-xvfb.sh" "$@"
