@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include <immintrin.h>
 
 namespace QVNDither
 {
@@ -20,6 +23,17 @@ struct FusedStep
 {
     [[gnu::always_inline]] static double step(double error, double coefficient, double sum) { return __builtin_fma(error, coefficient, sum); }
 };
+
+// advanceTails for the fused loop, in whole 256-bit vectors. Not forced inline: processFused,
+// which is built for the same instructions, takes it in whole.
+[[gnu::target("avx,fma")]] inline void advanceFusedTails(double* __restrict tails, const double* __restrict coefficients,
+                                                         double error, uint32_t count)
+{
+    const __m256d newest = _mm256_set1_pd(error);
+    for (uint32_t k = 0; k < count; k += 4)
+        _mm256_storeu_pd(tails + k,
+                         _mm256_fmadd_pd(newest, _mm256_loadu_pd(coefficients + k), _mm256_loadu_pd(tails + k)));
+}
 
 // One sample to the grid; returns its error. The rounding is roundHalfAway of offset * scale; the
 // sign of its half comes from offset, which has the product's sign (scale is a positive power of
@@ -39,10 +53,14 @@ template <typename Step>
 [[gnu::always_inline]] inline void advanceTails(double* __restrict tails, const double* __restrict coefficients,
                                                 double error, uint32_t count)
 {
-    for (uint32_t k = 0; k < count; k += ErrorFeedbackQuantiser::kTailVector)
+    static_assert(ErrorFeedbackQuantiser::kTailVector == 4);
+    if constexpr (std::is_same_v<Step, FusedStep>)
+        advanceFusedTails(tails, coefficients, error, count);
+    else
+        for (uint32_t k = 0; k < count; k += ErrorFeedbackQuantiser::kTailVector)
 #pragma GCC unroll 4
-        for (uint32_t i = 0; i < ErrorFeedbackQuantiser::kTailVector; ++i)
-            tails[k + i] = Step::step(error, coefficients[k + i], tails[k + i]);
+            for (uint32_t i = 0; i < ErrorFeedbackQuantiser::kTailVector; ++i)
+                tails[k + i] = Step::step(error, coefficients[k + i], tails[k + i]);
 }
 }
 
@@ -367,12 +385,34 @@ void ErrorFeedbackQuantiser::processUnshaped(QVNAudioBuffer<double>& segment, co
         for (uint32_t start = 0; start < n; start += kChunk)
         {
             const uint32_t m = std::min(kChunk, n - start);
-            bool nonFinite = false;
-            for (uint32_t j = 0; j < m; ++j)
+            // quantise with no feedback, two samples at a time; e - e is a NaN exactly for an
+            // infinite or NaN error e.
+            const __m128d zero = _mm_setzero_pd();
+            const __m128d scales = _mm_set1_pd(scale);
+            const __m128d steps = _mm_set1_pd(step);
+            const __m128d halves = _mm_set1_pd(kBelowHalf);
+            const __m128d signs = _mm_set1_pd(-0.0);
+            __m128d unordered = zero;
+            uint32_t j = 0;
+            for (; j + 2 <= m; j += 2)
+            {
+                const __m128d target = _mm_sub_pd(_mm_loadu_pd(x + start + j), zero);
+                const __m128d offset = _mm_add_pd(_mm_loadu_pd(d + start + j), target);
+                const __m128d half = _mm_or_pd(_mm_and_pd(offset, signs), halves);
+                const __m128d rounded = _mm_round_pd(_mm_add_pd(_mm_mul_pd(offset, scales), half),
+                                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                const __m128d quantised = _mm_mul_pd(rounded, steps);
+                _mm_storeu_pd(x + start + j, quantised);
+                const __m128d error = _mm_sub_pd(quantised, target);
+                _mm_storeu_pd(errors + j + 1, error);
+                unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(_mm_sub_pd(error, error), zero));
+            }
+            bool nonFinite = _mm_movemask_pd(unordered) != 0;
+            for (; j < m; ++j)
             {
                 const double error = quantise(x[start + j], d[start + j], 0.0, scale, step);
                 errors[j + 1] = error;
-                nonFinite |= error - error != 0.0; // NaN exactly for an infinite or NaN error
+                nonFinite |= !std::isfinite(error);
             }
             uint32_t from = 0;
             if (nonFinite)

@@ -92,7 +92,7 @@ private:
     [[gnu::target("sse4.1")]] void processRounded(QVNAudioBuffer<double>& segment,
                                                   const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                   double step);
-    [[gnu::target("avx,fma")]] void processFused(QVNAudioBuffer<double>& segment,
+    [[gnu::target("avx,fma"), gnu::flatten]] void processFused(QVNAudioBuffer<double>& segment,
                                                  const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                  double step);
     [[gnu::target("sse4.1")]] void processUnshaped(QVNAudioBuffer<double>& segment,
