@@ -67,6 +67,17 @@ namespace
     return t * kStreamModulus;
 }
 
+// advanceStream on four streams.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d advanceStreams(const double* state, __m256d multiplier,
+                                                                         __m256d increment, __m256d reciprocal,
+                                                                         __m256d modulus)
+{
+    __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(state), multiplier), increment);
+    t = _mm256_mul_pd(t, reciprocal);
+    t = _mm256_sub_pd(t, _mm256_round_pd(t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+    return _mm256_mul_pd(t, modulus);
+}
+
 [[gnu::always_inline]] inline void pairStreams(const double* state, double* out, uint32_t n, double level)
 {
     for (uint32_t i = 0; i < n; ++i)
@@ -82,17 +93,23 @@ void DitherNoise::generateWide(double* out, uint32_t n, double level)
     const __m256d increment = _mm256_set1_pd(kStreamIncrement);
     const __m256d reciprocal = _mm256_set1_pd(kReciprocalModulus);
     const __m256d modulus = _mm256_set1_pd(kStreamModulus);
+    const __m256d centre = _mm256_set1_pd(kStreamCentre);
+    const __m256d levels = _mm256_set1_pd(level);
+    // Eight streams give four dither samples: the horizontal add sums neighbours in the order of
+    // pairStreams, into lanes 0, 2, 1, 3.
     uint32_t i = 0;
-    for (; i + 4 <= m; i += 4)
+    for (; i + 8 <= m; i += 8)
     {
-        __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(state + i), multiplier), increment);
-        t = _mm256_mul_pd(t, reciprocal);
-        t = _mm256_sub_pd(t, _mm256_round_pd(t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-        _mm256_storeu_pd(state + i, _mm256_mul_pd(t, modulus));
+        const __m256d low = advanceStreams(state + i, multiplier, increment, reciprocal, modulus);
+        const __m256d high = advanceStreams(state + i + 4, multiplier, increment, reciprocal, modulus);
+        _mm256_storeu_pd(state + i, low);
+        _mm256_storeu_pd(state + i + 4, high);
+        const __m256d sums = _mm256_hadd_pd(_mm256_sub_pd(low, centre), _mm256_sub_pd(high, centre));
+        _mm256_storeu_pd(out + i / 2, _mm256_mul_pd(_mm256_permute4x64_pd(sums, 0b11011000), levels));
     }
-    for (; i < m; ++i)
-        state[i] = advanceStream(state[i]);
-    pairStreams(state, out, n, level);
+    for (uint32_t k = i; k < m; ++k)
+        state[k] = advanceStream(state[k]);
+    pairStreams(state + i, out + i / 2, n - i / 2, level);
 }
 
 void DitherNoise::generateNarrow(double* out, uint32_t n, double level)

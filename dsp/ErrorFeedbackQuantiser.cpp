@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include <immintrin.h>
 
 namespace QVNDither
 {
@@ -21,11 +24,25 @@ struct FusedStep
     [[gnu::always_inline]] static double step(double error, double coefficient, double sum) { return __builtin_fma(error, coefficient, sum); }
 };
 
-// One sample to the grid; returns its error.
+// advanceTails for the fused loop, in whole 256-bit vectors. Not forced inline: processFused,
+// which is built for the same instructions, takes it in whole.
+[[gnu::target("avx,fma")]] inline void advanceFusedTails(double* __restrict tails, const double* __restrict coefficients,
+                                                         double error, uint32_t count)
+{
+    const __m256d newest = _mm256_set1_pd(error);
+    for (uint32_t k = 0; k < count; k += 4)
+        _mm256_storeu_pd(tails + k,
+                         _mm256_fmadd_pd(newest, _mm256_loadu_pd(coefficients + k), _mm256_loadu_pd(tails + k)));
+}
+
+// One sample to the grid; returns its error. The rounding is roundHalfAway of offset * scale; the
+// sign of its half comes from offset, which has the product's sign (scale is a positive power of
+// two), so that it does not wait for the product on the path from one sample to the next.
 [[gnu::always_inline]] inline double quantise(double& sample, double dither, double feedback, double scale, double step)
 {
     const double target = sample - feedback;
-    const double quantised = roundHalfAway((dither + target) * scale) * step;
+    const double offset = dither + target;
+    const double quantised = std::trunc(offset * scale + std::copysign(kBelowHalf, offset)) * step;
     sample = quantised;
     return quantised - target;
 }
@@ -36,18 +53,25 @@ template <typename Step>
 [[gnu::always_inline]] inline void advanceTails(double* __restrict tails, const double* __restrict coefficients,
                                                 double error, uint32_t count)
 {
-    for (uint32_t k = 0; k < count; k += ErrorFeedbackQuantiser::kTailVector)
+    static_assert(ErrorFeedbackQuantiser::kTailVector == 4);
+    if constexpr (std::is_same_v<Step, FusedStep>)
+        advanceFusedTails(tails, coefficients, error, count);
+    else
+        for (uint32_t k = 0; k < count; k += ErrorFeedbackQuantiser::kTailVector)
 #pragma GCC unroll 4
-        for (uint32_t i = 0; i < ErrorFeedbackQuantiser::kTailVector; ++i)
-            tails[k + i] = Step::step(error, coefficients[k + i], tails[k + i]);
+            for (uint32_t i = 0; i < ErrorFeedbackQuantiser::kTailVector; ++i)
+                tails[k + i] = Step::step(error, coefficients[k + i], tails[k + i]);
 }
 }
 
 // The shaped loops, written once for both kinds of step. Per sample: the newest error joins the
-// memory; when a batch is due, the block sums of the next `batch` samples whose block errors are
+// memory; when a batch is due, the block sums of `batch` coming samples whose block errors are
 // all known come from one sliding dot product; the sample's feedback is the last step of its tail
 // plus its block sum, both ready before it; then, off the sample-to-sample path, the newest error
-// advances the tails of the coming samples.
+// advances the tails of the coming samples. The errors stay in registers from one sample to the
+// next. In a pair the second channel's batch follows the first's by `lag` samples, so that the
+// two long runs of multiply-adds do not come back to back and each overlaps with the samples'
+// serial rounding.
 struct ErrorFeedbackQuantiser::Loop
 {
     template <typename Step>
@@ -57,6 +81,15 @@ struct ErrorFeedbackQuantiser::Loop
     {
         const uint32_t count = std::min(segment.getNumChannels(), static_cast<uint32_t>(q.channels.size()));
         uint32_t ch = 0;
+        if (q.tail.length == 0)
+        {
+            for (; ch + 1 < count; ch += 2)
+                wholePair(q, q.channels[ch], q.channels[ch + 1], segment.getChannel(ch), segment.getChannel(ch + 1),
+                          dither.getChannel(ch), dither.getChannel(ch + 1), n, scale, step);
+            if (ch < count)
+                wholeSingle(q, q.channels[ch], segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+            return;
+        }
         for (; ch + 1 < count; ch += 2)
             pair<Step>(q, q.channels[ch], q.channels[ch + 1], segment.getChannel(ch), segment.getChannel(ch + 1),
                        dither.getChannel(ch), dither.getChannel(ch + 1), n, scale, step);
@@ -72,20 +105,23 @@ struct ErrorFeedbackQuantiser::Loop
         p.untilBatch = p.untilBatch == 0 ? batch - 1 : p.untilBatch - 1;
     }
 
-    // The ring slot of the first sample of the batch due now: the batch ends with the sample
-    // `tail` ahead.
-    static uint32_t batchStart(const Phase& p, uint32_t tailLength, uint32_t ringLength, uint32_t batch)
+    // The ring slot of the first sample of the batch that fell due `delay` samples ago: the batch
+    // ends with the sample `tail` ahead of the one it fell due at.
+    static uint32_t batchStart(const Phase& p, uint32_t tailLength, uint32_t ringLength, uint32_t batch,
+                               uint32_t delay)
     {
-        const uint32_t start = p.block + tailLength + 1 - batch;
-        return start >= ringLength ? start - ringLength : start;
+        return (p.block + ringLength + tailLength + 1 - batch - delay) % ringLength;
     }
 
-    // The block sums of samples tail - batch + 1 .. tail ahead, whose windows start batch - 1
-    // elements before that of the sample tail ahead, into their consecutive ring slots.
+    // The block sums of the batch that fell due `delay` samples ago (samples tail - batch + 1 ..
+    // tail ahead of that one), whose windows start batch - 1 elements before that of its last
+    // sample, into their consecutive ring slots. Its errors were all known then, so the memory
+    // holds them `delay` places further back now.
     [[gnu::always_inline]] static void computeBatch(const ErrorFeedbackQuantiser& q, Channel& channel,
-                                                    uint32_t firstSlot)
+                                                    const Phase& p, uint32_t ringLength, uint32_t delay)
     {
-        gQVNSIMD->dotProductWindows(channel.memory->at(2 + q.tail.length - q.batch), q.coefficients,
+        const uint32_t firstSlot = batchStart(p, q.tail.length, ringLength, q.batch, delay);
+        gQVNSIMD->dotProductWindows(channel.memory->at(2 + q.tail.length - q.batch - delay), q.coefficients,
                                     &channel.blocks[firstSlot], q.head, q.batch);
     }
 
@@ -97,53 +133,43 @@ struct ErrorFeedbackQuantiser::Loop
         const uint32_t tailLength = q.tail.length;
         const uint32_t paddedTail = q.paddedTail();
         const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
-        const uint32_t taps = q.taps;
-        const double* c = q.coefficients;
-        const double last = c[taps - 1];
+        const uint32_t batch = q.batch;
+        const uint32_t lag = q.lag;
+        // The countdown at which the second channel's batch is due.
+        const uint32_t lagged = (batch - lag) % batch;
+        const double last = q.coefficients[q.taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
         QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
         Phase p = q.phase;
+        double ea = a.error;
+        double eb = b.error;
         for (uint32_t j = 0; j < n; ++j)
         {
-            const double ea = a.error;
-            const double eb = b.error;
             memoryA.push(ea);
             memoryB.push(eb);
-            double sumA;
-            double sumB;
-            if (tailLength == 0)
-            {
-                gQVNSIMD->dotProduct2(memoryA.at(1), memoryB.at(1), c, &sumA, &sumB, taps);
-            }
-            else
-            {
-                if (p.untilBatch == 0)
-                {
-                    const uint32_t first = batchStart(p, tailLength, ringLength, q.batch);
-                    computeBatch(q, a, first);
-                    computeBatch(q, b, first);
-                }
-                sumA = Step::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
-                sumB = Step::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
-            }
-            const double nextA = quantise(xa[j], da[j], sumA, scale, step);
-            const double nextB = quantise(xb[j], db[j], sumB, scale, step);
-            if (tailLength != 0)
-            {
-                const double* rotated = q.rotatedTail.data() + tailLength - p.tail;
-                advanceTails<Step>(a.tails.data(), rotated, ea, paddedTail);
-                advanceTails<Step>(b.tails.data(), rotated, eb, paddedTail);
-                a.tails[p.tail] = 0.0;
-                b.tails[p.tail] = 0.0;
-            }
-            a.error = nextA;
-            b.error = nextB;
+            if (p.untilBatch == 0)
+                computeBatch(q, a, p, ringLength, 0);
+            if (p.untilBatch == lagged)
+                computeBatch(q, b, p, ringLength, lag);
+            const double sumA = Step::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
+            const double sumB = Step::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
+            double nextA = quantise(xa[j], da[j], sumA, scale, step);
+            double nextB = quantise(xb[j], db[j], sumB, scale, step);
+            const double* rotated = q.rotatedTail.data() + tailLength - p.tail;
+            advanceTails<Step>(a.tails.data(), rotated, ea, paddedTail);
+            advanceTails<Step>(b.tails.data(), rotated, eb, paddedTail);
+            a.tails[p.tail] = 0.0;
+            b.tails[p.tail] = 0.0;
             if (!std::isfinite(nextA))
-                q.recover(a);
+                nextA = q.recover(a);
             if (!std::isfinite(nextB))
-                q.recover(b);
-            next(p, tailLength, ringLength, q.batch);
+                nextB = q.recover(b);
+            ea = nextA;
+            eb = nextB;
+            next(p, tailLength, ringLength, batch);
         }
+        a.error = ea;
+        b.error = eb;
     }
 
     template <typename Step>
@@ -153,36 +179,58 @@ struct ErrorFeedbackQuantiser::Loop
         const uint32_t tailLength = q.tail.length;
         const uint32_t paddedTail = q.paddedTail();
         const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
-        const uint32_t taps = q.taps;
-        const double* c = q.coefficients;
-        const double last = c[taps - 1];
+        const double last = q.coefficients[q.taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memory = *a.memory;
         Phase p = q.phase;
+        double e = a.error;
         for (uint32_t j = 0; j < n; ++j)
         {
-            const double e = a.error;
             memory.push(e);
-            double sum;
-            if (tailLength == 0)
-            {
-                gQVNSIMD->dotProduct(memory.at(1), c, &sum, taps);
-            }
-            else
-            {
-                if (p.untilBatch == 0)
-                    computeBatch(q, a, batchStart(p, tailLength, ringLength, q.batch));
-                sum = Step::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
-            }
-            const double nextError = quantise(x[j], d[j], sum, scale, step);
-            if (tailLength != 0)
-            {
-                advanceTails<Step>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
-                a.tails[p.tail] = 0.0;
-            }
-            a.error = nextError;
+            if (p.untilBatch == 0)
+                computeBatch(q, a, p, ringLength, 0);
+            const double sum = Step::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
+            double nextError = quantise(x[j], d[j], sum, scale, step);
+            advanceTails<Step>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
+            a.tails[p.tail] = 0.0;
             if (!std::isfinite(nextError))
-                q.recover(a);
+                nextError = q.recover(a);
+            e = nextError;
             next(p, tailLength, ringLength, q.batch);
+        }
+        a.error = e;
+    }
+
+    // Without a split of the sums (no tail found): the backend's dot product over the whole memory.
+    static void wholePair(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa, double* xb, const double* da,
+                          const double* db, uint32_t n, double scale, double step)
+    {
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            a.memory->push(a.error);
+            b.memory->push(b.error);
+            double sumA;
+            double sumB;
+            gQVNSIMD->dotProduct2(a.memory->at(1), b.memory->at(1), q.coefficients, &sumA, &sumB, q.taps);
+            a.error = quantise(xa[j], da[j], sumA, scale, step);
+            b.error = quantise(xb[j], db[j], sumB, scale, step);
+            if (!std::isfinite(a.error))
+                q.recover(a);
+            if (!std::isfinite(b.error))
+                q.recover(b);
+        }
+    }
+
+    static void wholeSingle(ErrorFeedbackQuantiser& q, Channel& a, double* x, const double* d, uint32_t n,
+                            double scale, double step)
+    {
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            a.memory->push(a.error);
+            double sum;
+            gQVNSIMD->dotProduct(a.memory->at(1), q.coefficients, &sum, q.taps);
+            a.error = quantise(x[j], d[j], sum, scale, step);
+            if (!std::isfinite(a.error))
+                q.recover(a);
         }
     }
 };
@@ -192,6 +240,7 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
       tail(findDotProductTail(taps)),
       head(taps - tail.length),
       batch(std::min(kBatch, tail.length + 1)),
+      lag(std::min(batch / 2, tail.length + 1 - batch)),
       rotatedTail(tail.length + paddedTail(), 0.0),
       channels(numChannels)
 {
@@ -246,7 +295,7 @@ void ErrorFeedbackQuantiser::clear()
     phase = startPhase();
 }
 
-void ErrorFeedbackQuantiser::recover(Channel& channel)
+double ErrorFeedbackQuantiser::recover(Channel& channel)
 {
     // A NaN or infinite input would otherwise circulate in the feedback until the next reset.
     // Every partial sum in flight then covers only cleared errors, which sum to +0.
@@ -254,6 +303,7 @@ void ErrorFeedbackQuantiser::recover(Channel& channel)
     channel.memory->clear();
     std::fill(channel.tails.begin(), channel.tails.end(), 0.0);
     std::fill(channel.blocks.begin(), channel.blocks.end(), 0.0);
+    return 0.0;
 }
 
 // The partial sums of the coming samples from the memory as it stands between two samples,
@@ -316,10 +366,12 @@ void ErrorFeedbackQuantiser::processFused(QVNAudioBuffer<double>& segment, const
 }
 
 // Without feedback each sample stands alone; the errors still fill the memory, for a filter
-// that comes later.
+// that comes later. So the samples are rounded a chunk at a time, independently, and the chunk's
+// errors join the memory together: after the newest non-finite one, whose recovery cleared it.
 void ErrorFeedbackQuantiser::processUnshaped(QVNAudioBuffer<double>& segment, const QVNAudioBuffer<double>& dither,
                                              uint32_t n, double scale, double step)
 {
+    constexpr uint32_t kChunk = 128;
     const uint32_t count = std::min(segment.getNumChannels(), static_cast<uint32_t>(channels.size()));
     for (uint32_t ch = 0; ch < count; ++ch)
     {
@@ -327,18 +379,53 @@ void ErrorFeedbackQuantiser::processUnshaped(QVNAudioBuffer<double>& segment, co
         QVNRealtimeCircBufferContiguous<double>& memory = *channel.memory;
         double* x = segment.getChannel(ch);
         const double* d = dither.getChannel(ch);
-        double error = channel.error;
-        for (uint32_t j = 0; j < n; ++j)
+        // errors[0] is the error before the chunk, errors[j + 1] that of its sample j.
+        double errors[kChunk + 1];
+        errors[0] = channel.error;
+        for (uint32_t start = 0; start < n; start += kChunk)
         {
-            memory.push(error);
-            error = quantise(x[j], d[j], 0.0, scale, step);
-            if (!std::isfinite(error))
+            const uint32_t m = std::min(kChunk, n - start);
+            // quantise with no feedback, two samples at a time; e - e is a NaN exactly for an
+            // infinite or NaN error e.
+            const __m128d zero = _mm_setzero_pd();
+            const __m128d scales = _mm_set1_pd(scale);
+            const __m128d steps = _mm_set1_pd(step);
+            const __m128d halves = _mm_set1_pd(kBelowHalf);
+            const __m128d signs = _mm_set1_pd(-0.0);
+            __m128d unordered = zero;
+            uint32_t j = 0;
+            for (; j + 2 <= m; j += 2)
             {
-                recover(channel);
-                error = 0.0;
+                const __m128d target = _mm_sub_pd(_mm_loadu_pd(x + start + j), zero);
+                const __m128d offset = _mm_add_pd(_mm_loadu_pd(d + start + j), target);
+                const __m128d half = _mm_or_pd(_mm_and_pd(offset, signs), halves);
+                const __m128d rounded = _mm_round_pd(_mm_add_pd(_mm_mul_pd(offset, scales), half),
+                                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+                const __m128d quantised = _mm_mul_pd(rounded, steps);
+                _mm_storeu_pd(x + start + j, quantised);
+                const __m128d error = _mm_sub_pd(quantised, target);
+                _mm_storeu_pd(errors + j + 1, error);
+                unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(_mm_sub_pd(error, error), zero));
             }
+            bool nonFinite = _mm_movemask_pd(unordered) != 0;
+            for (; j < m; ++j)
+            {
+                const double error = quantise(x[start + j], d[start + j], 0.0, scale, step);
+                errors[j + 1] = error;
+                nonFinite |= !std::isfinite(error);
+            }
+            uint32_t from = 0;
+            if (nonFinite)
+            {
+                from = m;
+                while (std::isfinite(errors[from]))
+                    --from;
+                errors[from] = recover(channel);
+            }
+            memory.write(errors + from, m - from);
+            errors[0] = errors[m];
         }
-        channel.error = error;
+        channel.error = errors[0];
     }
 }
 }

@@ -83,7 +83,8 @@ private:
     struct Loop;
 
     void rebuildPartialSums();
-    void recover(Channel& channel);
+    // Clears the channel after a non-finite error; returns the error to go on with.
+    [[gnu::cold]] double recover(Channel& channel);
     void advance(Phase& phase, uint32_t n) const;
     Phase startPhase() const;
     uint32_t paddedTail() const { return (tail.length + kTailVector - 1) / kTailVector * kTailVector; }
@@ -91,7 +92,7 @@ private:
     [[gnu::target("sse4.1")]] void processRounded(QVNAudioBuffer<double>& segment,
                                                   const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                   double step);
-    [[gnu::target("avx,fma")]] void processFused(QVNAudioBuffer<double>& segment,
+    [[gnu::target("avx,fma"), gnu::flatten]] void processFused(QVNAudioBuffer<double>& segment,
                                                  const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                  double step);
     [[gnu::target("sse4.1")]] void processUnshaped(QVNAudioBuffer<double>& segment,
@@ -102,6 +103,9 @@ private:
     DotProductTail tail;
     uint32_t head;
     uint32_t batch;
+    // Samples by which the second channel of a pair computes its batch after the first: half a
+    // batch where the tail leaves room for it.
+    uint32_t lag;
     const double* coefficients = nullptr;
     bool silent = true;
     // The tail coefficients reversed, twice over: the sum for the sample d ahead takes its next

@@ -134,8 +134,45 @@ private:
         return false;
     }
 
+    // True when at every one of n > 0 samples some channel is above the threshold: while the
+    // state is 1 the scan would then only count the decisions and record none.
+    bool everySampleAboveThreshold(const QVNAudioBuffer<T>& buffer, uint32_t n) const
+    {
+        constexpr uint32_t kChunk = 256;
+        const uint32_t channels = buffer.getNumChannels();
+        if (n == 0 || channels == 0)
+            return false;
+        T loudest[kChunk];
+        for (uint32_t start = 0; start < n; start += kChunk)
+        {
+            const uint32_t m = std::min(kChunk, n - start);
+            std::fill(loudest, loudest + m, T(0));
+            for (uint32_t ch = 0; ch < channels; ++ch)
+            {
+                const T* x = buffer.getChannel(ch) + start;
+                for (uint32_t i = 0; i < m; ++i)
+                {
+                    const T magnitude = std::abs(x[i]);
+                    loudest[i] = loudest[i] < magnitude ? magnitude : loudest[i]; // a NaN stays out
+                }
+            }
+            bool every = true;
+            for (uint32_t i = 0; i < m; ++i)
+                every &= loudest[i] > thresholdGain;
+            if (!every)
+                return false;
+        }
+        return true;
+    }
+
     void scan(const QVNAudioBuffer<T>& buffer, uint32_t n)
     {
+        if (state == 1 && everySampleAboveThreshold(buffer, n))
+        {
+            counter = std::min<uint64_t>((lastDecision == 1 ? counter : 0) + n, attackCount);
+            lastDecision = 1;
+            return;
+        }
         const uint32_t channels = buffer.getNumChannels();
         for (uint32_t i = 0; i < n; ++i)
         {
