@@ -7,9 +7,11 @@ Usage: check_test_sandbox.py <build folder> <source root> <test program name>...
 
 Each named program runs its headless cases (as CTest registered them) once in that hostile environment; then
 tests/e2e/with-xvfb.sh, which every end-to-end script and display case runs under, is shown to give its
-command the project's fonts and an empty home in the same environment.
+command the project's fonts and an empty home in the same environment, on a server that does not repeat held
+keys (a key released late on a loaded machine must not type twice).
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -101,14 +103,14 @@ def main():
             check(f"{name}: {len(headless[program])} cases pass", result.returncode == 0,
                   "" if result.returncode == 0 else "; ".join(failed) or result.stdout[-500:] + result.stderr[-500:])
 
-        probe = ("import os, subprocess; print(subprocess.run(['fc-match', '-f', '%{file}', 'DejaVu Sans'], "
-                 "capture_output=True, text=True).stdout); "
-                 f"print(os.path.exists(os.path.join(os.environ['HOME'], {PRODUCT_TEXT_FONT!r})))")
+        probe = os.path.join(source_root, "tests", "e2e", "xvfb_environment_probe.py")
         with_xvfb = os.path.join(source_root, "tests", "e2e", "with-xvfb.sh")
-        seen = subprocess.run([with_xvfb, sys.executable, "-c", probe], env=env, capture_output=True, text=True,
-                              timeout=120).stdout.split("\n")
-        check("with-xvfb.sh gives its command DejaVu Sans", seen[0].endswith("/DejaVuSans.ttf"), seen[0])
-        check("with-xvfb.sh gives its command a home without the user's text font", seen[1:2] == ["False"], seen[1:2])
+        seen = json.loads(subprocess.run([with_xvfb, sys.executable, probe], env=env, capture_output=True, text=True,
+                                         check=True, timeout=120).stdout)
+        check("with-xvfb.sh gives its command DejaVu Sans", seen["dejavu_sans"].endswith("/DejaVuSans.ttf"),
+              seen["dejavu_sans"])
+        check("with-xvfb.sh gives its command a home without the user's text font", not seen["product_text_font"])
+        check("with-xvfb.sh's server types a held key once (no autorepeat)", not seen["key_autorepeat"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -4,7 +4,9 @@
 # project's fonts (tests/fontconfig/fonts.conf), so nothing the machine or its user installed changes a
 # picture.
 # Xvfb picks a free display and reports it through -displayfd, so parallel runs never share one;
-# -noreset keeps it accepting clients when the last one disconnects (tests connect one after another).
+# -noreset keeps it accepting clients when the last one disconnects (tests connect one after another);
+# -r turns key autorepeat off: on a loaded machine a key's release can reach the server long after its
+# press, and a repeat would type the key again (a second Tab moves the focus on twice).
 set -euo pipefail
 
 if ! command -v Xvfb > /dev/null; then
@@ -14,7 +16,7 @@ fi
 
 display_file="$(mktemp)"
 home="$(mktemp -d "${TMPDIR:-/tmp}/qvn-xvfb-home-XXXXXX")"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset 3> "$display_file" 2> /dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset -r 3> "$display_file" 2> /dev/null &
 xvfb_pid=$!
 cleanup() {
     kill "$xvfb_pid" 2> /dev/null || true
