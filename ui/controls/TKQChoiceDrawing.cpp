@@ -26,13 +26,8 @@ TKDrawingLayer choiceDrawing(TKDrawingJSON& drawing, uint32_t parameterIndex, in
             return {};
         node = &*found;
     }
-    if (!node->is_object())
-        return {};
-    std::string code = TKQLanguage::code(language);
-    if (!node->contains(code))
-        code = "en";
-    const auto items = node->find(code);
-    if (items == node->end())
+    const nlohmann::json* items = itemsInLanguage(*node, TKQLanguage::code(language));
+    if (items == nullptr)
         return {};
     return TKDrawingLayer(*items, themeKey, std::set<int> {});
 }
