@@ -26,8 +26,13 @@ TKDrawingLayer choiceDrawing(TKDrawingJSON& drawing, uint32_t parameterIndex, in
             return {};
         node = &*found;
     }
-    const nlohmann::json* items = itemsInLanguage(*node, TKQLanguage::code(language));
-    if (items == nullptr)
+    if (!node->is_object())
+        return {};
+    std::string code = TKQLanguage::code(language);
+    if (!node->contains(code))
+        code = "en";
+    const auto items = node->find(code);
+    if (items == node->end())
         return {};
     return TKDrawingLayer(*items, themeKey, std::set<int> {});
 }

@@ -3,6 +3,7 @@
 #include "plugin/FileContents.h"
 #include "plugin/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
+#include "product/TKQLanguage.h"
 #include "ui/render/TKQAssetPaths.h"
 
 #include <BinaryData.h>
@@ -116,8 +117,10 @@ const nlohmann::json* itemsInLanguage(const nlohmann::json& byLanguage, const st
 {
     if (!byLanguage.is_object())
         return nullptr;
-    for (const std::string& key : { code, std::string("en") })
-        if (const auto found = byLanguage.find(key); found != byLanguage.end())
-            return &*found;
-    return nullptr;
+    if (const auto found = byLanguage.find(code); found != byLanguage.end())
+        return &*found;
+    if (code.empty() || code == TKQLanguage::code(TKQLanguage::None))
+        return nullptr;
+    const auto english = byLanguage.find(TKQLanguage::code(TKQLanguage::English));
+    return english != byLanguage.end() ? &*english : nullptr;
 }

@@ -45,8 +45,8 @@ void mergeTranslations(TKDrawingJSON& drawing, const std::filesystem::path& bund
 // is passed over, so a damaged file cannot change the drawing's shape.
 void mergeTranslationItems(nlohmann::json& drawing, const nlohmann::json& translations);
 
-// The item list of a language in a member keyed by language code, or English's where that
-// language has none; null when neither is there.
+// The item list of a language in a member keyed by language code, or English's where a language
+// has none; null when neither is there. "none" (no language) and "" fall back to nothing.
 const nlohmann::json* itemsInLanguage(const nlohmann::json& byLanguage, const std::string& code);
 
 // Merges the translations once per parsed drawing, as the painters of non-English text do.

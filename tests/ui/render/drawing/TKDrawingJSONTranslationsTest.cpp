@@ -149,5 +149,7 @@ TEST_F(TranslationsTest, WithNoUsableFileTheLabelsAreEnglish)
     EXPECT_EQ(itemsInLanguage(english->at("param-labels").at("1"), "fr"), &english->at("param-labels").at("1").at("en"));
     EXPECT_EQ(itemsInLanguage(json::object({ { "fr", 1 } }), "fr")->get<int>(), 1);
     EXPECT_EQ(itemsInLanguage(json::object(), "fr"), nullptr);
+    EXPECT_EQ(itemsInLanguage(clumps, ""), nullptr);
+    EXPECT_EQ(itemsInLanguage(clumps, "none"), nullptr); // no language draws no text
     EXPECT_EQ(itemsInLanguage(json::array(), "fr"), nullptr);
 }
