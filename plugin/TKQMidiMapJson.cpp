@@ -1,5 +1,6 @@
 #include "plugin/TKQMidiMapJson.h"
 
+#include "plugin/NestingLimitedJson.h"
 #include "plugin/TKQMidiMapEntry.h"
 
 #include <nlohmann/json.hpp>
@@ -63,9 +64,10 @@ juce::TKQMidiMap read(const std::string& text)
     if (text.empty())
         return map;
 
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || parsed.is_null())
+    const auto document = parseNestingLimitedJson(text);
+    if (!document || document->is_null())
         return map;
+    const nlohmann::json& parsed = *document;
 
     // An array gives its elements, an object its member values in key order, anything else itself.
     std::vector<const nlohmann::json*> items;

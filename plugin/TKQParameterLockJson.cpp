@@ -1,6 +1,6 @@
 #include "plugin/TKQParameterLockJson.h"
 
-#include <nlohmann/json.hpp>
+#include "plugin/NestingLimitedJson.h"
 
 namespace TKQParameterLockJson
 {
@@ -18,9 +18,10 @@ std::array<bool, 5> read(const std::string& text)
     if (text.empty())
         return locks;
 
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object())
+    const auto document = parseNestingLimitedJson(text);
+    if (!document || !document->is_object())
         return locks;
+    const nlohmann::json& parsed = *document;
 
     for (size_t i = 0; i < locks.size(); ++i)
     {

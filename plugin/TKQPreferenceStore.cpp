@@ -1,10 +1,11 @@
 #include "plugin/TKQPreferenceStore.h"
 
+#include "plugin/FileContents.h"
+#include "plugin/NestingLimitedJson.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -39,6 +40,15 @@ bool writeAll(int descriptor, const std::string& text)
     }
     return true;
 }
+
+std::string writtenText(const std::map<std::string, nlohmann::json>& values)
+{
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+        object[key] = value;
+    // Bytes that are not UTF-8 are replaced rather than losing the whole file.
+    return object.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 } // namespace
 
 TKQPreferenceStore& TKQPreferenceStore::shared()
@@ -68,20 +78,33 @@ void TKQPreferenceStore::setValue(const std::string& applicationId, const std::s
     domain.unsavedKeys.insert(key);
 }
 
+std::filesystem::path TKQPreferenceStore::damagedCopyOf(const std::filesystem::path& file)
+{
+    return file.string() + ".damaged";
+}
+
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
 {
     const std::lock_guard lock(mutex);
     const auto file = fileFor(applicationId);
     Domain& domain = domainFor(file);
 
-    auto merged = readFile(file);
+    FileSnapshot snapshot = readFile(file);
+    if (snapshot.state == FileSnapshot::State::unreadable)
+        return;
+
+    // A damaged file holds nothing this process can read: what it knows stands in for it.
+    auto merged = snapshot.state == FileSnapshot::State::damaged ? domain.values : std::move(snapshot.values);
     for (const auto& key : domain.unsavedKeys)
         merged[key] = domain.values[key];
 
     if (!domain.unsavedKeys.empty())
     {
+        // Other products' keys may be in a damaged file: its bytes go aside first, or it stays.
+        const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
+                                || writeFileAtomically(damagedCopyOf(file), snapshot.damagedBytes);
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
-        if (writeFileAtomically(file, merged))
+        if (mayReplace && writeFileAtomically(file, writtenText(merged)))
             domain.unsavedKeys.clear();
     }
     domain.values = std::move(merged);
@@ -92,39 +115,41 @@ TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::filesystem:
     Domain& domain = domains[file];
     if (!domain.loaded)
     {
-        domain.values = readFile(file);
+        domain.values = readFile(file).values;
         domain.loaded = true;
     }
     return domain;
 }
 
-std::map<std::string, nlohmann::json> TKQPreferenceStore::readFile(const std::filesystem::path& file)
+TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesystem::path& file)
 {
-    std::map<std::string, nlohmann::json> values;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return values;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // A damaged file reads as empty; the next write replaces it.
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_object())
-        for (const auto& [key, value] : parsed.items())
-            values[key] = value;
-    return values;
+    FileContents contents = readWholeFile(file, maximumFileBytes);
+    FileSnapshot snapshot;
+    if (contents.status != FileContents::Status::read)
+    {
+        snapshot.state = contents.status == FileContents::Status::absent ? FileSnapshot::State::absent
+                                                                          : FileSnapshot::State::unreadable;
+        return snapshot;
+    }
+    const auto parsed = parseNestingLimitedJson(contents.bytes);
+    if (!parsed || !parsed->is_object())
+    {
+        snapshot.state = FileSnapshot::State::damaged;
+        snapshot.damagedBytes = std::move(contents.bytes);
+        return snapshot;
+    }
+    snapshot.state = FileSnapshot::State::intact;
+    for (const auto& [key, value] : parsed->items())
+        snapshot.values[key] = value;
+    return snapshot;
 }
 
-bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::map<std::string, nlohmann::json>& values)
+bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::string& text)
 {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         return false;
-
-    nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : values)
-        object[key] = value;
-    // Bytes that are not UTF-8 are replaced rather than losing the whole file.
-    const std::string text = object.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     // A reader sees the old file or the new one, never a part: write a sibling, then rename it.
     std::string temporary = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();

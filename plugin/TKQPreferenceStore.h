@@ -13,6 +13,11 @@
 // ~/.config). Values are held per process, so every instance in a host sees a value as soon as it
 // is set; synchronize writes the values set here and takes in what other processes wrote.
 //
+// The maker-wide file is shared with other products, so nothing in it is lost: a file that is
+// there but cannot be read is never written (values set here live in memory for the run), and a
+// damaged one (no JSON object, nested too deep, a number beyond a double) is copied whole to
+// "<file>.damaged" before it is replaced.
+//
 // Threads: any; one mutex guards the process-wide values.
 class TKQPreferenceStore
 {
@@ -26,11 +31,18 @@ public:
     void setValue(const std::string& applicationId, const std::string& key, nlohmann::json value);
 
     // Rereads the file, lays the values set since the last synchronize over it and, when there were
-    // any, replaces the file atomically. A failed write keeps them for the next synchronize.
+    // any, replaces the file atomically. A failed write keeps them for the next synchronize. Over
+    // a damaged file the values this process holds are laid instead; an unreadable file is left
+    // as it is and the values stay in memory.
     void synchronize(const std::string& applicationId);
 
     // The file of an application id, from the environment at the time of the call.
     static std::filesystem::path fileFor(const std::string& applicationId);
+    // Where a damaged file's bytes are kept before it is replaced.
+    static std::filesystem::path damagedCopyOf(const std::filesystem::path& file);
+
+    // A larger file is left alone as unreadable; preference files hold a few hundred bytes.
+    static constexpr size_t maximumFileBytes = 16 * 1024 * 1024;
 
 private:
     struct Domain
@@ -40,11 +52,26 @@ private:
         bool loaded = false;
     };
 
+    // What the file held when it was read.
+    struct FileSnapshot
+    {
+        enum class State
+        {
+            absent,
+            intact,
+            damaged,
+            unreadable,
+        };
+        State state = State::absent;
+        std::map<std::string, nlohmann::json> values; // intact only
+        std::string damagedBytes;
+    };
+
     // Keyed by file, so that a changed configuration folder starts from its own file.
     Domain& domainFor(const std::filesystem::path& file);
 
-    static std::map<std::string, nlohmann::json> readFile(const std::filesystem::path& file);
-    static bool writeFileAtomically(const std::filesystem::path& file, const std::map<std::string, nlohmann::json>& values);
+    static FileSnapshot readFile(const std::filesystem::path& file);
+    static bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
 
     std::mutex mutex;
     std::map<std::filesystem::path, Domain> domains;

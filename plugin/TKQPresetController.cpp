@@ -87,10 +87,10 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             else
                 continue;
 
-            const std::string text = TKQPresetFileIO::readText(resolved);
-            if (text.empty())
+            const auto text = TKQPresetFileIO::readText(resolved);
+            if (!text || text->empty())
                 continue;
-            nlohmann::json root = TKQPresetFileIO::parse(text);
+            nlohmann::json root = TKQPresetFileIO::parse(*text);
 
             // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
             // is simply tried again at the next reload.

@@ -2,15 +2,19 @@
 
 #include "plugin/TKQPresetDocument.h"
 #include "plugin/TKQPresetFileIO.h"
+#include "plugin/TKQPresetFileReader.h"
 
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The writers of the user preset file. Each reads the whole file, edits the parsed document and
 // writes it back; nothing is written unless the edit succeeded, and a failed write leaves the
-// file, the lists and the flags as they were.
+// file, the lists and the flags as they were. Entries and sections the reader passes over are
+// never matched and never removed: they stay in the file as they are.
 
 namespace
 {
@@ -35,38 +39,45 @@ json userSection()
     return { { "section", "User" }, { "about", "User presets. Hooray!\n" }, { "presets", json::array() } };
 }
 
-// Whether the entry's member equals the text; an entry without it does not match, and looking
-// adds nothing. A non-object entry is a type error.
-bool memberEquals(const json& entry, const char* member, const std::string& text)
-{
-    if (!entry.is_object())
-        throw json::type_error::create(302, "preset entry is not an object", &entry);
-    const auto found = entry.find(member);
-    return found != entry.end() && found->is_string() && found->get_ref<const std::string&>() == text;
-}
-
-// The "presets" array of the first section, after creating the user section where the document
-// has none.
+// The "presets" array of the first section the reader lists, after creating the user section
+// where the document has none.
 json& firstSectionPresets(json& root)
 {
     json& sections = TKQPresetDocument::productMember(root)["sections"];
     // Also for a null or empty list: a section without its title would not read back.
     if (sections.is_null() || (sections.is_array() && sections.empty()))
         sections = json::array({ userSection() });
-    json& first = sections.at(0);
-    json& list = first["presets"];
+    json* first = nullptr;
+    for (json& section : sections)
+    {
+        if (TKQPresetFileReader::isReadableSection(section))
+        {
+            first = &section;
+            break;
+        }
+    }
+    // Only sections the reader passes over: a saved preset goes where it is shown, after them.
+    if (first == nullptr)
+    {
+        if (!sections.is_array())
+            throw json::type_error::create(308, "no section to save into", &sections);
+        sections.push_back(userSection());
+        first = &sections.back();
+    }
+    json& list = (*first)["presets"];
     if (list.is_null())
         list = json::array();
     return list;
 }
 
-// Replaces the first section's first entry of that name by the entry, or appends it there.
+// Replaces the first listed entry of that name in the first listed section by the entry, or
+// appends it there.
 void placeInFirstSection(json& root, json entry, const std::string& name)
 {
     json& list = firstSectionPresets(root);
     for (json& existing : list)
     {
-        if (memberEquals(existing, "name", name))
+        if (TKQPresetFileReader::isReadableEntry(existing) && existing.at("name").get_ref<const std::string&>() == name)
         {
             existing = std::move(entry);
             return;
@@ -75,14 +86,22 @@ void placeInFirstSection(json& root, json entry, const std::string& name)
     list.push_back(std::move(entry));
 }
 
-// The entry with this uuid in any section of the document, or null.
-json* entryWithUuid(json& root, const std::string& uuid)
+// Which user-file entry with this uuid an operation on the uuid means: the one the first listed
+// preset with it came from, else the first.
+uint32_t userEntryOccurrence(const std::vector<TKPresetRecord>& presets, const juce::String& uuid)
 {
-    for (json* list : TKQPresetDocument::presetLists(root))
-        for (json& entry : *list)
-            if (memberEquals(entry, "uuid", uuid))
-                return &entry;
-    return nullptr;
+    for (const auto& preset : presets)
+        if (preset.uuid == uuid)
+            return preset.fileKind == TKPresetFileKind::user && preset.uuidOccurrence.isValid() ? preset.uuidOccurrence.value() : 0;
+    return 0;
+}
+
+// The user-file entry a listed preset came from; nothing for a factory preset or one without a uuid.
+std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetRecord& preset)
+{
+    if (preset.fileKind != TKPresetFileKind::user || !preset.uuidOccurrence.isValid())
+        return std::nullopt;
+    return TKQPresetDocument::findEntry(root, utf8(preset.uuid), preset.uuidOccurrence.value());
 }
 } // namespace
 
@@ -99,8 +118,11 @@ bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<
                 return false;
         }
 
-        const std::string text = TKQPresetFileIO::readText(file);
-        json document = text.empty() && rule != MissingFile::fail ? json() : TKQPresetFileIO::parse(text);
+        // A file that is there but cannot be read is never written over.
+        const auto text = TKQPresetFileIO::readText(file);
+        if (!text)
+            return false;
+        json document = text->empty() && rule != MissingFile::fail ? json() : TKQPresetFileIO::parse(*text);
         if (!change(document))
             return false;
         if (!TKQPresetFileIO::replaceFile(file, TKQPresetFileIO::writtenForm(document)))
@@ -150,11 +172,12 @@ juce::String TKQPresetController::saveNewPreset(const juce::String& name, const 
 bool TKQPresetController::replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                                         const juce::String& url, const PresetValues& values)
 {
+    const uint32_t occurrence = userEntryOccurrence(presets, uuid);
     return writePresetEntry(uuid, [&](json& root) {
         json entry = presetEntry(name, note, url, uuid, values);
         // A user preset is found by its uuid: two user presets may share a name.
-        if (json* existing = entryWithUuid(root, utf8(uuid)))
-            *existing = std::move(entry);
+        if (const auto existing = TKQPresetDocument::findEntry(root, utf8(uuid), occurrence))
+            *existing->entry = std::move(entry);
         // Any other uuid (a factory preset's) is saved into the user file like a new preset.
         else
             placeInFirstSection(root, std::move(entry), utf8(name));
@@ -181,12 +204,13 @@ bool TKQPresetController::editPreset(const juce::String& uuid, const juce::Strin
         return true;
 
     bool renamedCurrent = false;
+    const uint32_t occurrence = userEntryOccurrence(presets, uuid);
     const bool written = rewriteUserFile(MissingFile::fail, [&](json& root) {
-        json* entry = entryWithUuid(root, utf8(uuid));
-        if (entry == nullptr)
+        const auto entry = TKQPresetDocument::findEntry(root, utf8(uuid), occurrence);
+        if (!entry)
             return false;
-        (*entry)["name"] = utf8(newName);
-        (*entry)["note"] = utf8(newNote);
+        (*entry->entry)["name"] = utf8(newName);
+        (*entry->entry)["note"] = utf8(newNote);
         renamedCurrent = uuid == getLastPresetRecorded();
         return true;
     });
@@ -200,15 +224,11 @@ bool TKQPresetController::deletePreset(uint32_t index)
 {
     if (index >= presets.size())
         return false;
-    const std::string uuid = utf8(presets[index].uuid);
+    // Exactly the entry the preset came from, also where another shares its uuid.
+    const TKPresetRecord preset = presets[index];
     return rewriteUserFile(MissingFile::skip, [&](json& root) {
-        for (json* list : TKQPresetDocument::presetLists(root))
-        {
-            if (!list->is_array())
-                continue;
-            for (auto entry = list->begin(); entry != list->end();)
-                entry = memberEquals(*entry, "uuid", uuid) ? list->erase(entry) : entry + 1;
-        }
+        if (const auto place = entryOf(root, preset))
+            place->list->erase(place->entry);
         return true;
     });
 }
@@ -217,26 +237,20 @@ bool TKQPresetController::movePreset(uint32_t index, int position)
 {
     if (index >= presets.size() || position < 0)
         return false;
-    const std::string uuid = utf8(presets[index].uuid);
+    const TKPresetRecord preset = presets[index];
     return rewriteUserFile(MissingFile::skip, [&](json& root) {
-        for (json* listMember : TKQPresetDocument::presetLists(root))
-        {
-            json& list = *listMember;
-            if (!list.is_array())
-                throw json::type_error::create(309, "cannot move within a non-array", &list);
-            for (size_t i = 0; i < list.size(); ++i)
-            {
-                if (!memberEquals(list[i], "uuid", uuid))
-                    continue;
-                // A position past the entries left would insert out of range.
-                if (static_cast<size_t>(position) > list.size() - 1)
-                    return false;
-                json moved = list[i];
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                list.insert(list.begin() + position, std::move(moved));
-                break;
-            }
-        }
+        const auto place = entryOf(root, preset);
+        if (!place)
+            return true;
+        json& list = *place->list;
+        if (!list.is_array())
+            throw json::type_error::create(309, "cannot move within a non-array", &list);
+        // A position past the entries left would insert out of range.
+        if (static_cast<size_t>(position) > list.size() - 1)
+            return false;
+        json moved = *place->entry;
+        list.erase(place->entry);
+        list.insert(list.begin() + position, std::move(moved));
         return true;
     });
 }

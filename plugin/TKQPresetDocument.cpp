@@ -1,5 +1,6 @@
 #include "plugin/TKQPresetDocument.h"
 
+#include "plugin/TKQPresetFileReader.h"
 #include "product/ProductDefinition.h"
 
 namespace TKQPresetDocument
@@ -29,12 +30,34 @@ std::vector<json*> presetLists(json& root)
         return lists;
     for (json& section : *sections)
     {
-        if (!section.is_object())
+        if (!TKQPresetFileReader::isReadableSection(section))
             continue;
         const auto list = section.find("presets");
         if (list != section.end())
             lists.push_back(&*list);
     }
     return lists;
+}
+
+std::optional<EntryPlace> findEntry(json& root, const std::string& uuid, uint32_t occurrence)
+{
+    for (json* list : presetLists(root))
+    {
+        // A single value stands for a list of one; it is never a listed entry.
+        if (!list->is_array() && !list->is_object())
+            continue;
+        for (auto entry = list->begin(); entry != list->end(); ++entry)
+        {
+            if (!TKQPresetFileReader::isReadableEntry(*entry))
+                continue;
+            const auto member = entry->find("uuid");
+            if (member == entry->end() || member->get_ref<const std::string&>() != uuid)
+                continue;
+            if (occurrence == 0)
+                return EntryPlace { list, entry };
+            --occurrence;
+        }
+    }
+    return std::nullopt;
 }
 } // namespace TKQPresetDocument

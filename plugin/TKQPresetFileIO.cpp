@@ -1,5 +1,7 @@
 #include "plugin/TKQPresetFileIO.h"
 
+#include "plugin/FileContents.h"
+#include "plugin/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
 
 #include <cstring>
@@ -8,20 +10,47 @@
 
 namespace TKQPresetFileIO
 {
-std::string readText(const juce::File& file)
+namespace
 {
-    if (!file.existsAsFile())
-        return {};
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data) || data.getSize() == 0)
-        return {};
-    const auto* bytes = static_cast<const char*>(data.getData());
-    return std::string(bytes, strnlen(bytes, data.getSize()));
+// The names juce::TemporaryFile gives replaceFile's temporary files: "." + the file's name
+// without extension + "_temp" + a number + its extension.
+bool isTemporaryFileName(const juce::File& file, const juce::String& name)
+{
+    const juce::String prefix = "." + file.getFileNameWithoutExtension() + "_temp";
+    const juce::String extension = file.getFileExtension();
+    return name.length() >= prefix.length() + extension.length() && name.startsWith(prefix) && name.endsWith(extension);
+}
+
+// Regular files only: a folder or a link of such a name is not one of ours.
+void removeLeftoverTemporaries(const juce::File& file)
+{
+    const std::filesystem::path folder = file.getParentDirectory().getFullPathName().toStdString();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+    {
+        std::error_code ignored;
+        if (isTemporaryFileName(file, juce::String(entry->path().filename().string())) && entry->is_regular_file(ignored)
+            && !entry->is_symlink(ignored))
+            std::filesystem::remove(entry->path(), ignored);
+    }
+}
+} // namespace
+
+std::optional<std::string> readText(const juce::File& file)
+{
+    FileContents contents = readWholeFile(file.getFullPathName().toStdString(), maximumFileBytes);
+    if (contents.status == FileContents::Status::unreadable)
+        return std::nullopt;
+    contents.bytes.resize(strnlen(contents.bytes.data(), contents.bytes.size()));
+    return std::move(contents.bytes);
 }
 
 nlohmann::json parse(const std::string& text)
 {
-    return nlohmann::json::parse(text, nullptr, true, false);
+    auto parsed = parseNestingLimitedJson(text);
+    if (!parsed)
+        throw nlohmann::json::parse_error::create(101, 0, "damaged preset file", nullptr);
+    return std::move(*parsed);
 }
 
 std::string writtenForm(const nlohmann::json& document)
@@ -69,6 +98,7 @@ bool replaceFile(const juce::File& file, const std::string& text)
 
     if (hadFile)
         backup.deleteFile();
+    removeLeftoverTemporaries(file);
     return true;
 }
 

@@ -3,17 +3,24 @@
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 // Reading and writing preset files (message thread). Both files share one format; the written
 // form is byte-exact so that rewriting an unchanged document gives the same file.
 namespace TKQPresetFileIO
 {
-// The whole file as UTF-8 text, ending at its first NUL byte. A missing or unreadable file and a
-// folder give empty text.
-std::string readText(const juce::File& file);
+// The whole file as UTF-8 text, ending at its first NUL byte; empty for a missing file. Nothing
+// for an entry that is there but cannot be read (a folder, a FIFO, a file this process may not
+// read, one over maximumFileBytes): such a file is never written over.
+std::optional<std::string> readText(const juce::File& file);
 
-// Strict JSON, comments refused. Throws nlohmann::json::parse_error.
+// Far beyond a user's presets (about 300 bytes each).
+inline constexpr size_t maximumFileBytes = 64 * 1024 * 1024;
+
+// Strict JSON, comments refused, nested at most jsonNestingLimit deep. Throws
+// nlohmann::json::parse_error for anything else.
 nlohmann::json parse(const std::string& text);
 
 // The written form: 4-space indentation, object members in ascending byte order of their keys,
@@ -24,9 +31,9 @@ std::string writtenForm(const nlohmann::json& document);
 
 // Replaces the file with the text through a temporary file in the same folder and an atomic
 // rename. The previous file is copied beside it as a backup until the rename has succeeded.
-// False when anything failed; the old file is then unchanged. The folder must exist.
+// False when anything failed; the old file is then unchanged. The folder must exist. After a
+// success the temporary files that interrupted writes left there are removed.
 bool replaceFile(const juce::File& file, const std::string& text);
-
 // A document with only the legacy member (the catalogue number) gets a copy of it under the
 // product code; the legacy member stays. True when the document changed.
 bool migrateLegacyMember(nlohmann::json& root);

@@ -3,6 +3,8 @@
 #include "product/ProductDefinition.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace TKQPresetFileReader
@@ -16,13 +18,8 @@ juce::String stringOf(const json& value)
     return juce::String::fromUTF8(value.get_ref<const std::string&>().c_str());
 }
 
-bool isAbsent(const json& value)
-{
-    return value.is_null() || ((value.is_object() || value.is_array()) && value.empty());
-}
-
-// One member of a channel pair; anything but a number or a boolean makes the file unreadable.
-double channelCountOf(const json& value)
+// One member of a channel pair: a number (a fraction truncated toward zero) or a boolean.
+std::optional<double> channelCountOf(const json& value)
 {
     if (value.is_boolean())
         return value.get<bool>() ? 1.0 : 0.0;
@@ -32,30 +29,53 @@ double channelCountOf(const json& value)
         return static_cast<double>(value.get<uint64_t>());
     if (value.is_number_integer())
         return static_cast<double>(value.get<int64_t>());
-    throw json::type_error::create(302, "channel count is not a number", &value);
+    return std::nullopt;
 }
 
-// Whether the preset is offered for these channel counts. Elements of another size than two are
-// ignored; an object of two members is malformed (at() throws for it).
-bool offeredFor(const json& preset, ChannelCounts channels)
+struct ChannelPair
 {
-    const auto found = preset.find("channels");
-    if (found == preset.end() || found->is_null())
-        return true;
+    double inputs = 0;
+    double outputs = 0;
+};
 
-    // Every pair is read before matching, so a malformed later pair is a fault even after a match.
-    bool anyPair = false;
-    bool matched = false;
+// The pairs of "channels"; nothing when one is malformed. Elements of another size than two are
+// ignored; an object of two members is malformed.
+std::optional<std::vector<ChannelPair>> channelPairsOf(const json& entry)
+{
+    std::vector<ChannelPair> pairs;
+    const auto found = entry.find("channels");
+    if (found == entry.end() || found->is_null())
+        return pairs;
     for (const json& element : *found)
     {
         if (element.size() != 2)
             continue;
-        const double inputs = channelCountOf(element.at(0));
-        const double outputs = channelCountOf(element.at(1));
-        anyPair = true;
-        matched = matched || (inputs == channels.inputs && outputs == channels.outputs);
+        if (!element.is_array())
+            return std::nullopt;
+        const auto inputs = channelCountOf(element[0]);
+        const auto outputs = channelCountOf(element[1]);
+        if (!inputs || !outputs)
+            return std::nullopt;
+        pairs.push_back({ *inputs, *outputs });
     }
-    return matched || !anyPair;
+    return pairs;
+}
+
+bool offeredFor(const std::vector<ChannelPair>& pairs, ChannelCounts channels)
+{
+    if (pairs.empty())
+        return true;
+    for (const ChannelPair& pair : pairs)
+        if (pair.inputs == channels.inputs && pair.outputs == channels.outputs)
+            return true;
+    return false;
+}
+
+// A member that is absent, or (where allowed) null, or a string.
+bool isOptionalString(const json& entry, const char* member, bool nullAllowed)
+{
+    const auto found = entry.find(member);
+    return found == entry.end() || found->is_string() || (nullAllowed && found->is_null());
 }
 
 std::array<QVNChecked<float>, 5> valuesOf(const json& preset)
@@ -89,6 +109,23 @@ std::array<QVNChecked<float>, 5> valuesOf(const json& preset)
 }
 } // namespace
 
+bool isReadableSection(const json& section)
+{
+    if (!section.is_object())
+        return false;
+    const auto title = section.find("section");
+    return title != section.end() && title->is_string();
+}
+
+bool isReadableEntry(const json& entry)
+{
+    if (!entry.is_object())
+        return false;
+    const auto name = entry.find("name");
+    return name != entry.end() && name->is_string() && isOptionalString(entry, "note", true)
+           && isOptionalString(entry, "uuid", false) && channelPairsOf(entry).has_value();
+}
+
 void read(const json& root, TKPresetFileKind kind, ChannelCounts channels, std::vector<TKPresetSection>& sections,
           std::vector<TKPresetRecord>& presets, std::vector<juce::String>& favourites)
 {
@@ -99,15 +136,19 @@ void read(const json& root, TKPresetFileKind kind, ChannelCounts channels, std::
         return;
 
     const auto favourite = product->find("favorite");
-    if (favourite != product->end() && !isAbsent(*favourite))
+    if (favourite != product->end() && favourite->is_string())
         favourites.push_back(stringOf(*favourite));
 
     const auto sectionList = product->find("sections");
     if (sectionList == product->end())
         return;
 
+    // Counted before the channel filter, so that the writers, who know no channels, count alike.
+    std::map<std::string, uint32_t> entriesPerUuid;
     for (const json& section : *sectionList)
     {
+        if (!isReadableSection(section))
+            continue;
         const juce::String title = stringOf(section.at("section"));
         const auto first = static_cast<uint32_t>(presets.size());
 
@@ -116,6 +157,8 @@ void read(const json& root, TKPresetFileKind kind, ChannelCounts channels, std::
         {
             for (const json& preset : *presetList)
             {
+                if (!isReadableEntry(preset))
+                    continue;
                 TKPresetRecord record;
                 record.name = stringOf(preset.at("name"));
                 const auto note = preset.find("note");
@@ -123,8 +166,11 @@ void read(const json& root, TKPresetFileKind kind, ChannelCounts channels, std::
                     record.note = stringOf(*note);
                 const auto uuid = preset.find("uuid");
                 if (uuid != preset.end())
+                {
                     record.uuid = stringOf(*uuid);
-                if (!offeredFor(preset, channels))
+                    record.uuidOccurrence = entriesPerUuid[uuid->get<std::string>()]++;
+                }
+                if (!offeredFor(*channelPairsOf(preset), channels))
                     continue;
                 record.values = valuesOf(preset);
                 record.sectionIndex = static_cast<uint32_t>(sections.size());

@@ -610,27 +610,21 @@ TEST_F(PresetControllerTest, SavingIntoAnUnwritableFolderFails)
     EXPECT_EQ(controller->defaultPresetIndex, 0u);
 }
 
-TEST_F(PresetControllerTest, PresetsOfAHalfReadFileAreNeverMadeCurrent)
+TEST_F(PresetControllerTest, PresetsAfterAMalformedEntryAreListedAndLoaded)
 {
-    // The second user section breaks after its first preset; that preset stays listed but names
-    // a section index that belongs to the factory file's first section.
     folders.writeUser(R"({"TS3X": {"sections": [{"section": "U", "presets": [{"name": "a", "uuid": "a"}]},
-                                                {"section": "V", "presets": [{"name": "b", "uuid": "b"}, {"name": 2}]}]}})");
+                                                {"section": "V", "presets": [{"name": "b", "uuid": "b"}, {"name": 2}, {"name": "c", "uuid": "c"}]}]}})");
     folders.writeFactory(factoryText);
     start();
-    ASSERT_EQ(namesOf(controller->presets), (std::vector<std::string> { "a", "b", "f-1", "f-2", "f-3" }));
-    EXPECT_EQ(controller->presets[1].sectionIndex, 1u);
-    recorder->take();
+    ASSERT_EQ(namesOf(controller->presets), (std::vector<std::string> { "a", "b", "c", "f-1", "f-2", "f-3" }));
+    EXPECT_EQ(controller->presets[2].sectionIndex, 1u);
+    EXPECT_EQ(controller->sections[1].presetCount, 2u);
 
-    EXPECT_FALSE(controller->loadPreset(1, TKQPresetController::undoableLoad, true));
-    EXPECT_FALSE(controller->loadPresetByUuid("b"));
-    EXPECT_EQ(current().uuid, "f-1");
-    EXPECT_TRUE(recorder->take().empty());
-
-    // Recorded as the last preset, it is not restored either: the default is.
+    EXPECT_TRUE(controller->loadPresetByUuid("c"));
+    EXPECT_EQ(current().uuid, "c");
     processor->pluginState.setLastPresetRecorded("b");
     controller->reloadPresets();
-    EXPECT_EQ(current().uuid, "f-1");
+    EXPECT_EQ(current().uuid, "b");
 }
 
 TEST_F(PresetControllerTest, ShippedFactoryPresetsReadWithTheProductsDefault)

@@ -45,9 +45,10 @@ TEST(TKQPresetDocument, PresetListsFollowTheSectionsAsTheReaderDoes)
         { "product without sections", R"({"TS3X": {"favorite": "u-1"}})", {} },
         { "null sections", R"({"TS3X": {"sections": null}})", {} },
         { "single non-object section", R"({"TS3X": {"sections": "User"}})", {} },
-        { "sections in file order", R"({"TS3X": {"sections": [{"presets": [1]}, {"section": "S"}, 7, {"presets": [2, 3]}]}})", { "[1]", "[2,3]" } },
-        { "presets given as they stand", R"({"TS3X": {"sections": [{"presets": null}, {"presets": {"a": 1}}, {"presets": "x"}]}})", { "null", R"({"a":1})", R"("x")" } },
-        { "an object of sections gives its values", R"({"TS3X": {"sections": {"b": {"presets": [2]}, "a": {"presets": [1]}}}})", { "[1]", "[2]" } },
+        { "sections in file order", R"({"TS3X": {"sections": [{"section": "A", "presets": [1]}, {"section": "S"}, 7, {"section": "B", "presets": [2, 3]}]}})", { "[1]", "[2,3]" } },
+        { "sections the reader passes over", R"({"TS3X": {"sections": [{"presets": [1]}, {"section": 5, "presets": [2]}, {"section": "C", "presets": [3]}]}})", { "[3]" } },
+        { "presets given as they stand", R"({"TS3X": {"sections": [{"section": "A", "presets": null}, {"section": "B", "presets": {"a": 1}}, {"section": "C", "presets": "x"}]}})", { "null", R"({"a":1})", R"("x")" } },
+        { "an object of sections gives its values", R"({"TS3X": {"sections": {"b": {"section": "B", "presets": [2]}, "a": {"section": "A", "presets": [1]}}}})", { "[1]", "[2]" } },
     };
     for (const Case& c : cases)
     {
@@ -59,7 +60,7 @@ TEST(TKQPresetDocument, PresetListsFollowTheSectionsAsTheReaderDoes)
 
 TEST(TKQPresetDocument, PresetListsAreTheDocumentsOwnMembers)
 {
-    json document = json::parse(R"({"TS3X": {"sections": [{"presets": [{"uuid": "a"}]}, {"presets": []}]}})");
+    json document = json::parse(R"({"TS3X": {"sections": [{"section": "A", "presets": [{"uuid": "a"}]}, {"section": "B", "presets": []}]}})");
     for (json* list : TKQPresetDocument::presetLists(document))
         list->push_back(0);
     EXPECT_EQ(document["TS3X"]["sections"][0]["presets"].size(), 2u);
@@ -90,4 +91,29 @@ TEST(TKQPresetDocument, ProductMemberRefusesAMalformedRoot)
         EXPECT_THROW(TKQPresetDocument::productMember(document), json::type_error) << text;
         EXPECT_EQ(document, before) << text;
     }
+}
+
+TEST(TKQPresetDocument, FindEntryCountsOnlyListedEntriesWithTheUuid)
+{
+    json document = json::parse(R"({"TS3X": {"sections": [
+        {"presets": [{"name": "untitled section", "uuid": "d"}]},
+        {"section": "A", "presets": [{"name": "a", "uuid": "d"}, {"name": 1, "uuid": "d"}, {"name": "x", "uuid": "e"}]},
+        {"section": "B", "presets": {"k": {"name": "b", "uuid": "d"}}}]}})");
+    const json before = document;
+    const struct
+    {
+        uint32_t occurrence;
+        const char* name;
+    } cases[] = { { 0, "a" }, { 1, "b" }, { 2, nullptr } };
+    for (const auto& c : cases)
+    {
+        const auto place = TKQPresetDocument::findEntry(document, "d", c.occurrence);
+        ASSERT_EQ(place.has_value(), c.name != nullptr) << c.occurrence;
+        if (place)
+        {
+            EXPECT_EQ((*place->entry)["name"], c.name);
+        }
+    }
+    EXPECT_FALSE(TKQPresetDocument::findEntry(document, "none", 0).has_value());
+    EXPECT_EQ(document, before);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,13 +118,54 @@ TEST(TKQPresetFileIO, LegacyMemberIsCopiedOnlyWhenTheProductMemberIsMissing)
     EXPECT_FALSE(TKQPresetFileIO::migrateLegacyMember(notAnObject));
 }
 
-TEST_F(TemporaryFolder, ReadTextEndsAtNulAndGivesNothingForMissingFilesAndFolders)
+TEST_F(TemporaryFolder, ReadTextEndsAtNulIsEmptyForMissingFilesAndNothingForFolders)
 {
     std::ofstream(folder / "nul.json", std::ios::binary) << std::string("{\"a\":1}\0garbage", 15);
     EXPECT_EQ(TKQPresetFileIO::readText(fileAt("nul.json")), "{\"a\":1}");
     EXPECT_EQ(TKQPresetFileIO::readText(fileAt("missing.json")), "");
     std::filesystem::create_directory(folder / "folder.json");
-    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("folder.json")), "");
+    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("folder.json")), std::nullopt);
+}
+
+TEST(TKQPresetFileIO, ParsingRefusesDocumentsNestedTooDeep)
+{
+    const auto nested = [](size_t depth) { return R"({"note": )" + std::string(depth, '[') + std::string(depth, ']') + "}"; };
+    EXPECT_NO_THROW(TKQPresetFileIO::parse(nested(63)));
+    EXPECT_THROW(TKQPresetFileIO::parse(nested(64)), json::parse_error);
+    EXPECT_THROW(TKQPresetFileIO::parse(nested(10'000)), json::parse_error);
+    EXPECT_THROW(TKQPresetFileIO::parse(R"({"a": 1e400})"), json::parse_error);
+}
+
+// A save killed between writing its temporary file and renaming it leaves the temporary file;
+// the next successful save removes every such file, and nothing else.
+TEST_F(TemporaryFolder, ReplaceFileRemovesTheTemporaryFilesOfInterruptedWrites)
+{
+    const juce::File file = fileAt("QvnUserPresets.json");
+    const char* leftovers[] = { ".QvnUserPresets_temp1a2b3c4d.json", ".QvnUserPresets_temp-5e6f.json", ".QvnUserPresets_temp.json" };
+    const char* others[] = { "QvnUserPresets_temp1.json", ".QvnUserPresets_temp1.txt", ".Other_temp1.json", ".QvnUserPresets.json", "notes.json" };
+    ASSERT_TRUE(TKQPresetFileIO::replaceFile(file, "first"));
+    for (const char* name : leftovers)
+        std::ofstream(folder / name) << "half a save";
+    for (const char* name : others)
+        std::ofstream(folder / name) << "kept";
+    std::filesystem::create_directories(folder / ".QvnUserPresets_tempFolder.json" / "inside");
+    std::filesystem::create_symlink("notes.json", folder / ".QvnUserPresets_tempLink.json");
+
+    // A failed write removes nothing.
+    std::filesystem::create_directories(folder / "QvnUserPresets.json.bak" / "occupied");
+    EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "second"));
+    for (const char* name : leftovers)
+        EXPECT_EQ(readBytes(folder / name), "half a save") << name;
+
+    std::filesystem::remove_all(folder / "QvnUserPresets.json.bak");
+    ASSERT_TRUE(TKQPresetFileIO::replaceFile(file, "third"));
+    for (const char* name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const char* name : others)
+        EXPECT_EQ(readBytes(folder / name), "kept") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ".QvnUserPresets_tempFolder.json" / "inside"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".QvnUserPresets_tempLink.json"));
+    EXPECT_EQ(readBytes(folder / "QvnUserPresets.json"), "third");
 }
 
 TEST_F(TemporaryFolder, ReplaceFileWritesNewAndExistingFilesAndLeavesNoTemporaries)

@@ -98,14 +98,14 @@ TEST(TKQPresetFileReader, ChannelFilters)
     EXPECT_EQ(read(text, { 2, 2 }).names(), (std::vector<std::string> { "stereo", "any-null", "any-empty", "odd-sizes", "either" }));
     EXPECT_EQ(read(text, { 1, 1 }).names(), (std::vector<std::string> { "mono", "any-null", "any-empty", "odd-sizes", "either" }));
 
-    const char* malformed[] = { R"([["2", "2"]])", R"([{"a": 2, "b": 2}])", R"([[2, null]])" };
+    // A malformed pair, even after one that matches, costs its preset only.
+    const char* malformed[] = { R"([["2", "2"]])", R"([{"a": 2, "b": 2}])", R"([[2, null]])", R"([[2, 2], [2, "x"]])" };
     for (const char* channels : malformed)
     {
         const Listing listing = read(oneSection(R"({"name": "before"}, {"name": "bad", "channels": )" + std::string(channels)
                                                 + R"(}, {"name": "after"})"));
-        EXPECT_TRUE(listing.threw) << channels;
-        EXPECT_EQ(listing.names(), std::vector<std::string> { "before" }) << channels;
-        EXPECT_TRUE(listing.sections.empty()) << channels;
+        EXPECT_FALSE(listing.threw) << channels;
+        EXPECT_EQ(listing.names(), (std::vector<std::string> { "before", "after" })) << channels;
     }
 }
 
@@ -127,38 +127,71 @@ TEST(TKQPresetFileReader, SectionsThatKeepNothingAreNotListed)
     EXPECT_EQ(listing.presets[2].sectionIndex, 1u);
 }
 
-TEST(TKQPresetFileReader, MalformedEntriesAbandonTheRestOfTheFile)
+TEST(TKQPresetFileReader, MalformedEntriesArePassedOverAndReadingGoesOn)
 {
     const struct
     {
         const char* preset;
-        bool readable;
+        bool listed;
     } cases[] = {
         { R"({"name": 5})", false },
         { R"({"note": "no name"})", false },
         { R"({"name": "n", "note": 3})", false },
         { R"({"name": "n", "uuid": null})", false },
+        { R"({"name": "n", "favorite": true, "uuid": 7})", false },
         { R"("just a string")", false },
+        { R"([{"name": "n"}])", false },
         { R"({"name": "n", "values": [1, 2]})", true },
+        { R"({"name": "n", "note": null})", true },
     };
     for (const auto& c : cases)
     {
         const Listing listing = read(oneSection(std::string(R"({"name": "first"}, )") + c.preset + R"(, {"name": "last"})"));
-        EXPECT_EQ(listing.threw, !c.readable) << c.preset;
-        EXPECT_EQ(listing.presets.size(), c.readable ? 3u : 1u) << c.preset;
-        EXPECT_EQ(listing.sections.size(), c.readable ? 1u : 0u) << c.preset;
+        EXPECT_FALSE(listing.threw) << c.preset;
+        EXPECT_EQ(listing.presets.size(), c.listed ? 3u : 2u) << c.preset;
+        EXPECT_EQ(listing.presets.back().name, "last") << c.preset;
+        ASSERT_EQ(listing.sections.size(), 1u) << c.preset;
+        EXPECT_EQ(listing.sections[0].presetCount, listing.presets.size()) << c.preset;
     }
 
-    // The presets read before the fault keep the index their unlisted section would have had.
-    const Listing partial = read(R"({"TS3X": {"sections": [{"section": "S", "presets": [{"name": "a"}]},
-                                                         {"section": "T", "presets": [{"name": "b"}, {"name": 1}]}]}})");
-    ASSERT_EQ(partial.presets.size(), 2u);
-    EXPECT_EQ(partial.sections.size(), 1u);
-    EXPECT_EQ(partial.presets[1].sectionIndex, 1u);
+    // A section the reader cannot list costs only itself.
+    const Listing sections = read(R"({"TS3X": {"sections": [{"presets": [{"name": "untitled"}]}, "S", {"section": null},
+                                                          {"section": 3, "presets": [{"name": "numbered"}]},
+                                                          {"section": "T", "presets": [{"name": "b"}, {"name": 1}, {"name": "c"}]}]}})");
+    EXPECT_FALSE(sections.threw);
+    EXPECT_EQ(sections.names(), (std::vector<std::string> { "b", "c" }));
+    ASSERT_EQ(sections.sections.size(), 1u);
+    EXPECT_EQ(sections.sections[0].title, "T");
+    EXPECT_EQ(sections.presets[1].sectionIndex, 0u);
+}
 
-    for (const char* text : { R"({"TS3X": {"sections": [{"presets": []}]}})", R"({"TS3X": {"sections": ["S"]}})",
-                              R"({"TS3X": {"sections": [{"section": null}]}})" })
-        EXPECT_TRUE(read(text).threw) << text;
+// Where uuids repeat, each listed preset knows which of its file's entries with that uuid it is,
+// counted before the channel filter and over the entries the reader lists.
+TEST(TKQPresetFileReader, EachPresetKnowsWhichEntryOfItsUuidItIs)
+{
+    const Listing listing = read(R"({"TS3X": {"sections": [
+        {"section": "S", "presets": [{"name": "a", "uuid": "d"}, {"name": 2, "uuid": "d"}, {"name": "mono", "uuid": "d", "channels": [[1, 1]]}]},
+        {"section": "T", "presets": [{"name": "b", "uuid": "d"}, {"name": "c", "uuid": "e"}, {"name": "none"}]}]}})");
+    ASSERT_EQ(listing.names(), (std::vector<std::string> { "a", "b", "c", "none" }));
+    EXPECT_EQ(listing.presets[0].uuidOccurrence.value(), 0u);
+    EXPECT_EQ(listing.presets[1].uuidOccurrence.value(), 2u);
+    EXPECT_EQ(listing.presets[2].uuidOccurrence.value(), 0u);
+    EXPECT_FALSE(listing.presets[3].uuidOccurrence.isValid());
+}
+
+TEST(TKQPresetFileReader, ReadableEntriesAndSections)
+{
+    for (const char* entry : { R"({"name": "n"})", R"({"name": "", "note": null, "uuid": "", "channels": null})",
+                               R"({"name": "n", "channels": [[1, true], "ab", [1, 2, 3]], "values": 5})" })
+        EXPECT_TRUE(TKQPresetFileReader::isReadableEntry(json::parse(entry))) << entry;
+    for (const char* entry : { "null", "[]", R"("n")", R"({"name": null})", R"({"name": "n", "note": []})",
+                               R"({"name": "n", "uuid": 1})", R"({"name": "n", "channels": [{"a": 1, "b": 2}]})",
+                               R"({"name": "n", "channels": [["1", 1]]})" })
+        EXPECT_FALSE(TKQPresetFileReader::isReadableEntry(json::parse(entry))) << entry;
+
+    EXPECT_TRUE(TKQPresetFileReader::isReadableSection(json::parse(R"({"section": ""})")));
+    for (const char* section : { "null", R"("S")", R"({"presets": []})", R"({"section": 1})", R"([{"section": "S"}])" })
+        EXPECT_FALSE(TKQPresetFileReader::isReadableSection(json::parse(section))) << section;
 }
 
 TEST(TKQPresetFileReader, ShapesOfTheProductObjectAndItsLists)
@@ -180,27 +213,21 @@ TEST(TKQPresetFileReader, ShapesOfTheProductObjectAndItsLists)
 
 TEST(TKQPresetFileReader, Favourites)
 {
+    // Only a string names a favourite; anything else is passed over and the presets are read.
     const struct
     {
         const char* favourite;
         bool listed;
-        bool readable;
     } cases[] = {
-        { R"("u1")", true, true },
-        { "null", false, true },
-        { "{}", false, true },
-        { "[]", false, true },
-        { "5", false, false },
-        { "[1]", false, false },
-        { R"("")", true, true },
+        { R"("u1")", true }, { "null", false }, { "{}", false }, { "[]", false }, { "5", false }, { "[1]", false }, { R"("")", true },
     };
     for (const auto& c : cases)
     {
         const Listing listing = read(std::string(R"({"TS3X": {"favorite": )") + c.favourite
                                      + R"(, "sections": [{"section": "S", "presets": [{"name": "a"}]}]}})");
         EXPECT_EQ(listing.favourites.size(), c.listed ? 1u : 0u) << c.favourite;
-        EXPECT_EQ(listing.threw, !c.readable) << c.favourite;
-        EXPECT_EQ(listing.presets.size(), c.readable ? 1u : 0u) << c.favourite;
+        EXPECT_FALSE(listing.threw) << c.favourite;
+        EXPECT_EQ(listing.presets.size(), 1u) << c.favourite;
     }
 }
 

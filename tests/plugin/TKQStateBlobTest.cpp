@@ -358,3 +358,49 @@ TEST(TKQStateBlob, MutatedBlobsLeaveTheInstanceWorking)
     EXPECT_GT(adopted, 50);
 }
 } // namespace
+
+// The MIDI map and the parameter locks travel as JSON text inside the state. Damaged text (nested
+// deeper than any real map, a number beyond a double, values of the wrong type) reads as no map
+// and no locks, and the next save gives the host back that text byte for byte.
+TEST(TKQStateBlob, DamagedJsonInTheStateReadsAsNothingAndIsSavedAgainAsItWas)
+{
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    const struct Row
+    {
+        const char* attribute;
+        std::string text;
+    } rows[] = {
+        { "MidiMap", deep },
+        { "MidiMap", "[[[176, 7], 1e400]]" },
+        { "MidiMap", R"([[[176, 7], "1"]])" },
+        { "MidiMap", R"({"a": {"b": 1}})" },
+        { "MidiMap", "[[[176, 7], 1]" },
+        { "ParameterLockStates", deep },
+        { "ParameterLockStates", R"({"0": 1e400, "1": true})" },
+        { "ParameterLockStates", R"({"0": "true"})" },
+        { "ParameterLockStates", "[true, true]" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.attribute) + " " + row.text.substr(0, 40));
+        juce::XmlElement root("MYPLUGINSETTINGS");
+        root.setAttribute("_1", 0.5);
+        auto* state = root.createNewChildElement("PluginState");
+        state->setAttribute("LastPresetRecorded", "p");
+        state->setAttribute(row.attribute, juce::String::fromUTF8(row.text.c_str()));
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary(root, blob);
+        ASSERT_LE(blob.getSize(), static_cast<size_t>(TKQStateBlob::maximumTextBytes));
+
+        StateTestProcessor processor;
+        ASSERT_NO_THROW(restore(processor, blob));
+        EXPECT_TRUE(processor.pluginState.getMidiMap().empty());
+        EXPECT_EQ(processor.pluginState.getParameterLockStates(), Locks {});
+        EXPECT_EQ(processor.pluginState.getLastPresetRecorded(), "p");
+
+        const auto again = saved(processor);
+        const auto savedRoot = TKQStateBlob::unwrap(again.getData(), static_cast<int>(again.getSize()));
+        ASSERT_NE(savedRoot, nullptr);
+        EXPECT_EQ(savedRoot->getChildByName("PluginState")->getStringAttribute(row.attribute).toStdString(), row.text);
+    }
+}

@@ -125,7 +125,8 @@ void TKQControl::Painter::updateDrawings()
     // Controls pass no parameter set: items shown only beside visible parameters never draw here.
     const std::set<int> noParameters;
     backgroundLayer = TKDrawingLayer(memberOf(memberOf(root, "param-bgs"), index), themeKey, noParameters);
-    labelLayer = TKDrawingLayer(memberOf(memberOf(memberOf(root, "param-labels"), index), language), themeKey, noParameters);
+    const nlohmann::json* labels = itemsInLanguage(memberOf(memberOf(root, "param-labels"), index), language);
+    labelLayer = labels != nullptr ? TKDrawingLayer(*labels, themeKey, noParameters) : TKDrawingLayer();
 }
 
 void TKQControl::Painter::settleFrame()

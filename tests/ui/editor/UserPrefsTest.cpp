@@ -150,6 +150,23 @@ TEST_F(UserPrefs, AStoreFileThatIsNotJsonGivesTheDefaults)
     EXPECT_EQ(stored(makerWide)["DarkMode"], 2);
 }
 
+// A folder where either file is expected cannot be read: the defaults hold for this run and
+// nothing is written over it.
+TEST_F(UserPrefs, AFolderInPlaceOfAStoreFileGivesTheDefaultsAndIsLeftAlone)
+{
+    for (const auto& domain : { makerWide, product })
+        std::filesystem::create_directories(TKQPreferenceStore::fileFor(domain) / "inside");
+
+    std::optional<TKQUserPrefs> prefs;
+    ASSERT_NO_THROW(prefs.emplace());
+    EXPECT_EQ(prefs->darkMode.getValue(), TKQUserPrefs::DarkMode::automatic);
+    EXPECT_EQ(prefs->uiScale.getValue(), 100);
+    ASSERT_NO_THROW(prefs->uiScale.set(140));
+    EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 140);
+    for (const auto& domain : { makerWide, product })
+        EXPECT_TRUE(std::filesystem::is_directory(TKQPreferenceStore::fileFor(domain) / "inside")) << domain;
+}
+
 TEST_F(UserPrefs, SetWritesIntoTheDomainOfItsScopeAndTheNextPrefsReadIt)
 {
     {

@@ -1,12 +1,14 @@
 #include "ui/render/drawing/TKDrawingJSON.h"
 
+#include "plugin/FileContents.h"
+#include "plugin/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
+#include "product/TKQLanguage.h"
 #include "ui/render/TKQAssetPaths.h"
 
 #include <BinaryData.h>
 #include <juce_core/juce_core.h>
 
-#include <unistd.h>
 
 namespace
 {
@@ -53,34 +55,72 @@ nlohmann::json decompressJSON(const void* bytes, size_t size)
                                              juce::GZIPDecompressorInputStream::gzipFormat);
     if (stream.isExhausted())
         return nullptr;
-    const juce::String text = stream.readEntireStreamAsString();
-    const std::string utf8 = text.toStdString();
-    try
+    // Unpacked in pieces, so that a small file that unpacks to gigabytes stops at the limit.
+    juce::MemoryOutputStream unpacked;
+    char piece[16384];
+    for (;;)
     {
-        return nlohmann::json::parse(utf8.c_str(), nullptr, true, false);
+        const int got = stream.read(piece, sizeof(piece));
+        if (got <= 0)
+            break;
+        if (unpacked.getDataSize() + static_cast<size_t>(got) > maximumDrawingJsonBytes)
+            return nullptr;
+        unpacked.write(piece, static_cast<size_t>(got));
     }
-    catch (const nlohmann::json::exception&)
+    const std::string utf8 = unpacked.toString().toStdString();
+    auto parsed = parseNestingLimitedJson(utf8.c_str());
+    return parsed ? std::move(*parsed) : nlohmann::json();
+}
+
+void mergeTranslationItems(nlohmann::json& drawing, const nlohmann::json& translations)
+{
+    if (!drawing.is_object() || !translations.is_object())
+        return;
+    for (auto item = translations.begin(); item != translations.end(); ++item)
     {
-        return nullptr;
+        const auto found = drawing.find(item.key());
+        if (found == drawing.end())
+            drawing[item.key()] = item.value();
+        else if (found->is_object() && item->is_object())
+            mergeTranslationItems(*found, *item);
+        else if (found->type() == item->type() || (found->is_number() && item->is_number()))
+            *found = item.value();
     }
 }
 
 void mergeTranslations(TKDrawingJSON& drawing)
 {
-    const juce::File file(juce::String(TKQAssetPaths::platformAssetFile(translationsPath).string()));
-    const juce::String path = file.getFullPathName();
-    if (path.isEmpty() || access(path.toRawUTF8(), F_OK) != 0)
+    mergeTranslations(drawing, TKQAssetPaths::loadedBinaryBundleFolder());
+}
+
+void mergeTranslations(TKDrawingJSON& drawing, const std::filesystem::path& bundleFolder)
+{
+    for (const auto& candidate : TKQAssetPaths::platformAssetCandidates(translationsPath, bundleFolder))
+    {
+        const FileContents file = readWholeFile(candidate, maximumDrawingJsonBytes);
+        if (file.status != FileContents::Status::read)
+            continue;
+        const nlohmann::json translations = decompressJSON(file.bytes.data(), file.bytes.size());
+        if (!translations.is_object())
+            continue;
+        nlohmann::json merged = *drawing.document();
+        if (!merged.is_object())
+            merged = nlohmann::json::object();
+        mergeTranslationItems(merged, translations);
+        std::atomic_store(&drawing.json, std::shared_ptr<const nlohmann::json>(
+                                             std::make_shared<const nlohmann::json>(std::move(merged))));
         return;
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
-        return;
-    nlohmann::json merged = *drawing.document();
-    const nlohmann::json translations = decompressJSON(bytes.getData(), bytes.getSize());
-    if (!translations.is_object())
-        return;
-    if (!merged.is_object())
-        merged = nlohmann::json::object();
-    merged.update(translations.begin(), translations.end(), true);
-    std::atomic_store(&drawing.json, std::shared_ptr<const nlohmann::json>(
-                                         std::make_shared<const nlohmann::json>(std::move(merged))));
+    }
+}
+
+const nlohmann::json* itemsInLanguage(const nlohmann::json& byLanguage, const std::string& code)
+{
+    if (!byLanguage.is_object())
+        return nullptr;
+    if (const auto found = byLanguage.find(code); found != byLanguage.end())
+        return &*found;
+    if (code.empty() || code == TKQLanguage::code(TKQLanguage::None))
+        return nullptr;
+    const auto english = byLanguage.find(TKQLanguage::code(TKQLanguage::English));
+    return english != byLanguage.end() ? &*english : nullptr;
 }

@@ -39,9 +39,8 @@ void TKQLayoutComponent::paintSkia(SkCanvas* canvas)
         const char* labelsKey = advanced ? "clump-labels-adv" : "clump-labels";
         const char* code = TKQLanguage::code(d.language);
         const nlohmann::json* labels = nullptr;
-        if (document && document->is_object() && document->contains(labelsKey) && document->at(labelsKey).is_object()
-            && document->at(labelsKey).contains(code))
-            labels = &document->at(labelsKey).at(code);
+        if (document && document->is_object() && document->contains(labelsKey))
+            labels = itemsInLanguage(document->at(labelsKey), code);
         labelLayer = labels ? TKDrawingLayer(*labels, themeKey, d.parameters) : TKDrawingLayer();
     }
 

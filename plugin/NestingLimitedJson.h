@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+
+// The one parser for every JSON file and text the plug-in reads (preferences, presets, the
+// drawing and its translations, the plug-in state). Copying, comparing and writing a parsed
+// document recurse once per level, so a document nested deeper than any real file is refused
+// before it is built. Any thread.
+
+// Arrays and objects nested deeper than this make a document damaged; the deepest file the
+// product ships nests 11 levels.
+inline constexpr int jsonNestingLimit = 64;
+
+// Strict JSON (no comments; a leading UTF-8 byte-order mark is skipped). Nothing for text that is
+// no JSON, nests deeper than jsonNestingLimit, holds a number beyond the range of a double or a
+// string that is not UTF-8. Never throws but for a failed allocation.
+std::optional<nlohmann::json> parseNestingLimitedJson(std::string_view text);
