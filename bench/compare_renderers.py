@@ -13,7 +13,7 @@ a few taps (sox has them for 44.1 and 48 kHz only and falls back to sloped TPDF 
 a filter of 300 taps per 48 kHz octave. On a loaded machine use more seconds and repetitions.
 
 Not run by CTest. sox and ffmpeg are used when installed and skipped with a message otherwise.
-    bench/compare_renderers.py [--renderer build/tools/qvn_render_wav] [--seconds 20] [--repetitions 5]
+    bench/compare_renderers.py [--renderer build/tools/qvn_render_wav] [--seconds 20] [--repetitions 5] [--simd NAME]
 """
 
 import argparse
@@ -52,9 +52,9 @@ def write_float_wav(path, rate, seconds):
     return frames
 
 
-def commands(tool, renderer, source, target):
+def commands(tool, renderer, source, target, simd):
     if tool == "ours":
-        base = [renderer, source, target, "block=512"]
+        base = [renderer, source, target, "block=512"] + (["simd=" + simd] if simd else [])
         return {
             "plain": base + ["bd=Pass Thru"],
             "tpdf": base + ["bd=16", "da=Optimal", "ns=None", "ab=On"],
@@ -84,6 +84,8 @@ def main():
     parser.add_argument("--renderer", default=os.path.join(root, "build", "tools", "qvn_render_wav"))
     parser.add_argument("--seconds", type=float, default=20.0)
     parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--simd", help="our vector backend (sse41, avx, avx_fma, avx2_fma, avx512f); "
+                        "default: the processor's widest")
     args = parser.parse_args()
 
     if not os.access(args.renderer, os.X_OK):
@@ -95,8 +97,8 @@ def main():
         else:
             print("%s is not installed: skipped" % tool)
 
-    print("ns per sample per channel, the plain conversion subtracted; median of %d runs of %g s of stereo"
-          % (args.repetitions, args.seconds))
+    print("ns per sample per channel, the plain conversion subtracted; median of %d runs of %g s of stereo%s"
+          % (args.repetitions, args.seconds, "; ours on " + args.simd if args.simd else ""))
     with tempfile.TemporaryDirectory() as folder:
         for rate in RATES:
             source = os.path.join(folder, "in_%d.wav" % rate)
@@ -105,17 +107,18 @@ def main():
             samples = frames * CHANNELS
             cost = {}
             spread = {}
-            for tool in tools:
-                runs = commands(tool, args.renderer, source, target)
-                # Interleaved, so that a change in the machine's load touches every mode alike.
-                times = {mode: [] for mode in MODES}
-                for _ in range(args.repetitions):
+            runs = {tool: commands(tool, args.renderer, source, target, args.simd) for tool in tools}
+            # Interleaved, so that a change in the machine's load touches every tool and mode alike.
+            times = {(tool, mode): [] for tool in tools for mode in MODES}
+            for _ in range(args.repetitions):
+                for tool in tools:
                     for mode in MODES:
-                        times[mode].append(cpu_seconds(runs[mode]))
-                plain = statistics.median(times["plain"])
+                        times[tool, mode].append(cpu_seconds(runs[tool][mode]))
+            for tool in tools:
+                plain = statistics.median(times[tool, "plain"])
                 for mode in ("tpdf", "shaped"):
-                    cost[tool, mode] = (statistics.median(times[mode]) - plain) * 1e9 / samples
-                    spread[tool, mode] = (max(times[mode]) - min(times[mode])) * 1e9 / samples
+                    cost[tool, mode] = (statistics.median(times[tool, mode]) - plain) * 1e9 / samples
+                    spread[tool, mode] = (max(times[tool, mode]) - min(times[tool, mode])) * 1e9 / samples
             print("\n%d Hz" % rate)
             for mode in ("tpdf", "shaped"):
                 line = "  %-7s" % mode

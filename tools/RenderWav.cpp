@@ -10,6 +10,7 @@
 #include "RenderWavOptions.h"
 
 #include "dsp/QVNPublicDSP.h"
+#include "vector/QVNDispatch.h"
 
 #include <sndfile.h>
 
@@ -165,6 +166,11 @@ int main(int argc, char** argv)
     {
         printRenderWavUsage(stdout);
         return 0;
+    }
+    if (options->backend && !vQVN_vSSETestInit(options->backend->level, options->backend->fma))
+    {
+        std::fprintf(stderr, "qvn_render_wav: this processor does not run the %s backend\n", options->backend->name.c_str());
+        return 2;
     }
     return render(*options);
 }

@@ -6,6 +6,7 @@
 #include "product/ProductParamDefinitions.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,19 @@
 namespace
 {
 constexpr unsigned maxBlockOrChannels = 65536;
+
+// The names the regression hashes use for the backends, and how vQVN_vSSETestInit installs each.
+const RenderWavBackend backends[] = {
+    { "sse41", 5, false }, { "avx", 7, false }, { "avx_fma", 7, true }, { "avx2_fma", 8, true }, { "avx512f", 9, true },
+};
+
+std::string backendNames()
+{
+    std::string list;
+    for (const RenderWavBackend& backend : backends)
+        list += (list.empty() ? "" : " | ") + backend.name;
+    return list;
+}
 
 // A whole number of decimal digits only: no sign, point, exponent or spaces.
 std::optional<unsigned> parseWholeNumber(std::string_view text)
@@ -54,12 +68,13 @@ void printRenderWavUsage(std::FILE* stream)
         defaults += std::string(" [") + record.dspKeys.front() + "=" + (quoted ? "\"" + label + "\"" : label) + "]";
     }
     std::fprintf(stream,
-                 "usage: qvn_render_wav <in.wav> <out.wav> [block=512] [channels=N]%s\n"
+                 "usage: qvn_render_wav <in.wav> <out.wav> [block=512] [channels=N] [simd=NAME]%s\n"
                  "  block     samples per block, 1 to %u\n"
                  "  channels  output channels, 1 to %u (default: the input's)\n"
+                 "  simd      the vector backend to use in place of the processor's widest: %s\n"
                  "  A parameter takes a value as the plug-in shows it, in any case (bit depths also\n"
                  "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0:\n",
-                 defaults.c_str(), maxBlockOrChannels, maxBlockOrChannels);
+                 defaults.c_str(), maxBlockOrChannels, maxBlockOrChannels, backendNames().c_str());
     for (const TKParamSpec& record : paramDefinitions)
         std::fprintf(stream, "  %-9s %s: %s\n", record.dspKeys.front(), record.name, allowedValues(record).c_str());
 }
@@ -102,6 +117,18 @@ std::optional<RenderWavOptions> parseRenderWavOptions(int argc, const char* cons
                 return std::nullopt;
             }
             (key == "block" ? options.blockSize : options.outputChannels.emplace()) = *number;
+        }
+        else if (key == "simd")
+        {
+            const auto* found = std::find_if(std::begin(backends), std::end(backends),
+                                             [&](const RenderWavBackend& backend) { return backend.name == value; });
+            if (found == std::end(backends))
+            {
+                std::fprintf(stderr, "qvn_render_wav: \"%s\" is not a vector backend; allowed: %s\n", argument.c_str(),
+                             backendNames().c_str());
+                return std::nullopt;
+            }
+            options.backend = *found;
         }
         else if (const TKParamSpec* record = parameterWithKey(key))
         {

@@ -5,6 +5,14 @@
 #include <optional>
 #include <string>
 
+// A vector backend to install in place of the processor's widest, to measure one against another.
+struct RenderWavBackend
+{
+    std::string name;
+    int level = 0;
+    bool fma = false;
+};
+
 // The command line of qvn_render_wav.
 struct RenderWavOptions
 {
@@ -14,6 +22,7 @@ struct RenderWavOptions
     unsigned blockSize = 512;
     std::optional<unsigned> outputChannels;
     std::map<unsigned, float> parameters; // DSP parameter index → plain value
+    std::optional<RenderWavBackend> backend;
 };
 
 // Nullopt after printing why to stderr (the usage text when the arguments are too few).

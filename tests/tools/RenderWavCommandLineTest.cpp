@@ -42,6 +42,8 @@ const ToolCase renderWavCases[] {
     { "BlockText", { "stereo.wav", "out.wav", "block=abc" }, 2, "", "block must be a whole number", 0 },
     { "BlockTooLarge", { "stereo.wav", "out.wav", "block=65537" }, 2, "", "block must be a whole number", 0 },
     { "ChannelsZero", { "stereo.wav", "out.wav", "channels=0" }, 2, "", "channels must be a whole number", 0 },
+    { "NarrowestBackend", { "stereo.wav", "out.wav", "simd=sse41" }, 0, "", "", 2 },
+    { "UnknownBackend", { "stereo.wav", "out.wav", "simd=neon" }, 2, "", "\"simd=neon\" is not a vector backend; allowed: sse41 | avx | avx_fma | avx2_fma | avx512f", 0 },
     { "UnknownOption", { "stereo.wav", "out.wav", "gain=2" }, 2, "", "unknown option \"gain\"", 0 },
     { "OptionWithoutValue", { "stereo.wav", "out.wav", "bd" }, 2, "", "\"bd\" is not key=value", 0 },
 };
