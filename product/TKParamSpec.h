@@ -116,8 +116,8 @@ struct TKParamSpec
     int32_t unitCode = 0;
     int32_t controlKind = 0; // 0 slider or range; 1, 2, 3, 13 indexed; 6 number; 7, 8 toggle; 11 blank; 12 sketch
     int32_t textCode = 0;
-    int32_t auxCode = 0;               // carried, not read
-    std::vector<TextStyle> textStyles; // carried, not read
+    int32_t auxCode = 0;               // the value text's alignment
+    std::vector<TextStyle> textStyles; // the value text's styles: the first, the second for value labels
     int32_t valueMode = 0;
     int32_t hostKind = 0; // 1 discrete, 2 not automatable, other continuous
     int32_t unitScaling = 0;
@@ -160,10 +160,10 @@ struct TKParamSpec
     std::vector<AuxEntry> auxEntries; // carried, not read
     std::vector<bool> hiddenChoices;
     int32_t containerIndex = -1;
-    std::array<uint8_t, 4> auxCodes {}; // carried, not read
+    std::array<uint8_t, 4> auxCodes {}; // the host's version hint, lowest byte first
     bool popupAccent = false;
     std::array<int32_t, 3> groupIds {};
-    bool groupFlag = false; // carried, not read
+    bool groupFlag = false; // the no-animation switch: new values jump instead of easing
     std::map<std::string, LanguageOffset> languageOffsets;
 
     // Whether this parameter, at exactly this plain value, disables the control of

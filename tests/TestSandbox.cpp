@@ -56,6 +56,7 @@ __attribute__((constructor(101))) void enterTestSandbox()
     setFolder("XDG_DATA_DIRS", "data-dirs");
     ::setenv("FONTCONFIG_FILE", QVN_TEST_FONTCONFIG_FILE, 1);
     ::setenv("FC_LANG", "en", 1); // the default language, else taken from the locale
+    ::setenv("LC_ALL", "C.UTF-8", 1); // the editor shows the user's language while none is chosen
     ::unsetenv("FONTCONFIG_PATH");
     ::unsetenv("FONTCONFIG_SYSROOT");
 }

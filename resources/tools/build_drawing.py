@@ -29,6 +29,9 @@ LABEL_FACES = (DEJAVU + "DejaVuSansCondensed-Bold.ttf", WQY)
 WORDMARK_FACES = (DEJAVU + "DejaVuSans-BoldOblique.ttf",)
 SMALL_FACES = (DEJAVU + "DejaVuSansCondensed.ttf",)
 
+# The choice menus' standard item height: a choice drawing's box is that tall, so its menu item is.
+CHOICE_MENU_ITEM_HEIGHT = 22
+
 LANGUAGES = ("en", "es", "pt", "fr", "it", "ar", "ko", "ja", "zh-Hans", "zh-Hant")
 PARAMETERS = range(5)
 
@@ -106,15 +109,21 @@ def placed_text(text, faces, size, language, anchor_x, align, cap_centre_y=None,
     return path.translated(dx, dy)
 
 
-def boxed_text(text, faces, size, language, max_width):
-    """Text and the box it is centred by, starting at (0, 0): the controls centre a value drawing by
-    its bounds. Latin text is boxed from its cap height to its baseline, so accents do not move it
-    off the baseline of its neighbours; other scripts by their ink."""
+def boxed_text(text, faces, size, language, max_width, height):
+    """Text and the box it is centred by, starting at (0, 0) and about height tall: the controls
+    centre a value drawing by its bounds, and a drawn menu item is as tall as its drawing's bounds
+    reach. Latin text is centred by its capitals, from cap height to baseline, so accents do not
+    move it off the baseline of its neighbours; other scripts by their ink."""
     path, _, cap = text_path(text, faces, size, language, max_width, tracking=0.2)
     x, y, w, h = path.bounds()
-    if is_latin(text):
-        return path.translated(-x, cap), [0, 0, w, cap]
-    return path.translated(-x, -y), [0, 0, w, h]
+    ink_top, ink_height = (-cap, cap) if is_latin(text) else (y, h)
+    # In thousandths, the precision of the written coordinates: the box is at most 0.001 shorter than
+    # height, so that the text sits at a whole thousandth below its top and a control centres it
+    # exactly where it centres the ink's own box.
+    ink = round(ink_height * 1000)
+    box = max(round(height * 1000), ink)
+    box -= (box - ink) % 2
+    return path.translated(-x, (box - ink) // 2 / 1000 - ink_top), [0, 0, w, box / 1000]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -194,7 +203,7 @@ def param_backdrop():
 
 
 def choice_drawing(text, language):
-    path, box = boxed_text(text, LABEL_FACES, 11, language, 90)
+    path, box = boxed_text(text, LABEL_FACES, 11, language, 90, CHOICE_MENU_ITEM_HEIGHT)
     return [item("choice", path, fill(0xFF203D55), fill(0xFFE3EEF7), bounds=box)]
 
 

@@ -11,6 +11,7 @@ import filecmp
 import gzip
 import hashlib
 import json
+import math
 import os
 import subprocess
 import sys
@@ -31,6 +32,9 @@ CHOICE_COUNTS = {0: 2, 1: 7, 2: 4, 3: 2, 4: 5}  # the product's parameters and t
 NAMED_PARAMETERS = [1, 2, 3, 4]
 VERB_POINTS = {0: 1, 1: 1, 2: 2, 4: 3, 5: 0}  # no conics: the drawing has no weights
 CANVAS = (453, 312)
+# A drawn choice menu item is as tall as its drawing's bounds reach, rounded up: at least the menus' standard
+# item height.
+CHOICE_MENU_ITEM_HEIGHT = 22
 
 # What the editor draws with the numbers font (font kinds 3, 4, 5): labels, values, icons, units.
 NUMBERS_CODE_POINTS = ([0x20] + list(range(0x30, 0x3A)) + [ord(c) for c in ".,-+%:/|"] + list(range(0x41, 0x5B))
@@ -181,6 +185,9 @@ def check_language_lists(doc, where, languages, required):
                 items = check_list("%s.param-string-translations.%d.%d.%s" % (where, p, v, lang), node[lang])
                 if items and union(items)[:2] != (0, 0):
                     fail("%s: value drawing %d/%d/%s does not start at (0, 0)" % (where, p, v, lang))
+                if items and math.ceil(union(items)[3]) < CHOICE_MENU_ITEM_HEIGHT:
+                    fail("%s: value drawing %d/%d/%s is lower than a menu item (%s)"
+                         % (where, p, v, lang, CHOICE_MENU_ITEM_HEIGHT))
 
 
 def check_drawing():

@@ -282,6 +282,22 @@ class Runner:
         self.check("another client reads the settings' address from the clipboard", text.startswith(SETTINGS_URL_PREFIX),
                    repr(text))
 
+    def french_locale(self, sandbox, env):
+        """No language chosen and a French locale: the editor shows the French artwork."""
+        app = self.start(sandbox, LANG="fr_FR.UTF-8", **env)
+        app.wait_for_editor()
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
+            return
+        allowed = int(WIDTH * HEIGHT * GOLDEN_TOLERANCE)
+        differing = []
+
+        def matches():
+            differing.append(self.golden_difference("standalone-100-fr", app.shot()))
+            return differing[-1] is not None and differing[-1] <= allowed
+
+        self.expect("a French locale shows the French names and choices", matches, interval=0.5)
+        print(f"   pixels differing from the golden: {differing[-1]} ({allowed} allowed)", flush=True)
+
     def scaled_window(self, sandbox, env):
         sandbox.write_preferences("com.quorvane.0093", {"UIScale": 200})
         app = self.start(sandbox, **env)
@@ -396,6 +412,7 @@ def main():
     if runner.no_editor and not runner.failures:
         print("skipped: " + runner.skips[0])
         return xsession.SKIPPED
+    runner.run("French locale", runner.french_locale)
     runner.run("UI scale 200", runner.scaled_window)
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)
     runner.run("zoom in", runner.zoom_in)

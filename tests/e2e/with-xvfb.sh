@@ -49,4 +49,6 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
 FONTCONFIG_FILE="$(cd "$(dirname "$0")/../fontconfig" && pwd)/fonts.conf"
 export FONTCONFIG_FILE FC_LANG=en
 unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
+# The editor shows the user's language while none is chosen: the tests see an English locale.
+export LC_ALL=C.UTF-8
 "$@"

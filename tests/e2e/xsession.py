@@ -101,14 +101,19 @@ def selection_owned(name):
 
 
 class Sandbox:
-    """A fresh HOME with no XDG_* variables, so preferences, presets and the Standalone's settings land in it."""
+    """A fresh HOME with no XDG_* variables, so preferences, presets and the Standalone's settings land in it,
+    and an English locale (the editor follows the user's locale while no language is chosen) unless a run
+    gives its own."""
+
+    LOCALE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE")
 
     def __init__(self):
         self.home = tempfile.mkdtemp(prefix="qvn-e2e-")
 
     def env(self, **extra):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in self.LOCALE_VARIABLES}
         env["HOME"] = self.home
+        env["LANG"] = "C.UTF-8"
         env.update(extra)
         return env
 

@@ -66,6 +66,9 @@ TKQSlider::TKQSlider(juce::TKQAudioParameter* parameterToUse, uint32_t index, St
 
     painterRef = std::make_shared<ControlPainter>(&geometry, getNormalisedValue());
     painterRef->animations[tapAnimation].setDuration(tapPulseDurationMs);
+    // The record's no-animation switch: the thumb jumps.
+    if (definition.groupFlag)
+        painterRef->animations[valueAnimation].setAnimate(false);
     painterRef->repaintFlag.store(true);
     painterRef->scaffold = scaffold.get(); // its palette colours
     painter = painterRef;

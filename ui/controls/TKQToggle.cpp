@@ -82,6 +82,9 @@ TKQToggle::TKQToggle(juce::TKQAudioParameter* parameterToUse, uint32_t index, st
     painterRef->repaintFlag.store(true);
     painter = painterRef;
     setPainter(painter);
+    // The record's no-animation switch: the indicator jumps.
+    if (definition.groupFlag)
+        painterRef->animations[valueAnimation].setAnimate(false);
 
     updateMouseCursor();
     updateParameterActivity();

@@ -10,7 +10,8 @@
 
 namespace
 {
-// No Linux plug-in format reports the host's interface language; the processor's code stays "en".
+// No Linux plug-in format reports the host's interface language; the processor's code stays "en" and
+// the user's locale stands in for it.
 constexpr const char* hostLanguageCode = "en";
 
 int32_t gpuAccelerationInForce(TKQUserPrefs& prefs)
@@ -152,7 +153,9 @@ void TKQAudioProcessorEditor::disarmMidiLearn()
 
 TKQLanguage::Language TKQAudioProcessorEditor::getLanguage() const
 {
-    return TKQLanguage::languageToShow(prefs.language.getValue(), hostLanguageCode);
+    return TKQLanguage::languageToShow(prefs.language.getValue(),
+                                       TKQLanguage::hostCodeOrLocale(hostLanguageCode,
+                                                                     TKQLanguage::LocaleVariables::fromEnvironment()));
 }
 
 int32_t TKQAudioProcessorEditor::currentTheme() const

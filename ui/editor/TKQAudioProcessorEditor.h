@@ -180,6 +180,8 @@ public:
     using PopupInfo = TKQPopupInfo;
     void showContextMenu(juce::Point<int> position, juce::Component* clicked);
     void showMenuAsync(juce::Point<int> position, const juce::PopupMenu& menu);
+    // Shows a menu beside an area of the canvas (a toolbar button's), never over it.
+    void showMenuBeside(juce::Rectangle<int> area, const juce::PopupMenu& menu);
     static void handleMenuResult(int result, TKQAudioProcessorEditor* editor, PopupInfo info);
     juce::PopupMenu getDiagnosticsMenu();
     void copyDiagnosticsToClipboard();
@@ -189,7 +191,9 @@ public:
     TKQMenuDispatcher makeMenuCommands();
     // Commands 11, 13-17, 23, 25 and 28: the preferences the menus change.
     void addPreferenceMenuCommands(TKQMenuDispatcher& table);
-    void showMenu(juce::Point<int> position, juce::PopupMenu menu, PopupInfo info, int minimumWidth);
+    // A menu shown with the screen area as its target: a point (an empty area) or a button's rectangle.
+    void showMenu(juce::Rectangle<int> screenArea, juce::PopupMenu menu, PopupInfo info, int minimumWidth);
+    juce::Rectangle<int> screenPointOf(juce::Point<int> position) const;
     std::vector<TKQControl*> controlsByParameter() const;
     TKQDiagnosticSources diagnosticSources();
     bool midiLearnActive = false;

@@ -83,10 +83,10 @@ void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int sta
         mainToolbar->setABState(active == 1);
         break;
     }
-    case preferencesItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(preferencesItem)), buildPreferencesMenu()); break;
-    case diagnosticsItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(diagnosticsItem)), getDiagnosticsMenu()); break;
+    case preferencesItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(preferencesItem)), buildPreferencesMenu()); break;
+    case diagnosticsItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(diagnosticsItem)), getDiagnosticsMenu()); break;
     case manualItem: openLink(manualURL); break;
-    case languageItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(languageItem)), buildLanguageMenu()); break;
+    case languageItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(languageItem)), buildLanguageMenu()); break;
     case zoomInItem:
     case zoomOutItem:
     {
@@ -96,7 +96,7 @@ void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int sta
         setUIScalePercent(itemId == zoomInItem ? choices.larger : choices.smaller);
         break;
     }
-    case midiLearnItem: showMenuAsync(TKQToolbarActions::menuPositionAt(toolbarItemSpec(midiLearnItem)), buildMidiLearnMenu()); break;
+    case midiLearnItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(midiLearnItem)), buildMidiLearnMenu()); break;
     case settingsLinkItem: openLink(getCurrentSettingsUrl()); break;
     default: break;
     }

@@ -65,23 +65,35 @@ void TKQAudioProcessorEditor::showContextMenu(juce::Point<int> position, juce::C
         info.parameterIndex = target->parameterIndex;
         info.elementId = target->elementId;
     }
-    showMenu(position, buildContextMenu(content), info, contextMenuMinimumWidth);
+    showMenu(screenPointOf(position), buildContextMenu(content), info, contextMenuMinimumWidth);
 }
 
 void TKQAudioProcessorEditor::showMenuAsync(juce::Point<int> position, const juce::PopupMenu& menu)
 {
-    showMenu(position, menu, PopupInfo {}, 0);
+    showMenu(screenPointOf(position), menu, PopupInfo {}, 0);
 }
 
-void TKQAudioProcessorEditor::showMenu(juce::Point<int> position, juce::PopupMenu menu, PopupInfo info, int minimumWidth)
+void TKQAudioProcessorEditor::showMenuBeside(juce::Rectangle<int> area, const juce::PopupMenu& menu)
+{
+    // Through every parent's position and transform up to the screen.
+    showMenu(contentRoot.localAreaToGlobal(area), menu, PopupInfo {}, 0);
+}
+
+juce::Rectangle<int> TKQAudioProcessorEditor::screenPointOf(juce::Point<int> position) const
+{
+    // Through every parent's position and transform up to the screen.
+    const auto onScreen = contentRoot.localPointToGlobal(position);
+    return { onScreen.x, onScreen.y, 0, 0 };
+}
+
+void TKQAudioProcessorEditor::showMenu(juce::Rectangle<int> screenArea, juce::PopupMenu menu, PopupInfo info,
+                                       int minimumWidth)
 {
     juce::PopupMenu::dismissAllActiveMenus();
     setPopupMenuOpen(true);
-    // Through every parent's position and transform up to the screen.
-    const auto onScreen = contentRoot.localPointToGlobal(position);
     auto options = juce::PopupMenu::Options()
                        .withTargetComponent(&contentRoot)
-                       .withTargetScreenArea({ onScreen.x, onScreen.y, 0, 0 })
+                       .withTargetScreenArea(screenArea)
                        .withMaximumNumColumns(1)
                        .withStandardItemHeight(menuItemHeight);
     if (minimumWidth > 0)

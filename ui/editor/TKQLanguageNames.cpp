@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace TKQLanguage
@@ -60,6 +62,32 @@ Language languageForHostCode(const std::string& hostCode)
     if (beginsWith(hostCode, "zh"))
         return ChineseSimplified;
     return English;
+}
+
+LocaleVariables LocaleVariables::fromEnvironment()
+{
+    return { std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG") };
+}
+
+std::string localeHostCode(const LocaleVariables& locale)
+{
+    for (const char* value : { locale.all, locale.messages, locale.lang })
+    {
+        if (value == nullptr || *value == '\0')
+            continue;
+        std::string code(value, std::strcspn(value, ".@"));
+        std::replace(code.begin(), code.end(), '_', '-');
+        return code;
+    }
+    return {};
+}
+
+std::string hostCodeOrLocale(const std::string& hostCode, const LocaleVariables& locale)
+{
+    if (hostCode != "en")
+        return hostCode;
+    const std::string fromLocale = localeHostCode(locale);
+    return fromLocale.empty() ? hostCode : fromLocale;
 }
 
 Language languageToShow(Language preference, const std::string& hostCode)

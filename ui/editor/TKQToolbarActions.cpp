@@ -11,9 +11,10 @@ QVNChecked<uint32_t> steppedPresetIndex(size_t presetCount, bool hasCurrentPrese
     return static_cast<uint32_t>(stepped);
 }
 
-juce::Point<int> menuPositionAt(const TKToolbarItemSpec& item)
+juce::Rectangle<int> menuAreaOf(const TKToolbarItemSpec& item)
 {
-    return { static_cast<int>(item.bounds.x), static_cast<int>(item.bounds.y) };
+    return { static_cast<int>(item.bounds.x), static_cast<int>(item.bounds.y), static_cast<int>(item.bounds.width),
+             static_cast<int>(item.bounds.height) };
 }
 
 juce::Point<int> positionBelow(const TKToolbarItemSpec& item)

@@ -16,8 +16,9 @@ namespace TKQToolbarActions
 // first and from the first to the last; invalid when there is no current preset to step from.
 QVNChecked<uint32_t> steppedPresetIndex(size_t presetCount, bool hasCurrentPreset, uint32_t currentIndex, int step);
 
-// Where a toolbar button's menu opens: the top-left corner of its item, in canvas points.
-juce::Point<int> menuPositionAt(const TKToolbarItemSpec& item);
+// Where a toolbar button's menu opens: beside its item, whose rectangle (canvas points, truncated) is the
+// menu's target area; the menu starts at the item's left edge, below it or, without room, above it.
+juce::Rectangle<int> menuAreaOf(const TKToolbarItemSpec& item);
 // Just below an item: its bottom-left corner.
 juce::Point<int> positionBelow(const TKToolbarItemSpec& item);
 } // namespace TKQToolbarActions

@@ -116,13 +116,6 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesTickedSelectedAndReplacedWithoutAReset)
         EXPECT_EQ(item->isItemHighlighted(), item->item.itemID == 3) << "the current choice is selected";
         EXPECT_EQ(item->drawings[0].elements.front().fillColour, 0xd9000000u);
     }
-    const juce::Image snapshot = menuWindow->createComponentSnapshot(menuWindow->getLocalBounds(), false);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < snapshot.getHeight(); ++y)
-        for (int x = 0; x < snapshot.getWidth(); ++x)
-            pixels.push_back(snapshot.getPixelAt(x, y).getPixelARGB().getNativeARGB());
-    const std::string mismatch = compareWithGolden(pixels, snapshot.getWidth(), snapshot.getHeight(), "choice_menu");
-    EXPECT_TRUE(mismatch.empty()) << mismatch;
 
     // Automation moves the value: the menu is replaced and its tick follows.
     bitDepth.setValueNotifyingHost(4.0f / 6.0f);
@@ -141,6 +134,62 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesTickedSelectedAndReplacedWithoutAReset)
     EXPECT_EQ(plain(bitDepth), 0.0f);
     EXPECT_FALSE(control.isPopupOpen());
     EXPECT_EQ(bitDepth.getGestureCount(TKQAudioParameter::pointerGesture), 0);
+}
+
+// The menu as the window shows it at 100 % and 200 % (the control inside a scaled editor) in both themes:
+// a row of the standard item height per choice, the ticked choice highlighted over its whole row.
+TEST_F(ChoiceMenuWindow, DrawnChoicesHaveStandardRowsAtBothScalesInBothThemes)
+{
+    struct Row
+    {
+        float scale;
+        int theme;
+        const char* golden;
+    };
+    const Row rows[] = {
+        { 1.0f, 0, "choice_menu_light_100" },
+        { 2.0f, 0, "choice_menu_light_200" },
+        { 1.0f, 1, "choice_menu_dark_100" },
+        { 2.0f, 1, "choice_menu_dark_200" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.golden);
+        lookAndFeel->setDarkMode(row.theme);
+        TKQAudioParameter bitDepth { 1, 2.0f };
+        juce::Component scaled;
+        scaled.setBounds(0, 0, 211, 65);
+        scaled.setTransform(juce::AffineTransform::scale(row.scale));
+        window.addAndMakeVisible(scaled);
+        TKQIndexedControl control(&bitDepth, 1);
+        control.setLanguageAndTheme(static_cast<uint64_t>(row.theme) << 32, 0);
+        control.setBounds(0, 0, 211, 65);
+        scaled.addAndMakeVisible(control);
+
+        const juce::Time clickTime = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(60);
+        const juce::Point<float> middle { 150, 30 };
+        control.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle,
+                                           juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &control, &control,
+                                           clickTime, middle, clickTime, 1, false));
+        ASSERT_TRUE(waitUntil([] { return drawnItems().size() == 7; }));
+        juce::Component* menuWindow = nullptr;
+        for (TKQDrawableCustomComponent* item : drawnItems(&menuWindow))
+            EXPECT_EQ(item->getHeight(), 22) << "choice " << item->item.itemID - 1;
+        ASSERT_NE(menuWindow, nullptr);
+
+        const juce::Image snapshot = menuWindow->createComponentSnapshot(menuWindow->getLocalBounds(), false, row.scale);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < snapshot.getHeight(); ++y)
+            for (int x = 0; x < snapshot.getWidth(); ++x)
+                pixels.push_back(snapshot.getPixelAt(x, y).getPixelARGB().getNativeARGB());
+        const std::string mismatch = compareWithGolden(pixels, snapshot.getWidth(), snapshot.getHeight(), row.golden);
+        EXPECT_TRUE(mismatch.empty()) << mismatch;
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(waitUntil([&] { return control.getOpenMenus() == 0; }));
+        window.removeChildComponent(&scaled);
+    }
+    lookAndFeel->setDarkMode(0);
 }
 
 // A hosted item with a dismiss delay closes the menus that long after a click; a header stays.

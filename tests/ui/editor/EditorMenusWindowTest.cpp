@@ -9,6 +9,7 @@
 #include "product/ProductParamDefinitions.h"
 #include "ui/editor/TKQMenuIds.h"
 #include "ui/editor/TKQSettingsUrl.h"
+#include "ui/editor/TKQToolbarActions.h"
 
 #include "SandboxedHome.h"
 
@@ -82,6 +83,45 @@ TEST_F(EditorMenusWindow, ARightClickMenuOpensOverTheWindowAndItsCloseClearsTheM
     ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     editor->showContextMenu({ 300, 100 }, nullptr);
     EXPECT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; })) << "one menu at a time";
+}
+
+// A banner button's menu opens beside the button, from its left edge: below it with room there (a window
+// at the top of the screen), else above it; never over the button and the pointer on it.
+TEST_F(EditorMenusWindow, BannerMenusOpenBesideTheirButtonNeverOverIt)
+{
+    const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    struct Row
+    {
+        unsigned int item;
+        bool windowAtTop;
+    };
+    const Row rows[] = { { 12, true }, { 12, false }, { 13, true }, { 15, false }, { 19, true } };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.item) + (row.windowAtTop ? " in a window at the top" : " in a window at the bottom"));
+        editor->setTopLeftPosition(screen.getX(), row.windowAtTop ? screen.getY() : screen.getBottom() - editor->getHeight());
+        const juce::Rectangle<int> button =
+            editor->contentRoot.localAreaToGlobal(TKQToolbarActions::menuAreaOf(toolbarItemSpec(row.item)));
+        editor->showMainMenu(row.item, 1);
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (desktop.getComponent(i) != editor.get() && desktop.getComponent(i)->isShowing())
+                    menu = desktop.getComponent(i);
+            return menu != nullptr;
+        }));
+        const juce::Rectangle<int> shown = menu->getScreenBounds();
+        EXPECT_FALSE(shown.intersects(button)) << shown.toString() << " over " << button.toString();
+        EXPECT_EQ(shown.getX(), button.getX());
+        if (row.windowAtTop)
+            EXPECT_EQ(shown.getY(), button.getBottom());
+        else
+            EXPECT_EQ(shown.getBottom(), button.getY());
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(waitUntil([&] { return !editor->isPopupMenuOpen(); }));
+        ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    }
 }
 
 TEST_F(EditorMenusWindow, CopiedSettingsAreTheProductPageLinkAndPastingThemBackIsOneUndoStep)

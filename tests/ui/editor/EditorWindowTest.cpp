@@ -2,7 +2,9 @@
 
 #include "ui/controls/TKQControlPainter.h"
 #include "ui/editor/TKQPresetModal.h"
+#include "ui/editor/TKQMenuIds.h"
 #include "ui/editor/TKQUserPrefs.h"
+#include "ui/render/PixelCheck.h"
 
 #include "SandboxedHome.h"
 
@@ -15,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -91,6 +95,39 @@ protected:
     SandboxedHome home { "qvn-editorwindow" };
     std::unique_ptr<juce::TKQAudioProcessor> processor;
     std::unique_ptr<TKQAudioProcessorEditor> editor;
+};
+
+// The user's locale for the life of the object: LANG as given, LC_ALL and LC_MESSAGES unset; the earlier
+// values come back when it ends.
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale(const char* lang)
+    {
+        for (const char* name : names)
+        {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        setenv("LANG", lang, 1);
+    }
+
+    ~ScopedLocale()
+    {
+        for (const auto& [name, value] : saved)
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+    }
+
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    static constexpr const char* names[] = { "LC_ALL", "LC_MESSAGES", "LANG" };
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 // Records what reached it, standing in for an earlier consumer of the processor's rings.
@@ -517,6 +554,78 @@ TEST_F(EditorWindow, ValuesAwayFromTheRecordedPresetShowModifiedAtOnce)
     open();
     EXPECT_TRUE(processor->presetController->modified);
     EXPECT_TRUE(editor->mainToolbar->modified.value());
+}
+
+namespace
+{
+// The preset name in the main toolbar as the render thread paints it.
+std::vector<uint32_t> presetNamePixels(TKQAudioProcessorEditor& editor)
+{
+    TKQTextButton& name = *editor.mainToolbar->buttons.at(7);
+    name.scaffold->bounds = { 0, 0, name.getWidth(), name.getHeight() };
+    TestRaster raster(name.getWidth(), name.getHeight());
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        raster.canvas()->clear(SK_ColorTRANSPARENT);
+        name.getPainter()->paint(raster.canvas());
+        name.updateAnimations(false);
+    }
+    return raster.words();
+}
+} // namespace
+
+// An edited value slants the preset's name (after its short wait); going back to the preset, or saving the
+// edit into it, sets it upright again.
+TEST_F(EditorWindow, TheNameSlantsWhileEditedAndStraightensOnResetOrSave)
+{
+    writeUserPresets(twinPresets);
+    processor = std::make_unique<juce::TKQAudioProcessor>();
+    processor->pluginState.setLastPresetRecorded("t-2");
+    processor->presetController->reloadPresets();
+    const float values[] { 1, 3, 1, 1, 2 };
+    for (size_t i = 0; i < 5; ++i)
+        processor->parameters[i]->setValue(values[i] / maxima[i]);
+    open();
+    TKQMainToolbar& toolbar = *editor->mainToolbar;
+    const std::vector<uint32_t> upright = presetNamePixels(*editor);
+    ASSERT_FALSE(toolbar.shownModified);
+
+    const auto edit = [&] {
+        setPlain(1, 5.0f);
+        ASSERT_TRUE(processor->presetController->modified);
+        toolbar.refreshTimer.timerCallback(); // the wait ends
+        ASSERT_TRUE(toolbar.shownModified);
+        EXPECT_NE(presetNamePixels(*editor), upright) << "an edited preset's name looks different";
+    };
+    edit();
+    TKQAudioProcessorEditor::handleMenuResult(menuItemId(TKQMenuCommand::reloadRecordedPreset), editor.get(), {});
+    EXPECT_FALSE(toolbar.shownModified);
+    EXPECT_EQ(presetNamePixels(*editor), upright) << "back to the preset";
+
+    edit();
+    TKQPresetController::PresetValues edited {};
+    for (size_t i = 0; i < 5; ++i)
+        edited[i] = processor->parameters[i]->value.load();
+    ASSERT_TRUE(processor->presetController->updatePreset("t-2", {}, edited));
+    EXPECT_FALSE(toolbar.shownModified);
+    EXPECT_EQ(presetNamePixels(*editor), upright) << "saved into the preset";
+}
+
+// No Linux host names its language: with the Language preference at "None" the user's locale decides, for
+// the controls, the background and the sketch alike; a chosen language still wins.
+TEST_F(EditorWindow, AFrenchLocaleShowsFrenchWhileTheLanguageIsNone)
+{
+    const ScopedLocale french("fr_FR.UTF-8");
+    open();
+    ASSERT_EQ(TKQUserPrefs().language.getValue(), TKQLanguage::None);
+    EXPECT_EQ(editor->getLanguage(), TKQLanguage::French);
+    for (auto& control : editor->controls)
+        EXPECT_EQ(control->getPainter()->pending().language, static_cast<int32_t>(TKQLanguage::French));
+    EXPECT_EQ(editor->backgroundLayout.dataMover.data.language, static_cast<int32_t>(TKQLanguage::French));
+    EXPECT_EQ(editor->sketchHost.language.value.load(), static_cast<int32_t>(TKQLanguage::French));
+
+    editor->setLanguagePreference(TKQLanguage::Italian);
+    EXPECT_EQ(editor->getLanguage(), TKQLanguage::Italian);
 }
 
 TEST_F(EditorWindow, APasteIsOneUndoStep)

@@ -86,3 +86,42 @@ TEST(Language, HostCodeRulesSeparateHebrewFromTheFallback)
     EXPECT_EQ(languageForHostCode("xx"), English);
     EXPECT_EQ(languageForHostCode(traditionalChineseHostCode), ChineseTraditional);
 }
+
+// Where the host gives no language (its code is still "en"), the user's locale decides: LC_ALL, then
+// LC_MESSAGES, then LANG, the first that is set and not empty; its codeset and modifier do not count.
+TEST(Language, WithoutAHostLanguageTheLocaleDecides)
+{
+    struct Row
+    {
+        const char* hostCode;
+        LocaleVariables locale;
+        Language shown;
+    };
+    const Row rows[] = {
+        { "en", { nullptr, nullptr, "fr_FR.UTF-8" }, French },
+        { "en", { "", "", "fr_FR.UTF-8" }, French },                       // empty counts as unset
+        { "en", { nullptr, "ja_JP.UTF-8", "fr_FR.UTF-8" }, Japanese },     // LC_MESSAGES before LANG
+        { "en", { "de_DE.UTF-8", "ja_JP.UTF-8", "fr_FR.UTF-8" }, English }, // LC_ALL first, not offered
+        { "en", { nullptr, nullptr, "pt_BR" }, Portuguese },
+        { "en", { nullptr, nullptr, "ar_EG.UTF-8" }, Arabic },
+        { "en", { nullptr, nullptr, "zh_TW.UTF-8" }, ChineseTraditional },
+        { "en", { nullptr, nullptr, "zh_HK.Big5HKSCS" }, ChineseTraditional },
+        { "en", { nullptr, nullptr, "zh_CN.GB2312" }, ChineseSimplified },
+        { "en", { nullptr, nullptr, "zh_SG" }, ChineseSimplified },
+        { "en", { nullptr, nullptr, "ca_ES@valencia" }, English },
+        { "en", { nullptr, nullptr, "he_IL.UTF-8" }, English }, // Hebrew is not offered
+        { "en", { nullptr, nullptr, "C.UTF-8" }, English },
+        { "en", { nullptr, nullptr, "POSIX" }, English },
+        { "en", { nullptr, nullptr, nullptr }, English },
+        { "it", { nullptr, nullptr, "fr_FR.UTF-8" }, Italian }, // a host that names its language wins
+    };
+    for (const Row& row : rows)
+    {
+        const auto text = [](const char* v) { return v == nullptr ? std::string("unset") : '"' + std::string(v) + '"'; };
+        EXPECT_EQ(languageToShow(None, hostCodeOrLocale(row.hostCode, row.locale)), row.shown)
+            << "host " << row.hostCode << ", LC_ALL " << text(row.locale.all) << ", LC_MESSAGES "
+            << text(row.locale.messages) << ", LANG " << text(row.locale.lang);
+        EXPECT_EQ(languageToShow(Korean, hostCodeOrLocale(row.hostCode, row.locale)), Korean) << "a chosen language stays";
+    }
+    EXPECT_EQ(localeHostCode({ nullptr, nullptr, "zh_TW.UTF-8@radical" }), "zh-TW");
+}

@@ -44,8 +44,8 @@ TEST(ToolbarActions, PresetSteppingWrapsAtBothEndsAndNeedsACurrentPreset)
 
 TEST(ToolbarActions, MenusOpenAtTheirButtonAndTheOptionsMenuJustBelowItsTaskButton)
 {
-    EXPECT_EQ(TKQToolbarActions::menuPositionAt(toolbarItemSpec(12)), juce::Point<int>(86, 290));
-    EXPECT_EQ(TKQToolbarActions::menuPositionAt(toolbarItemSpec(19)), juce::Point<int>(181, 290));
+    EXPECT_EQ(TKQToolbarActions::menuAreaOf(toolbarItemSpec(12)), juce::Rectangle<int>(86, 290, 19, 22));
+    EXPECT_EQ(TKQToolbarActions::menuAreaOf(toolbarItemSpec(19)), juce::Rectangle<int>(181, 290, 19, 22));
     EXPECT_EQ(TKQToolbarActions::positionBelow(toolbarItemSpec(OptionsMenu)), juce::Point<int>(395, 310));
 }
 

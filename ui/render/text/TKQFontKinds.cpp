@@ -4,6 +4,7 @@
 #include "ui/render/TKQAssetPaths.h"
 
 #include <BinaryData.h>
+#include <fontconfig/fontconfig.h>
 #include <juce_core/juce_core.h>
 
 namespace
@@ -16,6 +17,12 @@ sk_sp<SkTypeface> fromAssetFile(const std::string& productPath)
 {
     const std::string file = TKQAssetPaths::platformAssetFile(productPath).string();
     return file.empty() ? nullptr : SkTypeface::MakeFromFile(file.c_str(), 0);
+}
+
+sk_sp<SkTypeface> slantedTextInstance(float wght, float wdth, float slnt)
+{
+    sk_sp<SkTypeface> instance = makeTextInstance(wght, wdth, slnt);
+    return instance ? instance : defaultObliqueFace();
 }
 } // namespace
 
@@ -61,13 +68,52 @@ sk_sp<SkTypeface> makeTextInstance(float wght, float wdth, float slnt)
     return base->makeClone(SkFontArguments().setCollectionIndex(0).setVariationDesignPosition({ coordinates, 3 }));
 }
 
+sk_sp<SkTypeface> defaultObliqueFace()
+{
+    static const sk_sp<SkTypeface> oblique = [] {
+        const sk_sp<SkTypeface> upright = SkTypeface::MakeDefault();
+        if (!upright)
+            return sk_sp<SkTypeface>();
+        SkString family;
+        upright->getFamilyName(&family);
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_OBLIQUE);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        sk_sp<SkTypeface> face;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result))
+        {
+            // fontconfig answers with an upright face, or another family's, when the family has no
+            // slanted one.
+            FcChar8* matchedFamily = nullptr;
+            FcChar8* file = nullptr;
+            int slant = FC_SLANT_ROMAN;
+            int index = 0;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch
+                && family.equals(reinterpret_cast<const char*>(matchedFamily))
+                && FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch && slant != FC_SLANT_ROMAN
+                && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            {
+                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                face = SkTypeface::MakeFromFile(reinterpret_cast<const char*>(file), index);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return face;
+    }();
+    return oblique;
+}
+
 sk_sp<SkTypeface> typefaceForKind(uint32_t kind)
 {
     switch (kind)
     {
     case 1:
     {
-        static const sk_sp<SkTypeface> face = makeTextInstance(500, 90, -10);
+        static const sk_sp<SkTypeface> face = slantedTextInstance(500, 90, -10);
         return face;
     }
     case 2:
@@ -101,7 +147,7 @@ sk_sp<SkTypeface> typefaceForKind(uint32_t kind)
     }
     case 9:
     {
-        static const sk_sp<SkTypeface> face = makeTextInstance(500, 50, -10);
+        static const sk_sp<SkTypeface> face = slantedTextInstance(500, 50, -10);
         return face;
     }
     case 10:

@@ -12,7 +12,8 @@
 //   0 text regular, 1 text italic, 2 text bold, 3 symbols, 4 numbers, 5 narrow numbers (ss01),
 //   6 plug-in symbols, 7 text bold narrow, 8 text bold numbers, 9 text narrowest,
 //   10 text table numbers, 11 Swiss numbers, 12 custom embedded (variable), 13 second text font.
-// Text kinds are instances of the installed text font; without it they draw with the default face.
+// Text kinds are instances of the installed text font; without it they draw with the default face, the
+// slanted kinds (1 and 9) with its oblique face.
 inline constexpr uint32_t fontKindCount = 14;
 
 // Filled at load, before any editor exists.
@@ -27,6 +28,10 @@ sk_sp<SkTypeface> typefaceForKind(uint32_t kind);
 
 // An instance of the installed text font at (wght, wdth, slnt); null when the font is missing.
 sk_sp<SkTypeface> makeTextInstance(float wght, float wdth, float slnt);
+
+// The oblique face of the default family (DejaVu Sans Oblique): what the slanted kinds draw with when
+// the text font is missing, so that slanted text still looks slanted. Null when it is not installed.
+sk_sp<SkTypeface> defaultObliqueFace();
 
 // A typeface over a copy of the bytes, so it does not depend on the embedded array.
 sk_sp<SkTypeface> typefaceFromData(const void* bytes, size_t size);

@@ -1,5 +1,7 @@
 #include "TextTestSandbox.h"
 
+#include "ui/render/sk/SkFont.h"
+#include "ui/render/sk/SkPath.h"
 #include "ui/render/text/TKQFontKinds.h"
 #include "ui/render/text/TKQTextStyle.h"
 
@@ -51,15 +53,32 @@ TEST(TKQFontKinds, KindsShareTheirTypefaces)
     EXPECT_NE(typefaceForKind(6).get(), typefaceForKind(12).get());
 }
 
-TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFace)
+TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFaceAndSlantedOnesWithItsObliqueFace)
 {
-    for (uint32_t kind : { 0u, 1u, 2u, 7u, 8u, 9u, 10u, 11u, 13u })
+    for (uint32_t kind : { 0u, 2u, 7u, 8u, 10u, 11u, 13u })
     {
         EXPECT_FALSE(typefaceForKind(kind)) << kind;
         const TKQTextStyle style(kind, 0xff000000, 0, 0, 0, 12);
         EXPECT_EQ(style.font.refTypefaceOrDefault(), SkTypeface::MakeDefault()) << kind;
     }
     EXPECT_FALSE(makeTextInstance(800, 60, 0));
+
+    const sk_sp<SkTypeface> oblique = defaultObliqueFace();
+    ASSERT_TRUE(oblique) << "DejaVu Sans Oblique (fonts-dejavu-extra) is not installed";
+    EXPECT_EQ(familyOf(oblique), "DejaVu Sans");
+    EXPECT_EQ(defaultObliqueFace(), oblique) << "found once";
+    // Its "I" leans: the stem's outline is wider than the upright one's.
+    const auto stemWidth = [](const sk_sp<SkTypeface>& face) {
+        SkPath path;
+        SkFont(face, 100).getPath(face->unicharToGlyph('I'), &path);
+        return path.getBounds().width();
+    };
+    EXPECT_GT(stemWidth(oblique), stemWidth(SkTypeface::MakeDefault()) + 10);
+    for (uint32_t kind : { 1u, 9u })
+    {
+        EXPECT_EQ(typefaceForKind(kind), oblique) << kind;
+        EXPECT_EQ(TKQTextStyle(kind, 0xff000000, 0, 0, 0, 12).font.refTypefaceOrDefault(), oblique) << kind;
+    }
 }
 
 TEST(TKQFontKinds, TextInstancesArePositionsOnTheInstalledFontsAxes)
