@@ -5,3 +5,13 @@ function(qvn_enable_sanitizers target)
     target_compile_options(${target} PRIVATE ${flags})
     target_link_options(${target} PRIVATE ${flags})
 endfunction()
+
+# Every target of the build (JUCE's modules, the libraries, the plug-in bundles, the tools and the tests)
+# under AddressSanitizer and UBSan, so that every test runs under them: for a build folder of its own,
+#   QVN_BUILD_DIR=build-asan bash scripts/build.sh -DQVN_ASAN_TESTS=ON && ctest --test-dir build-asan
+# Opt-in: the build is a second one of everything, and the tests run about three times slower.
+option(QVN_ASAN_TESTS "Build everything under AddressSanitizer and UBSan and run every test under them" OFF)
+if(QVN_ASAN_TESTS)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

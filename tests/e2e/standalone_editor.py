@@ -131,6 +131,8 @@ class Runner:
         self.no_editor = False
         # The settled window opened at ZOOMED_PERCENT: what a zoom to that size must draw.
         self.zoomed_reference = None
+        # Where the editor lies in the Standalone's window, from the OpenGL child of the default window.
+        self.editor_offset = None
 
     def check(self, what, ok, detail=""):
         (self.passes if ok else self.failures).append(what)
@@ -197,6 +199,7 @@ class Runner:
         gl = app.wait_for_editor()
         self.check(f"the editor's GL window is {WIDTH} x {HEIGHT}", (gl.width, gl.height) == (WIDTH, HEIGHT),
                    f"{gl.width} x {gl.height}")
+        self.editor_offset = (gl.x - app.window.x, gl.y - app.window.y)
         if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
 
@@ -369,17 +372,25 @@ class Runner:
                 print("   the window stayed dark after an unrelated X event too: the change was not waiting in Xlib's queue")
 
     def old_gl(self, sandbox, env):
+        """Without a 3.2 core context the editor attaches no OpenGL at all: JUCE paints the background alone in
+        the Standalone's window, where the default window's OpenGL child lay."""
+        if self.editor_offset is None:
+            raise Skip("the default window showed no editor, so where it lies is unknown")
         app = self.start(sandbox, MESA_GL_VERSION_OVERRIDE="3.0", MESA_GLSL_VERSION_OVERRIDE="130", **env)
-        app.wait_for_editor()
+        window = app.wait_for_window()
+        dx, dy = self.editor_offset
 
         def background_only():
-            shot = app.shot()
+            shot = xsession.Shot(window.x + dx, window.y + dy, WIDTH, HEIGHT)
             panel = all(luminance(shot.at(x, y)) > 170 for x, y in THEME_POINTS)
             value_box = region_of(shot, BIT_DEPTH_VALUE, inset=3)
             return panel and len(set(value_box)) <= 4
 
         if not self.expect("with GL 3.0 only the background shows", background_only, interval=0.25):
-            app.shot().save_png(os.path.join(self.artifacts, "standalone-gl30-actual.png"))
+            xsession.Shot(window.x + dx, window.y + dy, WIDTH, HEIGHT).save_png(
+                os.path.join(self.artifacts, "standalone-gl30-actual.png"))
+        self.check("with GL 3.0 no OpenGL window is made",
+                   not any((c.width, c.height) == (WIDTH, HEIGHT) for c in xsession.unnamed_children(window.id)))
         # The caller closes the window: a clean exit shows that nothing crashed on the way.
 
 

@@ -7,7 +7,15 @@
 # -noreset keeps it accepting clients when the last one disconnects (tests connect one after another);
 # -r turns key autorepeat off: on a loaded machine a key's release can reach the server long after its
 # press, and a repeat would type the key again (a second Tab moves the focus on twice).
+# Usage: with-xvfb.sh [--without-glx] <command> [arguments]; --without-glx starts a server without the
+# GLX extension, as some remote and virtual displays are.
 set -euo pipefail
+
+glx="+extension GLX"
+if [ "${1:-}" = "--without-glx" ]; then
+    glx="-extension GLX"
+    shift
+fi
 
 if ! command -v Xvfb > /dev/null; then
     echo "with-xvfb.sh: Xvfb is not installed (scripts/install-deps.sh installs it)" >&2
@@ -16,7 +24,7 @@ fi
 
 display_file="$(mktemp)"
 home="$(mktemp -d "${TMPDIR:-/tmp}/qvn-xvfb-home-XXXXXX")"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset -r 3> "$display_file" 2> /dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 $glx -nolisten tcp -noreset -r 3> "$display_file" 2> /dev/null &
 xvfb_pid=$!
 cleanup() {
     kill "$xvfb_pid" 2> /dev/null || true

@@ -1,5 +1,6 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
+#include "ui/editor/TKQGLProbe.h"
 #include "ui/editor/TKQLanguageNames.h"
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/drawing/TKDrawingJSON.h"
@@ -61,7 +62,7 @@ TKQAudioProcessorEditor::TKQAudioProcessorEditor(juce::TKQAudioProcessor& p)
 
     const int32_t theme = currentTheme();
     lookAndFeel->setDarkMode(theme);
-    lookAndFeel->scalePercent.store(prefs.uiScale.getValue());
+    lookAndFeel->scalePercent.store(storedScalePercentToOpenAt());
 
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Desktop::getInstance().addDarkModeSettingListener(this);
@@ -119,8 +120,12 @@ void TKQAudioProcessorEditor::connectAndBuild()
     processor.timerRing.discardAll();
     processor.renderRing.discardAll();
 
-    // Every bounds of the tree is set above, on this thread: the render thread only paints.
-    openGLContext.attachTo(*this);
+    // Every bounds of the tree is set above, on this thread: the render thread only paints. A display that
+    // cannot give the frame its OpenGL gets the background alone, as after a failed version test.
+    if (editorOpenGLAvailable())
+        openGLContext.attachTo(*this);
+    else
+        glState.store(1);
     timerCallback();
     startTimer(timerPeriodMs);
 }
@@ -179,7 +184,7 @@ void TKQAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool force)
         return;
     }
 
-    if (setUIScale(static_cast<float>(prefs.uiScale.getValue()) * 0.01f))
+    if (setUIScale(static_cast<float>(storedScalePercentToOpenAt()) * 0.01f))
     {
         contentRoot.setBounds(0, 0, baseWidth, baseHeight);
         sketchHost.panelOpen.set(false);

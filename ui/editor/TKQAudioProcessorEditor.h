@@ -243,6 +243,8 @@ public:
     ModalSettings modalSettings;
     std::deque<ModalHistoryEntry> modalHistory;
     std::atomic<int32_t> glState { 0 };
+    // Message thread: OpenGL was found unusable and JUCE paints the background layouts alone.
+    bool backgroundOnly = false;
     std::atomic<bool> layoutDirty { false };
     float displayScale = 0.0f;
     std::atomic<float> uiScale { 1.0f };
@@ -282,6 +284,8 @@ private:
     std::shared_ptr<juce::TKQFocusRing::Data> focusRingOf(juce::Component* focused);
     // Hands a changed frame description over and asks for a frame when something new is to be shown.
     void publishFrame(bool somethingNew);
+    // Without usable OpenGL: the context goes and the background layouts join the tree for JUCE to paint.
+    void showBackgroundOnly();
     // Creates the tooltip window when the pointer is over a window of the process and ends it a while after
     // the pointer has left them all.
     void keepTooltipWindowWhileUsed();
@@ -292,6 +296,9 @@ private:
     bool renderWantsAnotherFrame(const FrameDescription* frame) const;
     void releaseGLResources();
     void renderLayoutToImage(juce::TKQLayoutComponent& layout, juce::Image& image, float scale);
+    // The stored UIScale, bounded by the offered sizes and the screen the window is on (the main one before
+    // it is shown).
+    int32_t storedScalePercentToOpenAt() const;
     // The new size (or the one the host gave) reaches the content, the render context and the zoom buttons.
     void applyUIScale(float scale);
 

@@ -77,19 +77,8 @@ void TKQAudioProcessorEditor::timerCallback()
     renderNodesChanged = juce::refreshRenderNodes(renderNodes, *this, {}) || renderNodesChanged;
     if (glState.load() == 1)
     {
-        // OpenGL is unusable here: JUCE paints the window from now on. Only the background layouts paint
-        // through JUCE, so they join the tree behind everything else; the render thread is gone, so they are
-        // painted on this thread alone.
-        if (openGLContext.isAttached())
-        {
-            openGLContext.detach();
-            contentRoot.addAndMakeVisible(backgroundLayout, 0);
-            contentRoot.addAndMakeVisible(advancedBackgroundLayout, 0);
-            // The Skia components paint nothing through JUCE: were they still opaque, JUCE would leave the
-            // background out beneath them.
-            clearOpacity(contentRoot);
-            repaint();
-        }
+        if (!backgroundOnly)
+            showBackgroundOnly();
     }
     else
     {
@@ -103,8 +92,28 @@ void TKQAudioProcessorEditor::timerCallback()
     keepTooltipWindowWhileUsed();
 }
 
+void TKQAudioProcessorEditor::showBackgroundOnly()
+{
+    // OpenGL is unusable here: JUCE paints the window from now on. Only the background layouts paint through
+    // JUCE, so they join the tree behind everything else; the render thread is gone, so they are painted on
+    // this thread alone.
+    backgroundOnly = true;
+    openGLContext.detach();
+    contentRoot.addAndMakeVisible(backgroundLayout, 0);
+    contentRoot.addAndMakeVisible(advancedBackgroundLayout, 0);
+    // The Skia components paint nothing through JUCE: were they still opaque, JUCE would leave the background
+    // out beneath them.
+    clearOpacity(contentRoot);
+    // The controls are there but unseen: a tip would float over a bare panel.
+    tooltipWindow.reset();
+    repaint();
+}
+
 void TKQAudioProcessorEditor::keepTooltipWindowWhileUsed()
 {
+    if (backgroundOnly)
+        return;
+
     // JUCE's tooltip window asks X where the pointer is about eighteen times a second (its own timer and the
     // desktop's global mouse timer), wherever the pointer is. Away from every window of the process no
     // component is under the pointer, the window shows nothing and only hides a tip still showing, so it

@@ -50,6 +50,15 @@ void TKQAudioProcessorEditor::setUIScalePercent(float percent)
     lookAndFeel->scalePercent.store(rounded);
 }
 
+int32_t TKQAudioProcessorEditor::storedScalePercentToOpenAt() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* screen = isShowing() ? displays.getDisplayForRect(getScreenBounds()) : displays.getPrimaryDisplay();
+    const juce::Rectangle<int> area = screen != nullptr ? screen->userArea : juce::Rectangle<int>();
+    return TKQWindowScale::percentToOpenAt(prefs.uiScale.getValue(), TKQWindowScale::widthLimitsFor(processor.wrapperType),
+                                           area.getWidth(), area.getHeight());
+}
+
 void TKQAudioProcessorEditor::resized()
 {
     // The canvas stays 453 x 312 inside the content root.

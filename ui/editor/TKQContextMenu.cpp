@@ -2,6 +2,7 @@
 
 #include "ui/controls/TKQUnitGlyphs.h"
 #include "ui/editor/TKQMenuIds.h"
+#include "ui/editor/TKQSettingsUrl.h"
 #include "ui/render/TKQPopupMenuItems.h"
 
 namespace
@@ -148,6 +149,8 @@ TKQContextMenuContent::TargetItems targetItemsFor(const TKQMenuTarget& target, c
 
 bool clipboardMayHoldSettings(const juce::String& clipboardText, const std::vector<std::string>& markers)
 {
+    if (clipboardText.length() > TKQSettingsUrl::maxTextLength)
+        return false;
     for (const auto& marker : markers)
         if (clipboardText.contains(juce::String::fromUTF8(marker.c_str())))
             return true;

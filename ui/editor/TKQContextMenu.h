@@ -78,7 +78,8 @@ struct TKQContextMenuContent
 TKQContextMenuContent::TargetItems targetItemsFor(const TKQMenuTarget& target, const std::vector<TKQControl*>& controls,
                                                   const std::array<bool, 5>& lockFlags);
 
-// Whether clipboard text may hold settings: it contains one of the markers (case-sensitive).
+// Whether clipboard text may hold settings: it contains one of the markers (case-sensitive) and is no longer
+// than a settings link can be.
 bool clipboardMayHoldSettings(const juce::String& clipboardText, const std::vector<std::string>& markers);
 
 juce::PopupMenu buildContextMenu(const TKQContextMenuContent& content);

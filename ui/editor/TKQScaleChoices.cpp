@@ -1,9 +1,8 @@
 #include "ui/editor/TKQScaleChoices.h"
 
 #include <cmath>
-#include <vector>
 
-TKQScaleChoices scaleChoices(int32_t currentPercent, uint32_t minWidth, uint32_t maxWidth, uint32_t baseWidth)
+std::vector<float> offeredScalePercents(uint32_t minWidth, uint32_t maxWidth, uint32_t baseWidth)
 {
     const float minimum = static_cast<float>(minWidth);
     const float maximum = static_cast<float>(maxWidth);
@@ -15,6 +14,12 @@ TKQScaleChoices scaleChoices(int32_t currentPercent, uint32_t minWidth, uint32_t
         if (minimum <= width && width <= maximum)
             offered.push_back(percent);
     }
+    return offered;
+}
+
+TKQScaleChoices scaleChoices(int32_t currentPercent, uint32_t minWidth, uint32_t maxWidth, uint32_t baseWidth)
+{
+    const std::vector<float> offered = offeredScalePercents(minWidth, maxWidth, baseWidth);
     if (offered.empty())
         return {};
 

@@ -79,6 +79,8 @@ String currentSettingsUrl(const juce::TKQAudioProcessor& processor)
 
 bool mayHoldSettings(const String& text)
 {
+    if (text.length() > maxTextLength)
+        return false;
     for (const auto& slug : productSlugs)
         if (text.contains(String(slug)))
             return true;

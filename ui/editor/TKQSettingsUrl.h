@@ -20,13 +20,18 @@ juce::String parametersToUrl(const PlainValues& plainValues);
 // The link of the processor's current values.
 juce::String currentSettingsUrl(const juce::TKQAudioProcessor& processor);
 
-// Whether text names this product, the condition for offering "Paste From Clipboard".
+// The longest text read as settings. A link holds the product page, the version and at most a few pairs; a
+// clipboard longer than this holds something else (a document, a file pasted by mistake).
+inline constexpr int maxTextLength = 4096;
+
+// Whether text names this product and is no longer than a link can be, the condition for offering "Paste
+// From Clipboard".
 bool mayHoldSettings(const juce::String& text);
 
 enum class PasteOutcome
 {
     applied, // every parameter was set: the named ones from the text, the others to their defaults
-    refused, // the text does not name this product: nothing changed, no undo step
+    refused, // the text does not name this product or is too long: nothing changed, no undo step
 };
 
 // Sets the parameters the text names and resets every other one (power included) to its

@@ -1,5 +1,7 @@
 #include "ui/editor/TKQWindowScale.h"
 
+#include "ui/editor/TKQScaleChoices.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,28 @@ WindowSize sizeForWidth(int32_t width)
     size.scale = static_cast<float>(width) / static_cast<float>(canvasWidth);
     size.height = static_cast<int32_t>(std::floor(static_cast<float>(canvasHeight) * size.scale));
     return size;
+}
+
+int32_t percentToOpenAt(int32_t storedPercent, WidthLimits limits, int32_t screenWidth, int32_t screenHeight)
+{
+    const auto offered = offeredScalePercents(static_cast<uint32_t>(limits.minimum), static_cast<uint32_t>(limits.maximum),
+                                              static_cast<uint32_t>(canvasWidth));
+    if (offered.empty())
+        return storedPercent;
+    const auto fitsScreen = [&](float percent) {
+        const WindowSize size = sizeForScale(percent * 0.01f, limits);
+        return screenWidth <= 0 || screenHeight <= 0 || (size.width <= screenWidth && size.height <= screenHeight);
+    };
+    const float stored = static_cast<float>(storedPercent);
+    if (stored < offered.front())
+        return static_cast<int32_t>(offered.front());
+    if (fitsScreen(stored))
+        return storedPercent;
+    float largestThatFits = offered.front();
+    for (const float percent : offered)
+        if (fitsScreen(percent))
+            largestThatFits = percent;
+    return static_cast<int32_t>(largestThatFits);
 }
 
 int32_t roundPercent(float value)

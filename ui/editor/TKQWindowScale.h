@@ -36,6 +36,11 @@ WindowSize sizeForScale(float scale, WidthLimits limits);
 // The size a width the host gave shows at, without limits.
 WindowSize sizeForWidth(int32_t width);
 
+// The percent a stored window size opens at. The sizes the window-size menu offers bound it: below the
+// smallest it opens at the smallest; a window wider or taller than the screen opens at the largest offered
+// size that fits (the smallest when none does). A screen of 0 x 0 (none known) bounds nothing.
+int32_t percentToOpenAt(int32_t storedPercent, WidthLimits limits, int32_t screenWidth, int32_t screenHeight);
+
 // Rounds to the nearest whole number by adding the float just below one half with the value's sign and
 // cutting the fraction off (in float arithmetic a half still goes away from zero), as the scale menus and
 // the zoom buttons round their percentages.

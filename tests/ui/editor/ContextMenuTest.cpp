@@ -1,4 +1,5 @@
 #include "ui/editor/TKQContextMenu.h"
+#include "ui/editor/TKQSettingsUrl.h"
 
 #include "MenuListing.h"
 #include "product/ProductDefinition.h"
@@ -146,4 +147,10 @@ TEST(ContextMenu, PasteIsOfferedOnlyForTextNamingTheProduct)
     };
     for (const auto& c : cases)
         EXPECT_EQ(clipboardMayHoldSettings(juce::String::fromUTF8(c.text), productSlugs), c.offered) << c.text;
+
+    // Longer than a settings link can be: a document that happens to name the product.
+    const juce::String link = "https://www.quorvane.com/tessaline/3.15.0?bd=2";
+    EXPECT_TRUE(clipboardMayHoldSettings(link.paddedRight(' ', TKQSettingsUrl::maxTextLength), productSlugs));
+    EXPECT_FALSE(clipboardMayHoldSettings(link.paddedRight(' ', TKQSettingsUrl::maxTextLength + 1), productSlugs));
+    EXPECT_FALSE(clipboardMayHoldSettings(juce::String::repeatedString(link, 100000), productSlugs));
 }

@@ -1,13 +1,13 @@
 // The editor in a window on a display with software OpenGL: its first frame, its size for a scale, the
 // Tab order through JUCE's own key dispatch, and what the host learns of a control. Without usable OpenGL
-// (the EditorWithoutGL cases, run with the GL version held below 3.2) the context goes and the background
-// layouts are left for JUCE to paint.
+// (the EditorWithoutGL cases, on a server without GLX and with the GL version held below 3.2) no context is
+// attached and the background layouts are left for JUCE to paint.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 #include "ui/editor/TKQUserPrefs.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 
-#include "HostXErrorHandler.h"
+#include "OpenGLEnvironment.h"
 #include "XPointerMove.h"
 #include "e2e/BareXServer.h"
 #include "e2e/MessageLoopPoll.h"
@@ -72,21 +72,15 @@ struct EditorOnDesktop : ::testing::Test
 
 using EditorOnScreen = EditorOnDesktop;
 
-// A host's X error handler that ignores errors lets JUCE go on from the refused 3.2 context to an older one.
-struct EditorWithoutGL : EditorOnDesktop
+// On a display without usable OpenGL (the parameter names which, OpenGLEnvironment.h) and, as in a plug-in
+// host that has none, without an X error handler: an X error the editor raised would end the test program.
+struct EditorWithoutGL : EditorOnDesktop, ::testing::WithParamInterface<const char*>
 {
     void SetUp() override
     {
-        if (std::getenv("MESA_GL_VERSION_OVERRIDE") == nullptr)
-            GTEST_SKIP() << "needs the OpenGL version held below 3.2 (qvn_editor_without_gl_tests)";
-        installHostXErrorHandler();
+        if (!runsOn(GetParam()))
+            GTEST_SKIP() << "needs the display " << GetParam() << " (" << openGLEnvironmentVariable << ")";
         EditorOnDesktop::SetUp();
-    }
-
-    void TearDown() override
-    {
-        EditorOnDesktop::TearDown();
-        removeHostXErrorHandler();
     }
 };
 
@@ -108,6 +102,19 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
     EXPECT_EQ(editor->getHeight(), 373);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 120);
     EXPECT_TRUE(waitUntil([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
+}
+
+// A stored size too large for the 1280 x 1024 screen opens at the largest offered size that fits.
+TEST_F(EditorOnScreen, AStoredSizeLargerThanTheScreenOpensAtTheLargestOfferedThatFits)
+{
+    window.removeChildComponent(editor.get());
+    editor.reset();
+    TKQUserPrefs().uiScale.set(300);
+    editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+    window.addAndMakeVisible(*editor);
+    EXPECT_EQ(editor->getWidth(), 906);
+    EXPECT_EQ(editor->getHeight(), 624);
+    EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 300) << "the stored size is the user's";
 }
 
 // Each zoom of the open window reaches the sketch: every element it shows gets a canvas covering its area
@@ -286,10 +293,11 @@ TEST_F(EditorOnScreen, ShowsTipsUnderThePointerAndDropsTheTooltipWindowOnceThePo
         << "the tooltip window stayed after the pointer left";
 }
 
-TEST_F(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
+TEST_P(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 1; })) << "OpenGL was not found unusable";
-    ASSERT_TRUE(waitUntil([this] { return !editor->openGLContext.isAttached(); })) << "the context stayed";
+    ASSERT_TRUE(waitUntil([this] { return editor->backgroundOnly; })) << "OpenGL was not found unusable";
+    EXPECT_EQ(editor->glState.load(), 1);
+    EXPECT_FALSE(editor->openGLContext.isAttached());
     EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->advancedBackgroundLayout), 0);
     EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->backgroundLayout), 1);
     EXPECT_FALSE(editor->mainPane.isOpaque());
@@ -307,4 +315,31 @@ TEST_F(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
     editor->timerCallback();
     EXPECT_FALSE(editor->openGLContext.isAttached());
 }
+
+// The controls are still there to be clicked, unseen: a tip of theirs would float over the bare panel.
+TEST_P(EditorWithoutGL, TheUnseenControlsShowNoTips)
+{
+    ASSERT_TRUE(waitUntil([this] { return editor->backgroundOnly; })) << "OpenGL was not found unusable";
+    window.toFront(true);
+    TKQControl* withTip = control(0);
+    ASSERT_TRUE(movePointerTo(withTip->getScreenBounds().getCentreX(), withTip->getScreenBounds().getCentreY()));
+    ASSERT_TRUE(waitUntil([withTip] { return withTip->isMouseOver(); })) << "the pointer never reached the control";
+
+    const auto tipShowing = [] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* tip = dynamic_cast<juce::TooltipWindow*>(desktop.getComponent(i)); tip != nullptr && tip->isVisible())
+                return true;
+        return false;
+    };
+    // Twice the tip's delay with the pointer resting on the control.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * TKQAudioProcessorEditor::tooltipDelayMs);
+    waitUntil([&] { return tipShowing() || std::chrono::steady_clock::now() > until; });
+    EXPECT_FALSE(tipShowing());
+    EXPECT_EQ(editor->tooltipWindow, nullptr);
+    EXPECT_TRUE(withTip->isMouseOver());
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerWithoutGLX, EditorWithoutGL, ::testing::Values(serverWithoutGLX));
+INSTANTIATE_TEST_SUITE_P(OpenGL31, EditorWithoutGL, ::testing::Values(openGL31));
 }

@@ -370,6 +370,17 @@ TEST_F(EditorWindow, AHostThatAltersTheSizeDecidesTheScaleAndThePreferenceStays)
     host.removeChildComponent(editor.get());
 }
 
+// A stored size below every offered one opens at the smallest offered; the preference keeps what was stored.
+TEST_F(EditorWindow, AStoredSizeBelowTheOfferedOnesOpensAtTheSmallest)
+{
+    TKQUserPrefs().uiScale.set(10);
+    open();
+    EXPECT_EQ(editor->getWidth(), 362);
+    EXPECT_EQ(editor->getHeight(), 249);
+    EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), 80);
+    EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 10);
+}
+
 // A host change between two ticks reaches the sketch once, as the new value and the one the window
 // showed before.
 TEST_F(EditorWindow, AHostChangeIsShownAtTheNextTickOnceWithThePreviousValueShown)

@@ -111,9 +111,15 @@ TEST_F(SettingsUrl, PastingSetsTheNamedParametersAndResetsTheOthers)
     }
 }
 
-TEST_F(SettingsUrl, TextThatDoesNotNameTheProductChangesNothing)
+TEST_F(SettingsUrl, TextThatDoesNotNameTheProductOrIsTooLongChangesNothing)
 {
-    const std::vector<juce::String> texts { "", "?bd=4&ns=2", "https://example.com/other/3.15.0?bd=4", "bd:3/da:0" };
+    // Several megabytes that name the product: a document or a file pasted by mistake, not a link.
+    const juce::String megabytes = juce::String::repeatedString(base + "?bd=4&ns=2 ", 300000);
+    const std::vector<juce::String> texts {
+        "", "?bd=4&ns=2", "https://example.com/other/3.15.0?bd=4", "bd:3/da:0",
+        megabytes,
+        base + "?bd=4" + juce::String::repeatedString("&", TKQSettingsUrl::maxTextLength),
+    };
     for (const auto& text : texts)
     {
         set(unusual);
@@ -123,6 +129,10 @@ TEST_F(SettingsUrl, TextThatDoesNotNameTheProductChangesNothing)
         EXPECT_FALSE(processor->undoManager.canUndo()) << text;
     }
     EXPECT_TRUE(TKQSettingsUrl::mayHoldSettings("see quorvane.com/tessaline please"));
+    const juce::String longest = base + "?bd=4" + juce::String::repeatedString("&", TKQSettingsUrl::maxTextLength - base.length() - 5);
+    EXPECT_EQ(longest.length(), TKQSettingsUrl::maxTextLength);
+    EXPECT_EQ(TKQSettingsUrl::pasteParametersFromText(*processor, longest), PasteOutcome::applied);
+    EXPECT_EQ(processor->parameters[1]->value.load(), 4.0f);
 }
 
 TEST_F(SettingsUrl, CopiedSettingsPasteBackWithPowerOn)

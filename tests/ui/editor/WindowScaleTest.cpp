@@ -96,4 +96,38 @@ TEST(WindowScale, ScaleChoicesAroundTheCurrentPercentage)
         EXPECT_EQ(choices.larger, c.larger) << c.current << " in " << c.minimum << ".." << c.maximum;
     }
 }
+
+// A stored size opens within the sizes the window-size menu offers and within the screen; any other stored
+// size opens as it is.
+TEST(WindowScale, AStoredSizeOpensWithinTheOfferedSizesAndTheScreen)
+{
+    struct Case
+    {
+        int32_t stored;
+        AudioProcessor::WrapperType wrapper;
+        int32_t screenWidth, screenHeight;
+        int32_t opened;
+    };
+    const Case cases[] = {
+        { 100, AudioProcessor::wrapperType_VST3, 1920, 1080, 100 },
+        { 121, AudioProcessor::wrapperType_VST3, 1920, 1080, 121 }, // between offered sizes: kept
+        { 200, AudioProcessor::wrapperType_VST3, 1920, 1080, 200 },
+        { 79, AudioProcessor::wrapperType_VST3, 1920, 1080, 80 },   // below the smallest offered
+        { 1, AudioProcessor::wrapperType_VST3, 1920, 1080, 80 },
+        { 0, AudioProcessor::wrapperType_VST3, 1920, 1080, 80 },
+        { -500, AudioProcessor::wrapperType_VST3, 1920, 1080, 80 },
+        { 90, AudioProcessor::wrapperType_AAX, 1920, 1080, 100 },  // AAX offers 100 and up
+        { 300, AudioProcessor::wrapperType_VST3, 1920, 1080, 300 }, // 1359 x 936 fits
+        { 500, AudioProcessor::wrapperType_VST3, 1920, 1080, 200 }, // 2000 x 1377: too tall
+        { 2147483647, AudioProcessor::wrapperType_VST3, 1920, 1080, 200 },
+        { 200, AudioProcessor::wrapperType_VST3, 1280, 600, 140 },  // 624 points tall: 140 % fits
+        { 150, AudioProcessor::wrapperType_VST3, 640, 480, 140 },   // 679 points wide
+        { 100, AudioProcessor::wrapperType_VST3, 320, 240, 80 },    // nothing fits: the smallest
+        { 5000, AudioProcessor::wrapperType_VST3, 0, 0, 5000 },     // no screen known: the width limit holds it
+        { 10, AudioProcessor::wrapperType_VST3, 0, 0, 80 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(percentToOpenAt(c.stored, widthLimitsFor(c.wrapper), c.screenWidth, c.screenHeight), c.opened)
+            << c.stored << " % on " << c.screenWidth << " x " << c.screenHeight << " in wrapper " << c.wrapper;
+}
 }
