@@ -4,6 +4,7 @@
 #include "ui/controls/keys.h"
 #include "ui/presets/TKQPresetLookups.h"
 #include "ui/render/TKQLookAndFeel.h"
+#include "ui/render/TKQPopupMenuItems.h"
 #include "ui/render/sk/SkPaint.h"
 
 #include <algorithm>
@@ -164,10 +165,15 @@ void TKQPresetView::rebuildPresetList(bool async)
             if (current.isValid())
                 scrollToPreset(current.value());
         }
-        if (presetList->isShowing())
-            presetList->grabKeyboardFocus();
+        focusList();
         scaffold->markPaintDirty();
     });
+}
+
+void TKQPresetView::focusList()
+{
+    if (presetList != nullptr && presetList->isShowing())
+        presetList->grabKeyboardFocus();
 }
 
 void TKQPresetView::refresh() { rebuildPresetList(false); }
@@ -226,7 +232,8 @@ juce::PopupMenu TKQPresetView::buildPresetMenu(unsigned int index) const
 {
     const bool listed = index < controller->presets.size();
     juce::PopupMenu menu;
-    menu.addSectionHeader(wrapInCurlyQuotes(listed ? controller->presets[index].name : juce::String()));
+    // Drawn as our own paragraph, which wraps a long name instead of widening the menu.
+    TKQPopupMenu::addHeader(menu, wrapInCurlyQuotes(listed ? controller->presets[index].name : juce::String()));
     menu.addItem(makeDefaultItem, "Make Default");
     if (!listed || controller->presets[index].fileKind != TKPresetFileKind::factory)
     {
@@ -264,6 +271,9 @@ void TKQPresetView::presetMenuFinished(int result, TKQPresetView* view, std::str
     if (view == nullptr)
         return;
     view->popupMenuOpenChanged.emit(false);
+    // Pressing the gear gave the keyboard focus to the window, as every button that takes none does: the
+    // list takes it back, so the browser's keys work without a click on a row. A chosen form takes it on.
+    view->focusList();
     if (result <= 0)
         return;
     TKQPresetLookups::guardedEvent([&] {

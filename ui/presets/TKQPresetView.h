@@ -100,6 +100,8 @@ private:
     void reloaded();
     void currentPresetChanged(unsigned int index);
     void showMenuRequestedByRow(std::string uuid);
+    // The list takes the keyboard focus while it is on screen.
+    void focusList();
 
     TKQViewport viewport;
     std::shared_ptr<TKQPresetToolbar> toolbar;

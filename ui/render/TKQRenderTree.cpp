@@ -5,6 +5,7 @@
 #include "ui/render/TKQRenderTiming.h"
 #include "ui/render/TKQSkiaComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,7 +19,14 @@ void TKQSkiaComponent::Scaffold::syncFromNode(const TKQRenderNode& node)
     for (size_t i = 0; !childrenChanged && i < children.size(); ++i)
         childrenChanged = node.children[i].scaffold != children[i].scaffold;
     if (childrenChanged)
+    {
         compositeDirty = true;
+        // A layer that left the frame (scrolled out, hidden) gives its memory back until it shows again.
+        for (const TKQRenderNode& earlier : children)
+            if (std::none_of(node.children.begin(), node.children.end(),
+                             [&](const TKQRenderNode& now) { return now.scaffold == earlier.scaffold; }))
+                earlier.scaffold->releaseLayer();
+    }
     alpha = node.alpha;
     visible = node.visible;
     // Painters draw the focus look from this copy. The component marks its layer when its focus changes,
@@ -32,6 +40,26 @@ void TKQSkiaComponent::Scaffold::syncFromNode(const TKQRenderNode& node)
     children = node.children;
     for (const TKQRenderNode& child : node.children)
         child.scaffold->syncFromNode(child);
+}
+
+void TKQSkiaComponent::Scaffold::releaseLayer()
+{
+    for (const TKQRenderNode& child : children)
+        child.scaffold->releaseLayer();
+    if (auto tex = texture.lock())
+        tex->markForRelease();
+    if (auto target = renderTarget.lock())
+        target->markForRelease();
+    texture.reset();
+    renderTarget.reset();
+    surface.reset();
+    pixels.freeArray();
+    savedPixels.freeArray();
+    keptParts.forget();
+    cachedSize[0] = cachedSize[1] = 0;
+    paintedBy = nullptr;
+    compositeDirty = true;
+    markPaintDirty();
 }
 
 void TKQSkiaComponent::Scaffold::renderTree(TKQRenderContext* context)
@@ -48,18 +76,22 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
     std::shared_ptr<TKQTexture> tex = texture.lock();
     std::shared_ptr<TKQRenderTarget> target = renderTarget.lock();
     const float scale = context.displayScale * context.uiScale;
-    const int32_t w = bounds.getWidth(), h = bounds.getHeight();
+    // The layer holds the pixels of the component's visible part only: a component far larger than the
+    // window (a long scrolled list) costs what the window shows of it.
+    // One pixel more than the size leaves room for the sub-pixel offset.
+    const int32_t tw = clip.isEmpty() ? 0 : int32_t(std::ceil(clip.getWidth() * scale + 1));
+    const int32_t th = clip.isEmpty() ? 0 : int32_t(std::ceil(clip.getHeight() * scale + 1));
 
     // 1. Geometry: a new layer for a new size or scale, or when the texture was lost with its context.
     bool created = false;
-    if (!(tex && w == cachedSize[0] && h == cachedSize[1] && scale == cachedScale))
+    if (!(tex && tw == cachedSize[0] && th == cachedSize[1] && scale == cachedScale))
     {
         compositeDirty = true;
-        cachedSize[0] = w;
-        cachedSize[1] = h;
+        cachedSize[0] = tw;
+        cachedSize[1] = th;
         cachedScale = scale;
         markPaintDirty();
-        if (w == 0 || h == 0)
+        if (tw == 0 || th == 0)
         {
             surface.reset();
             if (tex)
@@ -70,23 +102,23 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
             renderTarget.reset();
             return;
         }
-        // One pixel more than the size leaves room for the sub-pixel offset.
-        const int tw = int(std::ceil(float(w) * scale + 1)), th = int(std::ceil(float(h) * scale + 1));
         if (tex)
             tex->markForRelease();
+        // Within the largest texture the context allows: past it the layer keeps its top left part.
         tex = std::make_shared<TKQTexture>(tw, th);
         texture = tex;
         context.addObject(tex);
         if (target)
         {
-            target->size[0] = float(tw);
-            target->size[1] = float(th);
+            target->size[0] = float(tex->width);
+            target->size[1] = float(tex->height);
             target->allocateTexture();
         }
         // Aligned to the vector backend; a failed allocation throws std::bad_alloc out of the frame.
-        pixels.allocateArray(uint32_t(tw) * uint32_t(th) * 4);
-        surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(tw, th, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
-                                              pixels.data(), size_t(tw) * 4);
+        pixels.allocateArray(uint32_t(tex->width) * uint32_t(tex->height) * 4);
+        surface = SkSurface::MakeRasterDirect(
+            SkImageInfo::Make(tex->width, tex->height, kRGBA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(),
+            size_t(tex->width) * 4);
         if (!surface || surface->getCanvas() == nullptr)
             return;
         created = true;
@@ -123,8 +155,8 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
     const bool clipChanged = !cachedClip.isValid() || cachedClip.value() != clip;
     if (clipChanged)
         cachedClip = clip;
-    // The UI scale is already in the editor coordinates.
-    const Point<float> p = editorPosition * context.displayScale;
+    // The UI scale is already in the editor coordinates; the layer starts at the visible part.
+    const Point<float> p = editorPosition * context.displayScale + clip.getPosition() * scale;
     if (pixelPosition.isValid() && pixelPosition.value() == p)
     {
         if (wasDirty || clipChanged)
@@ -185,6 +217,7 @@ void TKQSkiaComponent::Scaffold::repaintLayer(bool wholeLayer)
         canvas->resetMatrix();
         canvas->translate(fraction.x, fraction.y);
         canvas->scale(cachedScale, cachedScale);
+        canvas->translate(-cachedClip.value().getX(), -cachedClip.value().getY());
     }
     stillFrames = 0;
     paintedBy = current.get();

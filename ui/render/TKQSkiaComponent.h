@@ -88,6 +88,7 @@ public:
         int32_t focusState = 0;
         Rectangle<int> bounds;
         Point<float> editorPosition;
+        // The component's visible part (points): the layer's pixels and texture cover only this.
         Rectangle<float> clip;
         std::vector<TKQRenderNode> children;
         QVNArray<char> pixels;
@@ -95,6 +96,7 @@ public:
         QVNArray<char> savedPixels;
         TKQLayerPartCache keptParts;
         sk_sp<SkSurface> surface;
+        // The texture size the visible part asked for (pixels; the texture may be smaller, see TKQTexture).
         int32_t cachedSize[2] { 0, 0 };
         float cachedAlpha = 1.0f;
         float cachedScale = 1.0f;
@@ -130,6 +132,9 @@ public:
         };
 
         void updateLayer(TKQRenderContext& context);
+        // Drops the pixels and GPU objects of this layer and the layers below it; the next frame that
+        // shows it makes and paints them again.
+        void releaseLayer();
         // wholeLayer: the layer's pixels are new or no longer fit the painter's last paint.
         void repaintLayer(bool wholeLayer);
         // The pixels the painter says may have changed since its last paint, when the layer can keep the

@@ -2,9 +2,27 @@
 #include "ui/render/TKQGLBindingSaver.h"
 #include "ui/render/TKQRenderTiming.h"
 
+#include <algorithm>
+
 using namespace juce::gl;
 
-TKQTexture::TKQTexture(int w, int h) : width(w), height(h), drawWidth(float(w)), drawHeight(float(h))
+namespace
+{
+// A larger size fails in the driver and leaves a texture without storage, which samples as opaque black.
+int32_t withinLimits(int size) { return std::clamp(int32_t(size), int32_t(1), TKQTexture::maximumSize()); }
+}
+
+int32_t TKQTexture::maximumSize()
+{
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    // Every OpenGL 3 context allows 1024; a failed query gives that.
+    return std::max(int32_t(largest), int32_t(1024));
+}
+
+TKQTexture::TKQTexture(int w, int h)
+    : width(withinLimits(w)), height(withinLimits(h)), drawWidth(float(width)), drawHeight(float(height))
 {
     TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
     TKQGLBindingSaver saver { GL_TEXTURE_BINDING_2D };

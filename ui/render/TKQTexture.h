@@ -10,8 +10,13 @@
 class TKQTexture : public TKQGPUReleasable
 {
 public:
-    // Creates the texture (linear filtering, clamped edges) with undefined contents.
+    // Creates the texture (linear filtering, clamped edges) with undefined contents, of the size asked
+    // for within 1 and the context's largest: width and height say what it got, and the pixels handed to
+    // it have rows of that width.
     TKQTexture(int width, int height);
+
+    // The current context's GL_MAX_TEXTURE_SIZE.
+    static int32_t maximumSize();
 
     // Replaces the whole image with premultiplied B,G,R,A rows of width x 4 bytes, top row first, and
     // places the texture at (x, y) pixels.

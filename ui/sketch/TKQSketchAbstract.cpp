@@ -188,11 +188,13 @@ void TKQSketchAbstract::createBackingCanvas(QVNSketch& element)
     canvas.pixelExtent[0] = r.width * s + fracX;
     canvas.pixelExtent[1] = r.height * s + fracY;
 
-    const int width = static_cast<int>(std::ceil(canvas.pixelExtent[0]));
-    const int height = static_cast<int>(std::ceil(canvas.pixelExtent[1]));
-    if (width <= 0 || height <= 0)
+    if (std::ceil(canvas.pixelExtent[0]) <= 0 || std::ceil(canvas.pixelExtent[1]) <= 0)
         return;
-    canvas.texture = std::make_shared<TKQTexture>(width, height);
+    canvas.texture = std::make_shared<TKQTexture>(static_cast<int>(std::ceil(canvas.pixelExtent[0])),
+                                                  static_cast<int>(std::ceil(canvas.pixelExtent[1])));
+    // Never larger than the context allows: a bigger sketch shows its top left part.
+    const int width = canvas.texture->width;
+    const int height = canvas.texture->height;
     // Where the texture is composited on the target (its texels start at 0).
     canvas.texture->offset[0] = canvas.pixelPosition[0];
     canvas.texture->offset[1] = canvas.pixelPosition[1];

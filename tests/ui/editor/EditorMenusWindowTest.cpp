@@ -1,6 +1,7 @@
 // The window's menus on a display (run under Xvfb by CTest; skipped without a display unless
 // QVN_REQUIRE_DISPLAY is set): a right-click menu opens over the window and its close clears the menu
-// state, and the settings and the diagnostics report go through the clipboard.
+// state, the preset browser's keys work again after its gear menu, and the settings and the diagnostics
+// report go through the clipboard.
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "e2e/BareXServer.h"
@@ -169,4 +170,44 @@ TEST_F(EditorMenusWindow, ClosingTheWindowWithItsMenuOpenClosesTheMenuAtOnce)
         EXPECT_FALSE(desktop.getComponent(i)->isVisible()) << "a menu window is still on screen";
     // The messages the dismissal posted (the menu's result among them) run with the window gone.
     EXPECT_TRUE(waitUntil([&] { return desktop.getNumComponents() == 0; }));
+}
+
+// Pressing the gear gives the keyboard focus to the window, as every button that takes none does; once its
+// menu is closed with Escape, the browser's keys work again: n asks for the Save form, no row clicked.
+TEST_F(EditorMenusWindow, TheBrowsersKeysWorkAgainAfterTheGearMenuIsClosedWithEscape)
+{
+    // A user preset for the gear's menu to be about; opening the browser reads the file.
+    const auto presets = home.folder / "home" / "Music" / "Quorvane";
+    std::filesystem::create_directories(presets);
+    juce::File(juce::String((presets / "QvnUserPresets.json").string()))
+        .replaceWithText(R"({"TS3X": {"favorite": "u-1", "sections": [{"section": "User", "presets": [
+            {"name": "Mine", "uuid": "u-1", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}}]}]}})");
+    // Without a window manager the window has the X focus only once it asked for it.
+    ASSERT_TRUE(waitUntil([&] {
+        editor->grabKeyboardFocus();
+        return editor->getPeer()->isFocused();
+    }));
+    editor->setModalState(TKQAudioProcessorEditor::PresetBrowser, true, {});
+    TKQPresetView& view = *editor->presetView;
+    ASSERT_TRUE(waitUntil([&] { return view.getPresetList() != nullptr && view.getPresetList()->hasKeyboardFocus(true); }))
+        << "the rebuilt list takes the focus";
+
+    juce::ComponentPeer& peer = *editor->getPeer();
+    TKQTextButton& gear = *view.getButtons()[1].button;
+    const auto at = editor->getLocalPoint(&gear, gear.getLocalBounds().getCentre()).toFloat();
+    const auto mouse = [&](juce::ModifierKeys buttons) {
+        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                              juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    mouse(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    mouse(juce::ModifierKeys());
+    ASSERT_TRUE(waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }))
+        << "the gear opens the preset menu";
+
+    // X hands the keys to the window; JUCE passes them on to the open menu.
+    peer.handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(waitUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0 && !editor->isPopupMenuOpen(); }));
+    EXPECT_TRUE(view.getPresetList()->hasKeyboardFocus(true));
+    EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('n', 0, 'n')));
+    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::PresetForm) << "n opened the Save form";
 }

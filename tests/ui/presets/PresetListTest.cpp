@@ -82,6 +82,28 @@ TEST_F(PresetList, RowHeightIsTheTextHeightPlusThreeAndGrowsWhenItWraps)
     EXPECT_EQ(wrapped.heightForWidth(1000), single);
 }
 
+// A name of one word wider than the row wraps between characters like any long text: the row grows by
+// the lines and no line is wider than the text width (the row less the scroll bar and the star column).
+TEST_F(PresetList, AOneWordNameWiderThanTheRowWrapsWithinIt)
+{
+    start();
+    TKQPresetElement plain(controller, recordNamed("Mine", ""), 0);
+    const std::string word(120, 'W');
+    TKQPresetElement longWord(controller, recordNamed(word.c_str(), ""), 1);
+    TKQPresetElement longWordNoted(controller, recordNamed(word.c_str(), "with a note"), 2);
+
+    const int single = plain.heightForWidth(391);
+    for (TKQPresetElement* row : { &longWord, &longWordNoted })
+    {
+        const int height = row->heightForWidth(391);
+        EXPECT_GE(height - 3, 4 * (single - 3) - 1) << "120 W lay out on several lines";
+        const auto paragraph = row->getPainter()->paragraph.load();
+        ASSERT_NE(paragraph, nullptr);
+        ASSERT_NE(paragraph->laidOut(), nullptr);
+        EXPECT_LE(paragraph->laidOut()->getLongestLine(), 391.0f - 8.0f - TKQPresetElement::textLeft + 0.01f);
+    }
+}
+
 // User sections come first; an open section is 20 + its rows + 2 high, a closed one 21, an open one
 // without rows 22; the sections are stacked and the list is their sum.
 TEST_F(PresetList, SectionsAreStackedUserFirstWithTheirHeights)

@@ -2,6 +2,8 @@
 #include "PointerEvents.h"
 
 #include "ui/presets/TKQPresetView.h"
+#include "ui/render/TKQLookAndFeel.h"
+#include "ui/render/TKQPopupMenuItems.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +42,16 @@ protected:
     Requests requests;
 };
 
-// (item id, text) of a menu, the header as id 0.
+// (item id, text) of a menu, the header (our own, which wraps its title) as id -1.
 std::vector<std::pair<int, std::string>> itemsOf(const juce::PopupMenu& menu)
 {
     std::vector<std::pair<int, std::string>> items;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        items.emplace_back(it.getItem().itemID, it.getItem().text.toStdString());
+    {
+        const auto& item = it.getItem();
+        const bool header = dynamic_cast<TKQPopupMenu::Header*>(item.customComponent.get()) != nullptr;
+        items.emplace_back(header ? -1 : item.itemID, item.text.toStdString());
+    }
     return items;
 }
 
@@ -137,11 +143,11 @@ TEST_F(PresetView, PresetMenuOffersItemsBySourceAndActsOnTheChoice)
     openView();
     using Items = std::vector<std::pair<int, std::string>>;
     EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("f-2"))),
-              Items({ { 0, "\xe2\x80\x9c"
+              Items({ { -1, "\xe2\x80\x9c"
                            "16 Bit\xe2\x80\x9d" },
                       { 1, "Make Default" } }));
     EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("u-1"))),
-              Items({ { 0, "\xe2\x80\x9cMine\xe2\x80\x9d" }, { 1, "Make Default" }, { 2, "Edit" }, { 3, "Update" }, { 4, "Delete" } }));
+              Items({ { -1, "\xe2\x80\x9cMine\xe2\x80\x9d" }, { 1, "Make Default" }, { 2, "Edit" }, { 3, "Update" }, { 4, "Delete" } }));
 
     TKQPresetView::presetMenuFinished(0, view.get(), "u-1");
     TKQPresetView::presetMenuFinished(3, view.get(), "u-1");
@@ -151,6 +157,35 @@ TEST_F(PresetView, PresetMenuOffersItemsBySourceAndActsOnTheChoice)
     EXPECT_EQ(requests.menuStates, std::vector<bool>({ false, false, false, false }));
     EXPECT_EQ(requests.forms, std::vector<TKQModalSettings>({ form(1, "u-1"), form(3, "u-3") }));
     EXPECT_EQ(controller->defaultPresetIndex, indexOf("u-3"));
+}
+
+// The menu's title is our own header: a name of one long word wraps onto more lines instead of making
+// the menu as wide as the word (the text is laid out for 300 points, the item adds 34).
+TEST_F(PresetView, AOneWordNameWrapsInTheMenuTitleWithinASaneWidth)
+{
+    const std::string word(90, 'W');
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "Mine", "uuid": "u-1", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}},
+        {"name": ")" + word + R"(", "uuid": "u-2", "values": {"0": 1, "1": 3, "2": 1, "3": 1, "4": 1}}]}]}})");
+    openView();
+    const auto titleSize = [&](const char* uuid) {
+        const juce::PopupMenu menu = view->buildPresetMenu(indexOf(uuid));
+        juce::PopupMenu::MenuItemIterator it(menu);
+        EXPECT_TRUE(it.next());
+        auto* header = dynamic_cast<TKQPopupMenu::Header*>(it.getItem().customComponent.get());
+        juce::Point<int> size;
+        if (header == nullptr)
+            return size;
+        header->setLookAndFeel(juce::TKQLookAndFeel::getSharedInstance().get());
+        header->getIdealSize(size.x, size.y);
+        header->setLookAndFeel(nullptr);
+        return size;
+    };
+    const juce::Point<int> shortTitle = titleSize("u-1");
+    const juce::Point<int> longTitle = titleSize("u-2");
+    EXPECT_LE(longTitle.x, 334);
+    EXPECT_GT(longTitle.x, shortTitle.x);
+    EXPECT_GE(longTitle.y - 7, 3 * (shortTitle.y - 7) - 1) << "90 W wrap onto several lines";
 }
 
 // What needs a missing preset does nothing: a menu for an unknown uuid, the gear without a current

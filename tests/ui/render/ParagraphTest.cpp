@@ -73,6 +73,46 @@ TEST(Paragraph, WrapsAtBreakOpportunitiesWithinTheWidth)
     EXPECT_FLOAT_EQ(p->getLongestLine(), p->getMaxIntrinsicWidth());
 }
 
+// A word wider than the width is broken between characters: every line but the last is filled as far
+// as it fits, no line is wider than the width, and the text after the word goes on normally.
+TEST(Paragraph, AWordWiderThanTheLineBreaksBetweenCharacters)
+{
+    const std::string word = "Supercalifragilisticexpialidocious\u00e9\u0301Requantisation";
+    const std::string text = "Go " + word + " now and then";
+    auto p = build(text, 12);
+    p->layout(60);
+    ASSERT_GT(p->lineNumber(), 3u);
+    EXPECT_LE(p->getLongestLine(), 60.001f);
+    std::string joined;
+    for (size_t i = 0; i < p->lineNumber(); ++i)
+        joined += p->lineText(i);
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(p->lineText(0), "Go ") << "the word starts a line of its own";
+    // A line ending inside the word (no space in it) would overflow with the next line's first character.
+    for (size_t i = 1; i + 1 < p->lineNumber(); ++i)
+    {
+        const std::string line = p->lineText(i), next = p->lineText(i + 1);
+        if (line.find(' ') != std::string::npos)
+            continue;
+        // The next line's first character with the accent that belongs to it.
+        size_t lead = (static_cast<unsigned char>(next[0]) & 0x80) == 0 ? 1 : 2;
+        if (next.compare(lead, 2, "\u0301") == 0)
+            lead += 2;
+        auto longer = build(line + next.substr(0, lead), 12);
+        longer->layout(100000);
+        EXPECT_GT(longer->getLongestLine(), 60.0f) << line;
+    }
+    // A combining accent stays with its letter.
+    for (size_t i = 0; i < p->lineNumber(); ++i)
+        EXPECT_NE(p->lineText(i).rfind("\u0301", 0), 0u) << "line " << i << " starts with a combining mark";
+
+    // One character wider than the width still takes a line, one character to a line.
+    auto narrow = build("WWW", 40);
+    narrow->layout(5);
+    ASSERT_EQ(narrow->lineNumber(), 3u);
+    EXPECT_EQ(narrow->lineText(1), "W");
+}
+
 TEST(Paragraph, HardBreaksStartLinesAndEmptyLinesKeepTheirHeight)
 {
     auto p = build("A\n\nB\n", 10);

@@ -352,3 +352,135 @@ TEST_F(RenderTree, AValueChangeCompositesOnlyAroundItsLayer)
     EXPECT_EQ(at(60, 40), marker) << "far from it";
     EXPECT_EQ(at(2, 50), marker) << "far from it";
 }
+
+namespace
+{
+constexpr int bandHeight = 10;
+constexpr SkColor bandColours[3] = { 0xFFD03030, 0xFF30A050, 0xFF3060D0 };
+
+// A list far taller than the largest texture, seen through a 40-point window over a banner, as the
+// preset browser's list is: bands of bandHeight points cycling through three colours.
+struct TallList
+{
+    explicit TallList(int height)
+    {
+        window.setBounds(0, 0, 80, 60);
+        // Added first: a layer drawn over it by mistake would hide it.
+        banner.setBounds(0, 0, 80, 60);
+        view.setBounds(0, 0, 80, 40);
+        list.setBounds(0, 0, 80, height);
+        window.addAndMakeVisible(banner);
+        window.addAndMakeVisible(view);
+        view.addAndMakeVisible(list);
+        banner.setPainter(std::make_shared<FunctionPainter>([](SkCanvas* c) { c->drawRect(SkRect::MakeWH(80, 60), aa(0xFF808080)); }));
+        list.setPainter(std::make_shared<FunctionPainter>([height](SkCanvas* c) {
+            for (int band = 0; band < height / bandHeight; ++band)
+                c->drawRect(SkRect::MakeXYWH(0, float(band * bandHeight), 80, bandHeight), aa(bandColours[band % 3]));
+        }));
+    }
+
+    void scrollTo(int top) { list.setTopLeftPosition(0, -top); }
+
+    juce::Component window;
+    juce::TKQSkiaComponent banner;
+    juce::Component view;
+    juce::TKQSkiaComponent list;
+};
+
+// What the screen should show at row y (window points, inside the view) with the list scrolled to top.
+uint32_t expectedBand(int top, int y) { return bandColours[((top + y) / bandHeight) % 3]; }
+}
+
+TEST_F(RenderTree, AListTallerThanTheLargestTextureDrawsWhatTheWindowShowsAndLeavesTheRestAlone)
+{
+    using namespace juce::gl;
+    const int largest = TKQTexture::maximumSize();
+    const int height = (2 * largest / bandHeight + 7) * bandHeight;
+    TallList layers(height);
+    const int end = height - 40;
+    for (const int top : { 0, largest - 13, end / 2 + 5, end })
+    {
+        layers.scrollTo(top);
+        frame(layers.window);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "scrolled to " << top;
+        const auto texture = layers.list.scaffold->texture.lock();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->height, 41) << "the layer holds the part in view, and a pixel for the sub-pixel offset";
+        const auto pixels = screenPixels();
+        for (int y = 0; y < screenHeight; ++y)
+        {
+            // Rows on a band's edge may blend two colours.
+            if (y < 40 && ((top + y) % bandHeight == 0 || (top + y) % bandHeight == bandHeight - 1))
+                continue;
+            const uint32_t wanted = y < 40 ? expectedBand(top, y) : 0xFF808080u;
+            for (const int x : { 1, 40, 78 })
+                ASSERT_EQ(pixels[size_t(y * screenWidth + x)], wanted)
+                    << "scrolled to " << top << ", at (" << x << ", " << y << ")" << (y < 40 ? " in the list" : " in the banner");
+        }
+    }
+}
+
+TEST_F(RenderTree, ATextureLargerThanTheContextAllowsIsClampedWithoutAnOpenGLError)
+{
+    using namespace juce::gl;
+    const int largest = TKQTexture::maximumSize();
+    TKQTexture texture(largest + 50, 3);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(texture.width, largest);
+    EXPECT_EQ(texture.height, 3);
+    texture.release();
+
+    // A layer wholly in view and still too large keeps its top left part.
+    juce::Component window;
+    juce::TKQSkiaComponent layer;
+    window.setBounds(0, 0, 4, largest + 50);
+    layer.setBounds(0, 0, 4, largest + 50);
+    window.addAndMakeVisible(layer);
+    layer.setPainter(std::make_shared<FunctionPainter>([largest](SkCanvas* c) {
+        c->drawRect(SkRect::MakeWH(4, float(largest + 50)), aa(0xFF30A050));
+    }));
+    frame(window);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const auto shown = layer.scaffold->texture.lock();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->height, largest);
+    EXPECT_EQ(screenPixels()[size_t(10 * screenWidth + 2)], 0xFF30A050u);
+}
+
+// A layer scrolled out of view, or hidden, gives back its pixels and texture, and is made again when it shows.
+TEST_F(RenderTree, ALayerThatLeavesTheFrameGivesBackItsMemoryUntilItShowsAgain)
+{
+    juce::Component window;
+    juce::Component view;
+    juce::TKQSkiaComponent list, row;
+    window.setBounds(0, 0, 80, 60);
+    view.setBounds(0, 0, 80, 60);
+    list.setBounds(0, 0, 80, 200);
+    row.setBounds(0, 10, 80, 20);
+    window.addAndMakeVisible(view);
+    view.addAndMakeVisible(list);
+    list.addAndMakeVisible(row);
+    auto rowPainter = std::make_shared<FunctionPainter>([](SkCanvas* c) { c->drawRect(SkRect::MakeWH(80, 20), aa(0xFFD03030)); });
+    row.setPainter(rowPainter);
+    frame(window);
+    const std::weak_ptr<TKQTexture> first = row.scaffold->texture;
+    ASSERT_FALSE(first.expired());
+
+    list.setTopLeftPosition(0, -100);
+    frame(window);
+    EXPECT_TRUE(first.expired()) << "released at the end of the frame it left";
+    EXPECT_EQ(row.scaffold->pixels.size(), 0u);
+
+    list.setTopLeftPosition(0, 0);
+    frame(window);
+    EXPECT_NE(row.scaffold->texture.lock(), nullptr);
+    EXPECT_EQ(rowPainter->paints, 2);
+    EXPECT_EQ(screenPixels()[size_t(20 * screenWidth + 40)], 0xFFD03030u);
+
+    row.setVisible(false);
+    frame(window);
+    EXPECT_EQ(row.scaffold->texture.lock(), nullptr);
+    row.setVisible(true);
+    frame(window);
+    EXPECT_EQ(screenPixels()[size_t(20 * screenWidth + 40)], 0xFFD03030u);
+}

@@ -339,9 +339,21 @@ void Paragraph::layout(SkScalar width)
                 }
                 else
                 {
-                    // A word wider than the line keeps a line of its own.
-                    lines.push_back(makeLine(p, start, b, visibleEnd(start, b)));
-                    start = b;
+                    // A word wider than the line is broken between characters, as many on each line as
+                    // fit (one at least); its last part begins the next line like a word of its own.
+                    size_t taken = start;
+                    for (size_t c : breakOffsets(text, start, b, UBRK_CHARACTER))
+                    {
+                        if (c <= start)
+                            continue;
+                        if (taken > start && piece.width(start, visibleEnd(start, c)) > width + fitSlack)
+                        {
+                            lines.push_back(makeLine(p, start, taken, visibleEnd(start, taken)));
+                            start = taken;
+                        }
+                        taken = c;
+                    }
+                    candidate = b;
                 }
             }
             if (start < piece.end)
