@@ -290,7 +290,8 @@ TEST_F(Toolbar, AThemeChangeRestylesTheSameButtonsAndRedrawsTheName)
     std::vector<juce::Component*> before;
     for (auto* child : main->getChildren())
         before.push_back(child);
-    const auto* nameBefore = shownContent(button(*main, 7));
+    // Held, so the restyled content cannot be allocated where the old one was.
+    const auto nameBefore = button(*main, 7).getPainter()->content.load();
     const uint32_t lightText = textColour(button(*main, 6));
 
     lookAndFeel->setDarkMode(1);
@@ -303,7 +304,7 @@ TEST_F(Toolbar, AThemeChangeRestylesTheSameButtonsAndRedrawsTheName)
     EXPECT_EQ(main->buttons.size(), 8u);
     EXPECT_NE(textColour(button(*main, 6)), lightText);
     EXPECT_EQ(textColour(button(*main, 6)), lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::primaryTextColourId));
-    EXPECT_NE(shownContent(button(*main, 7)), nameBefore);
+    EXPECT_NE(shownContent(button(*main, 7)), nameBefore.get());
     EXPECT_EQ(button(*main, 11).getCurrentState(), 0u) << "A stays the active slot";
 }
 
