@@ -155,37 +155,38 @@ TEST_F(Toolbar, PresetNameIsDrawnOncePerChangeAndSlantedOnlyAfterTheDelay)
     EXPECT_FALSE(main->nameShown);
 
     main->setPresetName("Mastering", false);
-    const auto* drawn = shownContent(name);
+    // Held, so a new drawing cannot be allocated where this one was.
+    auto drawn = name.getPainter()->content.load();
     ASSERT_NE(drawn, nullptr);
     ASSERT_NE(drawn->paragraph, nullptr);
     EXPECT_EQ(drawn->paragraph->text(), "Mastering");
 
     main->setPresetName("Mastering", false);
     main->setPresetName("Mastering", true);
-    EXPECT_EQ(shownContent(name), drawn) << "an unchanged name draws nothing";
+    EXPECT_EQ(shownContent(name), drawn.get()) << "an unchanged name draws nothing";
 
     // true, false, true within the delay: one wait, the upright name at once (still the one drawn), no
     // second wait.
     main->setModified(true);
     EXPECT_GT(main->refreshTimer.getTimerInterval(), 0);
-    EXPECT_EQ(shownContent(name), drawn);
+    EXPECT_EQ(shownContent(name), drawn.get());
     main->setModified(false);
-    EXPECT_EQ(shownContent(name), drawn);
+    EXPECT_EQ(shownContent(name), drawn.get());
     EXPECT_FALSE(main->shownModified);
     main->setModified(true);
     EXPECT_EQ(main->refreshTimer.getTimerInterval(), TKQMainToolbar::modifiedNameDelayMs);
-    EXPECT_EQ(shownContent(name), drawn);
+    EXPECT_EQ(shownContent(name), drawn.get());
     main->refreshTimer.timerCallback(); // the first wait ends
     EXPECT_TRUE(main->shownModified);
-    EXPECT_NE(shownContent(name), drawn);
+    EXPECT_NE(shownContent(name), drawn.get());
     EXPECT_LE(main->refreshTimer.getTimerInterval(), 0);
 
     // Three times true in a row: drawn once.
-    drawn = shownContent(name);
+    drawn = name.getPainter()->content.load();
     main->setModified(true);
     main->setModified(true);
     EXPECT_LE(main->refreshTimer.getTimerInterval(), 0);
-    EXPECT_EQ(shownContent(name), drawn);
+    EXPECT_EQ(shownContent(name), drawn.get());
 }
 
 TEST_F(Toolbar, AModifiedFlagSetBeforeTheFirstNameIsDrawnWithItAtOnce)
@@ -290,7 +291,8 @@ TEST_F(Toolbar, AThemeChangeRestylesTheSameButtonsAndRedrawsTheName)
     std::vector<juce::Component*> before;
     for (auto* child : main->getChildren())
         before.push_back(child);
-    const auto* nameBefore = shownContent(button(*main, 7));
+    // Held, so the restyled content cannot be allocated where the old one was.
+    const auto nameBefore = button(*main, 7).getPainter()->content.load();
     const uint32_t lightText = textColour(button(*main, 6));
 
     lookAndFeel->setDarkMode(1);
@@ -303,7 +305,7 @@ TEST_F(Toolbar, AThemeChangeRestylesTheSameButtonsAndRedrawsTheName)
     EXPECT_EQ(main->buttons.size(), 8u);
     EXPECT_NE(textColour(button(*main, 6)), lightText);
     EXPECT_EQ(textColour(button(*main, 6)), lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::primaryTextColourId));
-    EXPECT_NE(shownContent(button(*main, 7)), nameBefore);
+    EXPECT_NE(shownContent(button(*main, 7)), nameBefore.get());
     EXPECT_EQ(button(*main, 11).getCurrentState(), 0u) << "A stays the active slot";
 }
 
