@@ -296,7 +296,8 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
         const bool written = presets.savePreset("Fuzz Save", "", "", "u-fuzz", values);
         const std::string after = readBytes(file);
         bool ok = true;
-        if (!parsesAsObject(damaged) && after != damaged)
+        // An empty file holds nothing to lose: a save may write it.
+        if (!damaged.empty() && !parsesAsObject(damaged) && after != damaged)
         {
             ok = false;
             why = "a rejected file was written over";
