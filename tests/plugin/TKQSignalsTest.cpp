@@ -148,7 +148,12 @@ TEST(TKQSignals, ALongLivedReceiverKeepsNothingOfSignalsThatDied)
 // Many receivers on one signal, destroyed in every order: each disconnects its own slot and no other.
 TEST(TKQSignals, ManyReceiversDestroyedInAnyOrderLeaveTheOthersConnected)
 {
-    enum class Order { first, last, alternate };
+    enum class Order
+    {
+        first,
+        last,
+        alternate
+    };
     for (const Order order : { Order::first, Order::last, Order::alternate })
     {
         Log log;
@@ -162,7 +167,8 @@ TEST(TKQSignals, ManyReceiversDestroyedInAnyOrderLeaveTheOthersConnected)
         Log expected;
         for (int i = 0; i < 100; ++i)
         {
-            const bool destroy = order == Order::first ? i < 60 : order == Order::last ? i >= 40 : i % 2 == 0;
+            const bool destroy = order == Order::first ? i < 60 : order == Order::last ? i >= 40
+                                                                                       : i % 2 == 0;
             if (destroy)
                 receivers[size_t(i)].reset();
             else
