@@ -287,14 +287,14 @@ TEST_F(EditorOnScreen, TheBrowserGoesQuietAgainAfterASave)
     std::filesystem::create_directories(home / "Music" / "Quorvane");
     std::ofstream(home / "Music" / "Quorvane" / "QvnUserPresets.json") << library;
 
-    ASSERT_TRUE(waitLong([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
     const auto quietFor = [this](std::chrono::milliseconds span) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         return now - std::chrono::nanoseconds(editor->lastRenderStart.load()) > span;
     };
     editor->showModal(TKQAudioProcessorEditor::PresetBrowser, {});
-    ASSERT_TRUE(waitLong([this] { return editor->presetView->getPresetList() != nullptr; })) << "no list";
-    ASSERT_TRUE(waitLong([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on in the browser";
+    ASSERT_TRUE(waitUntil([this] { return editor->presetView->getPresetList() != nullptr; })) << "no list";
+    ASSERT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on in the browser";
 
     TKQModalSettings save;
     save.closable = true;
@@ -308,7 +308,7 @@ TEST_F(EditorOnScreen, TheBrowserGoesQuietAgainAfterASave)
     const auto& presets = processor->presetController->presets;
     ASSERT_TRUE(std::any_of(presets.begin(), presets.end(), [](const auto& preset) { return preset.name == "Quiet"; }));
 
-    EXPECT_TRUE(waitLong([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on after the save";
+    EXPECT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on after the save";
 }
 
 // JUCE's tooltip window asks X where the pointer is many times a second: it is there only while the
