@@ -9,6 +9,7 @@
 #include "product/ProductDefinition.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -109,13 +110,14 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
 
 void TKQPresetController::keepExpandedStates(const std::vector<TKPresetSection>& previousSections)
 {
+    // By title, the first section of each title as before; a library of many small sections stays linear.
+    std::unordered_map<juce::String, bool> expandedByTitle;
+    expandedByTitle.reserve(previousSections.size());
+    for (const auto& previous : previousSections)
+        expandedByTitle.emplace(previous.title, previous.expanded);
     for (auto& section : sections)
-    {
-        const auto old = std::find_if(previousSections.begin(), previousSections.end(),
-                                      [&](const TKPresetSection& previous) { return previous.title == section.title; });
-        if (old != previousSections.end())
-            section.expanded = old->expanded;
-    }
+        if (const auto old = expandedByTitle.find(section.title); old != expandedByTitle.end())
+            section.expanded = old->second;
 }
 
 uint32_t TKQPresetController::chooseDefaultPreset(const std::vector<juce::String>& favourites) const

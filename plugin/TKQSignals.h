@@ -184,24 +184,25 @@ class Connection<void(Args...), Collector> final : public ConnectionBase
 public:
     using Node = typename ProtoSignal<void(Args...), Collector>::Node;
 
-    Connection(Node** ringHolderToUse, Node* nodeToUse) : ringHolder(ringHolderToUse), node(nodeToUse) {}
-    ~Connection() override { disconnect(); }
+    // Holds a reference on the node, so that disconnecting finds it without walking the ring.
+    Connection(Node** ringHolderToUse, Node* nodeToUse) : ringHolder(ringHolderToUse), node(nodeToUse)
+    {
+        node->addReference();
+    }
+
+    ~Connection() override
+    {
+        disconnect();
+        node->releaseReference();
+    }
 
     void disconnect() override
     {
         if (ringHolder == nullptr)
             return;
-        if (Node* const head = *ringHolder)
-        {
-            for (Node* n = head->next; n != head; n = n->next)
-            {
-                if (n == node)
-                {
-                    n->unlink();
-                    break;
-                }
-            }
-        }
+        // Only the signal's destructor unlinks nodes besides this, after its connections are gone.
+        if (*ringHolder != nullptr && node->linked)
+            node->unlink();
         ringHolder = nullptr;
     }
 
@@ -211,6 +212,20 @@ private:
     Node** ringHolder;
     Node* node;
 };
+
+// Appends to a list of records and drops those found dead once the list has doubled since it was last
+// swept: appending costs O(1) amortised, and the dead records kept never outnumber the live ones by
+// more than a few.
+template <typename Record, typename IsDead>
+void appendSweepingDead(std::vector<Record>& records, size_t& sweepAt, Record record, IsDead isDead)
+{
+    if (records.size() >= sweepAt)
+    {
+        records.erase(std::remove_if(records.begin(), records.end(), isDead), records.end());
+        sweepAt = std::max<size_t>(16, 2 * records.size());
+    }
+    records.push_back(std::move(record));
+}
 } // namespace Lib
 
 // Base of every receiver: destroying it disconnects all its slots from the signals still alive.
@@ -232,7 +247,18 @@ private:
     template <typename Sig, typename Collector>
     friend class Signal;
 
+    // Records of connections that ended (their signal died or disconnected them) are dropped as the
+    // list grows: a long-lived receiver connected to one short-lived signal after another.
+    void addConnection(std::weak_ptr<Lib::ConnectionBase> connection)
+    {
+        Lib::appendSweepingDead(connections, sweepConnectionsAt, std::move(connection), [](const auto& weak) {
+            const auto connection = weak.lock();
+            return connection == nullptr || !connection->isConnected();
+        });
+    }
+
     std::vector<std::weak_ptr<Lib::ConnectionBase>> connections;
+    size_t sweepConnectionsAt = 0;
 };
 
 template <typename Sig, typename Collector = Lib::CollectorDefault<void>>
@@ -289,16 +315,16 @@ private:
     void addSlot(Bound&& bound, Trackable* receiver)
     {
         auto* node = this->appendNode(std::function<void(Args...)>(std::forward<Bound>(bound)));
-        auto connection = std::make_shared<Lib::Connection<void(Args...), Collector>>(&this->ringHead, node);
-        // Records of receivers that died since: a long-lived signal connected to by one short-lived receiver
-        // after another would otherwise keep one record per receiver.
-        ownedConnections.erase(std::remove_if(ownedConnections.begin(), ownedConnections.end(),
-                                              [](const auto& owned) { return !owned->isConnected(); }),
-                               ownedConnections.end());
-        receiver->connections.push_back(connection);
-        ownedConnections.push_back(std::move(connection));
+        std::shared_ptr<Lib::ConnectionBase> connection =
+            std::make_shared<Lib::Connection<void(Args...), Collector>>(&this->ringHead, node);
+        receiver->addConnection(connection);
+        // Records of receivers that died: a long-lived signal connected to by one short-lived receiver after
+        // another would otherwise keep one record per receiver.
+        Lib::appendSweepingDead(ownedConnections, sweepOwnedAt, std::move(connection),
+                                [](const auto& owned) { return !owned->isConnected(); });
     }
 
     std::vector<std::shared_ptr<Lib::ConnectionBase>> ownedConnections;
+    size_t sweepOwnedAt = 0;
 };
 } // namespace TKQSignals

@@ -119,6 +119,66 @@ TEST(TKQSignals, ALongLivedSignalKeepsNothingOfReceiversThatDied)
     EXPECT_EQ(log, (Log { "S1" }));
 }
 
+// The other side: a receiver that lives as long as the editor, connected to one short-lived signal after
+// another (the rows of a list rebuilt on every reload).
+TEST(TKQSignals, ALongLivedReceiverKeepsNothingOfSignalsThatDied)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    Log log;
+    Receiver survivor(log, "S");
+    TKQSignals::Signal<void(int)> kept;
+    kept.connect(&Receiver::onValue, &survivor);
+    const auto connectToPassing = [&] {
+        TKQSignals::Signal<void(int)> passing;
+        passing.connect(&Receiver::onValue, &survivor);
+    };
+    connectToPassing();
+
+    const long long before = heapInUse();
+    for (int i = 0; i < 10000; ++i)
+        connectToPassing();
+    EXPECT_LT(heapInUse() - before, 16 * 1024);
+    kept.emit(1);
+    EXPECT_EQ(log, (Log { "S1" }));
+}
+
+// Many receivers on one signal, destroyed in every order: each disconnects its own slot and no other.
+TEST(TKQSignals, ManyReceiversDestroyedInAnyOrderLeaveTheOthersConnected)
+{
+    enum class Order
+    {
+        first,
+        last,
+        alternate
+    };
+    for (const Order order : { Order::first, Order::last, Order::alternate })
+    {
+        Log log;
+        TKQSignals::Signal<void()> signal;
+        std::vector<std::unique_ptr<Receiver>> receivers;
+        for (int i = 0; i < 100; ++i)
+        {
+            receivers.push_back(std::make_unique<Receiver>(log, std::to_string(i)));
+            signal.connect(&Receiver::onEvent, receivers.back().get());
+        }
+        Log expected;
+        for (int i = 0; i < 100; ++i)
+        {
+            const bool destroy = order == Order::first ? i < 60 : order == Order::last ? i >= 40
+                                                                                       : i % 2 == 0;
+            if (destroy)
+                receivers[size_t(i)].reset();
+            else
+                expected.push_back(std::to_string(i));
+        }
+        signal.emit();
+        EXPECT_EQ(log, expected);
+    }
+}
+
 TEST(TKQSignals, ReceiversDestroyedOrConnectedDuringEmission)
 {
     struct Case

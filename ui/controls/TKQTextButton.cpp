@@ -74,6 +74,22 @@ SkPaint strokePaint(uint32_t colour, float width)
     paint.setStrokeWidth(width);
     return paint;
 }
+// Whether some part of the component lies inside every parent's bounds, as the frame's layers are cut. A
+// component of no size counts as inside.
+bool isInsideParents(const juce::Component& component)
+{
+    juce::Rectangle<int> area = component.getLocalBounds();
+    if (area.isEmpty())
+        return true;
+    for (const juce::Component* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
+    {
+        const juce::Component& parent = *c->getParentComponent();
+        area = parent.getLocalArea(c, area).getIntersection(parent.getLocalBounds());
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 TKQTextButton::Painter::Painter()
@@ -441,6 +457,10 @@ void TKQTextButton::resized()
 
 bool TKQTextButton::updateAnimations(bool force)
 {
+    // Only a painted frame advances the animations: a button scrolled out of its viewport would ask for
+    // frames that never paint it, for ever. It waits instead; coming into view makes a frame of its own.
+    if (!force && !isInsideParents(*this))
+        return false;
     bool repaint = needsRepaint || force;
     for (const TKQAnimatedValue& animation : painter->animations)
         repaint = repaint || animation.isRunning();

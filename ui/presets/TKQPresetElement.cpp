@@ -1,6 +1,7 @@
 #include "ui/presets/TKQPresetElement.h"
 
 #include "ui/presets/TKQPresetLookups.h"
+#include "ui/presets/TKQRowText.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/sk/SkPaint.h"
 #include "ui/render/text/TKQShapedText.h"
@@ -8,10 +9,7 @@
 namespace
 {
 constexpr uint32_t outline = 0xff111111;
-const char* const separator = "\xe2\x80\x89\xe2\x80\x93\xe2\x80\x89"; // thin space, en dash, thin space
 const char* const starGlyph = "\xee\xa4\x87";                         // U+E907
-
-uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha << 24); }
 
 // Each of red, green and blue times 0.8333333, truncated; opaque.
 uint32_t accentBarColour(uint32_t colour)
@@ -70,15 +68,8 @@ int TKQPresetElement::heightForWidth(int width)
     {
         const int scrollBarWidth = getLookAndFeel().getDefaultScrollbarWidth();
         const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
-        auto paragraph = std::make_shared<TKQParagraph>();
-        paragraph->reset(false);
-        paragraph->addText(record.name.toStdString(), TKQTextStyle(0, text, 0, outline, 0, 14.0f));
-        if (record.note.isNotEmpty())
-        {
-            paragraph->addText(separator, TKQTextStyle(1, withAlpha(text, 0x40), 0, outline, 0, 14.0f));
-            paragraph->addText(record.note.toStdString(), TKQTextStyle(1, withAlpha(text, 0x80), 0, outline, 0, 14.0f));
-        }
-        paragraph->layout(static_cast<float>(width - scrollBarWidth - textLeft));
+        auto paragraph = TKQRowText::layout(TKQRowText::shapedPart(record.name), TKQRowText::shapedPart(record.note), text,
+                                            static_cast<float>(width - scrollBarWidth - textLeft));
         const auto* laidOut = paragraph->laidOut();
         layoutHeight = laidOut != nullptr ? static_cast<int32_t>(laidOut->getHeight()) : 0;
         layoutWidth = width;

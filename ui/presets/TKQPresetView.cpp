@@ -146,6 +146,10 @@ void TKQPresetView::rebuildPresetList(bool async)
         triggerAsyncUpdate();
         return;
     }
+    // Showing the view reloads and rebuilds: a list built while hidden would never be seen. A library of
+    // tens of thousands of presets costs nothing until the browser is opened.
+    if (!isVisible())
+        return;
     TKQPresetLookups::guardedEvent([this] {
         {
             const std::shared_ptr<TKQPresetComponent> earlier = presetList;

@@ -19,7 +19,9 @@
 
 // The preset browser panel: the "Presets" band with new, gear and close buttons over the scrolling
 // preset list. Turns buttons, keys and the per-preset menu into requests: close, open a preset form,
-// make a preset the default. The list is rebuilt on a later message-loop turn after every reload.
+// make a preset the default. The list is rebuilt on a later message-loop turn after every reload, only
+// while the view is shown: showing it reloads, and a hidden view keeps its last list (none before it is
+// first shown).
 // Message thread, except the painters (render thread).
 class TKQPresetView : public juce::TKQMetaComponentWithBackground, public TKQSignals::Trackable, public juce::AsyncUpdater
 {
@@ -57,7 +59,7 @@ public:
     explicit TKQPresetView(const std::shared_ptr<TKQPresetController>& controller);
     ~TKQPresetView() override;
 
-    // async: one rebuild on a later turn however often it is asked for.
+    // async: one rebuild on a later turn however often it is asked for. Nothing while hidden.
     void rebuildPresetList(bool async);
     // Scrolls the least distance that shows the whole row of the preset.
     void scrollToPreset(unsigned int index);
@@ -81,6 +83,7 @@ public:
     bool updateAnimations(bool force) override;
     void handleAsyncUpdate() override;
 
+    // Null until the view was first shown.
     const std::shared_ptr<TKQPresetComponent>& getPresetList() const { return presetList; }
     TKQViewport& getViewport() { return viewport; }
     const std::array<ToolbarButton, 3>& getButtons() const { return buttons; }

@@ -226,6 +226,39 @@ TEST_F(TextButton, SetStateRulesAndRepaintFlag)
     EXPECT_FALSE(button->updateAnimations(false));
 }
 
+// Only a painted frame ends a running animation: a button scrolled out of its parent asks for no frame
+// (one would never paint it), and asks again once it is back in view.
+TEST_F(TextButton, AButtonOutOfItsParentsViewAsksForNoFrame)
+{
+    auto button = makeButton(7, 2);
+    juce::Component viewport, content;
+    viewport.setBounds(0, 0, 100, 50);
+    content.setBounds(0, 0, 100, 400);
+    viewport.addAndMakeVisible(content);
+    content.addAndMakeVisible(*button);
+    button->setBounds(0, 300, 20, 20);
+    ASSERT_TRUE(button->getPainter()->animations[TKQTextButton::Painter::stateChangeAnimation].isRunning());
+
+    struct Case
+    {
+        int contentY;
+        bool asks;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 0, false, "below the view" },
+        { -290, true, "partly in view" },
+        { -330, false, "above the view" },
+        { -300, true, "in view" },
+    };
+    for (const Case& c : cases)
+    {
+        content.setTopLeftPosition(0, c.contentY);
+        EXPECT_EQ(button->updateAnimations(false), c.asks) << c.what;
+    }
+    EXPECT_TRUE(button->updateAnimations(true)) << "forced";
+}
+
 TEST_F(TextButton, StateDataWaitsForItsState)
 {
     auto button = makeButton(8, 2);

@@ -4,6 +4,7 @@
 // attached and the background layouts are left for JUCE to paint.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
+#include "ui/editor/TKQPresetModalKinds.h"
 #include "ui/editor/TKQUserPrefs.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 
@@ -14,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -264,6 +267,48 @@ TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
     editor->popModalState();
     EXPECT_TRUE(waitUntil([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
         << "the setting did not reach the sketch after the form closed";
+}
+
+// The browser over nothing happening renders nothing, with sections scrolled out of its view (their
+// buttons are never painted), before a save and after it (the form, the reload and the rebuilt list).
+TEST_F(EditorOnScreen, TheBrowserGoesQuietAgainAfterASave)
+{
+    // A library of a few sections, which the browser reads when it opens.
+    std::string library = R"({"TS3X": {"sections": [)";
+    for (int s = 0; s < 3; ++s)
+    {
+        library += std::string(s ? "," : "") + R"({"section": "Section )" + std::to_string(s) + R"(", "presets": [)";
+        for (int p = 0; p < 40; ++p)
+            library += std::string(p ? "," : "") + R"({"name": "Preset )" + std::to_string(s * 40 + p) + R"(", "note": "a note", "uuid": "u-)"
+                       + std::to_string(s * 40 + p) + R"(", "values": {"0": 1, "1": 2, "2": 2, "3": 1, "4": 0}})";
+        library += "]}";
+    }
+    library += "]}}";
+    std::filesystem::create_directories(home / "Music" / "Quorvane");
+    std::ofstream(home / "Music" / "Quorvane" / "QvnUserPresets.json") << library;
+
+    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    const auto quietFor = [this](std::chrono::milliseconds span) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return now - std::chrono::nanoseconds(editor->lastRenderStart.load()) > span;
+    };
+    editor->showModal(TKQAudioProcessorEditor::PresetBrowser, {});
+    ASSERT_TRUE(waitUntil([this] { return editor->presetView->getPresetList() != nullptr; })) << "no list";
+    ASSERT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on in the browser";
+
+    TKQModalSettings save;
+    save.closable = true;
+    save.values[0] = 0;
+    editor->showModal(TKQAudioProcessorEditor::PresetForm, save);
+    auto* form = dynamic_cast<TKQPresetSaveModal*>(editor->modalViewer->content.get());
+    ASSERT_NE(form, nullptr);
+    form->nameField->editor->insertTextAtCaret("Quiet");
+    form->submit();
+    ASSERT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::PresetBrowser) << "the save did not return";
+    const auto& presets = processor->presetController->presets;
+    ASSERT_TRUE(std::any_of(presets.begin(), presets.end(), [](const auto& preset) { return preset.name == "Quiet"; }));
+
+    EXPECT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on after the save";
 }
 
 // JUCE's tooltip window asks X where the pointer is many times a second: it is there only while the

@@ -285,6 +285,30 @@ TEST_F(PresetList, RowsAndHeadersGolden)
     lookAndFeel->setDarkMode(0);
 }
 
+// A note far longer than the list shows at once fills the row's lines and ends in an ellipsis; the row
+// after it follows at once.
+TEST_F(PresetList, AHugeNoteFillsTheRowsLinesAndEndsInAnEllipsis)
+{
+    std::string note;
+    while (note.size() < 200000)
+        note += "a long note about where this preset came from and what it is for ";
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "Mine", "note": ")"
+          + note + R"(", "uuid": "u-1", "values": {"1": 4}},
+        {"name": "Second", "note": "short", "uuid": "u-2", "values": {"1": 3}}]}]}})");
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    lookAndFeel->setDarkMode(0);
+    controller->loadPreset(indexOf("u-2"), TKQPresetController::undoableLoad, true);
+    controller->sections[0].expanded = true;
+    auto list = buildList(391);
+    const auto& rows = userSection(*list).getRows();
+    EXPECT_LE(rows[0]->getHeight(), 236);
+    TestRaster raster(391, list->getHeaders()[0]->getHeight());
+    raster.canvas()->clear(lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId) | 0xff000000u);
+    paintList(*list, raster.canvas());
+    EXPECT_GOLDEN(raster, "row_with_huge_note");
+}
+
 // Sizing itself to its text keeps the row's layout; a size set from outside makes it lay out again.
 TEST_F(PresetList, ARowKeepsItsLayoutThroughItsOwnResizeOnly)
 {

@@ -1,0 +1,122 @@
+// The preset browser over large user libraries (no display needed): opening the browser (reading the
+// files, building the list, laying out the open section and scrolling to the current preset) with 10,000
+// and 45,000 presets, 1,000 to a section; opening a closed section of 10,000 presets; and one page of
+// scrolling in it with the walk over the component tree that the editor's tick makes to describe a frame.
+// All of it is message-thread time.
+#include "ui/presets/TKQPresetView.h"
+
+#include "PresetLibrary.h"
+#include "plugin/PresetTestProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// JUCE would open display :0 without DISPLAY; these benchmarks need none.
+const bool noDefaultDisplay = [] {
+    if (std::getenv("DISPLAY") == nullptr)
+        setenv("DISPLAY", ":none", 1);
+    return true;
+}();
+
+// A home folder with a user preset file, HOME pointing at it while the object lives.
+struct LibraryHome
+{
+    LibraryHome(size_t count, size_t perSection)
+    {
+        root = std::filesystem::temp_directory_path() / ("qvn_large_library_bench_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        const auto folder = root / "Music" / "Quorvane";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "QvnUserPresets.json") << presetLibraryText(count, perSection);
+        ::setenv("HOME", root.c_str(), 1);
+    }
+    ~LibraryHome() { std::filesystem::remove_all(root); }
+
+    std::filesystem::path root;
+};
+
+struct Library
+{
+    Library(size_t count, size_t perSection) : home(count, perSection) { controller->initialisePresetFiles(); }
+
+    // The browser at the editor's size, shown and rebuilt as the next loop turn does.
+    std::unique_ptr<TKQPresetView> open()
+    {
+        auto view = std::make_unique<TKQPresetView>(controller);
+        view->setBounds(0, 0, 391, 260);
+        view->setVisible(true);
+        view->handleUpdateNowIfNeeded();
+        return view;
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    LibraryHome home;
+    PresetTestProcessor processor;
+    std::shared_ptr<TKQPresetController> controller = std::make_shared<TKQPresetController>(processor, processor.pluginState);
+};
+
+void BM_OpenBrowser(benchmark::State& state)
+{
+    Library library(static_cast<size_t>(state.range(0)), 1000);
+    for (auto _ : state)
+    {
+        auto view = library.open();
+        benchmark::DoNotOptimize(view->getPresetList()->getHeight());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["presets"] = double(library.controller->presets.size());
+}
+BENCHMARK(BM_OpenBrowser)->Arg(10000)->Arg(45000)->Unit(benchmark::kMillisecond);
+
+// The current preset's section stays open: the second section, closed, is the one opened.
+void BM_OpenSectionOf10000(benchmark::State& state)
+{
+    Library library(20000, 10000);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto view = library.open();
+        auto& section = *view->getPresetList()->getHeaders()[1];
+        state.ResumeTiming();
+        section.toggleOpen();
+        benchmark::DoNotOptimize(view->getPresetList()->getHeight());
+        state.PauseTiming();
+        section.toggleOpen();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSectionOf10000)->Unit(benchmark::kMillisecond);
+
+// A page down and back up, alternately, each followed by the tick's description of the view.
+void BM_ScrollOnePageOf10000(benchmark::State& state)
+{
+    Library library(10000, 10000);
+    auto view = library.open();
+    TKQViewport& viewport = view->getViewport();
+    auto list = view->getPresetList();
+    std::vector<juce::TKQRenderNode> nodes;
+    juce::refreshRenderNodes(nodes, *view, {});
+    const int page = viewport.getViewArea().getHeight();
+    int step = 0;
+    for (auto _ : state)
+    {
+        const int y = 5000 + (step++ % 2) * page;
+        list->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, y }));
+        benchmark::DoNotOptimize(juce::refreshRenderNodes(nodes, *view, {}));
+    }
+    state.counters["nodes"] = double(nodes.size());
+}
+BENCHMARK(BM_ScrollOnePageOf10000)->Unit(benchmark::kMicrosecond);
+} // namespace
