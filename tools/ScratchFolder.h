@@ -5,7 +5,7 @@
 
 // A fresh folder of this process's own under the temporary directory, removed with everything in
 // it when the object goes, or by removeAllScratchFolders() on an exit that skips destructors (a
-// lost X connection). JUCE's LV2 host writes the LV2 specification bundles into a temp_XXXXXXXX
+// lost X connection). JUCE's LV2 host writes the LV2 core bundles into a temp_XXXXXXXX
 // folder and removes it only from its destructor; pointing TMPDIR here while it is made puts that
 // folder where this process can always find it. Message thread only.
 class ScratchFolder

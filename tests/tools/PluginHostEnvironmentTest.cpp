@@ -112,7 +112,7 @@ TEST_P(PluginHostEnvironment, ReadsAndWritesFileNamesInUtf8)
 INSTANTIATE_TEST_SUITE_P(Bundles, PluginHostEnvironment, testing::ValuesIn(bundles),
                          [](const auto& info) { return std::string(info.param.format); });
 
-// JUCE's LV2 host writes the LV2 specification bundles into the temporary directory; whatever way a
+// JUCE's LV2 host writes the LV2 core bundles into the temporary directory; whatever way a
 // run ends, they are gone after it.
 struct Lv2Run
 {

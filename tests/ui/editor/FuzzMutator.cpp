@@ -28,6 +28,32 @@ std::string repeated(const std::string& piece, size_t times)
     return out;
 }
 
+// The path of a value reached by a random walk down from the root through objects and arrays: below the
+// root, each level is the last with chance 1 in stopOneIn. The root when it holds nothing.
+template <typename Below>
+json::json_pointer randomPath(const json& document, size_t stopOneIn, Below&& below)
+{
+    json::json_pointer at;
+    const json* node = &document;
+    while ((node->is_object() || node->is_array()) && !node->empty() && (at.empty() || below(stopOneIn) != 0))
+    {
+        const size_t child = below(node->size());
+        if (node->is_object())
+        {
+            auto it = node->begin();
+            std::advance(it, static_cast<std::ptrdiff_t>(child));
+            at /= it.key();
+            node = &it.value();
+        }
+        else
+        {
+            at /= child;
+            node = &(*node)[child];
+        }
+    }
+    return at;
+}
+
 // Where the numbers of a text are: a run of digits with its sign, fraction and exponent.
 std::vector<std::pair<size_t, size_t>> numbersIn(const std::string& text)
 {
@@ -125,24 +151,8 @@ std::string FuzzMutator::addNesting(const std::string& text)
     if (document.is_discarded())
         return text;
     // A value on a random walk down from the root, wrapped.
-    json::json_pointer at;
-    const json* node = &document;
-    while ((node->is_object() || node->is_array()) && !node->empty() && (at.empty() || below(4) != 0))
-    {
-        const size_t child = below(node->size());
-        if (node->is_object())
-        {
-            auto it = node->begin();
-            std::advance(it, static_cast<std::ptrdiff_t>(child));
-            at /= it.key();
-            node = &it.value();
-        }
-        else
-        {
-            at /= child;
-            node = &(*node)[child];
-        }
-    }
+    const json::json_pointer at = randomPath(document, 4, [this](size_t bound) { return below(bound); });
+    const json* node = &document.at(at);
     const std::string inner = node->dump();
     const bool arrays = below(2) == 0;
     const std::string wrapped = arrays ? repeated("[", depth) + inner + (closed ? repeated("]", depth) : "")
@@ -193,24 +203,8 @@ std::string FuzzMutator::wrongType(const std::string& text)
     json document = json::parse(text, nullptr, false);
     if (document.is_discarded())
         return text;
-    json::json_pointer at;
-    json* node = &document;
-    while ((node->is_object() || node->is_array()) && !node->empty() && (at.empty() || below(3) != 0))
-    {
-        const size_t child = below(node->size());
-        if (node->is_object())
-        {
-            auto it = node->begin();
-            std::advance(it, static_cast<std::ptrdiff_t>(child));
-            at /= it.key();
-            node = &it.value();
-        }
-        else
-        {
-            at /= child;
-            node = &(*node)[child];
-        }
-    }
+    const json::json_pointer at = randomPath(document, 3, [this](size_t bound) { return below(bound); });
+    json* node = &document.at(at);
     // A value of another type than the one it replaces.
     for (;;)
     {

@@ -3,7 +3,7 @@
 // writes. Nothing may crash, no file may take a second, and what the user stored may not be lost: a file the
 // reader rejects is never written over (a damaged preference file is first kept whole beside itself).
 //
-// Usage: qvn_hostile_file_fuzz [--mutations N] [--only preferences|translations|presets|state]
+// Usage: qvn_hostile_file_fuzz [--mutations N] [--only preferences|translations|"user presets"|"plug-in state"]
 //        qvn_hostile_file_fuzz --write <reader> <mutation> <file>   (the damaged copy of one mutation)
 // Prints the figures of each reader; exits 1 when any check failed. A crash names its reader and mutation
 // on stderr first. Every damaged copy comes from a fixed seed and its mutation's number.
@@ -445,6 +445,12 @@ int main(int argc, char** argv)
                 return 0;
             }
         std::cerr << "no reader " << write[0] << "\n";
+        return 2;
+    }
+
+    if (!only.empty() && std::none_of(readers.begin(), readers.end(), [&](const Reader& r) { return r.name == only; }))
+    {
+        std::cerr << "no reader " << only << "\n";
         return 2;
     }
 
