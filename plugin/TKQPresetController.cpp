@@ -88,17 +88,40 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             else
                 continue;
 
-            const auto text = TKQPresetFileIO::readText(resolved);
+            auto text = TKQPresetFileIO::readText(resolved);
             if (!text || text->empty())
+            {
+                fileMemo.forget(file.kind);
                 continue;
+            }
+            // The same bytes as last time list the same presets: a large library is not parsed again.
+            if (const auto* listing = fileMemo.find(file.kind, resolved, *text, channels))
+            {
+                TKQPresetFileMemo::append(*listing, sections, presets, favourites);
+                continue;
+            }
+            fileMemo.forget(file.kind);
             nlohmann::json root = TKQPresetFileIO::parse(*text);
 
             // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
-            // is simply tried again at the next reload.
-            if (TKQPresetFileIO::migrateLegacyMember(root) && file.kind == TKPresetFileKind::user)
+            // is simply tried again at the next reload, so such a file is never remembered.
+            const bool migrated = TKQPresetFileIO::migrateLegacyMember(root);
+            if (migrated && file.kind == TKPresetFileKind::user)
                 TKQPresetFileIO::replaceFile(resolved, TKQPresetFileIO::writtenForm(root));
 
-            TKQPresetFileReader::read(root, file.kind, channels, sections, presets, favourites);
+            TKQPresetFileMemo::Listing listing;
+            try
+            {
+                TKQPresetFileReader::read(root, file.kind, channels, listing.sections, listing.presets, listing.favourites);
+            }
+            catch (const std::exception&)
+            {
+                TKQPresetFileMemo::append(listing, sections, presets, favourites);
+                throw;
+            }
+            TKQPresetFileMemo::append(listing, sections, presets, favourites);
+            if (!migrated)
+                fileMemo.remember(file.kind, resolved, std::move(*text), channels, std::move(listing));
         }
         catch (const std::exception&)
         {

@@ -3,6 +3,7 @@
 #include "plugin/TKPresetFile.h"
 #include "plugin/TKPresetRecord.h"
 #include "plugin/TKPresetSection.h"
+#include "plugin/TKQPresetFileMemo.h"
 #include "plugin/TKQSignals.h"
 #include "vector/QVNChecked.h"
 
@@ -21,7 +22,8 @@ class TKQPluginState;
 // from the file in the user's Music folder, the current and the default preset, and whether the
 // parameters still match the current preset.
 //
-// Message thread only; files are read and written synchronously, with no cache between calls.
+// Message thread only; files are read and written synchronously. Every reload reads each file in
+// full; a file whose bytes are those of its last read is not parsed again (TKQPresetFileMemo).
 // Every operation catches its own failures (a missing preset, an unknown uuid, a broken or
 // unwritable file): it then ends without effect and reports false where it has a result.
 // Writers change only the user file and report whether it was written.
@@ -146,4 +148,6 @@ private:
     bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
     // The common part of saving: finding the target entry by match, writing, reloading, loading.
     bool writePresetEntry(const juce::String& uuid, const std::function<bool(nlohmann::json&)>& change);
+
+    TKQPresetFileMemo fileMemo;
 };

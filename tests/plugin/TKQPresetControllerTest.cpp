@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +217,82 @@ TEST_F(PresetControllerTest, LegacyFilesAreMigratedInMemoryAndOnlyTheUserFileIsR
     controller->reloadPresets();
     EXPECT_EQ(namesOf(controller->presets), (std::vector<std::string> { "u-old", "f-old" }));
     EXPECT_EQ(PresetTestFolders::read(folders.userFile()), legacyUser);
+}
+
+// A reload after no change lists exactly what the first read did; every change of a file's bytes is
+// seen, even one that keeps the file's size and modification time, and a file read unchanged after
+// the other one changed keeps its presets at their new places in the lists.
+TEST_F(PresetControllerTest, ReloadsListEveryChangeOfTheFilesBytes)
+{
+    startWithBothFiles();
+    const auto sameSizeAndTime = [&](const std::string& text) {
+        const auto time = std::filesystem::last_write_time(folders.userFile());
+        folders.writeUser(text);
+        std::filesystem::last_write_time(folders.userFile(), time);
+    };
+    std::string renamed = userText;
+    renamed.replace(renamed.find("Partial"), 7, "Partiel");
+    const std::string twoSections = R"({"TS3X": {"sections": [
+        {"section": "A", "presets": [{"name": "One", "uuid": "a-1"}]},
+        {"section": "B", "presets": [{"name": "Two", "uuid": "b-1"}, {"name": "Three", "uuid": "b-2"}]}]}})";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> uuids;
+        const char* secondName;
+    };
+    const std::vector<Step> steps = {
+        { "nothing changed", [] {}, { "u-1", "u-2", "u-3", "f-1", "f-2", "f-3" }, "Partial" },
+        { "same size and time, one letter", [&] { sameSizeAndTime(renamed); }, { "u-1", "u-2", "u-3", "f-1", "f-2", "f-3" }, "Partiel" },
+        { "back to the first text", [&] { sameSizeAndTime(userText); }, { "u-1", "u-2", "u-3", "f-1", "f-2", "f-3" }, "Partial" },
+        { "more user sections", [&] { folders.writeUser(twoSections); }, { "a-1", "b-1", "b-2", "f-1", "f-2", "f-3" }, "Two" },
+        { "damaged", [&] { folders.writeUser("{ not json"); }, { "f-1", "f-2", "f-3" }, "16 Bit" },
+        { "emptied", [&] { folders.writeUser(""); }, { "f-1", "f-2", "f-3" }, "16 Bit" },
+        { "removed", [&] { std::filesystem::remove(folders.userFile()); }, { "f-1", "f-2", "f-3" }, "16 Bit" },
+        { "written again", [&] { folders.writeUser(userText); }, { "u-1", "u-2", "u-3", "f-1", "f-2", "f-3" }, "Partial" },
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        controller->reloadPresets();
+        EXPECT_EQ(namesOf(controller->presets), step.uuids);
+        ASSERT_GE(controller->presets.size(), 2u);
+        EXPECT_EQ(controller->presets[1].name, step.secondName);
+        // Every listed preset lies in its section, and the sections tile the list in order.
+        uint32_t next = 0;
+        for (uint32_t s = 0; s < controller->sections.size(); ++s)
+        {
+            const TKPresetSection& section = controller->sections[s];
+            EXPECT_EQ(section.firstPreset, next);
+            EXPECT_EQ(section.endPreset, section.firstPreset + section.presetCount);
+            for (uint32_t i = section.firstPreset; i < section.endPreset; ++i)
+                EXPECT_EQ(controller->presets[i].sectionIndex, s);
+            next = section.endPreset;
+        }
+        EXPECT_EQ(next, controller->presets.size());
+        EXPECT_EQ(controller->sections.back().title, "Lo-Fi");
+        EXPECT_EQ(controller->presets[controller->defaultPresetIndex].uuid, "f-1");
+    }
+}
+
+// A legacy user file that could not be rewritten is tried again at every reload until the rewrite works.
+TEST_F(PresetControllerTest, AFailedLegacyRewriteIsTriedAgainAtTheNextReload)
+{
+    const std::string legacyUser = R"({"0093": {"sections": [{"section": "User", "presets": [{"name": "Old", "uuid": "u-old"}]}]}})";
+    folders.writeUser(legacyUser);
+    folders.blockUserWrites();
+    start();
+    EXPECT_EQ(PresetTestFolders::read(folders.userFile()), legacyUser);
+    controller->reloadPresets();
+    EXPECT_EQ(PresetTestFolders::read(folders.userFile()), legacyUser);
+
+    std::filesystem::permissions(folders.userFolder(), std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(folders.userFolder() / "QvnUserPresets.json.bak");
+    controller->reloadPresets();
+    EXPECT_EQ(namesOf(controller->presets), std::vector<std::string> { "u-old" });
+    EXPECT_NE(PresetTestFolders::read(folders.userFile()).find("\"TS3X\""), std::string::npos);
 }
 
 TEST_F(PresetControllerTest, CorruptOrMissingFilesLeaveTheOthersListed)
