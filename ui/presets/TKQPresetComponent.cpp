@@ -190,7 +190,8 @@ bool TKQPresetComponent::layOutMoreRows(int count)
 bool TKQPresetComponent::updateAnimations(bool force)
 {
     bool needsRepaint = TKQMetaComponent::updateAnimations(force);
-    if (juce::isShownOnDesktop(*this))
+    // Not while a button is down: a dragged thumb or row keeps the geometry it started with.
+    if (juce::isShownOnDesktop(*this) && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         needsRepaint = layOutMoreRows(rowsLaidOutPerTick) || needsRepaint;
     return needsRepaint;
 }

@@ -2,6 +2,7 @@
 // text, and what shows is what a list laid out in full would show, wherever the list is scrolled, while
 // the rest is laid out a few rows at a time and once all of it is.
 #include "BrowserFixture.h"
+#include "PointerEvents.h"
 
 #include "ui/presets/TKQPresetComponent.h"
 #include "ui/presets/TKQPresetView.h"
@@ -178,4 +179,72 @@ TEST_F(LongSection, TheCurrentRowScrollsFullyIntoViewPastRowsNotLaidOut)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->getPainter()->currentIndex.load(), int(index));
     }
+}
+
+// A row far down a long section, scrolled into view, loads when pressed and drags to a new place in the
+// user file with the line where it lands, as a row of a short section does.
+TEST_F(LongSection, ARowScrolledIntoViewLoadsAndDrags)
+{
+    startWithLongSection();
+    scrollTo(section().getY() + section().getRowBounds(1500).getY());
+    TKQPresetElement* row = section().findShownRow(1500);
+    ASSERT_NE(row, nullptr);
+    PointerEvents pointer(*row);
+    row->mouseDown(pointer.down(50, 5));
+    EXPECT_EQ(controller->currentPresetIndex, 1500u);
+    ASSERT_EQ(section().findShownRow(1500), row) << "the pressed row keeps its component";
+
+    // Its top edge at the middle of the next row: it lands below that row.
+    const auto bounds = [&](unsigned int position) { return section().getRowBounds(position); };
+    const int dy = bounds(1501).getY() + bounds(1501).getHeight() / 2 - bounds(1500).getY();
+    row->mouseDrag(pointer.drag(50, 5 + float(dy)));
+    auto& marker = section().getDropMarker();
+    EXPECT_TRUE(marker.painter->markerVisible.load());
+    EXPECT_EQ(marker.painter->markerY.load(), bounds(1502).getY() - marker.getY());
+    row->mouseUp(pointer.up(50, 5 + float(dy), 0, true));
+    const std::vector<std::string> order = userOrder();
+    ASSERT_EQ(order.size(), size_t(presetCount));
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 1499, order.begin() + 1503),
+              std::vector<std::string>({ "p-1499", "p-1501", "p-1500", "p-1502" }));
+}
+
+// A row component that scrolled away and came back as another preset's row speaks for that preset: a
+// press loads it and a popup click asks for its menu.
+TEST_F(LongSection, AReusedRowComponentActsForItsNewPreset)
+{
+    startWithLongSection();
+    juce::Component holder;
+    holder.setSize(391, 236);
+    auto list = std::make_shared<TKQPresetComponent>(controller);
+    holder.addAndMakeVisible(*list);
+    list->setSize(391, 0);
+    list->updateLayout();
+    TKQHeaderElement& header = *list->getHeaders()[0];
+    struct Menus : TKQSignals::Trackable
+    {
+        void requested(std::string uuid) { uuids.push_back(uuid); }
+        std::vector<std::string> uuids;
+    } menus;
+    header.menuRequested.connect(&Menus::requested, &menus);
+
+    const TKQPresetElement* first = header.findShownRow(3);
+    ASSERT_NE(first, nullptr);
+    list->setTopLeftPosition(0, -header.getRowBounds(2000).getY());
+    TKQPresetElement* reused = nullptr;
+    for (const auto& row : header.getRows())
+        if (row.get() == first)
+            reused = row.get();
+    ASSERT_NE(reused, nullptr) << "the component of row 3 shows another row now";
+    const unsigned int index = reused->getListIndex();
+    EXPECT_GE(index, 2000u);
+    EXPECT_EQ(reused->getRecord().uuid.toStdString(), "p-" + std::to_string(index));
+    EXPECT_EQ(reused->getBounds(), header.getRowBounds(index));
+
+    PointerEvents popup(*reused);
+    reused->mouseDown(popup.down(50, 5, 0, 1, true));
+    EXPECT_EQ(menus.uuids, std::vector<std::string>({ "p-" + std::to_string(index) }));
+    PointerEvents press(*reused);
+    reused->mouseDown(press.down(50, 5));
+    EXPECT_EQ(controller->currentPresetIndex, index);
+    EXPECT_EQ(reused->getPainter()->rowIndex.load(), int(index));
 }
