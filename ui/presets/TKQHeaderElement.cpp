@@ -8,6 +8,7 @@
 #include "ui/render/sk/SkShader.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -75,8 +76,8 @@ void TKQHeaderElement::DraggableElement::Painter::paint(SkCanvas* canvas)
     canvas->drawLine(0, y, static_cast<float>(scaffold->bounds.getWidth()), y, paint);
 }
 
-TKQHeaderElement::DraggableElement::DraggableElement(std::vector<std::shared_ptr<TKQPresetElement>> rowsToDrag)
-    : rows(std::move(rowsToDrag)), painter(std::make_shared<Painter>())
+TKQHeaderElement::DraggableElement::DraggableElement(size_t rows)
+    : rowCount(rows), painter(std::make_shared<Painter>())
 {
     painter->scaffold = scaffold.get();
     setPainter(painter);
@@ -89,7 +90,7 @@ TKQHeaderElement::DraggableElement::~DraggableElement() = default;
 
 void TKQHeaderElement::DraggableElement::startDrag(unsigned int position)
 {
-    if (rows.size() < 2 || position >= rows.size())
+    if (rowCount < 2 || position >= rowCount)
         return;
     dragIndex = position;
     dragging = true;
@@ -105,25 +106,19 @@ void TKQHeaderElement::DraggableElement::endDrag()
 }
 
 TKQHeaderElement::TKQHeaderElement(std::shared_ptr<TKQPresetController> controllerToUse, uint32_t index, bool factory,
-                                   uint32_t first, std::vector<std::shared_ptr<TKQPresetElement>> sectionRows)
+                                   uint32_t first, std::vector<TKPresetRecord> sectionRecords)
     : controller(std::move(controllerToUse)),
       sectionIndex(index),
       isFactory(factory),
       firstIndex(first),
       toggleButton(0, 2),
-      rows(std::move(sectionRows)),
+      records(std::move(sectionRecords)),
+      layouts(records.size()),
+      dropMarker(std::make_unique<DraggableElement>(records.size())),
       painter(std::make_shared<Painter>())
 {
     painter->scaffold = scaffold.get();
     setPainter(painter);
-
-    for (auto& row : rows)
-    {
-        row->presetMouseEvent.connect(&TKQHeaderElement::handlePresetMouse, this);
-        ownedChildren.push_back(row);
-        addAndMakeVisible(*row);
-    }
-    dropMarker = std::make_unique<DraggableElement>(rows);
 
     const bool known = sectionIndex < controller->sections.size();
     const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
@@ -157,11 +152,11 @@ TKQHeaderElement::~TKQHeaderElement()
 
 void TKQHeaderElement::applyOpenState(bool open)
 {
-    for (auto& row : rows)
-        row->setVisible(open);
+    if (!open)
+        showRowsIn({});
     int height = headerHeight;
-    if (open && !rows.empty())
-        height = rows.back()->getBottom();
+    if (open && !records.empty() && !rowTops.empty())
+        height = rowTops.back();
     setBounds(getX(), getY(), getWidth(), height);
     toggleButton.setState(open ? 1 : 0, false);
     painter->expanded.store(open);
@@ -194,14 +189,205 @@ void TKQHeaderElement::mouseDown(const juce::MouseEvent&)
     scaffold->markPaintDirty();
 }
 
+bool TKQHeaderElement::isLaidOut(size_t position) const { return layouts[position].isFor(rowWidth, colour, barWidth); }
+
+void TKQHeaderElement::layOutRow(size_t position)
+{
+    layouts[position] = TKQRowLayout::make(records[position], colour, barWidth, rowWidth);
+}
+
+void TKQHeaderElement::updateRowTops()
+{
+    rowTops.resize(records.size() + 1);
+    int y = headerHeight + 1;
+    unknownRows = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        rowTops[i] = y;
+        if (isLaidOut(i))
+            y += layouts[i].rowHeight();
+        else
+        {
+            y += estimatedRowHeight;
+            ++unknownRows;
+        }
+    }
+    rowTops[records.size()] = y;
+}
+
+int TKQHeaderElement::rowsHeight(int width)
+{
+    const uint32_t textColour = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
+    const int32_t scrollBarWidth = getLookAndFeel().getDefaultScrollbarWidth();
+    if (rowTops.empty() || width != rowWidth || textColour != colour || scrollBarWidth != barWidth)
+    {
+        rowWidth = width;
+        colour = textColour;
+        barWidth = scrollBarWidth;
+        // Most rows are one line: a row not laid out yet counts as one.
+        TKPresetRecord oneLine;
+        oneLine.name = "Preset";
+        oneLine.note = "note";
+        estimatedRowHeight = records.empty() ? 0 : TKQRowLayout::make(oneLine, colour, barWidth, 1 << 20).rowHeight();
+        nextUnknown = 0;
+        updateRowTops();
+    }
+    return rowTops.back() - rowTops.front();
+}
+
+size_t TKQHeaderElement::rowAtOrBelow(int y) const
+{
+    return static_cast<size_t>(std::upper_bound(rowTops.begin() + 1, rowTops.end(), y) - (rowTops.begin() + 1));
+}
+
+bool TKQHeaderElement::layOutRowAt(unsigned int position)
+{
+    if (position >= records.size() || rowTops.empty() || rowWidth <= 0 || isLaidOut(position))
+        return false;
+    const int before = rowTops[position + 1] - rowTops[position];
+    layOutRow(position);
+    updateRowTops();
+    return layouts[position].rowHeight() != before;
+}
+
+void TKQHeaderElement::hideRow(const std::shared_ptr<TKQPresetElement>& row)
+{
+    row->setVisible(false);
+    spareRows.push_back(row);
+}
+
+bool TKQHeaderElement::showRowsIn(juce::Range<int> span)
+{
+    const bool showing = isOpen() && !span.isEmpty() && rowWidth > 0 && !records.empty() && !rowTops.empty();
+    bool heightsChanged = false;
+    while (showing)
+    {
+        bool laidOut = false;
+        for (size_t i = rowAtOrBelow(span.getStart()); i < records.size() && rowTops[i] < span.getEnd(); ++i)
+            if (!isLaidOut(i))
+            {
+                layOutRow(i);
+                laidOut = true;
+            }
+        if (!laidOut)
+            break;
+        // A row that grew pushes the next ones down: those now in the span are laid out next.
+        heightsChanged = true;
+        updateRowTops();
+    }
+
+    size_t first = 0, end = 0;
+    if (showing)
+    {
+        first = rowAtOrBelow(span.getStart());
+        end = first;
+        while (end < records.size() && rowTops[end] < span.getEnd())
+            ++end;
+    }
+
+    // A row keeps its component while it stays in view; a pressed row keeps it until released.
+    std::vector<std::shared_ptr<TKQPresetElement>> previous;
+    previous.swap(shownRows);
+    std::vector<std::shared_ptr<TKQPresetElement>> free;
+    std::vector<std::shared_ptr<TKQPresetElement>> byPosition(end - first);
+    for (auto& row : previous)
+    {
+        const size_t position = row->getListIndex() - firstIndex;
+        if (position >= first && position < end)
+            byPosition[position - first] = row;
+        else if (row->isMouseButtonDown() && position < records.size())
+            shownRows.push_back(row);
+        else
+            free.push_back(row);
+    }
+    for (size_t i = first; i < end; ++i)
+    {
+        auto& row = byPosition[i - first];
+        if (row == nullptr && !free.empty())
+        {
+            row = free.back();
+            free.pop_back();
+        }
+        else if (row == nullptr && !spareRows.empty())
+        {
+            row = spareRows.back();
+            spareRows.pop_back();
+        }
+        else if (row == nullptr)
+        {
+            row = std::make_shared<TKQPresetElement>(controller, records[i], firstIndex + static_cast<uint32_t>(i));
+            row->presetMouseEvent.connect(&TKQHeaderElement::handlePresetMouse, this);
+            ownedChildren.push_back(row);
+            // Below the toggle button and the drop marker, which draws over the rows.
+            addChildComponent(*row, 0);
+        }
+        row->show(records[i], firstIndex + static_cast<uint32_t>(i), layouts[i], rowTops[i]);
+        shownRows.push_back(row);
+    }
+    for (auto& row : free)
+        hideRow(row);
+    std::sort(shownRows.begin(), shownRows.end(),
+              [](const auto& a, const auto& b) { return a->getListIndex() < b->getListIndex(); });
+    return heightsChanged;
+}
+
+int TKQHeaderElement::layOutMoreRows(int& budget, int y)
+{
+    if (!isOpen() || rowTops.empty() || rowWidth <= 0)
+        return 0;
+    int shift = 0;
+    bool laidOut = false;
+    for (; budget > 0 && nextUnknown < records.size(); ++nextUnknown)
+    {
+        if (isLaidOut(nextUnknown))
+            continue;
+        const int before = rowTops[nextUnknown + 1] - rowTops[nextUnknown];
+        layOutRow(nextUnknown);
+        if (rowTops[nextUnknown + 1] <= y)
+            shift += layouts[nextUnknown].rowHeight() - before;
+        laidOut = true;
+        --budget;
+    }
+    if (laidOut)
+        updateRowTops();
+    return shift;
+}
+
+juce::Rectangle<int> TKQHeaderElement::getRowBounds(unsigned int position) const
+{
+    if (position >= records.size() || rowTops.empty())
+        return { 0, headerHeight + 1, rowWidth, 0 };
+    return { 0, rowTops[position], rowWidth, rowTops[position + 1] - rowTops[position] };
+}
+
+TKQPresetElement* TKQHeaderElement::findShownRow(unsigned int position) const
+{
+    for (const auto& row : shownRows)
+        if (row->getListIndex() == firstIndex + position)
+            return row.get();
+    return nullptr;
+}
+
+void TKQHeaderElement::adoptLayouts(const EarlierRows& earlier)
+{
+    bool adopted = false;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (const auto found = earlier.find(records[i].uuid); found != earlier.end() && layouts[i].width == 0
+            && found->second.first->name == records[i].name && found->second.first->note == records[i].note)
+        {
+            layouts[i] = *found->second.second;
+            adopted = true;
+        }
+    // The row tops are counted again at the next sizing.
+    if (adopted)
+        rowTops.clear();
+}
+
 void TKQHeaderElement::resized()
 {
-    int y = headerHeight + 1;
-    for (auto& row : rows)
-    {
-        row->setTopLeftPosition(0, y);
-        y += row->getHeight();
-    }
+    if (!rowTops.empty())
+        for (auto& row : shownRows)
+            row->setTopLeftPosition(0, rowTops[row->getListIndex() - firstIndex]);
     dropMarker->setBounds(0, headerHeight, getWidth(), std::max(getHeight() - headerHeight, 0));
 }
 
@@ -209,7 +395,7 @@ bool TKQHeaderElement::updateAnimations(bool force)
 {
     bool needsRepaint = false;
     if (juce::isShownOnDesktop(*this) || force)
-        for (auto& row : rows)
+        for (auto& row : shownRows)
             needsRepaint = row->updateAnimations(false) || needsRepaint;
     return toggleButton.updateAnimations(force) || needsRepaint;
 }
@@ -217,9 +403,12 @@ bool TKQHeaderElement::updateAnimations(bool force)
 QVNChecked<unsigned int> TKQHeaderElement::currentDropSlot() const
 {
     std::vector<TKQDropSlot::RowSpan> spans;
-    spans.reserve(dropMarker->rows.size());
-    for (const auto& row : dropMarker->rows)
-        spans.push_back({ row->getY(), row->getHeight() });
+    if (!rowTops.empty())
+    {
+        spans.reserve(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            spans.push_back({ rowTops[i], rowTops[i + 1] - rowTops[i] });
+    }
     return TKQDropSlot::find(spans, dropMarker->dragIndex, dropMarker->dragOffset.y);
 }
 
@@ -230,7 +419,7 @@ void TKQHeaderElement::updateMarker()
     if (slot.isValid() && TKQDropSlot::movesRow(slot.value(), marker.dragIndex))
     {
         const unsigned int t = slot.value();
-        marker.painter->markerY.store(t < marker.rows.size() ? marker.rows[t]->getY() - marker.getY() : marker.getHeight());
+        marker.painter->markerY.store(t < records.size() ? rowTops[t] - marker.getY() : marker.getHeight());
         marker.painter->markerVisible.store(true);
     }
     else

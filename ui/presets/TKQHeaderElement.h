@@ -2,20 +2,27 @@
 
 #include "ui/controls/TKQTextButton.h"
 #include "ui/presets/TKQPresetElement.h"
+#include "ui/presets/TKQRowLayout.h"
 #include "ui/render/TKQComponent.h"
 #include "ui/render/text/TKQShapedText.h"
 
+#include "plugin/TKPresetRecord.h"
 #include "plugin/TKQPresetController.h"
 #include "plugin/TKQSignals.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // One section of the preset list: a 20-point header row (toggle triangle and title) above the
 // section's rows. It opens and closes the section, loads the preset of a pressed row, asks for the
 // preset menu on a popup-menu click and, in a user section, reorders the user file by dragging a row.
+// A section of thousands of presets costs what the list shows of it: a row's text is laid out when the
+// row first comes into view (until then it counts as one line high) and row components exist only for
+// the rows in view, reused as the list scrolls.
 // Message thread, except the painters (render thread).
 class TKQHeaderElement : public juce::TKQMetaComponentWithBackground, public TKQSignals::Trackable
 {
@@ -46,22 +53,23 @@ public:
             std::atomic<bool> markerVisible { false };
         };
 
-        explicit DraggableElement(std::vector<std::shared_ptr<TKQPresetElement>> rows);
+        explicit DraggableElement(size_t rowCount);
         ~DraggableElement() override;
 
         // Does nothing with fewer than two rows or a position outside them.
         void startDrag(unsigned int position);
         void endDrag();
 
-        std::vector<std::shared_ptr<TKQPresetElement>> rows;
+        size_t rowCount;
         bool dragging = false;
         unsigned int dragIndex = 0;
         juce::Point<int> dragOffset;
         std::shared_ptr<Painter> painter;
     };
 
+    // records: the section's presets, in order, the first at list index firstIndex.
     TKQHeaderElement(std::shared_ptr<TKQPresetController> controller, uint32_t sectionIndex, bool isFactory,
-                     uint32_t firstIndex, std::vector<std::shared_ptr<TKQPresetElement>> rows);
+                     uint32_t firstIndex, std::vector<TKPresetRecord> records);
     ~TKQHeaderElement() override;
 
     void toggleOpen();
@@ -73,13 +81,44 @@ public:
     void resized() override;
     bool updateAnimations(bool force) override;
 
+    // The rows laid out and placed for the row width (again only when it or the look changed); their
+    // height: laid out where known, one line for each of the others.
+    int rowsHeight(int width);
+    // Lays out the row at position now; true when its height changed.
+    bool layOutRowAt(unsigned int position);
+    // Lays out the rows that overlap the span (in section coordinates) and gives each a row component,
+    // hiding the others (a pressed row keeps its own). True when a height changed: the list then lays
+    // itself out again.
+    bool showRowsIn(juce::Range<int> span);
+    // Lays out the next rows not laid out yet, taking one from budget each; returns how much the rows
+    // wholly above y (section coordinates) grew, which the list scrolls by to keep its view in place.
+    int layOutMoreRows(int& budget, int y);
+    bool allRowsLaidOut() const { return !rowTops.empty() && unknownRows == 0; }
+
+    // Where the row at position lies in the section, from its own or its estimated height.
+    juce::Rectangle<int> getRowBounds(unsigned int position) const;
+    size_t getRowCount() const { return records.size(); }
+    const std::vector<TKPresetRecord>& getRecords() const { return records; }
+    const std::vector<TKQRowLayout>& getRowLayouts() const { return layouts; }
+
+    // Earlier rows by uuid: their record and layout.
+    using EarlierRows = std::unordered_map<juce::String, std::pair<const TKPresetRecord*, const TKQRowLayout*>>;
+    // Takes the layout of the earlier row with the same uuid, name and note for each row not laid out.
+    void adoptLayouts(const EarlierRows& earlier);
+
+    // The section's open state as the element shows it.
+    bool isOpen() const { return painter->expanded.load(); }
+    // The row components in view, in section order.
+    const std::vector<std::shared_ptr<TKQPresetElement>>& getRows() const { return shownRows; }
+    // The row component of the row at position, when it is in view.
+    TKQPresetElement* findShownRow(unsigned int position) const;
+
     // The drop slot of the drag in progress, from the rows' places and the drag offset.
     QVNChecked<unsigned int> currentDropSlot() const;
 
     uint32_t getSectionIndex() const { return sectionIndex; }
     bool isFactorySection() const { return isFactory; }
     uint32_t getFirstIndex() const { return firstIndex; }
-    const std::vector<std::shared_ptr<TKQPresetElement>>& getRows() const { return rows; }
     DraggableElement& getDropMarker() { return *dropMarker; }
     TKQTextButton& getToggleButton() { return toggleButton; }
     const std::shared_ptr<Painter>& getPainter() const { return painter; }
@@ -91,13 +130,31 @@ private:
     void applyOpenState(bool open);
     void toggleClicked(unsigned int, unsigned int) { toggleOpen(); }
     void updateMarker();
+    bool isLaidOut(size_t position) const;
+    void layOutRow(size_t position);
+    void updateRowTops();
+    // The first row whose bottom lies below y.
+    size_t rowAtOrBelow(int y) const;
+    void hideRow(const std::shared_ptr<TKQPresetElement>& row);
 
     std::shared_ptr<TKQPresetController> controller;
     uint32_t sectionIndex;
     bool isFactory;
     uint32_t firstIndex;
     TKQTextButton toggleButton;
-    std::vector<std::shared_ptr<TKQPresetElement>> rows;
+    std::vector<TKPresetRecord> records;
+    // One per record; a row is laid out when its layout is for the width, colour and bar width below.
+    std::vector<TKQRowLayout> layouts;
+    // rowTops[i] is the top of row i in the section, rowTops[size] the bottom of the last row.
+    std::vector<int> rowTops;
+    int rowWidth = 0;
+    uint32_t colour = 0;
+    int32_t barWidth = 0;
+    int estimatedRowHeight = 0;
+    size_t unknownRows = 0;
+    size_t nextUnknown = 0;
+    std::vector<std::shared_ptr<TKQPresetElement>> shownRows;
+    std::vector<std::shared_ptr<TKQPresetElement>> spareRows;
     std::unique_ptr<DraggableElement> dropMarker;
     std::shared_ptr<Painter> painter;
 };

@@ -3,6 +3,7 @@
 #include "ui/controls/keys.h"
 #include "ui/presets/TKQPresetLookups.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 TKQPresetComponent::TKQPresetComponent(std::shared_ptr<TKQPresetController> controllerToUse)
@@ -12,16 +13,18 @@ TKQPresetComponent::TKQPresetComponent(std::shared_ptr<TKQPresetController> cont
     controller->currentPresetIndexChanged.connect(&TKQPresetComponent::currentPresetChanged, this);
 
     const auto& sections = controller->sections;
+    const auto& presets = controller->presets;
     for (uint32_t i = 0; i < sections.size(); ++i)
     {
         const TKPresetSection& section = sections[i];
-        std::vector<std::shared_ptr<TKQPresetElement>> rows;
-        for (uint32_t index = section.firstPreset; index < section.firstPreset + section.presetCount; ++index)
-            if (index < controller->presets.size())
-                rows.push_back(std::make_shared<TKQPresetElement>(controller, controller->presets[index], index));
+        // Copies: the list shows what it was built from until the view builds the next one.
+        const auto first = std::min<size_t>(section.firstPreset, presets.size());
+        const auto end = std::min<size_t>(size_t(section.firstPreset) + section.presetCount, presets.size());
+        std::vector<TKPresetRecord> records(presets.begin() + static_cast<std::ptrdiff_t>(first),
+                                            presets.begin() + static_cast<std::ptrdiff_t>(end));
 
         auto header = std::make_shared<TKQHeaderElement>(controller, i, section.fileKind == TKPresetFileKind::factory,
-                                                         section.firstPreset, std::move(rows));
+                                                         section.firstPreset, std::move(records));
         header->getPainter()->isLastSection.store(i + 1 == sections.size());
         headers.push_back(header);
         ownedChildren.push_back(header);
@@ -37,10 +40,7 @@ int TKQPresetComponent::sectionHeight(TKQHeaderElement& header, const TKQPresetC
     const uint32_t index = header.getSectionIndex();
     if (index >= controller.sections.size() || !controller.sections[index].expanded)
         return closedSectionHeight;
-    int height = TKQHeaderElement::headerHeight + 2;
-    for (const auto& row : header.getRows())
-        height += row->heightForWidth(width);
-    return height;
+    return TKQHeaderElement::headerHeight + header.rowsHeight(width) + 2;
 }
 
 int TKQPresetComponent::layoutSections(const std::vector<std::shared_ptr<TKQHeaderElement>>& headers,
@@ -58,14 +58,17 @@ int TKQPresetComponent::layoutSections(const std::vector<std::shared_ptr<TKQHead
 
 void TKQPresetComponent::adoptLayouts(const TKQPresetComponent& earlier)
 {
-    std::unordered_map<juce::String, const TKQPresetElement*> earlierRows;
+    TKQHeaderElement::EarlierRows earlierRows;
     for (const auto& header : earlier.headers)
-        for (const auto& row : header->getRows())
-            earlierRows.emplace(row->getRecord().uuid, row.get());
+    {
+        const auto& records = header->getRecords();
+        const auto& layouts = header->getRowLayouts();
+        for (size_t i = 0; i < records.size(); ++i)
+            if (layouts[i].width != 0)
+                earlierRows.emplace(records[i].uuid, std::make_pair(&records[i], &layouts[i]));
+    }
     for (const auto& header : headers)
-        for (const auto& row : header->getRows())
-            if (const auto found = earlierRows.find(row->getRecord().uuid); found != earlierRows.end())
-                row->adoptLayout(*found->second);
+        header->adoptLayouts(earlierRows);
 }
 
 void TKQPresetComponent::updateLayout()
@@ -99,7 +102,7 @@ bool TKQPresetComponent::keyPressed(const juce::KeyPress& key)
     });
 }
 
-void TKQPresetComponent::resized()
+void TKQPresetComponent::stackHeaders()
 {
     int y = 0;
     for (const auto& header : headers)
@@ -107,4 +110,88 @@ void TKQPresetComponent::resized()
         header->setTopLeftPosition(0, y);
         y += header->getHeight();
     }
+}
+
+void TKQPresetComponent::resized()
+{
+    stackHeaders();
+    updateShownRows();
+}
+
+void TKQPresetComponent::moved() { updateShownRows(); }
+
+juce::Range<int> TKQPresetComponent::visibleRange() const
+{
+    const juce::Range<int> whole(0, getHeight());
+    if (const auto* parent = getParentComponent())
+        return whole.getIntersectionWith({ -getY(), parent->getHeight() - getY() });
+    return whole;
+}
+
+void TKQPresetComponent::updateShownRows()
+{
+    // Laying out what came into view changes the list's size, which may move it again (the viewport
+    // keeps its content within bounds): such a nested call is done by the loop of the first.
+    if (updatingRows)
+    {
+        rowsPending = true;
+        return;
+    }
+    const juce::ScopedValueSetter<bool> updating(updatingRows, true);
+    // Each pass lays out at least one more row or ends; the bound only guards against a size that
+    // never settles.
+    for (int pass = 0; pass < 64; ++pass)
+    {
+        rowsPending = false;
+        const juce::Range<int> view = visibleRange();
+        bool heightsChanged = false;
+        for (const auto& header : headers)
+        {
+            const juce::Range<int> span = view.getIntersectionWith({ header->getY(), header->getBottom() });
+            heightsChanged = header->showRowsIn(span.isEmpty() ? juce::Range<int>() : span - header->getY()) || heightsChanged;
+        }
+        if (heightsChanged)
+        {
+            const int height = layoutSections(headers, *controller, getWidth());
+            stackHeaders();
+            setSize(getWidth(), height);
+        }
+        if (!heightsChanged && !rowsPending)
+            break;
+    }
+}
+
+bool TKQPresetComponent::layOutMoreRows(int count)
+{
+    const int viewTop = visibleRange().getStart();
+    int budget = count;
+    int shift = 0;
+    bool laidOut = false;
+    for (const auto& header : headers)
+    {
+        if (budget <= 0)
+            break;
+        if (header->allRowsLaidOut() || !header->isOpen())
+            continue;
+        const int before = budget;
+        shift += header->layOutMoreRows(budget, viewTop - header->getY());
+        laidOut = laidOut || budget != before;
+    }
+    if (!laidOut)
+        return false;
+    const int height = layoutSections(headers, *controller, getWidth());
+    const bool changed = height != getHeight() || shift != 0;
+    stackHeaders();
+    setBounds(getX(), getY() - shift, getWidth(), height);
+    updateShownRows();
+    return changed;
+}
+
+bool TKQPresetComponent::updateAnimations(bool force)
+{
+    bool needsRepaint = TKQMetaComponent::updateAnimations(force);
+    // Not while a button is down: a dragged thumb or row keeps the geometry it started with.
+    if (juce::isShownOnDesktop(*this) && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        needsRepaint = layOutMoreRows(rowsLaidOutPerTick) || needsRepaint;
+    return needsRepaint;
 }

@@ -12,11 +12,16 @@
 // The scrolled list of the preset browser: one section element per controller section (user sections
 // first), each with a row per preset. Built once from the controller and never patched; the view
 // builds a new one after every reload. Arrow keys step through the presets in list order.
+// Only what is in view (the parent's area; all of it without a parent) has row components and laid
+// out text; the rest of the rows are laid out a few at each tick while the list is on screen, the list
+// scrolling by what the rows above its view grew so that what it shows stays in place.
 // Message thread.
 class TKQPresetComponent : public juce::TKQMetaComponent, public TKQSignals::Trackable
 {
 public:
     static constexpr int closedSectionHeight = 21;
+    // Rows laid out at each tick beyond those in view.
+    static constexpr int rowsLaidOutPerTick = 32;
 
     explicit TKQPresetComponent(std::shared_ptr<TKQPresetController> controller);
     ~TKQPresetComponent() override;
@@ -27,6 +32,8 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
+    void moved() override;
+    bool updateAnimations(bool force) override;
 
     // The section's height at width: 21 closed; 20 + its rows laid out for width + 2 open.
     static int sectionHeight(TKQHeaderElement& header, const TKQPresetController& controller, int width);
@@ -36,11 +43,21 @@ public:
 
     // Gives each row the text layout of the row with the same uuid in earlier, where that still fits.
     void adoptLayouts(const TKQPresetComponent& earlier);
+    // Lays out the next rows not laid out yet, at most count, keeping the view in place; true when a
+    // height changed.
+    bool layOutMoreRows(int count);
+    // The part of the list in view, in its own coordinates: what its parent shows of it.
+    juce::Range<int> visibleRange() const;
 
     // By section index.
     const std::vector<std::shared_ptr<TKQHeaderElement>>& getHeaders() const { return headers; }
 
 private:
+    void stackHeaders();
+    void updateShownRows();
+
     std::shared_ptr<TKQPresetController> controller;
     std::vector<std::shared_ptr<TKQHeaderElement>> headers;
+    bool updatingRows = false;
+    bool rowsPending = false;
 };

@@ -1,7 +1,6 @@
 #include "ui/presets/TKQPresetElement.h"
 
 #include "ui/presets/TKQPresetLookups.h"
-#include "ui/presets/TKQRowText.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/sk/SkPaint.h"
 #include "ui/render/text/TKQShapedText.h"
@@ -29,7 +28,8 @@ void TKQPresetElement::Painter::paint(SkCanvas* canvas)
     const float h = static_cast<float>(scaffold->bounds.getHeight());
     const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
 
-    if (rowIndex == currentIndex.load())
+    const int32_t row = rowIndex.load();
+    if (row == currentIndex.load())
     {
         const uint32_t highlight = scaffold->findColour(juce::TKQLookAndFeel::accentColourId);
         SkPaint paint;
@@ -38,7 +38,7 @@ void TKQPresetElement::Painter::paint(SkCanvas* canvas)
         paint.setColor(accentBarColour(highlight));
         canvas->drawRect(SkRect::MakeXYWH(0, 0, 4, h), paint);
     }
-    if (rowIndex == favoriteIndex.load())
+    if (row == favoriteIndex.load())
         drawAlignedText(canvas, starGlyph, TKQTextStyle(3, text, 1, outline, 0, 18.0f), 1, { 4, 0 }, { 28, 20 });
     if (auto laidOut = paragraph.load())
         laidOut->draw(canvas, 0, 0, { static_cast<float>(textLeft), 1.25f }, { w, h });
@@ -62,46 +62,45 @@ TKQPresetElement::TKQPresetElement(std::shared_ptr<TKQPresetController> controll
     controller->defaultPresetChanged.connect(&TKQPresetElement::updateFavorite, this);
 }
 
+uint32_t TKQPresetElement::textColour() const { return scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId); }
+
+int32_t TKQPresetElement::scrollBarWidth() const { return getLookAndFeel().getDefaultScrollbarWidth(); }
+
+void TKQPresetElement::publish(TKQRowLayout newLayout)
+{
+    layout = std::move(newLayout);
+    painter->paragraph.store(layout.paragraph);
+    scaffold->markPaintDirty();
+}
+
 int TKQPresetElement::heightForWidth(int width)
 {
-    if (width != layoutWidth)
-    {
-        const int scrollBarWidth = getLookAndFeel().getDefaultScrollbarWidth();
-        const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
-        auto paragraph = TKQRowText::layout(TKQRowText::shapedPart(record.name), TKQRowText::shapedPart(record.note), text,
-                                            static_cast<float>(width - scrollBarWidth - textLeft));
-        const auto* laidOut = paragraph->laidOut();
-        layoutHeight = laidOut != nullptr ? static_cast<int32_t>(laidOut->getHeight()) : 0;
-        layoutWidth = width;
-        layoutColour = text;
-        layoutScrollBarWidth = scrollBarWidth;
-        painter->paragraph.store(std::move(paragraph));
-        scaffold->markPaintDirty();
-    }
-    const int height = layoutHeight + 3;
-    // resized() forgets the layout for a size set from outside, not for this one, made to fit it.
-    const int32_t laidOutWidth = layoutWidth, laidOutHeight = layoutHeight;
-    setBounds(getX(), getY(), width, height);
-    layoutWidth = laidOutWidth;
-    layoutHeight = laidOutHeight;
-    return height;
+    if (width != layout.width)
+        publish(TKQRowLayout::make(record, textColour(), scrollBarWidth(), width));
+    // resized() keeps the layout for this size, made to fit it.
+    setBounds(getX(), getY(), width, layout.rowHeight());
+    return layout.rowHeight();
 }
 
 void TKQPresetElement::adoptLayout(const TKQPresetElement& earlier)
 {
-    auto paragraph = earlier.painter->paragraph.load();
-    if (layoutWidth != 0 || earlier.layoutWidth == 0 || paragraph == nullptr || earlier.record.name != record.name
-        || earlier.record.note != record.note
-        || earlier.layoutColour != scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId)
-        || earlier.layoutScrollBarWidth != getLookAndFeel().getDefaultScrollbarWidth())
+    if (layout.width != 0 || earlier.layout.paragraph == nullptr || earlier.record.name != record.name
+        || earlier.record.note != record.note || !earlier.layout.isFor(earlier.layout.width, textColour(), scrollBarWidth()))
         return;
-    layoutWidth = earlier.layoutWidth;
-    layoutHeight = earlier.layoutHeight;
-    layoutColour = earlier.layoutColour;
-    layoutScrollBarWidth = earlier.layoutScrollBarWidth;
-    // Published paragraphs are never changed, so two painters may share one.
-    painter->paragraph.store(std::move(paragraph));
-    scaffold->markPaintDirty();
+    publish(earlier.layout);
+}
+
+void TKQPresetElement::show(const TKPresetRecord& recordToShow, uint32_t index, const TKQRowLayout& rowLayout, int y)
+{
+    if (index != listIndex || layout.paragraph != rowLayout.paragraph)
+    {
+        record = recordToShow;
+        listIndex = index;
+        painter->rowIndex.store(static_cast<int32_t>(index));
+        publish(rowLayout);
+    }
+    setBounds(0, y, rowLayout.width, rowLayout.rowHeight());
+    setVisible(true);
 }
 
 void TKQPresetElement::setCurrentIndex(unsigned int index)
@@ -133,6 +132,7 @@ void TKQPresetElement::mouseUp(const juce::MouseEvent& event)
 
 void TKQPresetElement::resized()
 {
-    layoutWidth = 0;
-    layoutHeight = 0;
+    // A size other than the one the layout gives, set from outside, asks for a new layout.
+    if (getWidth() != layout.width || getHeight() != layout.rowHeight())
+        layout.width = 0;
 }

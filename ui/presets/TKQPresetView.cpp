@@ -202,32 +202,40 @@ void TKQPresetView::sizeSections(int width)
 
 void TKQPresetView::scrollToPreset(unsigned int index)
 {
-    int top = 0;
-    int height = 0;
-    if (presetList != nullptr && index < controller->presets.size())
+    // Rows are laid out as they come into view, and one that grows can push the row on: a second look
+    // moves on by what is left, so the row ends where it would in a list laid out in full.
+    for (int attempt = 0; attempt < 4; ++attempt)
     {
-        const uint32_t section = controller->presets[index].sectionIndex;
-        const auto& headers = presetList->getHeaders();
-        if (section < headers.size())
-            for (const auto& row : headers[section]->getRows())
-                if (row->getListIndex() == index)
-                {
-                    top = headers[section]->getY() + row->getY();
-                    height = row->getHeight();
-                    break;
-                }
-    }
+        int top = 0;
+        int height = 0;
+        if (presetList != nullptr && index < controller->presets.size())
+        {
+            const uint32_t section = controller->presets[index].sectionIndex;
+            const auto& headers = presetList->getHeaders();
+            if (section < headers.size() && index >= headers[section]->getFirstIndex()
+                && index - headers[section]->getFirstIndex() < headers[section]->getRowCount())
+            {
+                TKQHeaderElement& header = *headers[section];
+                const unsigned int position = index - header.getFirstIndex();
+                if (header.layOutRowAt(position))
+                    presetList->updateLayout();
+                const juce::Rectangle<int> row = header.getRowBounds(position);
+                top = header.getY() + row.getY();
+                height = row.getHeight();
+            }
+        }
 
-    const juce::Rectangle<int> visible = viewport.getViewArea();
-    int position = 0;
-    if (visible.getY() + visible.getHeight() < top + height)
-        position = top + height - visible.getHeight();
-    else if (top < visible.getY())
-        position = top;
-    else
-        return;
-    if (auto content = viewport.getViewedComponent())
-        content->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, position }));
+        const juce::Rectangle<int> visible = viewport.getViewArea();
+        int position = 0;
+        if (visible.getY() + visible.getHeight() < top + height)
+            position = top + height - visible.getHeight();
+        else if (top < visible.getY())
+            position = top;
+        else
+            return;
+        if (auto content = viewport.getViewedComponent())
+            content->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, position }));
+    }
 }
 
 void TKQPresetView::showMenuRequestedByRow(std::string uuid) { showPresetMenu(QVNChecked<std::string>(uuid)); }

@@ -1,7 +1,8 @@
 // The preset browser over large user libraries (no display needed): opening the browser (reading the
 // files, building the list, laying out the open section and scrolling to the current preset) with 10,000
-// and 45,000 presets, 1,000 to a section; opening a closed section of 10,000 presets; and one page of
-// scrolling in it with the walk over the component tree that the editor's tick makes to describe a frame.
+// and 45,000 presets, 1,000 to a section; opening a closed section of 10,000 presets; one tick's share of
+// laying out the rows of an open section that are not in view yet; and one page of scrolling in it with
+// the walk over the component tree that the editor's tick makes to describe a frame.
 // All of it is message-thread time.
 #include "ui/presets/TKQPresetView.h"
 
@@ -98,6 +99,26 @@ void BM_OpenSectionOf10000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenSectionOf10000)->Unit(benchmark::kMillisecond);
+
+// One tick's share of laying out the rows of an open section of 10,000 that are not in view yet.
+void BM_LayOutRowsOfOneTick(benchmark::State& state)
+{
+    Library library(10000, 10000);
+    auto view = library.open();
+    auto list = view->getPresetList();
+    for (auto _ : state)
+    {
+        if (list->getHeaders()[0]->allRowsLaidOut())
+        {
+            state.PauseTiming();
+            view = library.open();
+            list = view->getPresetList();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(list->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick));
+    }
+}
+BENCHMARK(BM_LayOutRowsOfOneTick)->Unit(benchmark::kMillisecond);
 
 // A page down and back up, alternately, each followed by the tick's description of the view.
 void BM_ScrollOnePageOf10000(benchmark::State& state)

@@ -99,12 +99,12 @@ void BM_ScrollOneRow(benchmark::State& state)
     auto view = browser.open();
     TKQViewport& viewport = view->getViewport();
     auto list = view->getPresetList();
-    const auto& rows = list->getHeaders()[0]->getRows();
-    const int rowHeight = rows[0]->getHeight();
+    TKQPresetElement& row = *list->getHeaders()[0]->findShownRow(12);
+    const int rowHeight = row.getHeight();
 
     std::vector<uint32_t> pixels(size_t(391) * size_t(rowHeight));
     auto surface = SkSurface::MakeRasterDirect(SkImageInfo::MakeN32Premul(391, rowHeight), pixels.data(), 391 * 4);
-    rows[12]->scaffold->bounds = rows[12]->getBounds();
+    row.scaffold->bounds = row.getBounds();
     int step = 0;
     for (auto _ : state)
     {
@@ -112,7 +112,7 @@ void BM_ScrollOneRow(benchmark::State& state)
         const int y = (step++ % 2) * rowHeight;
         list->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, y }));
         surface->getCanvas()->clear(0);
-        rows[12]->scaffold->loadPainter()->paint(surface->getCanvas());
+        row.scaffold->loadPainter()->paint(surface->getCanvas());
         surface->flush();
     }
     benchmark::DoNotOptimize(viewport.getViewArea());

@@ -49,6 +49,15 @@ void paintLayer(juce::TKQSkiaComponent& component, juce::Point<int> at, SkCanvas
     canvas->restore();
 }
 
+// The section's row components that are visible.
+int visibleRows(TKQHeaderElement& header)
+{
+    int visible = 0;
+    for (auto* child : header.getChildren())
+        visible += dynamic_cast<TKQPresetElement*>(child) != nullptr && child->isVisible() ? 1 : 0;
+    return visible;
+}
+
 void paintList(TKQPresetComponent& list, SkCanvas* canvas)
 {
     for (const auto& header : list.getHeaders())
@@ -154,7 +163,7 @@ TEST_F(PresetList, HeadersOpenAndCloseAndFollowTheCurrentPreset)
     lofi.mouseDown(pointer.down(100, 10));
     EXPECT_TRUE(controller->sections[2].expanded);
     EXPECT_EQ(lofi.getToggleButton().getCurrentState(), 1u);
-    EXPECT_TRUE(lofi.getRows()[0]->isVisible());
+    EXPECT_EQ(visibleRows(lofi), 2);
     EXPECT_EQ(lofi.getHeight(), 20 + lofi.getRows()[0]->getHeight() + lofi.getRows()[1]->getHeight() + 2);
     lofi.mouseDown(pointer.down(100, 10));
     lofi.mouseDown(pointer.down(5, 5, 0, 1, true));
@@ -162,7 +171,7 @@ TEST_F(PresetList, HeadersOpenAndCloseAndFollowTheCurrentPreset)
     lofi.getToggleButton().clicked.emit(0, 0);
     EXPECT_FALSE(controller->sections[2].expanded);
     EXPECT_EQ(lofi.getHeight(), 21);
-    EXPECT_FALSE(lofi.getRows()[0]->isVisible());
+    EXPECT_EQ(visibleRows(lofi), 0);
 
     // Arrow down from the last user preset into the closed Mastering section.
     controller->loadPreset(indexOf("u-3"), TKQPresetController::undoableLoad, true);

@@ -233,16 +233,18 @@ TEST_F(PresetView, CurrentRowScrollsIntoViewWithTheLeastMovement)
     EXPECT_EQ(viewport.getViewArea().getY(), 0);
     EXPECT_TRUE(viewport.getVerticalScrollBar().isVisible());
 
-    const auto& rows = view->getPresetList()->getHeaders()[0]->getRows();
+    const TKQHeaderElement& section = *view->getPresetList()->getHeaders()[0];
     controller->loadPreset(25, TKQPresetController::undoableLoad, true);
     const juce::Rectangle<int> area = viewport.getViewArea();
-    EXPECT_EQ(area.getBottom(), rows[25]->getBottom());
+    EXPECT_EQ(area.getBottom(), section.getRowBounds(25).getBottom());
     EXPECT_EQ(area.getHeight(), 236);
+    ASSERT_NE(section.findShownRow(25), nullptr);
+    EXPECT_EQ(section.findShownRow(25)->getBounds(), section.getRowBounds(25));
 
     controller->loadPreset(24, TKQPresetController::undoableLoad, true); // visible: no movement
     EXPECT_EQ(viewport.getViewArea(), area);
     controller->loadPreset(2, TKQPresetController::undoableLoad, true);
-    EXPECT_EQ(viewport.getViewArea().getY(), rows[2]->getY());
+    EXPECT_EQ(viewport.getViewArea().getY(), section.getRowBounds(2).getY());
 }
 
 // A reload (here after a drag in the user section) schedules one rebuild for the next loop turn: the

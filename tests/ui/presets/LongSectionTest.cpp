@@ -1,0 +1,250 @@
+// A section of thousands of presets in the browser: only the rows in view have components and laid out
+// text, and what shows is what a list laid out in full would show, wherever the list is scrolled, while
+// the rest is laid out a few rows at a time and once all of it is.
+#include "BrowserFixture.h"
+#include "PointerEvents.h"
+
+#include "ui/presets/TKQPresetComponent.h"
+#include "ui/presets/TKQPresetView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int presetCount = 3000;
+
+class LongSection : public BrowserFixture
+{
+protected:
+    // One user section; every fifth preset has a note long enough to wrap onto three or more lines.
+    void startWithLongSection()
+    {
+        std::string presets;
+        for (int i = 0; i < presetCount; ++i)
+        {
+            const std::string note = i % 5 == 2 ? "a note long enough to wrap onto more lines of the list, about where "
+                                                  "this preset came from and what it is for, number " + std::to_string(i)
+                                                : "";
+            presets += std::string(i ? "," : "") + R"({"name": "Preset )" + std::to_string(i) + R"(", "note": ")" + note
+                       + R"(", "uuid": "p-)" + std::to_string(i) + R"(", "values": {"1": 2}})";
+        }
+        start(R"({"TS3X": {"sections": [{"section": "Collection", "presets": [)" + presets + "]}]}}", "");
+        controller->loadPreset(0, TKQPresetController::undoableLoad, true);
+
+        view = std::make_unique<TKQPresetView>(controller);
+        view->setBounds(0, 0, 391, 260);
+        view->setVisible(true);
+        view->handleUpdateNowIfNeeded();
+        // Every row laid out, as a list without a viewport lays itself out.
+        reference = std::make_shared<TKQPresetComponent>(controller);
+        reference->setSize(391, 0);
+        reference->updateLayout();
+    }
+
+    TKQHeaderElement& section() { return *view->getPresetList()->getHeaders()[0]; }
+    TKQHeaderElement& referenceSection() { return *reference->getHeaders()[0]; }
+    juce::Range<int> viewed() { return view->getPresetList()->visibleRange(); }
+
+    void scrollTo(int position)
+    {
+        TKQViewport& viewport = view->getViewport();
+        viewport.getViewedComponent()->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, position }));
+    }
+
+    // The rows with a visible component, in order.
+    std::vector<TKQPresetElement*> visibleRows()
+    {
+        std::vector<TKQPresetElement*> rows;
+        for (const auto& row : section().getRows())
+            if (row->isVisible())
+                rows.push_back(row.get());
+        return rows;
+    }
+
+    // Every row overlapping the view has a visible component that shows its own preset, laid out as in
+    // the reference, right below the one before it; no other row has one.
+    void expectTheRowsInViewShown(const char* where)
+    {
+        SCOPED_TRACE(where);
+        const auto rows = visibleRows();
+        ASSERT_FALSE(rows.empty());
+        const int sectionTop = section().getY();
+        EXPECT_LE(sectionTop + rows.front()->getY(), std::max(viewed().getStart(), sectionTop + TKQHeaderElement::headerHeight + 1));
+        EXPECT_GE(sectionTop + rows.back()->getBottom(), std::min(viewed().getEnd(), view->getPresetList()->getHeight() - 2));
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const unsigned int position = rows[i]->getListIndex();
+            EXPECT_EQ(rows[i]->getRecord().uuid.toStdString(), "p-" + std::to_string(position));
+            EXPECT_EQ(rows[i]->getHeight(), referenceSection().getRowBounds(position).getHeight()) << position;
+            EXPECT_EQ(rows[i]->getBounds(), section().getRowBounds(position));
+            EXPECT_EQ(rows[i]->getPainter()->paragraph.load(), section().getRowLayouts()[position].paragraph);
+            if (i > 0)
+            {
+                EXPECT_EQ(rows[i]->getListIndex(), rows[i - 1]->getListIndex() + 1);
+                EXPECT_EQ(rows[i]->getY(), rows[i - 1]->getBottom());
+            }
+        }
+        EXPECT_LT(section().getNumChildComponents(), 3 * int(rows.size()) + 4) << "components only for what is in view";
+    }
+
+    std::unique_ptr<TKQPresetView> view;
+    std::shared_ptr<TKQPresetComponent> reference;
+};
+} // namespace
+
+// Opening the browser lays out about a page of rows, not the section; at the top, in the middle and at
+// the end of the section the rows in view are shown, and paging through all of it never builds more
+// row components than a few pages' worth.
+TEST_F(LongSection, OnlyTheRowsInViewAreLaidOutAndShown)
+{
+    startWithLongSection();
+    int laidOut = 0;
+    for (const auto& layout : section().getRowLayouts())
+        laidOut += layout.width != 0 ? 1 : 0;
+    EXPECT_LT(laidOut, 40);
+
+    const int end = view->getPresetList()->getHeight();
+    struct Case
+    {
+        const char* where;
+        int position;
+    };
+    for (const Case c : { Case { "top", 0 }, Case { "middle", end / 2 }, Case { "end", end } })
+    {
+        scrollTo(c.position);
+        expectTheRowsInViewShown(c.where);
+    }
+    for (int position = 0; position < view->getPresetList()->getHeight(); position += 236)
+        scrollTo(position);
+    expectTheRowsInViewShown("after paging through the section");
+}
+
+// The rows above the view are laid out a few at a time: each time the list moves by what they grew, so
+// the row at the top of the view stays where it was; once all are laid out the list is as long as the
+// reference and every row lies where it lies there.
+TEST_F(LongSection, LayingOutTheRestKeepsTheViewInPlace)
+{
+    startWithLongSection();
+    scrollTo(view->getPresetList()->getHeight() / 2);
+    const auto topRow = [&] {
+        for (TKQPresetElement* row : visibleRows())
+            if (section().getY() + row->getBottom() > viewed().getStart())
+                return std::pair(row->getListIndex(), section().getY() + row->getY() - viewed().getStart());
+        return std::pair(0u, 0);
+    };
+    const auto before = topRow();
+    int ticks = 0;
+    while (!section().allRowsLaidOut() && ticks < presetCount)
+    {
+        view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick);
+        ++ticks;
+        ASSERT_EQ(topRow(), before) << "after tick " << ticks;
+    }
+    EXPECT_TRUE(section().allRowsLaidOut());
+    EXPECT_EQ(view->getPresetList()->getHeight(), reference->getHeight());
+    for (unsigned int position : { 0u, 1u, 2u, 777u, 1502u, unsigned(presetCount - 1) })
+        EXPECT_EQ(section().getRowBounds(position), referenceSection().getRowBounds(position)) << position;
+    expectTheRowsInViewShown("all laid out");
+    EXPECT_FALSE(view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick)) << "nothing left to do";
+}
+
+// The current preset far down the section, past rows not laid out yet, scrolls fully into view: its
+// bottom at the view's bottom, as in a list laid out in full; back up, its top at the view's top.
+TEST_F(LongSection, TheCurrentRowScrollsFullyIntoViewPastRowsNotLaidOut)
+{
+    startWithLongSection();
+    for (const unsigned int index : { 2402u, 2403u, 1207u, 7u })
+    {
+        SCOPED_TRACE(index);
+        const juce::Rectangle<int> before = view->getViewport().getViewArea();
+        const bool below = section().getY() + section().getRowBounds(index).getBottom() > before.getBottom();
+        controller->loadPreset(index, TKQPresetController::undoableLoad, true);
+        const juce::Rectangle<int> area = view->getViewport().getViewArea();
+        const juce::Rectangle<int> row = section().getRowBounds(index) + juce::Point<int>(0, section().getY());
+        EXPECT_EQ(row.getHeight(), referenceSection().getRowBounds(index).getHeight());
+        if (below)
+        {
+            EXPECT_EQ(area.getBottom(), row.getBottom());
+        }
+        else
+        {
+            EXPECT_EQ(area.getY(), row.getY());
+        }
+        expectTheRowsInViewShown("after scrolling to the current row");
+        const TKQPresetElement* shown = section().findShownRow(index);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getPainter()->currentIndex.load(), int(index));
+    }
+}
+
+// A row far down a long section, scrolled into view, loads when pressed and drags to a new place in the
+// user file with the line where it lands, as a row of a short section does.
+TEST_F(LongSection, ARowScrolledIntoViewLoadsAndDrags)
+{
+    startWithLongSection();
+    scrollTo(section().getY() + section().getRowBounds(1500).getY());
+    TKQPresetElement* row = section().findShownRow(1500);
+    ASSERT_NE(row, nullptr);
+    PointerEvents pointer(*row);
+    row->mouseDown(pointer.down(50, 5));
+    EXPECT_EQ(controller->currentPresetIndex, 1500u);
+    ASSERT_EQ(section().findShownRow(1500), row) << "the pressed row keeps its component";
+
+    // Its top edge at the middle of the next row: it lands below that row.
+    const auto bounds = [&](unsigned int position) { return section().getRowBounds(position); };
+    const int dy = bounds(1501).getY() + bounds(1501).getHeight() / 2 - bounds(1500).getY();
+    row->mouseDrag(pointer.drag(50, 5 + float(dy)));
+    auto& marker = section().getDropMarker();
+    EXPECT_TRUE(marker.painter->markerVisible.load());
+    EXPECT_EQ(marker.painter->markerY.load(), bounds(1502).getY() - marker.getY());
+    row->mouseUp(pointer.up(50, 5 + float(dy), 0, true));
+    const std::vector<std::string> order = userOrder();
+    ASSERT_EQ(order.size(), size_t(presetCount));
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 1499, order.begin() + 1503),
+              std::vector<std::string>({ "p-1499", "p-1501", "p-1500", "p-1502" }));
+}
+
+// A row component that scrolled away and came back as another preset's row speaks for that preset: a
+// press loads it and a popup click asks for its menu.
+TEST_F(LongSection, AReusedRowComponentActsForItsNewPreset)
+{
+    startWithLongSection();
+    juce::Component holder;
+    holder.setSize(391, 236);
+    auto list = std::make_shared<TKQPresetComponent>(controller);
+    holder.addAndMakeVisible(*list);
+    list->setSize(391, 0);
+    list->updateLayout();
+    TKQHeaderElement& header = *list->getHeaders()[0];
+    struct Menus : TKQSignals::Trackable
+    {
+        void requested(std::string uuid) { uuids.push_back(uuid); }
+        std::vector<std::string> uuids;
+    } menus;
+    header.menuRequested.connect(&Menus::requested, &menus);
+
+    const TKQPresetElement* first = header.findShownRow(3);
+    ASSERT_NE(first, nullptr);
+    list->setTopLeftPosition(0, -header.getRowBounds(2000).getY());
+    TKQPresetElement* reused = nullptr;
+    for (const auto& row : header.getRows())
+        if (row.get() == first)
+            reused = row.get();
+    ASSERT_NE(reused, nullptr) << "the component of row 3 shows another row now";
+    const unsigned int index = reused->getListIndex();
+    EXPECT_GE(index, 2000u);
+    EXPECT_EQ(reused->getRecord().uuid.toStdString(), "p-" + std::to_string(index));
+    EXPECT_EQ(reused->getBounds(), header.getRowBounds(index));
+
+    PointerEvents popup(*reused);
+    reused->mouseDown(popup.down(50, 5, 0, 1, true));
+    EXPECT_EQ(menus.uuids, std::vector<std::string>({ "p-" + std::to_string(index) }));
+    PointerEvents press(*reused);
+    reused->mouseDown(press.down(50, 5));
+    EXPECT_EQ(controller->currentPresetIndex, index);
+    EXPECT_EQ(reused->getPainter()->rowIndex.load(), int(index));
+}
