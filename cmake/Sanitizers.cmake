@@ -14,4 +14,11 @@ option(QVN_ASAN_TESTS "Build everything under AddressSanitizer and UBSan and run
 if(QVN_ASAN_TESTS)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # Every program gets the sanitizers' starting options compiled in (sanitizers/SanitizerDefaults.cpp):
+    # the build's own run of the plug-in (the LV2 bundle's .ttl helper), every test and whatever a test
+    # starts read the same leak suppressions with no environment of their own.
+    add_library(qvn_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp)
+    target_compile_definitions(qvn_sanitizer_defaults PRIVATE
+        QVN_LSAN_SUPPRESSIONS_FILE="${CMAKE_CURRENT_LIST_DIR}/sanitizers/lsan-system-libraries.supp")
+    link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:qvn_sanitizer_defaults>")
 endif()

@@ -37,7 +37,9 @@ bool QVNAudioFifo::write(const float* const* source, unsigned offset, unsigned n
         return false;
 
     const unsigned w = writePosition;
-    for (unsigned c = 0; c < numChannels; ++c)
+    // An empty block may come without channel storage, and memcpy from a null pointer is undefined even
+    // for no bytes.
+    for (unsigned c = 0; c < numChannels && n > 0; ++c)
     {
         float* data = channelData[c].data();
         const float* block = source[c] + offset;

@@ -37,6 +37,9 @@ public:
     // Only the last `length` of a longer block can be held, so only those are copied.
     void write(T const* values, unsigned n) override
     {
+        // An empty block may come as a null pointer, which memcpy may not be given even for no bytes.
+        if (n == 0)
+            return;
         const unsigned length = this->length;
         if (n > length)
         {
