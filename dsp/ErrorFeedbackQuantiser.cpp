@@ -94,7 +94,18 @@ struct ErrorFeedbackQuantiser::Loop
             pair<Step>(q, q.channels[ch], q.channels[ch + 1], segment.getChannel(ch), segment.getChannel(ch + 1),
                        dither.getChannel(ch), dither.getChannel(ch + 1), n, scale, step);
         if (ch < count)
-            single<Step>(q, q.channels[ch], segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+        {
+            Channel& channel = q.channels[ch];
+            if constexpr (std::is_same_v<Step, FusedStep>)
+            {
+                if (q.sliced)
+                    singleSliced(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+                else
+                    single<Step>(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+            }
+            else
+                single<Step>(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+        }
         q.advance(q.phase, n);
     }
 
@@ -140,6 +151,12 @@ struct ErrorFeedbackQuantiser::Loop
         const double last = q.coefficients[q.taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
         QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
+        if constexpr (std::is_same_v<Step, FusedStep>)
+        {
+            // A channel that came alone before ends its batch in flight now.
+            finishSlices(q, a);
+            finishSlices(q, b);
+        }
         Phase p = q.phase;
         double ea = a.error;
         double eb = b.error;
@@ -200,6 +217,50 @@ struct ErrorFeedbackQuantiser::Loop
         a.error = e;
     }
 
+    // single with the block sums of each batch computed a slice per sample, after the sample's
+    // rounding: each slice is issued beside the rounding of the next sample instead of ahead of
+    // it. The batch falls due as in single, its errors are all known then and stay in place while
+    // the eight samples of the batch push theirs; its last slice ends before its first sum is read.
+    [[gnu::always_inline]] static void singleSliced(ErrorFeedbackQuantiser& q, Channel& a, double* x, const double* d,
+                                                    uint32_t n, double scale, double step)
+    {
+        const uint32_t tailLength = q.tail.length;
+        const uint32_t paddedTail = q.paddedTail();
+        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
+        const double last = q.coefficients[q.taps - 1];
+        QVNRealtimeCircBufferContiguous<double>& memory = *a.memory;
+        WindowSlices& slices = a.slices;
+        Phase p = q.phase;
+        double e = a.error;
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            memory.push(e);
+            if (p.untilBatch == 0)
+            {
+                slices.errors = memory.at(2 + tailLength - q.batch);
+                slices.out = &a.blocks[batchStart(p, tailLength, ringLength, q.batch, 0)];
+                slices.next = 0;
+            }
+            const double sum = FusedStep::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
+            double nextError = quantise(x[j], d[j], sum, scale, step);
+            advanceTails<FusedStep>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
+            a.tails[p.tail] = 0.0;
+            if (!std::isfinite(nextError))
+                nextError = q.recover(a);
+            if (slices.next < WindowSlices::kSlices)
+                runSlice(slices, q.coefficients, q.head);
+            e = nextError;
+            next(p, tailLength, ringLength, q.batch);
+        }
+        a.error = e;
+    }
+
+    [[gnu::target("avx,fma")]] static void finishSlices(const ErrorFeedbackQuantiser& q, Channel& channel)
+    {
+        while (channel.slices.next < WindowSlices::kSlices)
+            runSlice(channel.slices, q.coefficients, q.head);
+    }
+
     // Without a split of the sums (no tail found): the backend's dot product over the whole memory.
     static void wholePair(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa, double* xb, const double* da,
                           const double* db, uint32_t n, double scale, double step)
@@ -252,6 +313,9 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
         channel.tails.assign(paddedTail(), 0.0);
         channel.blocks.assign(ringLength, 0.0);
     }
+    // Slices need the batch's first sample a whole batch ahead of the one it falls due at.
+    if (tail.fused && batch == WindowSlices::kWindows && tail.length + 1 >= 2 * batch)
+        sliced = slicesReproduceBackend(head);
     phase = startPhase();
 }
 
@@ -280,6 +344,9 @@ void ErrorFeedbackQuantiser::setCoefficients(const double* newCoefficients)
     silent = std::all_of(coefficients, coefficients + taps, [](double c) { return c == 0.0; });
     for (uint32_t j = 0; j < 2 * tail.length; ++j)
         rotatedTail[j] = coefficients[taps - 1 - j % tail.length];
+    // The partial sums are rebuilt whole, those of a batch in flight too.
+    for (Channel& channel : channels)
+        channel.slices.next = WindowSlices::kSlices;
     rebuildPartialSums();
 }
 
@@ -291,6 +358,7 @@ void ErrorFeedbackQuantiser::clear()
         channel.memory->clear();
         std::fill(channel.tails.begin(), channel.tails.end(), 0.0);
         std::fill(channel.blocks.begin(), channel.blocks.end(), 0.0);
+        channel.slices.next = WindowSlices::kSlices;
     }
     phase = startPhase();
 }
@@ -303,6 +371,7 @@ double ErrorFeedbackQuantiser::recover(Channel& channel)
     channel.memory->clear();
     std::fill(channel.tails.begin(), channel.tails.end(), 0.0);
     std::fill(channel.blocks.begin(), channel.blocks.end(), 0.0);
+    channel.slices.next = WindowSlices::kSlices;
     return 0.0;
 }
 
