@@ -91,8 +91,22 @@ struct ErrorFeedbackQuantiser::Loop
             return;
         }
         for (; ch + 1 < count; ch += 2)
-            pair<Step>(q, q.channels[ch], q.channels[ch + 1], segment.getChannel(ch), segment.getChannel(ch + 1),
-                       dither.getChannel(ch), dither.getChannel(ch + 1), n, scale, step);
+        {
+            Channel& a = q.channels[ch];
+            Channel& b = q.channels[ch + 1];
+            if constexpr (std::is_same_v<Step, FusedStep>)
+            {
+                if (q.sliced)
+                    pairSliced(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
+                               dither.getChannel(ch + 1), n, scale, step);
+                else
+                    pair<Step>(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
+                               dither.getChannel(ch + 1), n, scale, step);
+            }
+            else
+                pair<Step>(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
+                           dither.getChannel(ch + 1), n, scale, step);
+        }
         if (ch < count)
         {
             Channel& channel = q.channels[ch];
@@ -151,12 +165,6 @@ struct ErrorFeedbackQuantiser::Loop
         const double last = q.coefficients[q.taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
         QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
-        if constexpr (std::is_same_v<Step, FusedStep>)
-        {
-            // A channel that came alone before ends its batch in flight now.
-            finishSlices(q, a);
-            finishSlices(q, b);
-        }
         Phase p = q.phase;
         double ea = a.error;
         double eb = b.error;
@@ -236,11 +244,7 @@ struct ErrorFeedbackQuantiser::Loop
         {
             memory.push(e);
             if (p.untilBatch == 0)
-            {
-                slices.errors = memory.at(2 + tailLength - q.batch);
-                slices.out = &a.blocks[batchStart(p, tailLength, ringLength, q.batch, 0)];
-                slices.next = 0;
-            }
+                startSlices(q, a, p, ringLength);
             const double sum = FusedStep::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
             double nextError = quantise(x[j], d[j], sum, scale, step);
             advanceTails<FusedStep>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
@@ -255,10 +259,59 @@ struct ErrorFeedbackQuantiser::Loop
         a.error = e;
     }
 
-    [[gnu::target("avx,fma")]] static void finishSlices(const ErrorFeedbackQuantiser& q, Channel& channel)
+    // pair with both channels' batches in slices, which spread them evenly without a lag.
+    [[gnu::always_inline]] static void pairSliced(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa,
+                                                  double* xb, const double* da, const double* db, uint32_t n,
+                                                  double scale, double step)
     {
-        while (channel.slices.next < WindowSlices::kSlices)
-            runSlice(channel.slices, q.coefficients, q.head);
+        const uint32_t tailLength = q.tail.length;
+        const uint32_t paddedTail = q.paddedTail();
+        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
+        const double last = q.coefficients[q.taps - 1];
+        QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
+        QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
+        Phase p = q.phase;
+        double ea = a.error;
+        double eb = b.error;
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            memoryA.push(ea);
+            memoryB.push(eb);
+            if (p.untilBatch == 0)
+            {
+                startSlices(q, a, p, ringLength);
+                startSlices(q, b, p, ringLength);
+            }
+            const double sumA = FusedStep::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
+            const double sumB = FusedStep::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
+            double nextA = quantise(xa[j], da[j], sumA, scale, step);
+            double nextB = quantise(xb[j], db[j], sumB, scale, step);
+            const double* rotated = q.rotatedTail.data() + tailLength - p.tail;
+            advanceTails<FusedStep>(a.tails.data(), rotated, ea, paddedTail);
+            advanceTails<FusedStep>(b.tails.data(), rotated, eb, paddedTail);
+            a.tails[p.tail] = 0.0;
+            b.tails[p.tail] = 0.0;
+            if (!std::isfinite(nextA))
+                nextA = q.recover(a);
+            if (!std::isfinite(nextB))
+                nextB = q.recover(b);
+            if (a.slices.next < WindowSlices::kSlices)
+                runSlice(a.slices, q.coefficients, q.head);
+            if (b.slices.next < WindowSlices::kSlices)
+                runSlice(b.slices, q.coefficients, q.head);
+            ea = nextA;
+            eb = nextB;
+            next(p, tailLength, ringLength, q.batch);
+        }
+        a.error = ea;
+        b.error = eb;
+    }
+
+    static void startSlices(const ErrorFeedbackQuantiser& q, Channel& channel, const Phase& p, uint32_t ringLength)
+    {
+        channel.slices.errors = channel.memory->at(2 + q.tail.length - q.batch);
+        channel.slices.out = &channel.blocks[batchStart(p, q.tail.length, ringLength, q.batch, 0)];
+        channel.slices.next = 0;
     }
 
     // Without a split of the sums (no tail found): the backend's dot product over the whole memory.

@@ -66,7 +66,7 @@ private:
         std::vector<double> tails;
         // Block sums of the coming samples, slot = sample index mod its length, whole batches.
         std::vector<double> blocks;
-        // The batch whose block sums a lone channel computes a slice per sample.
+        // The batch in flight whose block sums the fused loop computes a slice per sample.
         WindowSlices slices;
     };
 
@@ -109,7 +109,7 @@ private:
     // Samples by which the second channel of a pair computes its batch after the first: half a
     // batch where the tail leaves room for it.
     uint32_t lag;
-    // A lone channel of the fused loop computes its batches in slices, else in one call.
+    // The fused loop computes each batch in slices, else in one call.
     bool sliced = false;
     const double* coefficients = nullptr;
     bool silent = true;
