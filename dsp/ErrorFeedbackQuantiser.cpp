@@ -91,10 +91,35 @@ struct ErrorFeedbackQuantiser::Loop
             return;
         }
         for (; ch + 1 < count; ch += 2)
-            pair<Step>(q, q.channels[ch], q.channels[ch + 1], segment.getChannel(ch), segment.getChannel(ch + 1),
-                       dither.getChannel(ch), dither.getChannel(ch + 1), n, scale, step);
+        {
+            Channel& a = q.channels[ch];
+            Channel& b = q.channels[ch + 1];
+            if constexpr (std::is_same_v<Step, FusedStep>)
+            {
+                if (q.sliced)
+                    pairSliced(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
+                               dither.getChannel(ch + 1), n, scale, step);
+                else
+                    pair<Step>(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
+                               dither.getChannel(ch + 1), n, scale, step);
+            }
+            else
+                pair<Step>(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
+                           dither.getChannel(ch + 1), n, scale, step);
+        }
         if (ch < count)
-            single<Step>(q, q.channels[ch], segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+        {
+            Channel& channel = q.channels[ch];
+            if constexpr (std::is_same_v<Step, FusedStep>)
+            {
+                if (q.sliced)
+                    singleSliced(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+                else
+                    single<Step>(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+            }
+            else
+                single<Step>(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
+        }
         q.advance(q.phase, n);
     }
 
@@ -200,6 +225,95 @@ struct ErrorFeedbackQuantiser::Loop
         a.error = e;
     }
 
+    // single with the block sums of each batch computed a slice per sample, after the sample's
+    // rounding: each slice is issued beside the rounding of the next sample instead of ahead of
+    // it. The batch falls due as in single, its errors are all known then and stay in place while
+    // the eight samples of the batch push theirs; its last slice ends before its first sum is read.
+    [[gnu::always_inline]] static void singleSliced(ErrorFeedbackQuantiser& q, Channel& a, double* x, const double* d,
+                                                    uint32_t n, double scale, double step)
+    {
+        const uint32_t tailLength = q.tail.length;
+        const uint32_t paddedTail = q.paddedTail();
+        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
+        const double last = q.coefficients[q.taps - 1];
+        QVNRealtimeCircBufferContiguous<double>& memory = *a.memory;
+        WindowSlices& slices = a.slices;
+        Phase p = q.phase;
+        double e = a.error;
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            memory.push(e);
+            if (p.untilBatch == 0)
+                startSlices(q, a, p, ringLength);
+            const double sum = FusedStep::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
+            double nextError = quantise(x[j], d[j], sum, scale, step);
+            advanceTails<FusedStep>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
+            a.tails[p.tail] = 0.0;
+            if (!std::isfinite(nextError))
+                nextError = q.recover(a);
+            if (slices.next < WindowSlices::kSlices)
+                runSlice(slices, q.coefficients, q.head);
+            e = nextError;
+            next(p, tailLength, ringLength, q.batch);
+        }
+        a.error = e;
+    }
+
+    // pair with both channels' batches in slices, which spread them evenly without a lag.
+    [[gnu::always_inline]] static void pairSliced(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa,
+                                                  double* xb, const double* da, const double* db, uint32_t n,
+                                                  double scale, double step)
+    {
+        const uint32_t tailLength = q.tail.length;
+        const uint32_t paddedTail = q.paddedTail();
+        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
+        const double last = q.coefficients[q.taps - 1];
+        QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
+        QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
+        Phase p = q.phase;
+        double ea = a.error;
+        double eb = b.error;
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            memoryA.push(ea);
+            memoryB.push(eb);
+            if (p.untilBatch == 0)
+            {
+                startSlices(q, a, p, ringLength);
+                startSlices(q, b, p, ringLength);
+            }
+            const double sumA = FusedStep::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
+            const double sumB = FusedStep::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
+            double nextA = quantise(xa[j], da[j], sumA, scale, step);
+            double nextB = quantise(xb[j], db[j], sumB, scale, step);
+            const double* rotated = q.rotatedTail.data() + tailLength - p.tail;
+            advanceTails<FusedStep>(a.tails.data(), rotated, ea, paddedTail);
+            advanceTails<FusedStep>(b.tails.data(), rotated, eb, paddedTail);
+            a.tails[p.tail] = 0.0;
+            b.tails[p.tail] = 0.0;
+            if (!std::isfinite(nextA))
+                nextA = q.recover(a);
+            if (!std::isfinite(nextB))
+                nextB = q.recover(b);
+            if (a.slices.next < WindowSlices::kSlices)
+                runSlice(a.slices, q.coefficients, q.head);
+            if (b.slices.next < WindowSlices::kSlices)
+                runSlice(b.slices, q.coefficients, q.head);
+            ea = nextA;
+            eb = nextB;
+            next(p, tailLength, ringLength, q.batch);
+        }
+        a.error = ea;
+        b.error = eb;
+    }
+
+    static void startSlices(const ErrorFeedbackQuantiser& q, Channel& channel, const Phase& p, uint32_t ringLength)
+    {
+        channel.slices.errors = channel.memory->at(2 + q.tail.length - q.batch);
+        channel.slices.out = &channel.blocks[batchStart(p, q.tail.length, ringLength, q.batch, 0)];
+        channel.slices.next = 0;
+    }
+
     // Without a split of the sums (no tail found): the backend's dot product over the whole memory.
     static void wholePair(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa, double* xb, const double* da,
                           const double* db, uint32_t n, double scale, double step)
@@ -252,6 +366,9 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
         channel.tails.assign(paddedTail(), 0.0);
         channel.blocks.assign(ringLength, 0.0);
     }
+    // Slices need the batch's first sample a whole batch ahead of the one it falls due at.
+    if (tail.fused && batch == WindowSlices::kWindows && tail.length + 1 >= 2 * batch)
+        sliced = slicesReproduceBackend(head);
     phase = startPhase();
 }
 
@@ -280,6 +397,9 @@ void ErrorFeedbackQuantiser::setCoefficients(const double* newCoefficients)
     silent = std::all_of(coefficients, coefficients + taps, [](double c) { return c == 0.0; });
     for (uint32_t j = 0; j < 2 * tail.length; ++j)
         rotatedTail[j] = coefficients[taps - 1 - j % tail.length];
+    // The partial sums are rebuilt whole, those of a batch in flight too.
+    for (Channel& channel : channels)
+        channel.slices.next = WindowSlices::kSlices;
     rebuildPartialSums();
 }
 
@@ -291,6 +411,7 @@ void ErrorFeedbackQuantiser::clear()
         channel.memory->clear();
         std::fill(channel.tails.begin(), channel.tails.end(), 0.0);
         std::fill(channel.blocks.begin(), channel.blocks.end(), 0.0);
+        channel.slices.next = WindowSlices::kSlices;
     }
     phase = startPhase();
 }
@@ -303,6 +424,7 @@ double ErrorFeedbackQuantiser::recover(Channel& channel)
     channel.memory->clear();
     std::fill(channel.tails.begin(), channel.tails.end(), 0.0);
     std::fill(channel.blocks.begin(), channel.blocks.end(), 0.0);
+    channel.slices.next = WindowSlices::kSlices;
     return 0.0;
 }
 

@@ -3,6 +3,7 @@
 #include "dsp/DotProductTail.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/QVNRealtimeCircBufferContiguous.h"
+#include "dsp/WindowSumSlices.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,8 @@ private:
         std::vector<double> tails;
         // Block sums of the coming samples, slot = sample index mod its length, whole batches.
         std::vector<double> blocks;
+        // The batch in flight whose block sums the fused loop computes a slice per sample.
+        WindowSlices slices;
     };
 
     // Where the next sample stands in the rings, shared by every channel.
@@ -106,6 +109,8 @@ private:
     // Samples by which the second channel of a pair computes its batch after the first: half a
     // batch where the tail leaves room for it.
     uint32_t lag;
+    // The fused loop computes each batch in slices, else in one call.
+    bool sliced = false;
     const double* coefficients = nullptr;
     bool silent = true;
     // The tail coefficients reversed, twice over: the sum for the sample d ahead takes its next

@@ -218,9 +218,52 @@ protected:
 TEST_P(ErrorFeedbackQuantiser, ErrorsMatchThePlainLoopBitForBit)
 {
     const uint32_t lanes = vQVN_getNumParallel(static_cast<const double*>(nullptr));
-    for (const double rate : { 48000.0, 384000.0 })
+    // 96 kHz leaves a shorter tail on some backends: a batch then falls due just before its first sample.
+    for (const double rate : { 48000.0, 96000.0, 384000.0 })
         for (const uint32_t channels : { 1u, 2u, 3u })
             compareWithPlainLoop(channels, QVNDither::filterLengthFor(rate, lanes));
+}
+
+// A channel that comes alone in some segments and beside its pair in others: work the lone
+// channel left in flight is done before the pair goes on.
+TEST_P(ErrorFeedbackQuantiser, AChannelAloneThenInAPairMatchesThePlainLoop)
+{
+    const uint32_t lanes = vQVN_getNumParallel(static_cast<const double*>(nullptr));
+    const uint32_t filterLength = QVNDither::filterLengthFor(48000.0, lanes);
+    const std::vector<double> filter = randomFilter(filterLength, 3);
+    const size_t length = 2000;
+    Signal expected;
+    Signal dither;
+    makeInput(2, length, expected, dither);
+    Signal actual = expected;
+
+    QVNDither::ErrorFeedbackQuantiser quantiser(2, filterLength);
+    PlainFeedback model(1, filterLength);
+    quantiser.setCoefficients(filter.data());
+    model.setCoefficients(filter.data());
+    QVNAudioBuffer<double> alone(1);
+    QVNAudioBuffer<double> aloneDither(1);
+    QVNAudioBuffer<double> pair(2);
+    QVNAudioBuffer<double> pairDither(2);
+    size_t offset = 0;
+    // Alone for a few samples at a time, so that some of those segments end within a batch.
+    for (const uint32_t n : { 200u, 3u, 301u, 5u, 97u, 6u, 700u, 2u, 101u, 7u, 60u })
+    {
+        const bool single = n < 8;
+        QVNAudioBuffer<double>& segment = single ? alone : pair;
+        QVNAudioBuffer<double>& segmentDither = single ? aloneDither : pairDither;
+        for (uint32_t ch = 0; ch < segment.getNumChannels(); ++ch)
+        {
+            segment.pointChannelAt(ch, actual[ch].data() + offset);
+            segmentDither.pointChannelAt(ch, dither[ch].data() + offset);
+        }
+        quantiser.process(segment, segmentDither, n, kScale, kStep);
+        model.process(expected, dither, offset, n);
+        for (uint32_t j = 0; j < n; ++j)
+            ASSERT_TRUE(sameBits(actual[0][offset + j], expected[0][offset + j])) << "sample " << offset + j;
+        ASSERT_TRUE(sameBits(quantiser.getLatestError(0), model.errors[0])) << "after sample " << offset + n;
+        offset += n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ErrorFeedbackQuantiser, ::testing::ValuesIn(kBackends),
