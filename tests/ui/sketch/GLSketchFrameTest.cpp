@@ -1,5 +1,5 @@
 #include "SketchTestElements.h"
-#include "gl/GLTestContext.h"
+#include "ui/render/gl/GLTestContext.h"
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/sk/GrDirectContext.h"
 #include "ui/sketch/QVN0093BitScope.h"
