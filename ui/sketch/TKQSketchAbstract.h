@@ -135,7 +135,6 @@ public:
     std::atomic<bool> panelOpen { false };
     std::atomic<float> panelOffset { 0 };
     int32_t hoveredElement = 0;
-    int32_t hoveredKind = 0;
     bool hoverValid = false;
     int32_t hostSettingC = -1;
     std::atomic<int32_t> focusedElement { -1 };
