@@ -62,7 +62,6 @@ TKQAudioProcessor::TKQAudioProcessor()
         const float initialValue = defaultPresetValue(*presetController, i, true);
         auto parameter = std::make_unique<TKQAudioParameter>(static_cast<int32_t>(i), initialValue, parameterIDFor(wrapperType, i));
         parameters[i] = parameter.get();
-        parameterUIs[i] = parameter.get();
         addParameter(parameter.release());
     }
 

@@ -132,7 +132,6 @@ public:
     QVNAudioBuffer<float> inputSegment { 0 };
     QVNAudioBuffer<float> outputSegment { 0 };
     std::array<TKQAudioParameter*, numParameters> parameters {};
-    std::array<TKQAudioParameterUI*, numParameters> parameterUIs {};
     TKQPluginState pluginState;
     TKQUndoManager undoManager;
     TKQParameterManager parameterManager { this, &undoManager };

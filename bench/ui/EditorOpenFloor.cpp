@@ -11,7 +11,7 @@
 // --tooltips (a TooltipWindow, as the editor has while the pointer is over a window of the process)
 // --dark-mode (asks the desktop for its dark-mode setting first, as the editor's constructor does).
 // Run under tests/e2e/with-xvfb.sh.
-#include "BareXServer.h"
+#include "ui/render/BareXServer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>

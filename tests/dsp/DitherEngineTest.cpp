@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "dsp/AllocationCounter.h"
 #include "EngineHarness.h"
 
 #include "dsp/RoundHalfAway.h"

@@ -80,7 +80,7 @@ _WINDOW_MANAGER_ATOMS = ("WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_
 
 
 def intern_window_manager_atoms():
-    """Creates the window manager's atoms JUCE 7.0.5 uses unchecked (see tests/e2e/BareXServer.cpp), for the
+    """Creates the window manager's atoms JUCE 7.0.5 uses unchecked (see tests/support/ui/render/BareXServer.cpp), for the
     test programs that host JUCE windows without JUCE's application class; they stay while the server runs,
     which with-xvfb.sh keeps from resetting. The Standalone and qvn_plugin_host need none of them."""
     with _Connection() as x:

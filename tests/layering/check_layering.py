@@ -8,8 +8,10 @@ The libraries build on each other in one line, each seeing only the layers below
 
 The triple buffer ui/render/QVNDataMover.h is a layer of its own that includes nothing of ours,
 so the processor library may use it. Tests and benchmarks under tests/<layer>/ and bench/<layer>/
-may include the layer they test and anything below it; the developer tools in tools/ may include
-every library, but not the plug-in target.
+may include the layer they test and anything below it; the test support under tests/support/<layer>/
+follows the rules of its layer, and its headers are included by the layer's path (the pixel check of
+tests/support/ui/render/ as "ui/render/PixelCheck.h"), so a test includes no support of a layer above
+its own. The developer tools in tools/ may include every library, but not the plug-in target.
 
 Usage: check_layering.py <source root>   (lists each offending file and line, exits 1)
 """
@@ -55,7 +57,8 @@ def layer_of_file(relative):
     """The layer whose rules a source file follows: tests and benchmarks take their folder's."""
     parts = relative.split("/", 1)
     if parts[0] in ("tests", "bench") and len(parts) == 2:
-        return layer_of_path(parts[1]) or ("tools" if parts[1].startswith("tools/") else None)
+        inside = parts[1].removeprefix("support/")
+        return layer_of_path(inside) or ("tools" if inside.startswith("tools/") else None)
     return layer_of_path(relative)
 
 

@@ -18,6 +18,7 @@ class CheckLayeringTest(unittest.TestCase):
             "plugin/Processor.cpp:3: plugin includes ui/render/Renderer.h (ui/render)",
             "product/WrongWay.h:3: product includes dsp/QVNDelay.h (dsp)",
             "tests/plugin/ProcessorTest.cpp:4: plugin includes ui/controls/Knob.h (ui/controls)",
+            "tests/support/dsp/CountingHelper.h:2: dsp includes plugin/IdleTestProcessor.h (plugin)",
             "tools/Tool.cpp:2: tools includes plugin/target/EditorEntry.h (plugin/target)",
             "ui/render/QVNDataMover.h:1: ui/render/QVNDataMover.h includes vector/QVNArray.h (vector)",
         ])

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetTestProcessor.h"
+#include "plugin/PresetTestProcessor.h"
 #include "plugin/TKQStateBlob.h"
 
 // The smallest processor that saves and restores the product's state: the preset test

@@ -1,4 +1,4 @@
-#include "PresetTestFolders.h"
+#include "plugin/PresetTestFolders.h"
 
 #include "plugin/TKQAudioProcessor.h"
 

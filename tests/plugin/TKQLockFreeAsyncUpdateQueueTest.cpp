@@ -1,5 +1,7 @@
 #include "plugin/TKQLockFreeAsyncUpdateQueue.h"
 
+#include "plugin/MessageLoopPoll.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -98,14 +100,21 @@ TEST_F(TKQLockFreeAsyncUpdateQueueTest, PushesWhileTheMessageThreadDrainsAreAllD
     EXPECT_EQ(delivered.load(), notices);
 }
 
+// A queue destroyed while its trigger is on the way drops what it held: the messages dispatched after it
+// is gone run none of its functions (and reach no freed queue).
 TEST_F(TKQLockFreeAsyncUpdateQueueTest, DestroyedWhileATriggerIsOnItsWay)
 {
+    int ran = 0;
     for (int i = 0; i < 50; ++i)
     {
         auto queue = std::make_unique<CountingQueue>();
-        queue->push([](juce::TKQLockFreeAsyncUpdateQueue*) {});
+        queue->push([&ran](juce::TKQLockFreeAsyncUpdateQueue*) { ++ran; });
         queue.reset(); // waits for the trigger job, stops the thread, cancels the update
     }
-    SUCCEED();
+    // Every message pending by now (a bound instead of a hang if something kept posting).
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+    EXPECT_EQ(ran, 0);
 }
 } // namespace

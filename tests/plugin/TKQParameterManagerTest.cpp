@@ -1,5 +1,5 @@
-#include "PresetTestFolders.h"
-#include "PresetTestProcessor.h"
+#include "plugin/PresetTestFolders.h"
+#include "plugin/PresetTestProcessor.h"
 
 #include "plugin/TKQParameterManager.h"
 #include "plugin/TKQPresetController.h"

@@ -1,6 +1,6 @@
-#include "HostileEntries.h"
-#include "PresetTestFolders.h"
-#include "PresetTestProcessor.h"
+#include "plugin/HostileEntries.h"
+#include "plugin/PresetTestFolders.h"
+#include "plugin/PresetTestProcessor.h"
 
 #include "plugin/TKQPresetController.h"
 #include "plugin/TKQPresetFileIO.h"

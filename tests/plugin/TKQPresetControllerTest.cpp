@@ -1,6 +1,6 @@
 #include "PresetSignalRecorder.h"
-#include "PresetTestFolders.h"
-#include "PresetTestProcessor.h"
+#include "plugin/PresetTestFolders.h"
+#include "plugin/PresetTestProcessor.h"
 
 #include "plugin/TKQPresetController.h"
 #include "plugin/TKQPresetFileIO.h"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <xmmintrin.h>
 
 namespace
@@ -84,4 +86,19 @@ TEST_F(ControlWord, SentryWithBothBitsSetWritesNothing)
     EXPECT_EQ(_mm_getcsr(), entry | kRoundTowardZero);
 }
 
-TEST(Pause, Returns) { vQVN_pause(); }
+// The spin-wait hint is the PAUSE instruction (F3 90), once: the exported function returns, and its code
+// holds exactly one PAUSE before its return (C3), after whatever entry marker the compiler puts first.
+TEST(Pause, ExecutesThePauseInstructionOnce)
+{
+    vQVN_pause();
+    const auto* code = reinterpret_cast<const unsigned char*>(reinterpret_cast<std::uintptr_t>(&vQVN_pause));
+    constexpr size_t searched = 32;
+    size_t end = 0;
+    while (end < searched && code[end] != 0xC3)
+        ++end;
+    ASSERT_LT(end, searched) << "no return in the function's first bytes";
+    int pauses = 0;
+    for (size_t i = 0; i + 1 < end; ++i)
+        pauses += code[i] == 0xF3 && code[i + 1] == 0x90 ? 1 : 0;
+    EXPECT_EQ(pauses, 1);
+}

@@ -299,8 +299,6 @@ private:
     // The stored UIScale, bounded by the offered sizes and the screen the window is on (the main one before
     // it is shown).
     int32_t storedScalePercentToOpenAt() const;
-    // The new size (or the one the host gave) reaches the content, the render context and the zoom buttons.
-    void applyUIScale(float scale);
 
     TKQFrameGate frameGate;
     // Message thread: the component tree's nodes, brought up to date in place every tick, and whether they

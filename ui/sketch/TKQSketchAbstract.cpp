@@ -53,7 +53,7 @@ void TKQSketchAbstract::resetElements()
     for (auto& element : elements)
         element->reset();
     refreshAll = true;
-    refreshStamp = std::chrono::steady_clock::now();
+    refreshStamp = clock();
 }
 
 void TKQSketchAbstract::setElementsDisabledByParameters(const std::map<int, std::map<int, bool>>& disabled)
@@ -119,7 +119,7 @@ void TKQSketchAbstract::prepareFrameOnCurrentContext(float newPixelScale, bool r
 
     vQVN_dazftzSentry denormalsOff;
 
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock();
     if (now - refreshStamp >= std::chrono::seconds(1))
     {
         refreshAll = true;
@@ -354,7 +354,7 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
     if (area)
         clipToPixels(skCanvas, *area);
     skCanvas->drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = clock();
     if (useGPU)
         canvas.gpuContext->resetContext(kAll_GrBackendState);
     element.redrawClip = area;
@@ -368,7 +368,7 @@ void TKQSketchAbstract::renderElement(QVNSketch& element)
         canvas.surface->flush();
     if (!useGPU)
         canvas.texture->upload(canvas.pixels.data(), canvas.pixelPosition[0], canvas.pixelPosition[1]);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = clock() - start;
     const float t = static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) * 1e-6f;
     element.averageRenderTime = (element.averageRenderTime - t) * element.renderTimeCoefficient + t;
     element.fullRedraw = false;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,8 +60,15 @@ public:
         int32_t begin = 0; // 1 begin, 0 end
     };
 
+    // The time the sketch measures each element's draw by (against the render-time budget) and redraws
+    // everything by (once a second): the steady clock, unless a test gives one that stands still.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
     explicit TKQSketchAbstract(CanvasDescription canvas);
     ~TKQSketchAbstract() override;
+
+    // Before the first frame.
+    void setClock(Clock newClock) { clock = std::move(newClock); }
 
     virtual void setControls(const std::vector<std::shared_ptr<TKQSketchControl>>& controls);
     virtual void update(float frameSeconds);
@@ -127,7 +135,6 @@ public:
     std::atomic<bool> panelOpen { false };
     std::atomic<float> panelOffset { 0 };
     int32_t hoveredElement = 0;
-    int32_t hoveredKind = 0;
     bool hoverValid = false;
     int32_t hostSettingC = -1;
     std::atomic<int32_t> focusedElement { -1 };
@@ -173,4 +180,5 @@ private:
     std::array<bool, numParameters> smoothedDecreased {};
     std::vector<ParameterView> targetViews;
     std::vector<ParameterView> smoothedViews;
+    Clock clock = [] { return std::chrono::steady_clock::now(); };
 };

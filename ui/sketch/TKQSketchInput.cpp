@@ -62,7 +62,6 @@ bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& eve
         else
         {
             hoveredElement = hit;
-            hoveredKind = kind;
             hoverValid = true;
         }
         result = kind == 2 ? used : true;

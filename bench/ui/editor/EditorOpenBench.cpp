@@ -6,8 +6,8 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "PresetLibrary.h"
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -14,7 +14,7 @@
 // The host's own 16 ms step (automation, the map state, the stand-in's tick) runs right after each tick of
 // an open editor instead of on a second timer, and the map state comes from X events rather than a round
 // trip per tick: the idle process's CPU is then the editor's and JUCE's, not the harness's.
-#include "BareXServer.h"
+#include "ui/render/BareXServer.h"
 #include "FakeAudioThread.h"
 #include "FrameMeter.h"
 #include "MeasuredEditor.h"

@@ -2,8 +2,8 @@
 // without a display unless QVN_REQUIRE_DISPLAY is set).
 #include "ui/controls/TKQIndexedControl.h"
 
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
@@ -18,12 +18,6 @@ using juce::TKQAudioParameter;
 
 namespace
 {
-// Makes the window-manager atoms JUCE only looks up, before the JUCE initialiser below connects.
-struct WindowManagerAtoms
-{
-    WindowManagerAtoms() { prepareBareXServerForJuceWindows(); }
-};
-
 class ChoiceMenuWindow : public ::testing::Test
 {
 protected:

@@ -3,8 +3,8 @@
 #include "ui/controls/TKQOpenInBrowser.h"
 #include "ui/controls/TKQTextBlock.h"
 
-#include "FakeBrowserLauncher.h"
-#include "PointerEvents.h"
+#include "ui/controls/FakeBrowserLauncher.h"
+#include "ui/controls/PointerEvents.h"
 #include "ui/render/PixelCheck.h"
 
 #include <gtest/gtest.h>

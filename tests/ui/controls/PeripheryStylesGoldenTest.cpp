@@ -1,5 +1,5 @@
 #include "PeripheryHarness.h"
-#include "PointerEvents.h"
+#include "ui/controls/PointerEvents.h"
 
 #include "product/ProductParamDefinitions.h"
 #include "ui/controls/TKQSlider.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/TKQRangeControl.h"
 
 #include "PeripheryHarness.h"
-#include "PointerEvents.h"
+#include "ui/controls/PointerEvents.h"
 
 #include <gtest/gtest.h>
 

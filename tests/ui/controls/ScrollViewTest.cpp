@@ -1,7 +1,7 @@
 #include "ui/controls/TKQScrollBar.h"
 #include "ui/controls/TKQViewport.h"
 
-#include "PointerEvents.h"
+#include "ui/controls/PointerEvents.h"
 #include "ui/render/PixelCheck.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/controls/TKQSlider.h"
 
-#include "PointerEvents.h"
+#include "ui/controls/PointerEvents.h"
 #include "product/ProductParamDefinitions.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/controls/TKQTextEditor.h"
 
-#include "PointerEvents.h"
+#include "ui/controls/PointerEvents.h"
 #include "ui/controls/TKQClipboard.h"
 
 #include <gtest/gtest.h>

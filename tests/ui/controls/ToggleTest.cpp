@@ -1,6 +1,6 @@
 #include "ui/controls/TKQToggle.h"
 
-#include "PointerEvents.h"
+#include "ui/controls/PointerEvents.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/PixelCheck.h"
 

@@ -1,40 +1,71 @@
 #include "ui/controls/TKQUnitGlyphs.h"
 
+#include "ui/render/sk/SkFont.h"
+#include "ui/render/text/TKQFontKinds.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace
 {
-juce::String glyph(juce::juce_wchar c) { return juce::String::charToString(c); }
+// The value texts draw units in the numbers font (kind 4).
+constexpr uint32_t numbersFontKind = 4;
+
+bool inNumbersFont(const juce::String& glyph)
+{
+    return typefaceForKind(numbersFontKind)->unicharToGlyph(static_cast<SkUnichar>(glyph[0])) != 0;
+}
+
+float drawnWidth(const juce::String& glyph)
+{
+    const SkFont font(typefaceForKind(numbersFontKind), 100.0f);
+    const std::string utf8 = glyph.toStdString();
+    return font.measureText(utf8.data(), utf8.size(), SkTextEncoding::kUTF8);
+}
 } // namespace
 
-TEST(UnitGlyphs, UnitTextsMapToTheSymbolFontPerStyle)
+// Each unit text becomes one glyph the numbers font has, in every style; the narrow and small styles draw
+// narrower than the regular one where the font has them for the unit, and are the regular glyph where it
+// has not; a unit that extends another draws wider than it in each style, so no unit shows another's glyph.
+TEST(UnitGlyphs, UnitTextsBecomeGlyphsOfTheNumbersFontPerStyle)
 {
+    ASSERT_NE(typefaceForKind(numbersFontKind), nullptr);
     struct Case
     {
         const char* unit;
-        juce::juce_wchar style0, style1, style2;
+        bool narrowerStyles;
     };
     const Case cases[] = {
-        { "dB/Oct", 0xE800, 0xEB00, 0xEC00 },
-        { "kHz", 0xE801, 0xEB01, 0xEC01 },
-        { "Hz", 0xE802, 0xEB02, 0xEC02 },
-        { "dB", 0xE803, 0xEB03, 0xEC03 },
-        { "%", 0xE804, 0xEB04, 0xEC04 },
-        { "s", 0xE805, 0xEB05, 0xEC05 },
-        { "ms", 0xE806, 0xEB06, 0xEC06 },
-        { "BPM", 0xE808, 0xE808, 0xE808 },
-        { "x", 0xE809, 0xE809, 0xE809 },
-        { "#", 0x266F, 0x266F, 0x266F },
-        { "b", 0x266D, 0x266D, 0x266D },
+        { "dB/Oct", true }, { "kHz", true }, { "Hz", true }, { "dB", true }, { "%", true }, { "s", true },
+        { "ms", true },     { "BPM", false }, { "x", false }, { "#", false }, { "b", false },
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(unitGlyphFor(c.unit, 0), glyph(c.style0)) << c.unit;
-        EXPECT_EQ(unitGlyphFor(c.unit, 1), glyph(c.style1)) << c.unit;
-        EXPECT_EQ(unitGlyphFor(c.unit, 2), glyph(c.style2)) << c.unit;
-        EXPECT_EQ(unitGlyphFor(c.unit, 7), glyph(c.style0)) << c.unit << ": other styles are style 0";
-        EXPECT_EQ(unitGlyphFor(c.unit, 0).getNumBytesAsUTF8(), 3u) << c.unit;
+        const juce::String regular = unitGlyphFor(c.unit, 0);
+        ASSERT_EQ(regular.length(), 1) << c.unit;
+        EXPECT_TRUE(inNumbersFont(regular)) << c.unit;
+        EXPECT_EQ(unitGlyphFor(c.unit, 7), regular) << c.unit << ": other styles are style 0";
+        for (const int style : { 1, 2 })
+        {
+            const juce::String styled = unitGlyphFor(c.unit, style);
+            ASSERT_EQ(styled.length(), 1) << c.unit << " style " << style;
+            EXPECT_TRUE(inNumbersFont(styled)) << c.unit << " style " << style;
+            if (c.narrowerStyles)
+                EXPECT_LT(drawnWidth(styled), drawnWidth(regular)) << c.unit << " style " << style;
+            else
+                EXPECT_EQ(styled, regular) << c.unit << " style " << style;
+        }
     }
+    const std::pair<const char*, const char*> longerThan[] = { { "kHz", "Hz" }, { "ms", "s" }, { "dB/Oct", "dB" } };
+    for (const auto& [longer, shorter] : longerThan)
+        for (const int style : { 0, 1, 2 })
+            EXPECT_GT(drawnWidth(unitGlyphFor(longer, style)), drawnWidth(unitGlyphFor(shorter, style)))
+                << longer << " and " << shorter << " in style " << style;
+
+    EXPECT_EQ(unitGlyphFor("#", 0), juce::String::charToString(0x266F)) << "the sharp sign";
+    EXPECT_EQ(unitGlyphFor("b", 0), juce::String::charToString(0x266D)) << "the flat sign";
     for (const char* unchanged : { "DB", "bb", "", "Hz ", "dB/oct", "X" })
         EXPECT_EQ(unitGlyphFor(unchanged, 0), juce::String(unchanged)) << "'" << unchanged << "'";
 }

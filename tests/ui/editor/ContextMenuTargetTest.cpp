@@ -3,7 +3,7 @@
 // QVN_REQUIRE_DISPLAY is set). The items a target gets need no window.
 #include "ui/editor/TKQContextMenu.h"
 
-#include "e2e/BareXServer.h"
+#include "ui/render/BareXServer.h"
 #include "product/ProductDefinition.h"
 #include "ui/controls/TKQControlFactory.h"
 
@@ -13,12 +13,6 @@
 
 namespace
 {
-// Makes the window-manager atoms JUCE only looks up, before JUCE connects.
-struct WindowManagerAtoms
-{
-    WindowManagerAtoms() { prepareBareXServerForJuceWindows(); }
-};
-
 class ProductControls : public ::testing::Test
 {
 protected:

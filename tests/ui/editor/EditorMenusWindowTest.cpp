@@ -4,8 +4,8 @@
 // report go through the clipboard.
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/editor/TKQMenuIds.h"

@@ -10,8 +10,8 @@
 
 #include "OpenGLEnvironment.h"
 #include "XPointerMove.h"
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/editor/TKQControlFocusTraverser.h"
 
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 
 #include "ui/controls/TKQControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrowserFixture.h"
+#include "ui/presets/BrowserFixture.h"
 
 #include "ui/editor/TKQPresetModalKinds.h"
 #include "ui/render/TKQLookAndFeel.h"

@@ -1,8 +1,8 @@
 #include "PresetFormFixture.h"
 
-#include "e2e/BareXServer.h"
-#include "e2e/XClipboardRead.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "ui/render/XClipboardRead.h"
+#include "plugin/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

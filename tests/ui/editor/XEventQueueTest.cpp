@@ -6,8 +6,8 @@
 
 #include "XQueuedCloseRequest.h"
 
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The preset browser drawn through the layers on software OpenGL (run under Xvfb by CTest): a section
 // taller than the largest texture the context allows shows its rows at the top, the middle and the end,
 // and the band beside the browser stays as it was.
-#include "BrowserFixture.h"
+#include "ui/presets/BrowserFixture.h"
 
 #include "ui/presets/TKQPresetView.h"
 #include "ui/render/PixelCheck.h"

@@ -1,8 +1,8 @@
 // A section of thousands of presets in the browser: only the rows in view have components and laid out
 // text, and what shows is what a list laid out in full would show, wherever the list is scrolled, while
 // the rest is laid out a few rows at a time and once all of it is.
-#include "BrowserFixture.h"
-#include "PointerEvents.h"
+#include "ui/presets/BrowserFixture.h"
+#include "ui/controls/PointerEvents.h"
 
 #include "ui/presets/TKQPresetComponent.h"
 #include "ui/presets/TKQPresetView.h"

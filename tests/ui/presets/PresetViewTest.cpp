@@ -1,5 +1,5 @@
-#include "BrowserFixture.h"
-#include "PointerEvents.h"
+#include "ui/presets/BrowserFixture.h"
+#include "ui/controls/PointerEvents.h"
 
 #include "ui/presets/TKQPresetView.h"
 #include "ui/render/TKQLookAndFeel.h"

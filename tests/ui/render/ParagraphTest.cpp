@@ -1,4 +1,4 @@
-#include "PixelCheck.h"
+#include "ui/render/PixelCheck.h"
 
 #include "ui/render/sk/SkCanvas.h"
 #include "ui/render/sk/textlayout/FontCollection.h"

@@ -1,6 +1,6 @@
 // Canvas layers against Cairo's own groups: the same nested translucent layers, under the clips a
 // painter uses, drawn once through the canvas and once with cairo_push_group, must agree to the bit.
-#include "PixelCheck.h"
+#include "ui/render/PixelCheck.h"
 
 #include "ui/render/sk/SkCanvas.h"
 #include "ui/render/sk/SkPath.h"

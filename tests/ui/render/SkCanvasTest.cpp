@@ -1,4 +1,4 @@
-#include "PixelCheck.h"
+#include "ui/render/PixelCheck.h"
 #include "RecordingDevice.h"
 
 #include "ui/render/sk/GrDirectContext.h"

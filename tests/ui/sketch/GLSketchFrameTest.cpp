@@ -1,5 +1,5 @@
 #include "SketchTestElements.h"
-#include "gl/GLTestContext.h"
+#include "ui/render/gl/GLTestContext.h"
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/sk/GrDirectContext.h"
 #include "ui/sketch/QVN0093BitScope.h"
@@ -18,7 +18,6 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 namespace
 {
@@ -53,6 +52,10 @@ struct SketchFrame : ::testing::Test
         sketch.advanceFade();
         sketch.refreshAll = false;
     }
+
+    // A clock that stands still: every draw takes no time, so no element passes its render-time budget
+    // however loaded the machine is (that is the throttling case's business alone).
+    static std::chrono::steady_clock::time_point stoppedClock() { return {}; }
 
     static std::vector<uint32_t> texturePixels(const QVNSketch& element)
     {
@@ -113,6 +116,7 @@ TEST_F(SketchFrame, GPUAndRasterModesGiveTheSameTextures)
 TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
 {
     TKQSketchAbstract sketch({ width, height, false });
+    sketch.setClock(stoppedClock);
     auto element = twoLayerElement(2); // 54 x 54 at (395, 69)
     sketch.addElement(element);
     frame(sketch, 1.0f, true);
@@ -129,9 +133,6 @@ TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
     EXPECT_EQ(element->backingCanvas->pixelPosition[1], 103.0f);
     EXPECT_EQ(element->backingCanvas->texture->width, 82); // 81 + the fraction 0.5
     EXPECT_TRUE(element->fullRedraw);
-    // The first draw's time counts towards the render-time budget: on a loaded machine (parallel tests)
-    // it can pass it and skip the next frame, which is the throttling case's business, not this one's.
-    element->averageRenderTime = 0.0f;
     sketch.renderFrame();
     EXPECT_EQ(element->runs[0], 2);
     sketch.releaseGPUResources();
@@ -139,9 +140,12 @@ TEST_F(SketchFrame, AResetWithANewScaleRecreatesTheCanvasesAtTheNewSize)
 
 TEST_F(SketchFrame, ASlowElementSkipsFramesByItsDecayingAverage)
 {
+    // Each draw takes 5 ms on the sketch's clock.
     TKQSketchAbstract sketch({ width, height, false });
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    sketch.setClock([now] { return *now; });
     auto element = std::make_shared<TestElement>(2);
-    element->install(0, [](SkCanvas*) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    element->install(0, [now](SkCanvas*) { *now += std::chrono::milliseconds(5); });
     element->layers[0].animationPredicate = [] { return true; };
     sketch.addElement(element);
 
@@ -237,6 +241,8 @@ TEST_F(SketchFrame, ScopesRedrawnWhereTheirBarsChangedMatchWholeRedraws)
         for (const float scale : { 1.0f, 1.5f, 2.0f })
         {
             TKQSketchAbstract partial({ width, height, gpu }), whole({ width, height, gpu });
+            partial.setClock(stoppedClock);
+            whole.setClock(stoppedClock);
             auto limited = std::make_shared<QVN0093BitScope>(0, params);
             auto reference = std::make_shared<QVN0093BitScope>(0, params);
             partial.addElement(limited);
@@ -264,7 +270,6 @@ TEST_F(SketchFrame, ScopesRedrawnWhereTheirBarsChangedMatchWholeRedraws)
                     }
                     if (f % 3 == 0)
                         scope->setBitRange(low, 32);
-                    scope->averageRenderTime = 0.0f;
                 }
                 reference->fullRedraw = true;
                 limitedFrames += limited->takeChangedArea().has_value() ? 1 : 0;
@@ -299,6 +304,8 @@ TEST_F(SketchFrame, ScopeDrawnOntoItsClearedCanvasMatchesDrawingThroughItsLayer)
         for (const float scale : { 1.0f, 1.5f, 2.0f })
         {
             TKQSketchAbstract straight({ width, height, gpu }), layered({ width, height, gpu });
+            straight.setClock(stoppedClock);
+            layered.setClock(stoppedClock);
             auto direct = std::make_shared<QVN0093BitScope>(0, params);
             auto cached = std::make_shared<LayeredBitScope>(params);
             straight.addElement(direct);
@@ -327,7 +334,6 @@ TEST_F(SketchFrame, ScopeDrawnOntoItsClearedCanvasMatchesDrawingThroughItsLayer)
                         scope->colourVariant = true;
                         scope->colourVariantChanged();
                     }
-                    scope->averageRenderTime = 0.0f;
                 }
                 frame(straight, scale, false);
                 frame(layered, scale, false);
@@ -354,6 +360,8 @@ TEST_F(SketchFrame, CurvePlateFollowingAutomationMatchesWholeRedraws)
         for (const float scale : { 1.0f, 2.0f })
         {
             QVN0093TKQSketch partial({ width, height, gpu }, params, nullptr), whole({ width, height, gpu }, params, nullptr);
+            partial.setClock(stoppedClock);
+            whole.setClock(stoppedClock);
             bool first = true;
             for (size_t f = 0; f < std::size(steps); ++f)
             {
@@ -368,7 +376,6 @@ TEST_F(SketchFrame, CurvePlateFollowingAutomationMatchesWholeRedraws)
                         slots[i].store(uint64_t { bits } | (uint64_t { bits } << 32));
                     }
                     sketch->setParameterValues(true, slots);
-                    sketch->freqResp->averageRenderTime = 0.0f;
                 }
                 whole.freqResp->fullRedraw = true;
                 frame(partial, scale, first);
@@ -390,6 +397,8 @@ TEST_F(SketchFrame, CurvePlateRedrawnWhereItsCurveMovedMatchesWholeRedraws)
         for (const float scale : { 1.0f, 1.5f, 2.0f })
         {
             TKQSketchAbstract partial({ width, height, gpu }), whole({ width, height, gpu });
+            partial.setClock(stoppedClock);
+            whole.setClock(stoppedClock);
             auto limited = std::make_shared<QVNFreqResp>(2, QVNRange<float> { 250.0f, 30000.0f }, 2.0f);
             auto reference = std::make_shared<QVNFreqResp>(2, QVNRange<float> { 250.0f, 30000.0f }, 2.0f);
             for (auto& plate : { limited, reference })
@@ -433,7 +442,6 @@ TEST_F(SketchFrame, CurvePlateRedrawnWhereItsCurveMovedMatchesWholeRedraws)
                     plate->setLayersHidden(hide);
                     if (referenceMoves)
                         plate->setReferenceLevel(referenceLevel);
-                    plate->averageRenderTime = 0.0f;
                 }
                 reference->fullRedraw = true;
                 const std::optional<SkRect> area = limited->takeChangedArea();

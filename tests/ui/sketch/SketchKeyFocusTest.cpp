@@ -1,7 +1,7 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
-#include "e2e/BareXServer.h"
-#include "e2e/MessageLoopPoll.h"
+#include "ui/render/BareXServer.h"
+#include "plugin/MessageLoopPoll.h"
 #include "plugin/IdleTestProcessor.h"
 
 #include "ui/controls/TKQControl.h"

@@ -13,12 +13,10 @@ constexpr SkColor SkColorSetARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b)
 {
     return (SkColor(a & 0xff) << 24) | (SkColor(r & 0xff) << 16) | (SkColor(g & 0xff) << 8) | SkColor(b & 0xff);
 }
-constexpr SkColor SkColorSetRGB(U8CPU r, U8CPU g, U8CPU b) { return SkColorSetARGB(0xff, r, g, b); }
 constexpr U8CPU SkColorGetA(SkColor c) { return (c >> 24) & 0xff; }
 constexpr U8CPU SkColorGetR(SkColor c) { return (c >> 16) & 0xff; }
 constexpr U8CPU SkColorGetG(SkColor c) { return (c >> 8) & 0xff; }
 constexpr U8CPU SkColorGetB(SkColor c) { return c & 0xff; }
-constexpr SkColor SkColorSetA(SkColor c, U8CPU a) { return (c & 0x00ffffff) | (SkColor(a & 0xff) << 24); }
 
 constexpr SkColor SK_ColorTRANSPARENT = 0x00000000;
 constexpr SkColor SK_ColorBLACK = 0xff000000;

@@ -17,7 +17,6 @@ public:
     }
 
     const void* data() const { return bytes.data(); }
-    const uint8_t* bytesData() const { return bytes.data(); }
     size_t size() const { return bytes.size(); }
     bool isEmpty() const { return bytes.empty(); }
 

@@ -36,7 +36,6 @@ public:
     SkFont(sk_sp<SkTypeface> typeface, SkScalar size);
 
     SkTypeface* getTypeface() const { return face.get(); }
-    sk_sp<SkTypeface> refTypeface() const { return face; }
     // The typeface, or the default face when there is none.
     sk_sp<SkTypeface> refTypefaceOrDefault() const;
     void setTypeface(sk_sp<SkTypeface> typeface) { face = std::move(typeface); }

@@ -23,9 +23,6 @@ public:
     constexpr SkFontStyle() = default;
     constexpr SkFontStyle(int weight, int width, Slant slant) : w(weight), wd(width), s(slant) {}
 
-    static constexpr SkFontStyle Normal() { return {}; }
-    static constexpr SkFontStyle Bold() { return { kBold_Weight, kNormal_Width, kUpright_Slant }; }
-
     constexpr int weight() const { return w; }
     constexpr int width() const { return wd; }
     constexpr Slant slant() const { return s; }

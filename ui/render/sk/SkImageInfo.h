@@ -28,7 +28,6 @@ public:
 
     int width() const { return w; }
     int height() const { return h; }
-    SkISize dimensions() const { return { w, h }; }
     SkColorType colorType() const { return colorTypeValue; }
     SkAlphaType alphaType() const { return alphaTypeValue; }
     int bytesPerPixel() const { return colorTypeValue == kUnknown_SkColorType ? 0 : 4; }

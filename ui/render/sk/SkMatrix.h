@@ -38,17 +38,9 @@ public:
                      SkScalar transY, SkScalar p0 = 0, SkScalar p1 = 0, SkScalar p2 = 1);
     SkMatrix& setIdentity() { return *this = SkMatrix(); }
     SkMatrix& reset() { return setIdentity(); }
-    SkMatrix& setTranslate(SkScalar dx, SkScalar dy) { return *this = Translate(dx, dy); }
-    SkMatrix& setScale(SkScalar sx, SkScalar sy) { return *this = Scale(sx, sy); }
-    SkMatrix& setRotate(SkScalar degrees) { return *this = RotateDeg(degrees); }
 
-    // this = this x m (m applied first) / this = m x this (m applied last).
+    // this = this x m (m applied first).
     SkMatrix& preConcat(const SkMatrix& m) { return *this = Concat(*this, m); }
-    SkMatrix& postConcat(const SkMatrix& m) { return *this = Concat(m, *this); }
-    SkMatrix& preTranslate(SkScalar dx, SkScalar dy) { return preConcat(Translate(dx, dy)); }
-    SkMatrix& postTranslate(SkScalar dx, SkScalar dy) { return postConcat(Translate(dx, dy)); }
-    SkMatrix& preScale(SkScalar sx, SkScalar sy) { return preConcat(Scale(sx, sy)); }
-    SkMatrix& postScale(SkScalar sx, SkScalar sy) { return postConcat(Scale(sx, sy)); }
 
     SkScalar operator[](int index) const { return m[index]; }
     SkScalar get(int index) const { return m[index]; }

@@ -42,7 +42,6 @@ public:
     const SkColor4f& getColor4f() const { return colour; }
     void setColor(SkColor c) { colour = SkColor4f::FromColor(c); }
     void setColor4f(const SkColor4f& c, std::nullptr_t colorSpace = nullptr) { colour = c; }
-    void setARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) { setColor(SkColorSetARGB(a, r, g, b)); }
     uint8_t getAlpha() const { return uint8_t(colour.fA * 255.0f + 0.5f); }
     float getAlphaf() const { return colour.fA; }
     void setAlpha(U8CPU a) { colour.fA = float(a & 0xff) / 255.0f; }
@@ -62,10 +61,8 @@ public:
     void setStrokeCap(Cap c) { cap = c; }
     Join getStrokeJoin() const { return join; }
     void setStrokeJoin(Join j) { join = j; }
-    SkScalar getStrokeMiter() const { return 4; }
 
     SkShader* getShader() const { return shader.get(); }
-    sk_sp<SkShader> refShader() const { return shader; }
     void setShader(sk_sp<SkShader> s) { shader = std::move(s); }
     SkPathEffect* getPathEffect() const { return pathEffect.get(); }
     void setPathEffect(sk_sp<SkPathEffect> e) { pathEffect = std::move(e); }

@@ -11,11 +11,6 @@ public:
 
     static SkRRect MakeRect(const SkRect& r) { return MakeRectXY(r, 0, 0); }
     static SkRRect MakeRectXY(const SkRect& r, SkScalar rx, SkScalar ry);
-    static SkRRect MakeOval(const SkRect& r) { return MakeRectXY(r, r.width() * 0.5f, r.height() * 0.5f); }
-
-    void setRect(const SkRect& r) { *this = MakeRect(r); }
-    void setRectXY(const SkRect& r, SkScalar rx, SkScalar ry) { *this = MakeRectXY(r, rx, ry); }
-    void setOval(const SkRect& r) { *this = MakeOval(r); }
 
     const SkRect& rect() const { return bounds; }
     const SkRect& getBounds() const { return bounds; }
@@ -23,7 +18,6 @@ public:
     SkScalar width() const { return bounds.width(); }
     SkScalar height() const { return bounds.height(); }
     bool isEmpty() const { return bounds.isEmpty(); }
-    bool isRect() const { return radiusX == 0 || radiusY == 0; }
 
     // Moves the edges in by (dx, dy) and the radii with them (never below 0).
     void inset(SkScalar dx, SkScalar dy, SkRRect* dst) const;

@@ -85,8 +85,6 @@ struct SkRect
     // Empty also when a side is NaN.
     bool isEmpty() const { return !(fLeft < fRight && fTop < fBottom); }
 
-    void setLTRB(SkScalar l, SkScalar t, SkScalar r, SkScalar b) { *this = { l, t, r, b }; }
-    void setXYWH(SkScalar x, SkScalar y, SkScalar w, SkScalar h) { *this = { x, y, x + w, y + h }; }
     void offset(SkScalar dx, SkScalar dy)
     {
         fLeft += dx;

@@ -8,7 +8,7 @@
 #include "ui/controls/TKQFocusRingParent.h"
 #include "ui/controls/TKQSketchControl.h"
 
-#include "e2e/BareXServer.h"
+#include "ui/render/BareXServer.h"
 #include "plugin/TKQAudioParameter.h"
 #include "ui/render/drawSkiaIntoGraphics.h"
 

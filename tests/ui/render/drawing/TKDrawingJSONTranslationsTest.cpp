@@ -1,4 +1,4 @@
-#include "../text/TextTestSandbox.h"
+#include "ui/render/text/TextTestSandbox.h"
 
 #include "plugin/HostileEntries.h"
 

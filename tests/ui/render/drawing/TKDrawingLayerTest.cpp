@@ -1,4 +1,4 @@
-#include "../text/TextTestSandbox.h"
+#include "ui/render/text/TextTestSandbox.h"
 
 #include "ui/render/drawing/TKDrawingJSON.h"
 #include "ui/render/drawing/TKDrawingLayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GLTestContext.h"
+#include "ui/render/gl/GLTestContext.h"
 
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/TKQSkiaComponent.h"

@@ -1,6 +1,6 @@
 #include "dsp/AllocationCounter.h"
 #include "GLRenderFixture.h"
-#include "PixelCheck.h"
+#include "ui/render/PixelCheck.h"
 
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/TKQTexture.h"

@@ -1,5 +1,5 @@
-#include "../text/TextTestSandbox.h"
-#include "PixelCheck.h"
+#include "ui/render/text/TextTestSandbox.h"
+#include "ui/render/PixelCheck.h"
 
 #include "ui/render/layout/TKQLayoutComponent.h"
 #include "ui/render/sk/SkCanvas.h"

@@ -1,4 +1,4 @@
-#include "TextTestSandbox.h"
+#include "ui/render/text/TextTestSandbox.h"
 
 #include "ui/render/sk/SkFont.h"
 #include "ui/render/sk/SkPath.h"

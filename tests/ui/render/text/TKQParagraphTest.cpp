@@ -1,5 +1,5 @@
-#include "PixelCheck.h"
-#include "TextTestSandbox.h"
+#include "ui/render/PixelCheck.h"
+#include "ui/render/text/TextTestSandbox.h"
 
 #include "ui/render/text/TKQParagraph.h"
 #include "ui/render/text/TKQParagraphRuns.h"

@@ -1,6 +1,6 @@
-#include "PixelCheck.h"
+#include "ui/render/PixelCheck.h"
 #include "SpyDevice.h"
-#include "TextTestSandbox.h"
+#include "ui/render/text/TextTestSandbox.h"
 
 #include "ui/render/text/TKQFontKinds.h"
 #include "ui/render/text/TKQShapedText.h"

@@ -30,7 +30,6 @@ public:
     SkFontStyle getFontStyle() const { return fontStyle; }
     void addFontFeature(const SkString& name, int value) { features.push_back({ name, value }); }
     const std::vector<FontFeature>& getFontFeatures() const { return features; }
-    void resetFontFeatures() { features.clear(); }
 
 private:
     std::vector<SkString> fontFamilies;

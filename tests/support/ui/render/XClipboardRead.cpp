@@ -1,6 +1,6 @@
-#include "XClipboardRead.h"
+#include "ui/render/XClipboardRead.h"
 
-#include "MessageLoopPoll.h"
+#include "plugin/MessageLoopPoll.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/native/juce_linux_EventLoopInternal.h>

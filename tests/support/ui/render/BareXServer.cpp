@@ -1,4 +1,4 @@
-#include "BareXServer.h"
+#include "ui/render/BareXServer.h"
 
 #include <X11/Xlib.h>
 

@@ -5,3 +5,10 @@
 // none until a client creates them, and the window's first property calls fail with BadAtom. Creates
 // them on the server of $DISPLAY before JUCE opens it; false without a display.
 bool prepareBareXServerForJuceWindows();
+
+// The same as a fixture's member, declared before its JUCE initialiser: the atoms are made before JUCE
+// connects.
+struct WindowManagerAtoms
+{
+    WindowManagerAtoms() { prepareBareXServerForJuceWindows(); }
+};

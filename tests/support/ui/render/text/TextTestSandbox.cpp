@@ -1,4 +1,4 @@
-#include "TextTestSandbox.h"
+#include "ui/render/text/TextTestSandbox.h"
 
 #include <cstdlib>
 #include <unistd.h>

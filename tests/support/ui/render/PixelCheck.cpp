@@ -1,4 +1,4 @@
-#include "PixelCheck.h"
+#include "ui/render/PixelCheck.h"
 
 #include <cairo.h>
 
@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+// This program's golden folder, tests/golden/<folder>: its build defines it (qvn_test_goldens).
+extern const char* const testGoldenFolder;
 
 namespace
 {
@@ -111,7 +114,7 @@ std::string compareWithGolden(const TestRaster& raster, const std::string& name,
 std::string compareWithGolden(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name,
                               int tolerance)
 {
-    const std::filesystem::path golden = std::filesystem::path(QVN_GOLDEN_DIR) / (name + ".png");
+    const std::filesystem::path golden = std::filesystem::path(testGoldenFolder) / (name + ".png");
     const std::string actualPng = encodePng(pixels.data(), width, height);
 
     const char* update = std::getenv("QVN_UPDATE_GOLDENS");

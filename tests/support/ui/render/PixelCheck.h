@@ -30,7 +30,7 @@ private:
     sk_sp<SkSurface> surface;
 };
 
-// Compares the raster with tests/golden/render/<name>.png after the same PNG encode and decode, so
+// Compares the raster with <name>.png in the program's golden folder (tests/golden/<folder>/) after the same PNG encode and decode, so
 // identical drawing compares equal. tolerance: per channel. On failure writes actual.png and
 // diff.png under build/test-artifacts/render/<name>/. With QVN_UPDATE_GOLDENS=1 it writes the golden
 // instead (to be looked at before it is committed). Returns an empty string or what differed.

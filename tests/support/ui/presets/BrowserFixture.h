@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetTestFolders.h"
-#include "PresetTestProcessor.h"
+#include "plugin/PresetTestFolders.h"
+#include "plugin/PresetTestProcessor.h"
 
 #include "plugin/TKQPresetController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IdleTestProcessor.h"
+#include "plugin/IdleTestProcessor.h"
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQPluginState.h"
 

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "dsp/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,4 @@
-#include "GLTestContext.h"
+#include "ui/render/gl/GLTestContext.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
