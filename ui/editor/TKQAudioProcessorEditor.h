@@ -51,6 +51,7 @@
 #include <vector>
 
 class TKQRenderContext;
+struct TKParamSpec;
 
 class TKQAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public TKQPopupMenuHandler,
@@ -269,6 +270,22 @@ private:
     void connectAndBuild();
     // Teardown steps before the members go.
     void disarmMidiLearn();
+    // The building steps of the window's components, in order.
+    void placePanes();
+    void buildParameterControls();
+    juce::Component* containerFor(const TKParamSpec& definition);
+    // Moves a control from window to container coordinates and into the container.
+    void addToContainer(const std::shared_ptr<juce::Component>& component, juce::Component& container);
+    void addHud();
+    void connectToolbarButtons(TKQToolbar& toolbar);
+    void addBannerToolbar();
+    void addPresetView();
+    void addMainToolbar();
+    void loadRecordedPreset();
+    void addTaskButtons();
+    // Gives every control, button, the sketch host and the window the key entry, Scrolling, Tooltips and
+    // Granularity preferences: once built and after each change (applying one again changes nothing).
+    void applyPreferencesToComponents();
     // Gives every control the language, theme and HoverMarkers preference.
     void applyLanguageAndThemeToControls(TKQLanguage::Language language, int32_t theme);
     // Both background layouts take the data, publish it and repaint.
@@ -290,10 +307,19 @@ private:
     // the pointer has left them all.
     void keepTooltipWindowWhileUsed();
     // The render loop's steps (render thread).
+    void beginFrameMeasurement();
     void takeRenderConfiguration();
+    void dispatchMeters();
+    bool openGLUsable();
+    // From the timer's next tick on, the window shows the background layouts without OpenGL.
+    void stopUsingOpenGL();
+    void applyRenderScales(TKQRenderContext& context, float displayScale);
+    bool sketchShown() const;
+    void drawBackgroundAndSketch(juce::Rectangle<int> viewport, bool drawSketch);
+    void drawLayers(const FrameDescription& frame, TKQRenderContext& context);
+    void endFrame(const FrameDescription& frame);
     bool renderBackgroundImage(int viewportWidth, int viewportHeight, float scale);
-    void renderLayers(const FrameDescription& frame);
-    bool renderWantsAnotherFrame(const FrameDescription* frame) const;
+    bool renderWantsAnotherFrame(const FrameDescription& frame) const;
     void releaseGLResources();
     void renderLayoutToImage(juce::TKQLayoutComponent& layout, juce::Image& image, float scale);
     // The stored UIScale, bounded by the offered sizes and the screen the window is on (the main one before

@@ -79,18 +79,11 @@ void TKQAudioProcessorEditor::setScaleFactor(float newScale)
 void TKQAudioProcessorEditor::setKeyEntryPreference(int32_t value)
 {
     prefs.doubleClickKeyEntry.set(static_cast<TKQUserPrefs::DoubleClickKeyEntry>(value));
-    const bool doubleClick = value == 1;
-    if (doubleClick)
+    if (value == 1)
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused == this || isParentOf(focused))
             focused->giveAwayKeyboardFocus();
-    setWantsKeyboardFocus(!doubleClick);
-    for (auto& control : controls)
-    {
-        control->setKeyEntryMode(value);
-        control->setMouseClickGrabsKeyboardFocus(!doubleClick);
-    }
+    applyPreferencesToComponents();
     sketchHost.doubleClickKeyEntry.set(value);
-    sketchHost.setMouseClickGrabsKeyboardFocus(!doubleClick);
 }
 
 std::unique_ptr<juce::ComponentTraverser> TKQAudioProcessorEditor::createKeyboardFocusTraverser()
