@@ -235,3 +235,10 @@ void TKQAudioProcessorEditor::processorReset()
 }
 
 void TKQAudioProcessorEditor::hostTempoChanged(double tempo) { hostTempo.noteTempo(tempo); }
+
+TKQAudioProcessorEditor::Parts TKQAudioProcessorEditor::parts()
+{
+    return { contentRoot, mainPane, sidebar, advancedPane, backgroundLayout,
+             advancedBackgroundLayout, presetView.get(), modalViewer.get(), mainToolbar.get(), bannerToolbar.get(),
+             midiLearnOverlay.get(), tooltipWindow.get() };
+}

@@ -102,9 +102,11 @@ void TKQAudioProcessorEditor::globalFocusChanged(juce::Component* focusedCompone
     processor.midiLearnTarget.store(index);
 }
 
-void TKQAudioProcessorEditor::darkModeSettingChanged()
+void TKQAudioProcessorEditor::darkModeSettingChanged() { followSystemDarkMode(juce::Desktop::getInstance().isDarkModeActive()); }
+
+void TKQAudioProcessorEditor::followSystemDarkMode(bool dark)
 {
-    systemDarkMode = juce::Desktop::getInstance().isDarkModeActive();
+    systemDarkMode = dark;
     // Stores the same preference again and applies the theme: Auto now follows the new system setting.
     setDarkModePreference(static_cast<int32_t>(prefs.darkMode.getValue()));
 }

@@ -140,7 +140,7 @@ TKQSkiaComponent::Scaffold::LayerFit TKQSkiaComponent::Scaffold::fitLayerToClip(
 }
 
 void TKQSkiaComponent::Scaffold::chooseRenderTarget(TKQRenderContext& context, const TKQTexture& tex,
-                                                     std::shared_ptr<TKQRenderTarget>& target)
+                                                    std::shared_ptr<TKQRenderTarget>& target)
 {
     compositeDirty = true;
     cachedAlpha = alpha;
@@ -163,7 +163,7 @@ void TKQSkiaComponent::Scaffold::chooseRenderTarget(TKQRenderContext& context, c
 }
 
 void TKQSkiaComponent::Scaffold::paintOrMoveLayer(const TKQRenderContext& context, float scale, bool created,
-                                                   TKQTexture& tex, TKQRenderTarget* target)
+                                                  TKQTexture& tex, TKQRenderTarget* target)
 {
     const bool wasDirty = paintDirty.exchange(false);
     const bool clipChanged = !cachedClip.isValid() || cachedClip.value() != clip;
