@@ -62,14 +62,7 @@ void GLPass_ThreeLayers(benchmark::State& state)
         context.pushRenderTarget(screen.get());
         glClearColor(0.2f, 0.2f, 0.2f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const auto& node : nodes)
-            node.scaffold->syncFromNode(node);
-        for (const auto& node : nodes)
-            node.scaffold->renderTree(&context);
-        for (const auto& node : nodes)
-            node.scaffold->compositeTree(&context);
+        juce::renderFrame(nodes, context);
         context.popRenderTarget();
         glFinish();
     };

@@ -68,7 +68,6 @@ TKQAudioProcessorEditor::TKQAudioProcessorEditor(juce::TKQAudioProcessor& p)
     juce::Desktop::getInstance().addDarkModeSettingListener(this);
 
     modalViewer = std::make_unique<TKQModalViewer>();
-    modalViewer->closeButton->tooltipsEnabled = prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled;
 
     processor.midiMapChanged.connect(&TKQAudioProcessorEditor::reloadMidiMap, this);
     buildControls();
@@ -82,8 +81,6 @@ void TKQAudioProcessorEditor::connectAndBuild()
     sketchHost.colourScheme.set(currentTheme());
     sketchHost.metering.set(prefs.metering.getValue() == TKQUserPrefs::Metering::enabled);
     sketchHost.doubleClickKeyEntry.set(keyEntryMode);
-    sketchHost.setMouseClickGrabsKeyboardFocus(keyEntryMode != 1);
-    sketchHost.granularity.store(static_cast<int32_t>(prefs.granularity.getValue()));
     sketchHost.focusedControlIndex.set(-1);
 
     setAdvancedPaneOpen(storedAdvancedPaneState(processor.pluginState, prefs), true);
@@ -100,7 +97,6 @@ void TKQAudioProcessorEditor::connectAndBuild()
 
     hud->valueChanged.connect(&TKQAudioProcessorEditor::setParameterFromHUD, this);
 
-    setWantsKeyboardFocus(keyEntryMode != 1);
     if (keyEntryMode == 1)
         setMouseClickGrabsKeyboardFocus(false);
 
@@ -239,3 +235,10 @@ void TKQAudioProcessorEditor::processorReset()
 }
 
 void TKQAudioProcessorEditor::hostTempoChanged(double tempo) { hostTempo.noteTempo(tempo); }
+
+TKQAudioProcessorEditor::Parts TKQAudioProcessorEditor::parts()
+{
+    return { contentRoot, mainPane, sidebar, advancedPane, backgroundLayout,
+             advancedBackgroundLayout, presetView.get(), modalViewer.get(), mainToolbar.get(), bannerToolbar.get(),
+             midiLearnOverlay.get(), tooltipWindow.get() };
+}

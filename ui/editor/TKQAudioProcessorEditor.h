@@ -51,6 +51,7 @@
 #include <vector>
 
 class TKQRenderContext;
+struct TKParamSpec;
 
 class TKQAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public TKQPopupMenuHandler,
@@ -140,7 +141,6 @@ public:
     int32_t currentTheme() const;
 
     // Layout and enabling.
-    void buildControls();
     void parameterValueChanged(uint32_t index, float value, float previous);
     float denormaliseParameterValue(uint32_t index, float value) const;
     void applyParameterLockStates(std::array<bool, 5> flags);
@@ -196,14 +196,58 @@ public:
     juce::Rectangle<int> screenPointOf(juce::Point<int> position) const;
     std::vector<TKQControl*> controlsByParameter() const;
     TKQDiagnosticSources diagnosticSources();
-    bool midiLearnActive = false;
-    TKQMenuDispatcher menuCommands = makeMenuCommands();
 
     // Window size and keyboard (the Window Size commands, the zoom buttons, the Keyboard Focus preference).
     void setUIScalePercent(float percent);
     void setKeyEntryPreference(int32_t value);
 
+    // What tests read of the window (message thread; the atomic ones on any thread).
+    struct Parts
+    {
+        juce::TKQMetaComponent& contentRoot;
+        juce::TKQMetaComponent& mainPane;
+        juce::TKQMetaComponent& sidebar;
+        juce::TKQMetaComponent& advancedPane;
+        juce::TKQLayoutComponent& backgroundLayout;
+        juce::TKQLayoutComponent& advancedBackgroundLayout;
+        TKQPresetView* presetView;
+        TKQModalViewer* modalViewer;
+        TKQMainToolbar* mainToolbar;
+        TKQBannerToolbar* bannerToolbar;
+        // Null while MIDI learn is off, and the tooltip window while the pointer is away from the process.
+        MidiLearnOverlay* midiLearnOverlay;
+        TKQTooltipWindow* tooltipWindow;
+    };
+    Parts parts();
+    const std::vector<std::shared_ptr<TKQControl>>& getControls() const { return controls; }
+    TKQSketchPublic& getSketchHost() { return sketchHost; }
+    TKQUserPrefs& getPreferences() { return prefs; }
+    const juce::TKQMidiMap& getMidiMap() const { return midiMap; }
+    juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
+    // 0 before OpenGL was tested, 1 when it was found unusable, 2 once a frame completed.
+    int32_t openGLState() const { return glState.load(); }
+    // When the render thread last began a frame: the steady clock in nanoseconds.
+    int64_t lastFrameStartNs() const { return lastRenderStart.load(); }
+    bool showsBackgroundOnly() const { return backgroundOnly; }
+    float currentUIScale() const { return uiScale.load(); }
+    // The size the window last asked its host for.
+    std::array<int32_t, 2> getRequestedSize() const { return requestedSize; }
+    float getHostScaleFactor() const { return hostScaleFactor; }
+    double getHostTempo() const { return hostTempo.current; }
+    TKQModalState currentModalState() const { return static_cast<TKQModalState>(modalState.load()); }
+    size_t modalHistoryDepth() const { return modalHistory.size(); }
+    bool isAdvancedPaneOpen() const { return advancedPaneOpen; }
+    // The background layouts are painted again at the next frame, which takes the request.
+    void requestBackgroundRepaint() { layoutDirty.store(true); }
+    bool backgroundRepaintPending() const { return layoutDirty.load(); }
+    bool takeBackgroundRepaintRequest() { return layoutDirty.exchange(false); }
+    // Takes the system's dark-mode setting and applies the DarkMode preference again: Auto follows it.
+    void followSystemDarkMode(bool dark);
+
+private:
     // Members in declaration order; teardown destroys them in reverse.
+    bool midiLearnActive = false;
+    TKQMenuDispatcher menuCommands = makeMenuCommands();
     juce::TKQMidiMap midiMap;
     bool systemDarkMode;
     juce::TKQAudioProcessor& processor;
@@ -259,16 +303,32 @@ public:
     std::atomic<int64_t> lastRenderStart { 0 };
     std::shared_ptr<MidiLearnOverlay> midiLearnOverlay;
 
-private:
     // The first editor of a processor makes it hold the parsed drawing, before anything else is built.
     static juce::TKQAudioProcessor& holdDrawingData(juce::TKQAudioProcessor& processor);
     // The preset form the settings ask for, tied to popModalStates and showModal; null for an unknown kind.
     // Throws for a request the form cannot be built from.
     std::shared_ptr<juce::Component> buildPresetForm(const ModalSettings& settings);
     // The construction steps after the members, in order.
+    void buildControls();
     void connectAndBuild();
     // Teardown steps before the members go.
     void disarmMidiLearn();
+    // The building steps of the window's components, in order.
+    void placePanes();
+    void buildParameterControls();
+    juce::Component* containerFor(const TKParamSpec& definition);
+    // Moves a control from window to container coordinates and into the container.
+    void addToContainer(const std::shared_ptr<juce::Component>& component, juce::Component& container);
+    void addHud();
+    void connectToolbarButtons(TKQToolbar& toolbar);
+    void addBannerToolbar();
+    void addPresetView();
+    void addMainToolbar();
+    void loadRecordedPreset();
+    void addTaskButtons();
+    // Gives every control, button, the sketch host and the window the key entry, Scrolling, Tooltips and
+    // Granularity preferences: once built and after each change (applying one again changes nothing).
+    void applyPreferencesToComponents();
     // Gives every control the language, theme and HoverMarkers preference.
     void applyLanguageAndThemeToControls(TKQLanguage::Language language, int32_t theme);
     // Both background layouts take the data, publish it and repaint.
@@ -290,10 +350,19 @@ private:
     // the pointer has left them all.
     void keepTooltipWindowWhileUsed();
     // The render loop's steps (render thread).
+    void beginFrameMeasurement();
     void takeRenderConfiguration();
+    void dispatchMeters();
+    bool openGLUsable();
+    // From the timer's next tick on, the window shows the background layouts without OpenGL.
+    void stopUsingOpenGL();
+    void applyRenderScales(TKQRenderContext& context, float displayScale);
+    bool sketchShown() const;
+    void drawBackgroundAndSketch(juce::Rectangle<int> viewport, bool drawSketch);
+    void drawLayers(const FrameDescription& frame, TKQRenderContext& context);
+    void endFrame(const FrameDescription& frame);
     bool renderBackgroundImage(int viewportWidth, int viewportHeight, float scale);
-    void renderLayers(const FrameDescription& frame);
-    bool renderWantsAnotherFrame(const FrameDescription* frame) const;
+    bool renderWantsAnotherFrame(const FrameDescription& frame) const;
     void releaseGLResources();
     void renderLayoutToImage(juce::TKQLayoutComponent& layout, juce::Image& image, float scale);
     // The stored UIScale, bounded by the offered sizes and the screen the window is on (the main one before

@@ -201,7 +201,5 @@ void TKQAudioProcessorEditor::setDarkModePreference(int32_t mode)
 void TKQAudioProcessorEditor::setGranularityPreference(int32_t value)
 {
     prefs.granularity.set(static_cast<TKQUserPrefs::Granularity>(value));
-    for (auto& control : controls)
-        control->coarseGranularity.store(value == 1 ? 1 : 0);
-    sketchHost.granularity.store(value);
+    applyPreferencesToComponents();
 }

@@ -46,13 +46,13 @@ void clearOpacity(juce::Component& parent)
 
 void TKQAudioProcessorEditor::timerCallback()
 {
-    // 1. The tempo notices (the ring counts as drained by a consumer from the first tick on).
+    // The tempo notices (the ring counts as drained by a consumer from the first tick on).
     processor.timerRing.drain(this);
 
-    // 2. The processing configuration.
+    // The processing configuration.
     takeEditorConfiguration();
 
-    // 3. Parameter changes since the last tick, each shown once with the value the window last saw. (No
+    // Parameter changes since the last tick, each shown once with the value the window last saw. (No
     // parameter record of this product has activity rules, so no change refreshes the others' activity.)
     for (uint32_t i = 0; i < juce::TKQAudioProcessor::numParameters; ++i)
     {
@@ -62,17 +62,17 @@ void TKQAudioProcessorEditor::timerCallback()
             parameterValueChanged(i, current, previous);
     }
 
-    // 4. The host tempo for tempo-synced controls.
+    // The host tempo for tempo-synced controls.
     if (hostTempo.changed)
         for (auto& control : controls)
             if (control != nullptr && control->followsHostTempo())
                 control->hostTempo = hostTempo.current;
 
-    // 6. to 9. Animations and the focus overlay.
+    // Animations and the focus overlay.
     bool somethingNew = tickAnimations();
     somethingNew = updateFocusOverlay() || somethingNew;
 
-    // 10. and 11. The component tree for the render thread, and a frame when something is new.
+    // The component tree for the render thread, and a frame when something is new.
     // An idle tree is compared where it lies: the tick allocates nothing then.
     renderNodesChanged = juce::refreshRenderNodes(renderNodes, *this, {}) || renderNodesChanged;
     if (glState.load() == 1)
@@ -85,7 +85,7 @@ void TKQAudioProcessorEditor::timerCallback()
         publishFrame(somethingNew);
     }
 
-    // 12. The tempo change has been read.
+    // The tempo change has been read.
     hostTempo.acknowledge();
 
     handOverQueuedXEvents();
@@ -148,7 +148,7 @@ void TKQAudioProcessorEditor::takeEditorConfiguration()
     }
     // Pushes to this hub ask for frames (the scopes show them).
     meterHub = newest->meterHub;
-    if (paramsSnapshot.has_value() && sketchParamsOf(*paramsSnapshot) == sketchParamsOf(*newest))
+    if (paramsSnapshot.has_value() && paramsSnapshot->configuration() == newest->configuration())
         return;
     paramsSnapshot = *newest;
 

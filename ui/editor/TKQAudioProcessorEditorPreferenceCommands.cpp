@@ -1,5 +1,5 @@
-// The menu commands that change a preference: what each does to the window, its controls and the sketch.
-// Message thread.
+// The preferences as the window's components apply them, and the menu commands that change a preference:
+// what each does to the window, its controls and the sketch. Message thread.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
@@ -15,6 +15,41 @@ bool isOn(TKQUserPrefs::Scrolling value) { return value == TKQUserPrefs::Scrolli
 bool isOn(TKQUserPrefs::Tooltips value) { return value == TKQUserPrefs::Tooltips::enabled; }
 bool isOn(TKQUserPrefs::HoverMarkers value) { return value == TKQUserPrefs::HoverMarkers::enabled; }
 } // namespace
+
+void TKQAudioProcessorEditor::applyPreferencesToComponents()
+{
+    const int32_t keyEntryMode = static_cast<int32_t>(prefs.doubleClickKeyEntry.getValue());
+    const bool clickFocuses = keyEntryMode != 1;
+    const bool scrolling = isOn(prefs.scrolling.getValue());
+    const bool tooltips = isOn(prefs.tooltips.getValue());
+    const auto granularity = prefs.granularity.getValue();
+    for (const auto& control : controls)
+    {
+        control->setKeyEntryMode(keyEntryMode);
+        control->setMouseClickGrabsKeyboardFocus(clickFocuses);
+        // Sliders and range controls, number controls and indexed controls of kind 13 take the wheel.
+        const int32_t kind = control->getDefinition().controlKind;
+        control->scrollEnabled.store(scrolling && (kind == 0 || kind == 6 || kind == 13));
+        control->tooltipsEnabled.store(tooltips);
+        control->coarseGranularity.store(granularity == TKQUserPrefs::Granularity::coarse ? 1 : 0);
+    }
+    setWantsKeyboardFocus(clickFocuses);
+    sketchHost.setMouseClickGrabsKeyboardFocus(clickFocuses);
+    sketchHost.granularity.store(static_cast<int32_t>(granularity));
+
+    if (hud != nullptr)
+        for (auto& button : hud->buttons)
+            button->tooltipsEnabled = tooltips;
+    for (TKQToolbar* toolbar : { static_cast<TKQToolbar*>(mainToolbar.get()), static_cast<TKQToolbar*>(bannerToolbar.get()) })
+        if (toolbar != nullptr)
+            for (auto& [id, button] : toolbar->buttons)
+                button->tooltipsEnabled = tooltips;
+    if (taskButtons != nullptr)
+        for (auto& [id, button] : taskButtons->buttons)
+            button->tooltipsEnabled = tooltips;
+    if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
+        modalViewer->closeButton->tooltipsEnabled = tooltips;
+}
 
 void TKQAudioProcessorEditor::addPreferenceMenuCommands(TKQMenuDispatcher& table)
 {
@@ -40,30 +75,12 @@ void TKQAudioProcessorEditor::addPreferenceMenuCommands(TKQMenuDispatcher& table
     table.setAction(Command::scrollInput, [this](int, const PopupInfo&) {
         const bool on = !isOn(prefs.scrolling.getValue());
         prefs.scrolling.set(on ? TKQUserPrefs::Scrolling::enabled : TKQUserPrefs::Scrolling::disabled);
-        // Sliders and range controls, number controls and indexed controls of kind 13 take the wheel.
-        for (const auto& control : controls)
-        {
-            const int32_t kind = control->getDefinition().controlKind;
-            control->scrollEnabled.store(on && (kind == 0 || kind == 6 || kind == 13));
-        }
+        applyPreferencesToComponents();
     });
     table.setAction(Command::tooltips, [this](int, const PopupInfo&) {
         const bool on = !isOn(prefs.tooltips.getValue());
         prefs.tooltips.set(on ? TKQUserPrefs::Tooltips::enabled : TKQUserPrefs::Tooltips::disabled);
-        for (const auto& control : controls)
-            control->tooltipsEnabled.store(on);
-        if (hud != nullptr)
-            for (auto& button : hud->buttons)
-                button->tooltipsEnabled = on;
-        for (TKQToolbar* toolbar : { static_cast<TKQToolbar*>(mainToolbar.get()), static_cast<TKQToolbar*>(bannerToolbar.get()) })
-            if (toolbar != nullptr)
-                for (auto& [id, button] : toolbar->buttons)
-                    button->tooltipsEnabled = on;
-        if (taskButtons != nullptr)
-            for (auto& [id, button] : taskButtons->buttons)
-                button->tooltipsEnabled = on;
-        if (modalViewer != nullptr && modalViewer->closeButton != nullptr)
-            modalViewer->closeButton->tooltipsEnabled = on;
+        applyPreferencesToComponents();
     });
     table.setAction(Command::granularity, [this](int argument, const PopupInfo&) { setGranularityPreference(argument); });
     table.setAction(Command::hoverMarkers, [this](int, const PopupInfo&) {

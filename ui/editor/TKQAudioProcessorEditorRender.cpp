@@ -34,89 +34,60 @@ bool isFrameBufferImage(const juce::Image& image)
 {
     return image.isValid() && juce::OpenGLImageType::getFrameBufferFrom(image) != nullptr;
 }
+
+// The window's framebuffer in pixels, as JUCE set the viewport for this frame.
+juce::Rectangle<int> currentViewport()
+{
+    GLint viewport[4] {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return { 0, 0, viewport[2], viewport[3] };
+}
+
+void clearWindow()
+{
+    TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
+    glEnable(GL_MULTISAMPLE);
+    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 }
 
 void TKQAudioProcessorEditor::renderOpenGL()
 {
-    // 1. and 2.
-    lastRenderStart.store(steadyNowNs());
-    if (renderUsage != nullptr)
-        renderUsage->beginMeasurement();
-
-    // 3. Transport, position and reset notices for the sketch, before anything draws.
+    beginFrameMeasurement();
+    // Transport, position and reset notices for the sketch, before anything draws.
     processor.renderRing.drain(this);
-
-    // 4. to 6. The sketch for the newest configuration (or the default one), and the meters.
     {
         TKQRenderTiming::Scope timing(TKQRenderTiming::sketch);
         takeRenderConfiguration();
     }
-    if (auto hub = sketchHost.getMeterHub())
+    dispatchMeters();
+    if (!openGLUsable())
     {
-        TKQRenderTiming::Scope timing(TKQRenderTiming::meters);
-        try
-        {
-            hub->dispatch();
-        }
-        catch (...)
-        {
-            // A listener that failed loses its blocks; the frame goes on.
-        }
+        stopUsingOpenGL();
+        return;
     }
-
-    // 7. Once, until a frame completed: is OpenGL usable (context active and attached to this window,
-    // whose cached image is the context's, version 3.2 or later)?
-    if (glState.load() != 2)
-    {
-        const bool usable = openGLContext.isActive() && openGLContext.isAttached()
-                            && juce::OpenGLContext::getContextAttachedTo(*this) == &openGLContext
-                            && getCachedComponentImage() != nullptr
-                            && glVersionSupportsEditor(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-        if (!usable)
-        {
-            glState.store(1);
-            frameGate.renderEnded(false);
-            return;
-        }
-    }
-
-    // 8. and 9.
-    GLint viewport[4] {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float scale = static_cast<float>(openGLContext.getRenderingScale());
     TKQRenderContext* context = renderContext != nullptr ? renderContext->get() : nullptr;
     if (context == nullptr)
     {
         frameGate.renderEnded(true);
         return;
     }
-    const float ui = uiScale.load();
-    context->displayScale = scale;
-    context->uiScale = ui;
-    if (context->quad != nullptr)
-        context->quad->scale = scale * ui;
-    TKQRenderTarget windowTarget(0, false, 0.0f, 0.0f, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+
+    const juce::Rectangle<int> viewport = currentViewport();
+    const float scale = static_cast<float>(openGLContext.getRenderingScale());
+    applyRenderScales(*context, scale);
+    TKQRenderTarget windowTarget(0, false, 0.0f, 0.0f, static_cast<float>(viewport.getWidth()),
+                                 static_cast<float>(viewport.getHeight()));
     context->pushRenderTarget(&windowTarget);
-
-    // 10.
+    clearWindow();
+    if (!renderBackgroundImage(viewport.getWidth(), viewport.getHeight(), scale))
     {
-        TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
-        glEnable(GL_MULTISAMPLE);
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
-    // 11. The background layouts, painted again only for a new size, scale or content.
-    if (!renderBackgroundImage(viewport[2], viewport[3], scale))
-    {
-        glState.store(1);
         context->popRenderTarget();
-        frameGate.renderEnded(false);
+        stopUsingOpenGL();
         return;
     }
-
-    // 12. The newest frame description; the sketch only while no modal view covers it.
-    const bool drawSketch = (modalViewer == nullptr || !modalViewer->shown.load()) && glState.load() == 2;
+    const bool drawSketch = sketchShown() && glState.load() == 2;
     const FrameDescription* frame = frameMover.acquire();
     if (frame == nullptr)
     {
@@ -124,8 +95,69 @@ void TKQAudioProcessorEditor::renderOpenGL()
         frameGate.renderEnded(true);
         return;
     }
+    drawBackgroundAndSketch(viewport, drawSketch);
+    drawLayers(*frame, *context);
+    context->popRenderTarget();
+    endFrame(*frame);
+}
 
-    // 13. to 15.
+void TKQAudioProcessorEditor::beginFrameMeasurement()
+{
+    lastRenderStart.store(steadyNowNs());
+    if (renderUsage != nullptr)
+        renderUsage->beginMeasurement();
+}
+
+void TKQAudioProcessorEditor::dispatchMeters()
+{
+    auto hub = sketchHost.getMeterHub();
+    if (hub == nullptr)
+        return;
+    TKQRenderTiming::Scope timing(TKQRenderTiming::meters);
+    try
+    {
+        hub->dispatch();
+    }
+    catch (...)
+    {
+        // A listener that failed loses its blocks; the frame goes on.
+    }
+}
+
+bool TKQAudioProcessorEditor::openGLUsable()
+{
+    // Tested until a frame completed: the context active and attached to this window, whose cached image is
+    // the context's, at version 3.2 or later.
+    if (glState.load() == 2)
+        return true;
+    return openGLContext.isActive() && openGLContext.isAttached()
+           && juce::OpenGLContext::getContextAttachedTo(*this) == &openGLContext && getCachedComponentImage() != nullptr
+           && glVersionSupportsEditor(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+}
+
+void TKQAudioProcessorEditor::stopUsingOpenGL()
+{
+    glState.store(1);
+    frameGate.renderEnded(false);
+}
+
+void TKQAudioProcessorEditor::applyRenderScales(TKQRenderContext& context, float scale)
+{
+    const float ui = uiScale.load();
+    context.displayScale = scale;
+    context.uiScale = ui;
+    if (context.quad != nullptr)
+        context.quad->scale = scale * ui;
+}
+
+bool TKQAudioProcessorEditor::sketchShown() const
+{
+    // Under a form the sketch is neither updated nor drawn.
+    return modalViewer == nullptr || !modalViewer->shown.load();
+}
+
+void TKQAudioProcessorEditor::drawBackgroundAndSketch(juce::Rectangle<int> viewport, bool drawSketch)
+{
     if (drawSketch)
     {
         TKQRenderTiming::Scope timing(TKQRenderTiming::sketch);
@@ -136,8 +168,7 @@ void TKQAudioProcessorEditor::renderOpenGL()
         TKQRenderTiming::Scope timing(TKQRenderTiming::driver);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, buffer->getTextureID());
-        const juce::Rectangle<int> area(0, 0, viewport[2], viewport[3]);
-        openGLContext.copyTexture(area, area, viewport[2], viewport[3], false);
+        openGLContext.copyTexture(viewport, viewport, viewport.getWidth(), viewport.getHeight(), false);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     if (drawSketch)
@@ -145,19 +176,17 @@ void TKQAudioProcessorEditor::renderOpenGL()
         TKQRenderTiming::Scope timing(TKQRenderTiming::sketch);
         sketchHost.renderSketch(&openGLContext);
     }
+}
 
-    // 16. to 19.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    {
-        TKQRenderTiming::Scope timing(TKQRenderTiming::layers);
-        focusOverlay->syncPainter(frame->focusRing.get());
-        renderLayers(*frame);
-    }
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    context->popRenderTarget();
+void TKQAudioProcessorEditor::drawLayers(const FrameDescription& frame, TKQRenderContext& context)
+{
+    TKQRenderTiming::Scope timing(TKQRenderTiming::layers);
+    focusOverlay->syncPainter(frame.focusRing.get());
+    juce::renderFrame(frame.nodes, context);
+}
 
-    // 20. and 21.
+void TKQAudioProcessorEditor::endFrame(const FrameDescription& frame)
+{
     glState.store(2);
     if (renderUsage != nullptr)
         renderUsage->endMeasurement(frameBudgetSeconds);
@@ -172,7 +201,7 @@ void TKQAudioProcessorEditor::takeRenderConfiguration()
     if (newest != nullptr)
     {
         renderSnapshotTaken = true;
-        sketchHost.updateSketch(newest->meterHub, sketchParamsOf(*newest));
+        sketchHost.updateSketch(newest->meterHub, newest->configuration());
     }
 
     if (sketchHost.getSketch() != nullptr)
@@ -220,25 +249,12 @@ void TKQAudioProcessorEditor::renderLayoutToImage(juce::TKQLayoutComponent& layo
     g.restoreState();
 }
 
-void TKQAudioProcessorEditor::renderLayers(const FrameDescription& frame)
-{
-    TKQRenderContext* context = renderContext->get();
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const juce::TKQRenderNode& node : frame.nodes)
-        node.scaffold->syncFromNode(node);
-    for (const juce::TKQRenderNode& node : frame.nodes)
-        node.scaffold->renderTree(context);
-    for (const juce::TKQRenderNode& node : frame.nodes)
-        node.scaffold->compositeTree(context);
-}
-
-bool TKQAudioProcessorEditor::renderWantsAnotherFrame(const FrameDescription* frame) const
+bool TKQAudioProcessorEditor::renderWantsAnotherFrame(const FrameDescription& frame) const
 {
     const bool sketchWaiting = sketchHost.getSketch() == nullptr && renderFramesWithoutSketch <= framesBeforeDefaultSketch;
-    // Under a form the sketch is neither updated nor drawn: its wishes wait until the form closes.
-    const bool sketchShown = modalViewer == nullptr || !modalViewer->shown.load();
-    return (sketchShown && (sketchWaiting || sketchHost.wantsAnotherFrame()))
-           || (frame != nullptr && anyLayerSettling(frame->nodes));
+    // The wishes of a sketch under a form wait until the form closes.
+    return (sketchShown() && (sketchWaiting || sketchHost.wantsAnotherFrame()))
+           || anyLayerSettling(frame.nodes);
 }
 
 void TKQAudioProcessorEditor::newOpenGLContextCreated()
@@ -255,11 +271,7 @@ void TKQAudioProcessorEditor::newOpenGLContextCreated()
     if (renderContext == nullptr)
         renderContext = std::make_unique<std::unique_ptr<TKQRenderContext>>();
     *renderContext = std::move(fresh);
-    const float ui = uiScale.load();
-    (*renderContext)->uiScale = ui;
-    (*renderContext)->displayScale = static_cast<float>(openGLContext.getRenderingScale());
-    if ((*renderContext)->quad != nullptr)
-        (*renderContext)->quad->scale = (*renderContext)->displayScale * ui;
+    applyRenderScales(**renderContext, static_cast<float>(openGLContext.getRenderingScale()));
     layoutDirty.store(true);
 }
 

@@ -79,18 +79,11 @@ void TKQAudioProcessorEditor::setScaleFactor(float newScale)
 void TKQAudioProcessorEditor::setKeyEntryPreference(int32_t value)
 {
     prefs.doubleClickKeyEntry.set(static_cast<TKQUserPrefs::DoubleClickKeyEntry>(value));
-    const bool doubleClick = value == 1;
-    if (doubleClick)
+    if (value == 1)
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused == this || isParentOf(focused))
             focused->giveAwayKeyboardFocus();
-    setWantsKeyboardFocus(!doubleClick);
-    for (auto& control : controls)
-    {
-        control->setKeyEntryMode(value);
-        control->setMouseClickGrabsKeyboardFocus(!doubleClick);
-    }
+    applyPreferencesToComponents();
     sketchHost.doubleClickKeyEntry.set(value);
-    sketchHost.setMouseClickGrabsKeyboardFocus(!doubleClick);
 }
 
 std::unique_ptr<juce::ComponentTraverser> TKQAudioProcessorEditor::createKeyboardFocusTraverser()
@@ -109,9 +102,11 @@ void TKQAudioProcessorEditor::globalFocusChanged(juce::Component* focusedCompone
     processor.midiLearnTarget.store(index);
 }
 
-void TKQAudioProcessorEditor::darkModeSettingChanged()
+void TKQAudioProcessorEditor::darkModeSettingChanged() { followSystemDarkMode(juce::Desktop::getInstance().isDarkModeActive()); }
+
+void TKQAudioProcessorEditor::followSystemDarkMode(bool dark)
 {
-    systemDarkMode = juce::Desktop::getInstance().isDarkModeActive();
+    systemDarkMode = dark;
     // Stores the same preference again and applies the theme: Auto now follows the new system setting.
     setDarkModePreference(static_cast<int32_t>(prefs.darkMode.getValue()));
 }

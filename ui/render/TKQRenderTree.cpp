@@ -76,127 +76,136 @@ void TKQSkiaComponent::Scaffold::updateLayer(TKQRenderContext& context)
     std::shared_ptr<TKQTexture> tex = texture.lock();
     std::shared_ptr<TKQRenderTarget> target = renderTarget.lock();
     const float scale = context.displayScale * context.uiScale;
+    const LayerFit fit = fitLayerToClip(context, scale, tex, target);
+    if (fit == LayerFit::nothingToDraw)
+        return;
+    // A layer made this frame without a target always decides, so a forced target exists from the first frame.
+    if ((fit == LayerFit::created && !target) || alpha != cachedAlpha)
+        chooseRenderTarget(context, *tex, target);
+    if (!surface || surface->getCanvas() == nullptr)
+        return;
+    paintOrMoveLayer(context, scale, fit == LayerFit::created, *tex, target.get());
+    if (target && target->texture)
+        target->texture->alpha = cachedAlpha;
+}
+
+TKQSkiaComponent::Scaffold::LayerFit TKQSkiaComponent::Scaffold::fitLayerToClip(
+    TKQRenderContext& context, float scale, std::shared_ptr<TKQTexture>& tex, std::shared_ptr<TKQRenderTarget>& target)
+{
     // The layer holds the pixels of the component's visible part only: a component far larger than the
     // window (a long scrolled list) costs what the window shows of it.
     // One pixel more than the size leaves room for the sub-pixel offset.
     const int32_t tw = clip.isEmpty() ? 0 : int32_t(std::ceil(clip.getWidth() * scale + 1));
     const int32_t th = clip.isEmpty() ? 0 : int32_t(std::ceil(clip.getHeight() * scale + 1));
+    // A new layer for a new size or scale, or when the texture was lost with its context.
+    if (tex && tw == cachedSize[0] && th == cachedSize[1] && scale == cachedScale)
+        return LayerFit::kept;
 
-    // 1. Geometry: a new layer for a new size or scale, or when the texture was lost with its context.
-    bool created = false;
-    if (!(tex && tw == cachedSize[0] && th == cachedSize[1] && scale == cachedScale))
+    compositeDirty = true;
+    cachedSize[0] = tw;
+    cachedSize[1] = th;
+    cachedScale = scale;
+    markPaintDirty();
+    if (tw == 0 || th == 0)
     {
-        compositeDirty = true;
-        cachedSize[0] = tw;
-        cachedSize[1] = th;
-        cachedScale = scale;
-        markPaintDirty();
-        if (tw == 0 || th == 0)
-        {
-            surface.reset();
-            if (tex)
-                tex->markForRelease();
-            if (target)
-                target->markForRelease();
-            texture.reset();
-            renderTarget.reset();
-            return;
-        }
+        surface.reset();
         if (tex)
             tex->markForRelease();
-        // Within the largest texture the context allows: past it the layer keeps its top left part.
-        tex = std::make_shared<TKQTexture>(tw, th);
-        texture = tex;
-        context.addObject(tex);
         if (target)
-        {
-            target->size[0] = float(tex->width);
-            target->size[1] = float(tex->height);
-            target->allocateTexture();
-        }
-        // Aligned to the vector backend; a failed allocation throws std::bad_alloc out of the frame.
-        pixels.allocateArray(uint32_t(tex->width) * uint32_t(tex->height) * 4);
-        surface = SkSurface::MakeRasterDirect(
-            SkImageInfo::Make(tex->width, tex->height, kRGBA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(),
-            size_t(tex->width) * 4);
-        if (!surface || surface->getCanvas() == nullptr)
-            return;
-        created = true;
-    }
-
-    // 2. Alpha and render target. A layer made this frame without a target always decides, so a forced
-    // target exists from the first frame.
-    if ((created && !target) || alpha != cachedAlpha)
-    {
-        compositeDirty = true;
-        cachedAlpha = alpha;
-        if (alpha < 1.0f || forceRenderTarget)
-        {
-            if (!target)
-            {
-                target = TKQRenderTarget::createOwned(tex->offset[0], tex->offset[1], float(tex->width), float(tex->height));
-                target->allocateTexture();
-                renderTarget = target;
-                context.addObject(target);
-            }
-        }
-        else if (target)
-        {
             target->markForRelease();
-            renderTarget.reset();
-            target.reset();
+        texture.reset();
+        renderTarget.reset();
+        return LayerFit::nothingToDraw;
+    }
+    if (tex)
+        tex->markForRelease();
+    // Within the largest texture the context allows: past it the layer keeps its top left part.
+    tex = std::make_shared<TKQTexture>(tw, th);
+    texture = tex;
+    context.addObject(tex);
+    if (target)
+    {
+        target->size[0] = float(tex->width);
+        target->size[1] = float(tex->height);
+        target->allocateTexture();
+    }
+    // Aligned to the vector backend; a failed allocation throws std::bad_alloc out of the frame.
+    pixels.allocateArray(uint32_t(tex->width) * uint32_t(tex->height) * 4);
+    surface = SkSurface::MakeRasterDirect(
+        SkImageInfo::Make(tex->width, tex->height, kRGBA_8888_SkColorType, kPremul_SkAlphaType), pixels.data(),
+        size_t(tex->width) * 4);
+    if (!surface || surface->getCanvas() == nullptr)
+        return LayerFit::nothingToDraw;
+    return LayerFit::created;
+}
+
+void TKQSkiaComponent::Scaffold::chooseRenderTarget(TKQRenderContext& context, const TKQTexture& tex,
+                                                    std::shared_ptr<TKQRenderTarget>& target)
+{
+    compositeDirty = true;
+    cachedAlpha = alpha;
+    if (alpha < 1.0f || forceRenderTarget)
+    {
+        if (!target)
+        {
+            target = TKQRenderTarget::createOwned(tex.offset[0], tex.offset[1], float(tex.width), float(tex.height));
+            target->allocateTexture();
+            renderTarget = target;
+            context.addObject(target);
         }
     }
+    else if (target)
+    {
+        target->markForRelease();
+        renderTarget.reset();
+        target.reset();
+    }
+}
 
-    // 3. Paint.
-    if (!surface || surface->getCanvas() == nullptr)
-        return;
+void TKQSkiaComponent::Scaffold::paintOrMoveLayer(const TKQRenderContext& context, float scale, bool created,
+                                                  TKQTexture& tex, TKQRenderTarget* target)
+{
     const bool wasDirty = paintDirty.exchange(false);
     const bool clipChanged = !cachedClip.isValid() || cachedClip.value() != clip;
     if (clipChanged)
         cachedClip = clip;
     // The UI scale is already in the editor coordinates; the layer starts at the visible part.
     const Point<float> p = editorPosition * context.displayScale + clip.getPosition() * scale;
-    if (pixelPosition.isValid() && pixelPosition.value() == p)
-    {
-        if (wasDirty || clipChanged)
-            repaintLayer(created || clipChanged);
-        else if (stillFrames > 0)
-        {
-            if (stillFrames < 3)
-                ++stillFrames;
-            else
-                repaintLayer(true);
-        }
-    }
-    else
-    {
+    const bool moved = !pixelPosition.isValid() || pixelPosition.value() != p;
+    if (moved)
         pixelPosition = p;
-        if (wasDirty || clipChanged)
-            repaintLayer(created || clipChanged);
+    if (wasDirty || clipChanged)
+        repaintLayer(created || clipChanged);
+    else if (moved)
+        showMovedLayer(p, tex, target);
+    else if (stillFrames > 0)
+    {
+        if (stillFrames < 3)
+            ++stillFrames;
         else
+            repaintLayer(true);
+    }
+}
+
+void TKQSkiaComponent::Scaffold::showMovedLayer(Point<float> position, TKQTexture& tex, TKQRenderTarget* target)
+{
+    // Shown at once at the whole-pixel position that keeps the old sub-pixel phase, painted again after three
+    // still frames.
+    compositeDirty = true;
+    const Point<float> q = position - (subpixelOffset.isValid() ? subpixelOffset.value() : Point<float>());
+    tex.offset[0] = q.x;
+    tex.offset[1] = q.y;
+    if (target != nullptr)
+    {
+        target->origin[0] = q.x;
+        target->origin[1] = q.y;
+        if (target->texture)
         {
-            // Moved: shown at once at the whole-pixel position that keeps the old sub-pixel phase,
-            // painted again after three still frames.
-            compositeDirty = true;
-            const Point<float> q = p - (subpixelOffset.isValid() ? subpixelOffset.value() : Point<float>());
-            tex->offset[0] = q.x;
-            tex->offset[1] = q.y;
-            if (target)
-            {
-                target->origin[0] = q.x;
-                target->origin[1] = q.y;
-                if (target->texture)
-                {
-                    target->texture->offset[0] = q.x;
-                    target->texture->offset[1] = q.y;
-                }
-            }
-            stillFrames = 1;
+            target->texture->offset[0] = q.x;
+            target->texture->offset[1] = q.y;
         }
     }
-    if (target && target->texture)
-        target->texture->alpha = cachedAlpha;
+    stillFrames = 1;
 }
 
 void TKQSkiaComponent::Scaffold::repaintLayer(bool wholeLayer)
@@ -403,6 +412,19 @@ void TKQSkiaComponent::Scaffold::compositeTree(TKQRenderContext* context)
 {
     if (context != nullptr)
         composite(*context, nullptr);
+}
+
+void renderFrame(const std::vector<TKQRenderNode>& nodes, TKQRenderContext& context)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const TKQRenderNode& node : nodes)
+        node.scaffold->syncFromNode(node);
+    for (const TKQRenderNode& node : nodes)
+        node.scaffold->renderTree(&context);
+    for (const TKQRenderNode& node : nodes)
+        node.scaffold->compositeTree(&context);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // area: the part of the enclosing render target being composited again (nothing: all of it, or the

@@ -131,7 +131,27 @@ public:
             Rectangle<float> window;
         };
 
+        // What fitting a layer to its component's visible part left.
+        enum class LayerFit
+        {
+            kept,
+            created,
+            nothingToDraw,
+        };
+
+        // Render thread, a frame's steps for one layer: fit, render target, paint or move.
         void updateLayer(TKQRenderContext& context);
+        // A new layer (texture, pixels, surface) for a new size or scale, or when the texture was lost with
+        // its context; none while nothing of the component shows.
+        LayerFit fitLayerToClip(TKQRenderContext& context, float scale, std::shared_ptr<TKQTexture>& tex,
+                                std::shared_ptr<TKQRenderTarget>& target);
+        // A render target while the layer is translucent or forced to have one, none otherwise.
+        void chooseRenderTarget(TKQRenderContext& context, const TKQTexture& tex, std::shared_ptr<TKQRenderTarget>& target);
+        // Paints the layer again when it is marked, its clip changed or it has rested three frames after a
+        // move; else shows a moved layer at once at its new position.
+        void paintOrMoveLayer(const TKQRenderContext& context, float scale, bool created, TKQTexture& tex,
+                              TKQRenderTarget* target);
+        void showMovedLayer(Point<float> position, TKQTexture& tex, TKQRenderTarget* target);
         // Drops the pixels and GPU objects of this layer and the layers below it; the next frame that
         // shows it makes and paints them again.
         void releaseLayer();
@@ -199,4 +219,9 @@ void collectRenderNodes(std::vector<TKQRenderNode>& out, Component& parent, QVNC
 // Message thread: makes nodes what collectRenderNodes would build for parent, reusing their storage (no
 // allocation while the tree keeps its shape); true when anything in them changed.
 bool refreshRenderNodes(std::vector<TKQRenderNode>& nodes, Component& parent, QVNChecked<Rectangle<float>> clip);
+
+// Render thread: one frame of the layers of nodes (top-level nodes, in order) into the bound render target:
+// every Scaffold takes its node, then brings its layers up to date, then composites them, blending
+// premultiplied pixels. Leaves blending on with straight-alpha factors.
+void renderFrame(const std::vector<TKQRenderNode>& nodes, TKQRenderContext& context);
 }

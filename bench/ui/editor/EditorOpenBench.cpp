@@ -77,7 +77,7 @@ void BM_EditorOpen(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         auto editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
         window.addAndMakeVisible(*editor);
-        if (!waitUntil([&] { return editor->glState.load() == 2; }, std::chrono::seconds(120)))
+        if (!waitUntil([&] { return editor->openGLState() == 2; }, std::chrono::seconds(120)))
         {
             state.SkipWithError("no frame within two minutes");
             break;

@@ -4,7 +4,7 @@
 
 MeasuredEditor::MeasuredEditor(juce::TKQAudioProcessor& p, FrameMeter& m, std::function<void(uint32_t, int)> s,
                                std::function<void()> a)
-    : TKQAudioProcessorEditor(p), meter(m), seen(std::move(s)), afterTick(std::move(a))
+    : TKQAudioProcessorEditor(p), measured(p), meter(m), seen(std::move(s)), afterTick(std::move(a))
 {
 }
 
@@ -19,7 +19,7 @@ void MeasuredEditor::timerCallback()
     if (followedIndex < 0)
         return;
     ++ticksSinceChange;
-    if (controls.at(static_cast<size_t>(followedIndex))->getNormalisedValue() == followedValue)
+    if (getControls().at(static_cast<size_t>(followedIndex))->getNormalisedValue() == followedValue)
     {
         const auto index = static_cast<uint32_t>(followedIndex);
         followedIndex = -1;
@@ -31,7 +31,7 @@ void MeasuredEditor::renderOpenGL()
 {
     FrameMeter::Frame frame(meter);
     TKQAudioProcessorEditor::renderOpenGL();
-    if (glState.load() == 2)
+    if (openGLState() == 2)
         frame.completesFirstFrame();
 }
 
@@ -44,6 +44,6 @@ void MeasuredEditor::newOpenGLContextCreated()
 void MeasuredEditor::followParameter(uint32_t index)
 {
     followedIndex = static_cast<int>(index);
-    followedValue = processor.parameters.at(index)->getValue();
+    followedValue = measured.parameters.at(index)->getValue();
     ticksSinceChange = 0;
 }

@@ -25,6 +25,7 @@ public:
     void followParameter(uint32_t index);
 
 private:
+    juce::TKQAudioProcessor& measured;
     FrameMeter& meter;
     std::function<void(uint32_t, int)> seen;
     std::function<void()> afterTick;

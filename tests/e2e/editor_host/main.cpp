@@ -45,12 +45,6 @@ uint64_t pack(float v)
     return uint64_t { bits } | (uint64_t { bits } << 32);
 }
 
-TKSketchAudioParams sketchParamsOf(const juce::TKQAudioParamsForUI& s)
-{
-    return { s.processingBlockSize, s.hostBlockSize, s.processingSampleRate, s.hostSampleRate, s.numInputChannels,
-             s.numOutputChannels, s.latencySamples, s.inputLayout, s.outputLayout };
-}
-
 class EditorArea : public juce::Component, private juce::OpenGLRenderer
 {
 public:
@@ -113,7 +107,7 @@ private:
         FrameMeter::Frame frame(meter);
         frame.completesFirstFrame();
         if (auto* fresh = processor.renderSnapshots.takeFresh())
-            host.updateSketch(fresh->meterHub, sketchParamsOf(*fresh));
+            host.updateSketch(fresh->meterHub, fresh->configuration());
         if (auto hub = host.getMeterHub())
             hub->dispatch();
 

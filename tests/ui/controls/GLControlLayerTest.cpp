@@ -83,14 +83,7 @@ struct ControlLayer : ::testing::TestWithParam<std::tuple<float, bool>>
         context.pushRenderTarget(w.screen.get());
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const auto& node : nodes)
-            node.scaffold->syncFromNode(node);
-        for (const auto& node : nodes)
-            node.scaffold->renderTree(&context);
-        for (const auto& node : nodes)
-            node.scaffold->compositeTree(&context);
+        juce::renderFrame(nodes, context);
         context.popRenderTarget();
     }
 

@@ -114,7 +114,7 @@ TEST_F(EditorActions, PresetButtonsStepThroughTheListWrappingAtBothEndsAsUndoSte
 
 TEST_F(EditorActions, ABButtonsSwitchBetweenTwoSetsOfValuesAndCopyOneToTheOther)
 {
-    const auto bActive = [&] { return editor->mainToolbar->buttons.at(11)->getCurrentState() == 1 && editor->mainToolbar->buttons.at(9)->getCurrentState() == 0; };
+    const auto bActive = [&] { return editor->parts().mainToolbar->buttons.at(11)->getCurrentState() == 1 && editor->parts().mainToolbar->buttons.at(9)->getCurrentState() == 0; };
     setPlain(1, 2.0f);
     editor->showMainMenu(11, 0); // to B
     EXPECT_TRUE(bActive());
@@ -135,9 +135,9 @@ TEST_F(EditorActions, ABButtonsSwitchBetweenTwoSetsOfValuesAndCopyOneToTheOther)
 TEST_F(EditorActions, PresetBrowserOpensOnStateOneAndAdvancedControlsReapplyTheWindowSize)
 {
     editor->showMainMenu(7, 1);
-    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::PresetBrowser);
+    EXPECT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::PresetBrowser);
     editor->showMainMenu(7, 0);
-    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::Closed);
+    EXPECT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::Closed);
 
     // This product has no advanced pane: asking to open it re-applies the preferred size and leaves it
     // closed; asking to close the closed pane does nothing.
@@ -146,7 +146,7 @@ TEST_F(EditorActions, PresetBrowserOpensOnStateOneAndAdvancedControlsReapplyTheW
     EXPECT_EQ(editor->getWidth(), 500);
     editor->handleHeaderButton(AdvancedControls, 1);
     EXPECT_EQ(editor->getWidth(), TKQAudioProcessorEditor::baseWidth);
-    EXPECT_FALSE(editor->advancedPaneOpen);
+    EXPECT_FALSE(editor->isAdvancedPaneOpen());
 }
 
 TEST_F(EditorActions, ChoosingALanguageFromTheMenuSwitchesTheArtworkLanguage)
@@ -158,7 +158,7 @@ TEST_F(EditorActions, ChoosingALanguageFromTheMenuSwitchesTheArtworkLanguage)
         TKQAudioProcessorEditor::handleMenuResult(item.itemID, editor.get(), {});
         const int language = editor->getLanguage();
         EXPECT_EQ(TKQLanguage::getNativeName(language), item.text);
-        for (auto* layout : { &editor->backgroundLayout, &editor->advancedBackgroundLayout })
+        for (auto* layout : { &editor->parts().backgroundLayout, &editor->parts().advancedBackgroundLayout })
             EXPECT_EQ(layout->dataMover.data.language, language) << item.text;
     }
 }
@@ -197,8 +197,8 @@ TEST_F(EditorActions, ZoomButtonsStepThroughTheOfferedSizesAndModifierClicksJump
     for (const Step& step : steps)
     {
         step.action();
-        EXPECT_EQ(editor->prefs.uiScale.getValue(), step.percent) << step.click;
-        EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), step.percent) << step.click;
+        EXPECT_EQ(editor->getPreferences().uiScale.getValue(), step.percent) << step.click;
+        EXPECT_EQ(juce::TKQLookAndFeel::getSharedInstance()->scalePercent.load(), step.percent) << step.click;
         EXPECT_EQ(editor->getWidth(), 453 * step.percent / 100) << step.click;
     }
 }

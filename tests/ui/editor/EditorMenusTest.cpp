@@ -97,16 +97,16 @@ TEST_F(EditorMenus, MidiLearnArmsWithTheGlowOverEverythingAndDisarmsWithoutIt)
 {
     choose(TKQMenuCommand::midiLearn);
     EXPECT_TRUE(processor->midiLearnActive.load());
-    ASSERT_NE(editor->midiLearnOverlay, nullptr);
-    auto* overlay = editor->midiLearnOverlay.get();
-    EXPECT_EQ(editor->contentRoot.getChildComponent(editor->contentRoot.getNumChildComponents() - 1), overlay) << "above everything";
-    EXPECT_EQ(overlay->getBounds(), editor->contentRoot.getLocalBounds());
+    ASSERT_NE(editor->parts().midiLearnOverlay, nullptr);
+    auto* overlay = editor->parts().midiLearnOverlay;
+    EXPECT_EQ(editor->parts().contentRoot.getChildComponent(editor->parts().contentRoot.getNumChildComponents() - 1), overlay) << "above everything";
+    EXPECT_EQ(overlay->getBounds(), editor->parts().contentRoot.getLocalBounds());
     EXPECT_TRUE(overlay->isVisible());
-    for (const auto& control : editor->controls)
+    for (const auto& control : editor->getControls())
         EXPECT_TRUE(control->midiLearnActive);
-    ASSERT_NE(editor->bannerToolbar, nullptr);
-    const auto learnButton = editor->bannerToolbar->buttons.find(19);
-    ASSERT_NE(learnButton, editor->bannerToolbar->buttons.end());
+    ASSERT_NE(editor->parts().bannerToolbar, nullptr);
+    const auto learnButton = editor->parts().bannerToolbar->buttons.find(19);
+    ASSERT_NE(learnButton, editor->parts().bannerToolbar->buttons.end());
     EXPECT_TRUE(learnButton->second->getPainter()->animations[TKQTextButton::Painter::pulseAnimation].isRunning()) << "the MIDI learn button pulses";
     const juce::PopupMenu armed = editor->buildMidiLearnMenu();
     juce::PopupMenu::MenuItemIterator last(armed);
@@ -117,9 +117,9 @@ TEST_F(EditorMenus, MidiLearnArmsWithTheGlowOverEverythingAndDisarmsWithoutIt)
 
     choose(TKQMenuCommand::midiLearn);
     EXPECT_FALSE(processor->midiLearnActive.load());
-    EXPECT_EQ(editor->midiLearnOverlay, nullptr);
-    EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(overlay), -1);
-    for (const auto& control : editor->controls)
+    EXPECT_EQ(editor->parts().midiLearnOverlay, nullptr);
+    EXPECT_EQ(editor->parts().contentRoot.getIndexOfChildComponent(overlay), -1);
+    for (const auto& control : editor->getControls())
         EXPECT_FALSE(control->midiLearnActive);
 }
 
@@ -136,7 +136,7 @@ TEST_F(EditorMenus, ChoosingAMappingRemovesItFromTheStateAndTheWindowsCopy)
     cc74->action();
     const juce::TKQMidiMap left { { { juce::noteMessage, 61 }, 3u } };
     EXPECT_EQ(processor->pluginState.getMidiMap(), left);
-    EXPECT_EQ(editor->midiMap, left);
+    EXPECT_EQ(editor->getMidiMap(), left);
 }
 
 TEST_F(EditorMenus, TheDiagnosticsMenuStartsTheLoadMeasurement)
@@ -153,25 +153,25 @@ TEST_F(EditorMenus, TheDiagnosticsMenuStartsTheLoadMeasurement)
 
 TEST_F(EditorMenus, PreferenceCommandsChangeThePreferenceAndWhatFollowsIt)
 {
-    auto& prefs = editor->prefs;
+    auto& prefs = editor->getPreferences();
     const bool tooltips = prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled;
     choose(TKQMenuCommand::tooltips);
     EXPECT_EQ(prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled, !tooltips);
-    for (const auto& control : editor->controls)
+    for (const auto& control : editor->getControls())
         EXPECT_EQ(control->tooltipsEnabled.load(), !tooltips);
-    for (const auto& [id, button] : editor->bannerToolbar->buttons)
+    for (const auto& [id, button] : editor->parts().bannerToolbar->buttons)
         EXPECT_EQ(button->tooltipsEnabled, !tooltips) << id;
 
     const bool metering = prefs.metering.getValue() == TKQUserPrefs::Metering::enabled;
     choose(TKQMenuCommand::metering);
     EXPECT_EQ(prefs.metering.getValue() == TKQUserPrefs::Metering::enabled, !metering);
-    EXPECT_EQ(editor->sketchHost.metering.value.load(), !metering);
-    EXPECT_TRUE(editor->sketchHost.metering.changed.load());
+    EXPECT_EQ(editor->getSketchHost().metering.value.load(), !metering);
+    EXPECT_TRUE(editor->getSketchHost().metering.changed.load());
 
     for (int round = 0; round < 2; ++round)
     {
         choose(TKQMenuCommand::scrollInput);
-        for (const auto& control : editor->controls)
+        for (const auto& control : editor->getControls())
             EXPECT_FALSE(control->scrollEnabled.load()) << "no control of this product is of a kind that takes the wheel";
     }
 
@@ -204,7 +204,7 @@ TEST_F(EditorMenus, PreferenceCommandsChangeThePreferenceAndWhatFollowsIt)
         TKQAudioProcessorEditor::handleMenuResult(menuItemId(c.command, c.argument), editor.get(), {});
         EXPECT_EQ(c.stored(), c.argument) << static_cast<int>(c.command);
     }
-    for (const auto& control : editor->controls)
+    for (const auto& control : editor->getControls())
         EXPECT_EQ(control->coarseGranularity.load(), 1);
 }
 
@@ -220,8 +220,8 @@ TEST_F(EditorMenus, WindowSizeCommandsScaleTheWindowAndStoreThePercent)
     for (const auto& [command, percent] : sizes)
     {
         choose(command);
-        EXPECT_EQ(editor->prefs.uiScale.getValue(), percent);
-        EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), percent);
+        EXPECT_EQ(editor->getPreferences().uiScale.getValue(), percent);
+        EXPECT_EQ(juce::TKQLookAndFeel::getSharedInstance()->scalePercent.load(), percent);
         EXPECT_EQ(editor->getWidth(), 453 * percent / 100) << "the width is truncated";
     }
 }

@@ -68,7 +68,7 @@ protected:
 TEST_F(EditorMenusWindow, ARightClickMenuOpensOverTheWindowAndItsCloseClearsTheMenuState)
 {
     TKQControl* dither = nullptr;
-    for (const auto& control : editor->controls)
+    for (const auto& control : editor->getControls())
         if (control->getParameterIndex() == 2)
             dither = control.get();
     ASSERT_NE(dither, nullptr);
@@ -102,7 +102,7 @@ TEST_F(EditorMenusWindow, BannerMenusOpenBesideTheirButtonNeverOverIt)
         SCOPED_TRACE(std::to_string(row.item) + (row.windowAtTop ? " in a window at the top" : " in a window at the bottom"));
         editor->setTopLeftPosition(screen.getX(), row.windowAtTop ? screen.getY() : screen.getBottom() - editor->getHeight());
         const juce::Rectangle<int> button =
-            editor->contentRoot.localAreaToGlobal(TKQToolbarActions::menuAreaOf(toolbarItemSpec(row.item)));
+            editor->parts().contentRoot.localAreaToGlobal(TKQToolbarActions::menuAreaOf(toolbarItemSpec(row.item)));
         editor->showMainMenu(row.item, 1);
         juce::Component* menu = nullptr;
         ASSERT_TRUE(waitUntil([&] {
@@ -188,7 +188,7 @@ TEST_F(EditorMenusWindow, TheBrowsersKeysWorkAgainAfterTheGearMenuIsClosedWithEs
         return editor->getPeer()->isFocused();
     }));
     editor->setModalState(TKQAudioProcessorEditor::PresetBrowser, true, {});
-    TKQPresetView& view = *editor->presetView;
+    TKQPresetView& view = *editor->parts().presetView;
     ASSERT_TRUE(waitUntil([&] { return view.getPresetList() != nullptr && view.getPresetList()->hasKeyboardFocus(true); }))
         << "the rebuilt list takes the focus";
 
@@ -209,5 +209,5 @@ TEST_F(EditorMenusWindow, TheBrowsersKeysWorkAgainAfterTheGearMenuIsClosedWithEs
     ASSERT_TRUE(waitUntil([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0 && !editor->isPopupMenuOpen(); }));
     EXPECT_TRUE(view.getPresetList()->hasKeyboardFocus(true));
     EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('n', 0, 'n')));
-    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::PresetForm) << "n opened the Save form";
+    EXPECT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::PresetForm) << "n opened the Save form";
 }

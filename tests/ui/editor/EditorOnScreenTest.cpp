@@ -62,7 +62,7 @@ struct EditorOnDesktop : ::testing::Test
             std::filesystem::remove_all(home);
     }
 
-    TKQControl* control(size_t parameter) const { return editor->controls.at(parameter).get(); }
+    TKQControl* control(size_t parameter) const { return editor->getControls().at(parameter).get(); }
 
     // Before JUCE opens the display.
     const bool displayReady = prepareBareXServerForJuceWindows();
@@ -91,20 +91,20 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
 {
     EXPECT_EQ(editor->getWidth(), 453);
     EXPECT_EQ(editor->getHeight(), 312);
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->openGLState() == 2; })) << "no frame completed";
 
     editor->setUIScalePercent(200.0f);
     EXPECT_EQ(editor->getWidth(), 906);
     EXPECT_EQ(editor->getHeight(), 624);
-    EXPECT_EQ(editor->uiScale.load(), 2.0f);
+    EXPECT_EQ(editor->currentUIScale(), 2.0f);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 200);
-    EXPECT_EQ(editor->contentRoot.getTransform(), juce::AffineTransform::scale(2.0f));
+    EXPECT_EQ(editor->parts().contentRoot.getTransform(), juce::AffineTransform::scale(2.0f));
 
     editor->setUIScalePercent(120.4f);
     EXPECT_EQ(editor->getWidth(), 543);
     EXPECT_EQ(editor->getHeight(), 373);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 120);
-    EXPECT_TRUE(waitUntil([this] { return editor->glState.load() == 2 && editor->openGLContext.isAttached(); }));
+    EXPECT_TRUE(waitUntil([this] { return editor->openGLState() == 2 && editor->getOpenGLContext().isAttached(); }));
 }
 
 // A stored size too large for the 1280 x 1024 screen opens at the largest offered size that fits.
@@ -125,19 +125,19 @@ TEST_F(EditorOnScreen, AStoredSizeLargerThanTheScreenOpensAtTheLargestOfferedTha
 TEST_F(EditorOnScreen, TheSketchFollowsEachZoomOfTheOpenWindow)
 {
     ASSERT_TRUE(waitUntil([this] {
-        std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
-        return editor->sketchHost.getSketch() != nullptr && editor->glState.load() == 2;
+        std::lock_guard<std::recursive_mutex> lock(editor->getSketchHost().sketchMutex);
+        return editor->getSketchHost().getSketch() != nullptr && editor->openGLState() == 2;
     })) << "no sketch was drawn";
 
     // Render thread: whether the sketch's elements are drawn at the display's scale times the window's.
     const auto drawnAtWindowScale = [this] {
         bool matches = false;
-        editor->openGLContext.executeOnGLThread(
+        editor->getOpenGLContext().executeOnGLThread(
             [&](juce::OpenGLContext& context) {
-                const auto* sketch = editor->sketchHost.getSketch();
+                const auto* sketch = editor->getSketchHost().getSketch();
                 if (sketch == nullptr)
                     return;
-                const float s = static_cast<float>(context.getRenderingScale()) * editor->uiScale.load();
+                const float s = static_cast<float>(context.getRenderingScale()) * editor->currentUIScale();
                 int drawn = 0;
                 matches = true;
                 for (const auto& element : sketch->visibleElements)
@@ -172,14 +172,14 @@ TEST_F(EditorOnScreen, TheSketchFollowsEachZoomOfTheOpenWindow)
     for (int percent : { 120, 140, 200, 80, 100 })
     {
         editor->setUIScalePercent(static_cast<float>(percent));
-        ASSERT_NEAR(editor->uiScale.load() * 100.0f, static_cast<float>(percent), 0.5f);
+        ASSERT_NEAR(editor->currentUIScale() * 100.0f, static_cast<float>(percent), 0.5f);
         EXPECT_TRUE(waitUntil(drawnAtWindowScale)) << "the sketch was not drawn again at " << percent << " %";
     }
 }
 
 TEST_F(EditorOnScreen, TabFromTheWindowWalksTheControlsInRowOrder)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->openGLState() == 2; })) << "no frame completed";
     editor->grabKeyboardFocus();
     ASSERT_TRUE(waitUntil([this] { return editor->hasKeyboardFocus(false); }));
 
@@ -211,11 +211,11 @@ TEST_F(EditorOnScreen, TheHostLearnsNoControlWhileAltIsHeldAndTwoFilesAreRefused
 TEST_F(EditorOnScreen, AProcessorNeverPreparedGetsTheDefaultSketch)
 {
     ASSERT_TRUE(waitUntil([this] {
-        std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
-        return editor->sketchHost.getSketch() != nullptr;
+        std::lock_guard<std::recursive_mutex> lock(editor->getSketchHost().sketchMutex);
+        return editor->getSketchHost().getSketch() != nullptr;
     })) << "no sketch was built";
-    std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
-    EXPECT_EQ(editor->sketchHost.getAudioParams(), (TKSketchAudioParams { 256, 256, 48000.0, 48000.0, 2, 2, 0, 1, 1 }));
+    std::lock_guard<std::recursive_mutex> lock(editor->getSketchHost().sketchMutex);
+    EXPECT_EQ(editor->getSketchHost().getAudioParams(), (TKSketchAudioParams { 256, 256, 48000.0, 48000.0, 2, 2, 0, 1, 1 }));
 }
 
 // The host takes the OpenGL context away and gives a new one: the sketch is drawn again, for the same
@@ -223,49 +223,49 @@ TEST_F(EditorOnScreen, AProcessorNeverPreparedGetsTheDefaultSketch)
 TEST_F(EditorOnScreen, ANewOpenGLContextDrawsTheSketchAgainForTheSameConfiguration)
 {
     const auto configuration = [this] {
-        std::lock_guard<std::recursive_mutex> lock(editor->sketchHost.sketchMutex);
-        return editor->sketchHost.getSketch() != nullptr ? editor->sketchHost.getAudioParams() : TKSketchAudioParams {};
+        std::lock_guard<std::recursive_mutex> lock(editor->getSketchHost().sketchMutex);
+        return editor->getSketchHost().getSketch() != nullptr ? editor->getSketchHost().getAudioParams() : TKSketchAudioParams {};
     };
-    ASSERT_TRUE(waitUntil([&] { return configuration().isUsable() && editor->glState.load() == 2; }))
+    ASSERT_TRUE(waitUntil([&] { return configuration().isUsable() && editor->openGLState() == 2; }))
         << "no sketch was built";
     const TKSketchAudioParams built = configuration();
 
     // The closing context released the sketch's GPU side and with it the configuration it was built for.
-    editor->openGLContext.detach();
+    editor->getOpenGLContext().detach();
     EXPECT_FALSE(configuration().isUsable());
-    const int64_t detachedAt = editor->lastRenderStart.load();
-    editor->openGLContext.attachTo(*editor);
-    EXPECT_TRUE(waitUntil([&] { return editor->lastRenderStart.load() > detachedAt && configuration() == built; }))
+    const int64_t detachedAt = editor->lastFrameStartNs();
+    editor->getOpenGLContext().attachTo(*editor);
+    EXPECT_TRUE(waitUntil([&] { return editor->lastFrameStartNs() > detachedAt && configuration() == built; }))
         << "the new context's frames did not build the sketch again for the same configuration";
 }
 
 // While a form covers the window the sketch takes no settings; they reach it once the form closes.
 TEST_F(EditorOnScreen, TheSketchWaitsWhileAFormCoversTheWindow)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->openGLState() == 2; })) << "no frame completed";
     TKQModalSettings save;
     save.closable = true;
     save.values[0] = 0;
     editor->showModal(TKQAudioProcessorEditor::PresetForm, save);
-    ASSERT_TRUE(editor->modalViewer->shown.load());
+    ASSERT_TRUE(editor->parts().modalViewer->shown.load());
 
-    editor->sketchHost.colourScheme.set(1);
-    editor->layoutDirty.store(true); // asks for a frame
-    ASSERT_TRUE(waitUntil([this] { return !editor->layoutDirty.load(); })) << "no frame under the form";
-    EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load()) << "the sketch took a setting under the form";
+    editor->getSketchHost().colourScheme.set(1);
+    editor->requestBackgroundRepaint(); // asks for a frame
+    ASSERT_TRUE(waitUntil([this] { return !editor->backgroundRepaintPending(); })) << "no frame under the form";
+    EXPECT_TRUE(editor->getSketchHost().colourScheme.changed.load()) << "the sketch took a setting under the form";
 
     // A setting the sketch cannot take yet is no reason for frames: with no field's caret blinking, the
     // window goes quiet under the form.
     juce::Component::unfocusAllComponents();
     const auto quietFor = [this](std::chrono::milliseconds span) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        return now - std::chrono::nanoseconds(editor->lastRenderStart.load()) > span;
+        return now - std::chrono::nanoseconds(editor->lastFrameStartNs()) > span;
     };
     EXPECT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on under the form";
-    EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load());
+    EXPECT_TRUE(editor->getSketchHost().colourScheme.changed.load());
 
     editor->popModalState();
-    EXPECT_TRUE(waitUntil([this] { return !editor->sketchHost.colourScheme.changed.load(); }))
+    EXPECT_TRUE(waitUntil([this] { return !editor->getSketchHost().colourScheme.changed.load(); }))
         << "the setting did not reach the sketch after the form closed";
 }
 
@@ -287,24 +287,24 @@ TEST_F(EditorOnScreen, TheBrowserGoesQuietAgainAfterASave)
     std::filesystem::create_directories(home / "Music" / "Quorvane");
     std::ofstream(home / "Music" / "Quorvane" / "QvnUserPresets.json") << library;
 
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->openGLState() == 2; })) << "no frame completed";
     const auto quietFor = [this](std::chrono::milliseconds span) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        return now - std::chrono::nanoseconds(editor->lastRenderStart.load()) > span;
+        return now - std::chrono::nanoseconds(editor->lastFrameStartNs()) > span;
     };
     editor->showModal(TKQAudioProcessorEditor::PresetBrowser, {});
-    ASSERT_TRUE(waitUntil([this] { return editor->presetView->getPresetList() != nullptr; })) << "no list";
+    ASSERT_TRUE(waitUntil([this] { return editor->parts().presetView->getPresetList() != nullptr; })) << "no list";
     ASSERT_TRUE(waitUntil([&] { return quietFor(std::chrono::milliseconds(250)); })) << "frames go on in the browser";
 
     TKQModalSettings save;
     save.closable = true;
     save.values[0] = 0;
     editor->showModal(TKQAudioProcessorEditor::PresetForm, save);
-    auto* form = dynamic_cast<TKQPresetSaveModal*>(editor->modalViewer->content.get());
+    auto* form = dynamic_cast<TKQPresetSaveModal*>(editor->parts().modalViewer->content.get());
     ASSERT_NE(form, nullptr);
     form->nameField->editor->insertTextAtCaret("Quiet");
     form->submit();
-    ASSERT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::PresetBrowser) << "the save did not return";
+    ASSERT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::PresetBrowser) << "the save did not return";
     const auto& presets = processor->presetController->presets;
     ASSERT_TRUE(std::any_of(presets.begin(), presets.end(), [](const auto& preset) { return preset.name == "Quiet"; }));
 
@@ -315,37 +315,37 @@ TEST_F(EditorOnScreen, TheBrowserGoesQuietAgainAfterASave)
 // pointer is over a window of ours, and a tip still shows after its delay.
 TEST_F(EditorOnScreen, ShowsTipsUnderThePointerAndDropsTheTooltipWindowOnceThePointerLeaves)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->glState.load() == 2; })) << "no frame completed";
+    ASSERT_TRUE(waitUntil([this] { return editor->openGLState() == 2; })) << "no frame completed";
     // JUCE shows tips only while the process is active.
     window.toFront(true);
     // The screen is 1280 x 1024, the host's window 1000 x 700 at its corner.
     const juce::Point<int> awayFromOurWindows { 1270, 1010 };
     ASSERT_TRUE(movePointerTo(awayFromOurWindows.x, awayFromOurWindows.y));
-    EXPECT_TRUE(waitUntil([this] { return editor->tooltipWindow == nullptr; }))
+    EXPECT_TRUE(waitUntil([this] { return editor->parts().tooltipWindow == nullptr; }))
         << "the tooltip window stayed with the pointer away";
 
     TKQControl* withTip = control(0);
     const auto arrived = std::chrono::steady_clock::now();
     ASSERT_TRUE(movePointerTo(withTip->getScreenBounds().getCentreX(), withTip->getScreenBounds().getCentreY()));
-    ASSERT_TRUE(waitUntil([this] { return editor->tooltipWindow != nullptr && editor->tooltipWindow->isVisible(); }))
+    ASSERT_TRUE(waitUntil([this] { return editor->parts().tooltipWindow != nullptr && editor->parts().tooltipWindow->isVisible(); }))
         << "no tip showed over the control";
     EXPECT_GE(std::chrono::steady_clock::now() - arrived,
               std::chrono::milliseconds(TKQAudioProcessorEditor::tooltipDelayMs));
     EXPECT_FALSE(withTip->getTooltip().isEmpty());
 
     ASSERT_TRUE(movePointerTo(awayFromOurWindows.x, awayFromOurWindows.y));
-    EXPECT_TRUE(waitUntil([this] { return editor->tooltipWindow == nullptr; }))
+    EXPECT_TRUE(waitUntil([this] { return editor->parts().tooltipWindow == nullptr; }))
         << "the tooltip window stayed after the pointer left";
 }
 
 TEST_P(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->backgroundOnly; })) << "OpenGL was not found unusable";
-    EXPECT_EQ(editor->glState.load(), 1);
-    EXPECT_FALSE(editor->openGLContext.isAttached());
-    EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->advancedBackgroundLayout), 0);
-    EXPECT_EQ(editor->contentRoot.getIndexOfChildComponent(&editor->backgroundLayout), 1);
-    EXPECT_FALSE(editor->mainPane.isOpaque());
+    ASSERT_TRUE(waitUntil([this] { return editor->showsBackgroundOnly(); })) << "OpenGL was not found unusable";
+    EXPECT_EQ(editor->openGLState(), 1);
+    EXPECT_FALSE(editor->getOpenGLContext().isAttached());
+    EXPECT_EQ(editor->parts().contentRoot.getIndexOfChildComponent(&editor->parts().advancedBackgroundLayout), 0);
+    EXPECT_EQ(editor->parts().contentRoot.getIndexOfChildComponent(&editor->parts().backgroundLayout), 1);
+    EXPECT_FALSE(editor->parts().mainPane.isOpaque());
 
     // JUCE paints the window now: the background's artwork, not a single flat colour.
     const juce::Image snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
@@ -358,13 +358,13 @@ TEST_P(EditorWithoutGL, OnlyTheBackgroundIsLeftAndNothingFails)
 
     // Later ticks leave OpenGL alone.
     editor->timerCallback();
-    EXPECT_FALSE(editor->openGLContext.isAttached());
+    EXPECT_FALSE(editor->getOpenGLContext().isAttached());
 }
 
 // The controls are still there to be clicked, unseen: a tip of theirs would float over the bare panel.
 TEST_P(EditorWithoutGL, TheUnseenControlsShowNoTips)
 {
-    ASSERT_TRUE(waitUntil([this] { return editor->backgroundOnly; })) << "OpenGL was not found unusable";
+    ASSERT_TRUE(waitUntil([this] { return editor->showsBackgroundOnly(); })) << "OpenGL was not found unusable";
     window.toFront(true);
     TKQControl* withTip = control(0);
     ASSERT_TRUE(movePointerTo(withTip->getScreenBounds().getCentreX(), withTip->getScreenBounds().getCentreY()));
@@ -381,7 +381,7 @@ TEST_P(EditorWithoutGL, TheUnseenControlsShowNoTips)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * TKQAudioProcessorEditor::tooltipDelayMs);
     waitUntil([&] { return tipShowing() || std::chrono::steady_clock::now() > until; });
     EXPECT_FALSE(tipShowing());
-    EXPECT_EQ(editor->tooltipWindow, nullptr);
+    EXPECT_EQ(editor->parts().tooltipWindow, nullptr);
     EXPECT_TRUE(withTip->isMouseOver());
 }
 

@@ -77,7 +77,7 @@ protected:
     {
         std::set<int> dimmed;
         for (int i = 0; i < 5; ++i)
-            if (editor->controls.at(static_cast<size_t>(i))->isDimmed())
+            if (editor->getControls().at(static_cast<size_t>(i))->isDimmed())
                 dimmed.insert(i);
         return dimmed;
     }
@@ -86,7 +86,7 @@ protected:
     {
         std::set<int> obscured;
         for (int i = 0; i < 5; ++i)
-            if (editor->controls.at(static_cast<size_t>(i))->getPainter()->pending().obscured)
+            if (editor->getControls().at(static_cast<size_t>(i))->getPainter()->pending().obscured)
                 obscured.insert(i);
         return obscured;
     }
@@ -144,23 +144,23 @@ struct NoticeRecorder : juce::TKQEditorNotices
 TEST_F(EditorWindow, ConstructionPlacesEveryControlAndOpensClosed)
 {
     open();
-    ASSERT_EQ(editor->controls.size(), 5u);
+    ASSERT_EQ(editor->getControls().size(), 5u);
     struct Placement
     {
         juce::Component* container;
         juce::Rectangle<int> bounds;
     };
     const Placement expected[] {
-        { &editor->sidebar, { 5, 155, 52, 52 } },   // power
-        { &editor->mainPane, { 0, 0, 211, 65 } },   // bit depth
-        { &editor->mainPane, { 0, 65, 211, 65 } },  // dither amount
-        { &editor->mainPane, { 0, 195, 211, 65 } }, // auto blanking
-        { &editor->mainPane, { 0, 130, 211, 65 } }, // noise shaping
+        { &editor->parts().sidebar, { 5, 155, 52, 52 } },   // power
+        { &editor->parts().mainPane, { 0, 0, 211, 65 } },   // bit depth
+        { &editor->parts().mainPane, { 0, 65, 211, 65 } },  // dither amount
+        { &editor->parts().mainPane, { 0, 195, 211, 65 } }, // auto blanking
+        { &editor->parts().mainPane, { 0, 130, 211, 65 } }, // noise shaping
     };
     for (size_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(i);
-        const auto& control = editor->controls[i];
+        const auto& control = editor->getControls()[i];
         EXPECT_EQ(control->getParameterIndex(), i);
         EXPECT_EQ(control->getParentComponent(), expected[i].container);
         EXPECT_EQ(control->getBounds(), expected[i].bounds);
@@ -169,28 +169,28 @@ TEST_F(EditorWindow, ConstructionPlacesEveryControlAndOpensClosed)
 
     // The content root is the window's only child: no JUCE splash screen over the bottom-right corner,
     // where it would take the clicks meant for the zoom buttons.
-    EXPECT_EQ(editor->getChildren(), juce::Array<juce::Component*> { &editor->contentRoot });
+    EXPECT_EQ(editor->getChildren(), juce::Array<juce::Component*> { &editor->parts().contentRoot });
     EXPECT_EQ(editor->getWidth(), 453);
     EXPECT_EQ(editor->getHeight(), 312);
-    EXPECT_EQ(editor->contentRoot.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
+    EXPECT_EQ(editor->parts().contentRoot.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
     // The render thread only paints the background layouts: their bounds are set here, before any frame.
-    EXPECT_EQ(editor->backgroundLayout.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
-    EXPECT_EQ(editor->advancedBackgroundLayout.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
-    EXPECT_FALSE(editor->presetView->isVisible());
-    EXPECT_FALSE(editor->modalViewer->isVisible());
-    EXPECT_FALSE(editor->advancedPane.isVisible());
-    EXPECT_EQ(editor->modalState.load(), TKQAudioProcessorEditor::Closed);
-    EXPECT_TRUE(editor->modalHistory.empty());
+    EXPECT_EQ(editor->parts().backgroundLayout.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
+    EXPECT_EQ(editor->parts().advancedBackgroundLayout.getBounds(), juce::Rectangle<int>(0, 0, 453, 312));
+    EXPECT_FALSE(editor->parts().presetView->isVisible());
+    EXPECT_FALSE(editor->parts().modalViewer->isVisible());
+    EXPECT_FALSE(editor->parts().advancedPane.isVisible());
+    EXPECT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::Closed);
+    EXPECT_EQ(editor->modalHistoryDepth(), 0u);
 
     // This product has no advanced pane: it ends closed, and the state says so under both names.
-    EXPECT_FALSE(editor->advancedPaneOpen);
+    EXPECT_FALSE(editor->isAdvancedPaneOpen());
     EXPECT_FALSE(processor->pluginState.getBoolAttribute("AdvancedPaneOpen"));
     const auto state = processor->pluginState.copyElement();
     EXPECT_EQ(state->getStringAttribute("AdvancedPaneOpen"), "0");
     EXPECT_EQ(state->getStringAttribute("AdvancedPaneIsOpen"), "0");
 
-    EXPECT_EQ(editor->hostTempo.current, 120.0);
-    EXPECT_EQ(editor->sketchHost.controlsByIndex.size(), 5u);
+    EXPECT_EQ(editor->getHostTempo(), 120.0);
+    EXPECT_EQ(editor->getSketchHost().controlsByIndex.size(), 5u);
     EXPECT_TRUE(processor->timerRing.isAttached());
 }
 
@@ -206,7 +206,7 @@ TEST_F(EditorWindow, NoticesQueuedBeforeTheWindowAreNotShown)
     open();
     processor->renderRing.drain(&earlier);
     EXPECT_EQ(earlier.calls, 0);
-    EXPECT_EQ(editor->hostTempo.current, 120.0);
+    EXPECT_EQ(editor->getHostTempo(), 120.0);
 }
 
 TEST_F(EditorWindow, TeardownDisarmsMidiLearnAndDetachesTheNotices)
@@ -214,9 +214,9 @@ TEST_F(EditorWindow, TeardownDisarmsMidiLearnAndDetachesTheNotices)
     open();
     editor->toggleMidiLearnOverlay();
     processor->midiLearnTarget.store(2);
-    editor->sketchHost.midiLearnActive.store(true);
+    editor->getSketchHost().midiLearnActive.store(true);
     ASSERT_TRUE(processor->midiLearnActive.load());
-    ASSERT_TRUE(editor->controls[2]->midiLearnActive);
+    ASSERT_TRUE(editor->getControls()[2]->midiLearnActive);
 
     editor.reset();
     EXPECT_FALSE(processor->midiLearnActive.load());
@@ -242,7 +242,7 @@ TEST_F(EditorWindow, MidiLearnMapsTheNextControllerToTheFocusedControl)
     };
 
     editor->toggleMidiLearnOverlay();
-    editor->globalFocusChanged(editor->controls[2].get());
+    editor->globalFocusChanged(editor->getControls()[2].get());
     EXPECT_EQ(processor->focusedControlIndex.load(), 2);
     EXPECT_EQ(processor->midiLearnTarget.load(), 2);
     block({ juce::MidiMessage::controllerEvent(1, 7, 100) });
@@ -261,16 +261,16 @@ TEST_F(EditorWindow, TheKeyEntryPreferenceReachesTheWindowEveryControlAndTheSket
     for (const int32_t value : { 1, 0 })
     {
         SCOPED_TRACE(value);
-        editor->sketchHost.doubleClickKeyEntry.changed.store(false);
+        editor->getSketchHost().doubleClickKeyEntry.changed.store(false);
         editor->setKeyEntryPreference(value);
         const bool clickFocuses = value != 1;
         EXPECT_EQ(static_cast<int32_t>(TKQUserPrefs().doubleClickKeyEntry.getValue()), value);
         EXPECT_EQ(editor->getWantsKeyboardFocus(), clickFocuses);
-        for (auto& control : editor->controls)
+        for (auto& control : editor->getControls())
             EXPECT_EQ(control->getMouseClickGrabsKeyboardFocus(), clickFocuses);
-        EXPECT_EQ(editor->sketchHost.doubleClickKeyEntry.value.load(), value);
-        EXPECT_TRUE(editor->sketchHost.doubleClickKeyEntry.changed.load());
-        EXPECT_EQ(editor->sketchHost.getMouseClickGrabsKeyboardFocus(), clickFocuses);
+        EXPECT_EQ(editor->getSketchHost().doubleClickKeyEntry.value.load(), value);
+        EXPECT_TRUE(editor->getSketchHost().doubleClickKeyEntry.changed.load());
+        EXPECT_EQ(editor->getSketchHost().getMouseClickGrabsKeyboardFocus(), clickFocuses);
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(EditorWindow, AnOpenMenuTakesTheWindowsClicksAndARepeatedHostScaleChanges
     EXPECT_TRUE(editor->hitTest(100, 30));
 
     editor->setScaleFactor(1.5f);
-    EXPECT_EQ(editor->hostScaleFactor, 1.5f);
+    EXPECT_EQ(editor->getHostScaleFactor(), 1.5f);
     EXPECT_EQ(editor->getTransform(), juce::AffineTransform::scale(1.5f));
     // The same factor again is not passed on (JUCE would apply its transform anew).
     editor->setTransform({});
@@ -305,11 +305,11 @@ TEST_F(EditorWindow, ASecondWindowSharesTheDrawingAndRereadsTheState)
 
     open();
     EXPECT_EQ(*processor->drawingData, drawing);
-    EXPECT_TRUE(editor->controls[2]->isLocked());
-    EXPECT_FALSE(editor->controls[1]->isLocked());
-    EXPECT_EQ(editor->midiMap, map);
-    EXPECT_EQ(editor->prefs.granularity.getValue(), TKQUserPrefs::Granularity::coarse);
-    for (auto& control : editor->controls)
+    EXPECT_TRUE(editor->getControls()[2]->isLocked());
+    EXPECT_FALSE(editor->getControls()[1]->isLocked());
+    EXPECT_EQ(editor->getMidiMap(), map);
+    EXPECT_EQ(editor->getPreferences().granularity.getValue(), TKQUserPrefs::Granularity::coarse);
+    for (auto& control : editor->getControls())
         EXPECT_EQ(control->coarseGranularity.load(), 1);
 }
 
@@ -320,8 +320,8 @@ TEST_F(EditorWindow, AStateThatOnlyHasTheOlderPaneAttributeStillOpensClosed)
     ASSERT_EQ(processor->pluginState.copyElement()->hasAttribute("AdvancedPaneOpen"), false);
 
     open();
-    EXPECT_FALSE(editor->advancedPaneOpen);
-    EXPECT_FALSE(editor->advancedPane.isVisible());
+    EXPECT_FALSE(editor->isAdvancedPaneOpen());
+    EXPECT_FALSE(editor->parts().advancedPane.isVisible());
     const auto state = processor->pluginState.copyElement();
     EXPECT_EQ(state->getStringAttribute("AdvancedPaneOpen"), "0");
     EXPECT_EQ(state->getStringAttribute("AdvancedPaneIsOpen"), "0");
@@ -348,18 +348,18 @@ TEST_F(EditorWindow, AHostThatAltersTheSizeDecidesTheScaleAndThePreferenceStays)
     editor->setUIScalePercent(200.0f);
     EXPECT_EQ(editor->getWidth(), 600);
     EXPECT_EQ(editor->getHeight(), 400);
-    EXPECT_EQ(editor->uiScale.load(), 600.0f / 453.0f);
-    EXPECT_EQ(editor->requestedSize[0], 600);
-    EXPECT_EQ(editor->requestedSize[1], 400);
-    EXPECT_EQ(editor->contentRoot.getTransform(), juce::AffineTransform::scale(600.0f / 453.0f));
-    EXPECT_EQ(editor->sketchHost.uiScale.load(), 600.0f / 453.0f);
+    EXPECT_EQ(editor->currentUIScale(), 600.0f / 453.0f);
+    EXPECT_EQ(editor->getRequestedSize()[0], 600);
+    EXPECT_EQ(editor->getRequestedSize()[1], 400);
+    EXPECT_EQ(editor->parts().contentRoot.getTransform(), juce::AffineTransform::scale(600.0f / 453.0f));
+    EXPECT_EQ(editor->getSketchHost().uiScale.load(), 600.0f / 453.0f);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 100) << "a size the host refused is not stored";
-    EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), 100);
+    EXPECT_EQ(juce::TKQLookAndFeel::getSharedInstance()->scalePercent.load(), 100);
 
     // Re-applying a stored size the host refuses leaves the pane state as it was.
-    editor->prefs.uiScale.set(200);
+    editor->getPreferences().uiScale.set(200);
     editor->setAdvancedPaneOpen(false, true);
-    EXPECT_FALSE(editor->advancedPaneOpen);
+    EXPECT_FALSE(editor->isAdvancedPaneOpen());
     EXPECT_EQ(processor->pluginState.copyElement()->getStringAttribute("AdvancedPaneOpen"), "1");
 
     // A size within the host's limits is taken and stored.
@@ -377,7 +377,7 @@ TEST_F(EditorWindow, AStoredSizeBelowTheOfferedOnesOpensAtTheSmallest)
     open();
     EXPECT_EQ(editor->getWidth(), 362);
     EXPECT_EQ(editor->getHeight(), 249);
-    EXPECT_EQ(editor->lookAndFeel->scalePercent.load(), 80);
+    EXPECT_EQ(juce::TKQLookAndFeel::getSharedInstance()->scalePercent.load(), 80);
     EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 10);
 }
 
@@ -388,7 +388,7 @@ TEST_F(EditorWindow, AHostChangeIsShownAtTheNextTickOnceWithThePreviousValueShow
     open();
     auto* bitDepth = processor->parameters[1];
     const auto sketchPair = [this] {
-        const uint64_t pair = editor->sketchHost.parameterValues[1].load();
+        const uint64_t pair = editor->getSketchHost().parameterValues[1].load();
         const auto low = static_cast<uint32_t>(pair);
         const auto high = static_cast<uint32_t>(pair >> 32);
         float value = 0.0f;
@@ -399,7 +399,7 @@ TEST_F(EditorWindow, AHostChangeIsShownAtTheNextTickOnceWithThePreviousValueShow
     };
     editor->timerCallback();
     const float shown = bitDepth->getValue();
-    editor->sketchHost.parameterValuesChanged.store(false);
+    editor->getSketchHost().parameterValuesChanged.store(false);
 
     const float steps[] { 2.0f, 5.0f, 0.0f };
     float before = shown;
@@ -410,11 +410,11 @@ TEST_F(EditorWindow, AHostChangeIsShownAtTheNextTickOnceWithThePreviousValueShow
         EXPECT_EQ(sketchPair().first, before) << "nothing is shown before the tick";
         editor->timerCallback();
         EXPECT_EQ(sketchPair(), std::pair(bitDepth->getValue(), before));
-        EXPECT_TRUE(editor->sketchHost.parameterValuesChanged.exchange(false));
-        EXPECT_EQ(editor->controls[1]->getPainter()->pending().value, bitDepth->getValue());
+        EXPECT_TRUE(editor->getSketchHost().parameterValuesChanged.exchange(false));
+        EXPECT_EQ(editor->getControls()[1]->getPainter()->pending().value, bitDepth->getValue());
 
         editor->timerCallback();
-        EXPECT_FALSE(editor->sketchHost.parameterValuesChanged.load()) << "shown once";
+        EXPECT_FALSE(editor->getSketchHost().parameterValuesChanged.load()) << "shown once";
         before = bitDepth->getValue();
     }
 }
@@ -452,8 +452,8 @@ TEST_F(EditorWindow, ValuesDimTheControlsAndDisableTheSketchElementsTheyGovern)
         setPlain(c.parameter, c.plain);
         EXPECT_EQ(dimmedControls(), c.dimmed);
         for (int element : { 2, 0, 1 })
-            EXPECT_EQ(editor->sketchHost.elementDisabling[element][0], c.elementsDisabled) << "element " << element;
-        EXPECT_EQ(editor->sketchHost.elementDisabling.size(), 3u);
+            EXPECT_EQ(editor->getSketchHost().elementDisabling[element][0], c.elementsDisabled) << "element " << element;
+        EXPECT_EQ(editor->getSketchHost().elementDisabling.size(), 3u);
     }
 }
 
@@ -463,8 +463,8 @@ TEST_F(EditorWindow, LocksStickOnlyToLockableControlsAndSurviveAReset)
         {"name": "Twin", "uuid": "t-1", "values": {"0": 1, "1": 0, "2": 0, "3": 0, "4": 1}}]}]}})");
     open();
     editor->applyParameterLockStates({ true, true, false, false, false });
-    EXPECT_FALSE(editor->controls[0]->isLocked());
-    EXPECT_TRUE(editor->controls[1]->isLocked());
+    EXPECT_FALSE(editor->getControls()[0]->isLocked());
+    EXPECT_TRUE(editor->getControls()[1]->isLocked());
     const std::array<bool, 5> stored { false, true, false, false, false };
     EXPECT_EQ(processor->pluginState.getParameterLockStates(), stored);
 
@@ -482,7 +482,7 @@ TEST_F(EditorWindow, LocksStickOnlyToLockableControlsAndSurviveAReset)
     EXPECT_EQ(processor->parameters[1]->value.load(), 3.0f);
     EXPECT_EQ(processor->parameters[4]->value.load(), 1.0f);
     EXPECT_EQ(processor->pluginState.getParameterLockStates(), (std::array<bool, 5> {}));
-    EXPECT_FALSE(editor->controls[1]->isLocked());
+    EXPECT_FALSE(editor->getControls()[1]->isLocked());
 }
 
 TEST_F(EditorWindow, ModalStatesFollowTheirHistory)
@@ -524,14 +524,14 @@ TEST_F(EditorWindow, ModalStatesFollowTheirHistory)
     {
         SCOPED_TRACE(step.what);
         step.run(*editor);
-        EXPECT_EQ(editor->modalState.load(), step.state);
-        EXPECT_EQ(editor->modalHistory.size(), step.history);
-        EXPECT_EQ(editor->presetView->isVisible(), step.browserShown);
-        EXPECT_EQ(editor->modalViewer->isVisible(), step.viewerShown);
+        EXPECT_EQ(editor->currentModalState(), step.state);
+        EXPECT_EQ(editor->modalHistoryDepth(), step.history);
+        EXPECT_EQ(editor->parts().presetView->isVisible(), step.browserShown);
+        EXPECT_EQ(editor->parts().modalViewer->isVisible(), step.viewerShown);
         EXPECT_EQ(obscuredControls(), step.obscured);
         if (step.viewerShown)
         {
-            EXPECT_NE(dynamic_cast<TKQPresetModal*>(editor->modalViewer->content.get()), nullptr);
+            EXPECT_NE(dynamic_cast<TKQPresetModal*>(editor->parts().modalViewer->content.get()), nullptr);
         }
     }
 }
@@ -551,7 +551,7 @@ TEST_F(EditorWindow, TheRecordedPresetIsFoundByItsUuid)
     ASSERT_TRUE(controller.hasCurrentPreset);
     EXPECT_EQ(controller.presets.at(controller.currentPresetIndex).uuid, "t-2");
     EXPECT_FALSE(controller.modified);
-    EXPECT_FALSE(editor->mainToolbar->modified.value());
+    EXPECT_FALSE(editor->parts().mainToolbar->modified.value());
 }
 
 TEST_F(EditorWindow, ValuesAwayFromTheRecordedPresetShowModifiedAtOnce)
@@ -564,7 +564,7 @@ TEST_F(EditorWindow, ValuesAwayFromTheRecordedPresetShowModifiedAtOnce)
 
     open();
     EXPECT_TRUE(processor->presetController->modified);
-    EXPECT_TRUE(editor->mainToolbar->modified.value());
+    EXPECT_TRUE(editor->parts().mainToolbar->modified.value());
 }
 
 namespace
@@ -572,7 +572,7 @@ namespace
 // The preset name in the main toolbar as the render thread paints it.
 std::vector<uint32_t> presetNamePixels(TKQAudioProcessorEditor& editor)
 {
-    TKQTextButton& name = *editor.mainToolbar->buttons.at(7);
+    TKQTextButton& name = *editor.parts().mainToolbar->buttons.at(7);
     name.scaffold->bounds = { 0, 0, name.getWidth(), name.getHeight() };
     TestRaster raster(name.getWidth(), name.getHeight());
     for (int frame = 0; frame < 20; ++frame)
@@ -597,7 +597,7 @@ TEST_F(EditorWindow, TheNameSlantsWhileEditedAndStraightensOnResetOrSave)
     for (size_t i = 0; i < 5; ++i)
         processor->parameters[i]->setValue(values[i] / maxima[i]);
     open();
-    TKQMainToolbar& toolbar = *editor->mainToolbar;
+    TKQMainToolbar& toolbar = *editor->parts().mainToolbar;
     const std::vector<uint32_t> upright = presetNamePixels(*editor);
     ASSERT_FALSE(toolbar.shownModified);
 
@@ -630,10 +630,10 @@ TEST_F(EditorWindow, AFrenchLocaleShowsFrenchWhileTheLanguageIsNone)
     open();
     ASSERT_EQ(TKQUserPrefs().language.getValue(), TKQLanguage::None);
     EXPECT_EQ(editor->getLanguage(), TKQLanguage::French);
-    for (auto& control : editor->controls)
+    for (auto& control : editor->getControls())
         EXPECT_EQ(control->getPainter()->pending().language, static_cast<int32_t>(TKQLanguage::French));
-    EXPECT_EQ(editor->backgroundLayout.dataMover.data.language, static_cast<int32_t>(TKQLanguage::French));
-    EXPECT_EQ(editor->sketchHost.language.value.load(), static_cast<int32_t>(TKQLanguage::French));
+    EXPECT_EQ(editor->parts().backgroundLayout.dataMover.data.language, static_cast<int32_t>(TKQLanguage::French));
+    EXPECT_EQ(editor->getSketchHost().language.value.load(), static_cast<int32_t>(TKQLanguage::French));
 
     editor->setLanguagePreference(TKQLanguage::Italian);
     EXPECT_EQ(editor->getLanguage(), TKQLanguage::Italian);
@@ -661,39 +661,39 @@ TEST_F(EditorWindow, PreferenceChangesReachEveryControlTheSketchAndTheBackground
     // Each check of a stored preference reads the store afresh (TKQUserPrefs()).
     editor->setDarkModePreference(1);
     EXPECT_EQ(TKQUserPrefs().darkMode.getValue(), TKQUserPrefs::DarkMode::on);
-    EXPECT_EQ(editor->sketchHost.colourScheme.value.load(), 1);
-    EXPECT_TRUE(editor->sketchHost.colourScheme.changed.load());
-    for (auto* layout : { &editor->backgroundLayout, &editor->advancedBackgroundLayout })
+    EXPECT_EQ(editor->getSketchHost().colourScheme.value.load(), 1);
+    EXPECT_TRUE(editor->getSketchHost().colourScheme.changed.load());
+    for (auto* layout : { &editor->parts().backgroundLayout, &editor->parts().advancedBackgroundLayout })
         EXPECT_EQ(layout->dataMover.data.theme, 1);
-    for (auto& control : editor->controls)
+    for (auto& control : editor->getControls())
         EXPECT_EQ(control->getPainter()->pending().theme, 1);
-    EXPECT_TRUE(editor->layoutDirty.exchange(false));
+    EXPECT_TRUE(editor->takeBackgroundRepaintRequest());
 
     editor->setLanguagePreference(TKQLanguage::French);
     EXPECT_EQ(TKQUserPrefs().language.getValue(), TKQLanguage::French);
     EXPECT_EQ(editor->getLanguage(), TKQLanguage::French);
-    EXPECT_EQ(editor->sketchHost.language.value.load(), static_cast<int32_t>(TKQLanguage::French));
-    for (auto* layout : { &editor->backgroundLayout, &editor->advancedBackgroundLayout })
+    EXPECT_EQ(editor->getSketchHost().language.value.load(), static_cast<int32_t>(TKQLanguage::French));
+    for (auto* layout : { &editor->parts().backgroundLayout, &editor->parts().advancedBackgroundLayout })
     {
         EXPECT_EQ(layout->dataMover.data.language, static_cast<int32_t>(TKQLanguage::French));
         EXPECT_EQ(layout->dataMover.data.theme, 1);
     }
-    for (auto& control : editor->controls)
+    for (auto& control : editor->getControls())
     {
         EXPECT_EQ(control->getPainter()->pending().language, static_cast<int32_t>(TKQLanguage::French));
         EXPECT_EQ(control->getPainter()->pending().theme, 1);
     }
-    EXPECT_TRUE(editor->layoutDirty.exchange(false));
+    EXPECT_TRUE(editor->takeBackgroundRepaintRequest());
 
     editor->setGranularityPreference(1);
     EXPECT_EQ(TKQUserPrefs().granularity.getValue(), TKQUserPrefs::Granularity::coarse);
-    EXPECT_EQ(editor->sketchHost.granularity.load(), 1);
-    for (auto& control : editor->controls)
+    EXPECT_EQ(editor->getSketchHost().granularity.load(), 1);
+    for (auto& control : editor->getControls())
         EXPECT_EQ(control->coarseGranularity.load(), 1);
 
     // Auto follows the system's setting as last read.
-    editor->systemDarkMode = false;
+    editor->followSystemDarkMode(false);
     editor->setDarkModePreference(2);
     EXPECT_EQ(editor->currentTheme(), 0);
-    EXPECT_EQ(editor->backgroundLayout.dataMover.data.theme, 0);
+    EXPECT_EQ(editor->parts().backgroundLayout.dataMover.data.theme, 0);
 }

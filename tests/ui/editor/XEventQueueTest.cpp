@@ -48,7 +48,7 @@ TEST(EditorXEventQueue, AnEventAlreadyReadIntoXlibsQueueIsHandledWithoutFurtherX
         window.addAndMakeVisible(*editor);
         window.addToDesktop(juce::ComponentPeer::windowHasCloseButton);
         window.setVisible(true);
-        ASSERT_TRUE(waitUntil([&] { return editor->glState.load() == 2; }))
+        ASSERT_TRUE(waitUntil([&] { return editor->openGLState() == 2; }))
             << "no frame completed";
         ASSERT_TRUE(queueCloseRequestInXlib(window)) << "the close request did not reach Xlib's queue";
         ASSERT_FALSE(window.closeRequested);

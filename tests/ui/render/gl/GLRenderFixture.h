@@ -56,15 +56,7 @@ struct GLRenderFixture : ::testing::Test
         context.pushRenderTarget(screen.get());
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const auto& node : nodes)
-            node.scaffold->syncFromNode(node);
-        for (const auto& node : nodes)
-            node.scaffold->renderTree(&context);
-        for (const auto& node : nodes)
-            node.scaffold->compositeTree(&context);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        juce::renderFrame(nodes, context);
         context.popRenderTarget();
     }
 

@@ -203,12 +203,7 @@ TEST_F(RenderTree, SteadyStateFramesAllocateNothing)
     const auto render = [&] {
         scope.scaffold->markPaintDirty();
         context.pushRenderTarget(screen.get());
-        for (const auto& node : nodes)
-            node.scaffold->syncFromNode(node);
-        for (const auto& node : nodes)
-            node.scaffold->renderTree(&context);
-        for (const auto& node : nodes)
-            node.scaffold->compositeTree(&context);
+        juce::renderFrame(nodes, context);
         context.popRenderTarget();
     };
     for (int i = 0; i < 3; ++i)
