@@ -1,7 +1,8 @@
 // Damaged copies of a real file of each kind the plug-in reads (the preferences, the translations, the user
 // presets, the plug-in state), each read the way the plug-in reads it and then written to where the plug-in
-// writes. Nothing may crash, no file may take a second, and what the user stored may not be lost: a file the
-// reader rejects is never written over (a damaged preference file is first kept whole beside itself).
+// writes. Nothing may crash, no file may take a second (five under AddressSanitizer), and what the user
+// stored may not be lost: a file the reader rejects is never written over (a damaged preference file is
+// first kept whole beside itself).
 //
 // Usage: qvn_hostile_file_fuzz [--mutations N] [--only preferences|translations|"user presets"|"plug-in state"]
 //        qvn_hostile_file_fuzz --write <reader> <mutation> <file>   (the damaged copy of one mutation)
@@ -48,7 +49,13 @@ using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t seed = 0x9e3779b97f4a7c15ull;
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every read runs several times slower: the bound then catches only a read gone
+// far beyond its normal cost.
+constexpr double secondsAllowed = 5.0;
+#else
 constexpr double secondsAllowed = 1.0;
+#endif
 // A read still running after this long is a hang: the program stops and names the mutation.
 constexpr int hangSeconds = 30;
 
