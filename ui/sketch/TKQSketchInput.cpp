@@ -1,5 +1,6 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControl.h"
 #include "ui/controls/TKQSketchControl.h"
 #include "ui/controls/keys.h"
@@ -10,7 +11,7 @@
 float TKQSketchAbstract::hitShift(const TKUIElementSpec& rec) const
 {
     const float offset = panelOffset.load();
-    return rec.placement == 4 && offset != 0 ? offset : 0.0f;
+    return rec.placement == TKElementPlacement::advancedPane && offset != 0 ? offset : 0.0f;
 }
 
 bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,

@@ -1,5 +1,6 @@
 #include "plugin/TKQAudioParameter.h"
 #include "product/ParameterSnapping.h"
+#include "product/ProductDSPDefinition.h"
 #include "ui/controls/TKQControl.h"
 #include "ui/controls/TKQSketchControl.h"
 #include "ui/controls/TKQStepGrid.h"
@@ -7,9 +8,6 @@
 
 namespace
 {
-// Plain maxima of the five parameters: normalised values times these are plain values.
-constexpr float plainFactor[5] { 1, 6, 3, 1, 4 };
-
 template <typename Handler>
 void passToParent(juce::Component& self, const juce::MouseEvent& event, Handler handler)
 {
@@ -224,7 +222,7 @@ void TKQSketchPublic::filesDropped(const juce::StringArray& files, int x, int y)
     {
         const size_t i = size_t(edit.parameterIndex);
         auto* parameter = parameters.at(i);
-        const float factor = plainFactor[i];
+        const float factor = paramSpecs.at(i).maxValue; // every range starts at 0
         parameter->beginGesture(2);
         const float plain = snapParameterValueForMode(unsigned(i), 0, edit.normalisedValue * factor);
         parameter->setValueNotifyingHost(plain / factor);
