@@ -69,9 +69,9 @@ QVNChecked<double> TKQTapTempo::tap(int32_t source, double timeMs)
     smoothedInterval = interval;
     smoothedValid = true;
 
-    if (unitKind == 5 || unitKind == 6)
+    if (unitKind == TKUnitCode::hertz || unitKind == TKUnitCode::rate)
         return tapFactor / interval;
-    if (unitKind == 8)
+    if (unitKind == TKUnitCode::milliseconds)
         return interval * tapFactor;
     return {};
 }

@@ -18,37 +18,37 @@ void passToParent(juce::Component& self, const juce::MouseEvent& event, Handler 
 
 void TKQSketchPublic::mouseMove(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(4, e))
+    if (!handleMouseEvent(TKQSketchMouse::move, e))
         passToParent(*this, e, &juce::Component::mouseMove);
 }
 
 void TKQSketchPublic::mouseEnter(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(0, e))
+    if (!handleMouseEvent(TKQSketchMouse::enter, e))
         passToParent(*this, e, &juce::Component::mouseEnter);
 }
 
 void TKQSketchPublic::mouseExit(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(1, e))
+    if (!handleMouseEvent(TKQSketchMouse::exit, e))
         passToParent(*this, e, &juce::Component::mouseExit);
 }
 
 void TKQSketchPublic::mouseDown(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(2, e))
+    if (!handleMouseEvent(TKQSketchMouse::down, e))
         passToParent(*this, e, &juce::Component::mouseDown);
 }
 
 void TKQSketchPublic::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(5, e))
+    if (!handleMouseEvent(TKQSketchMouse::drag, e))
         passToParent(*this, e, &juce::Component::mouseDrag);
 }
 
 void TKQSketchPublic::mouseUp(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(3, e))
+    if (!handleMouseEvent(TKQSketchMouse::up, e))
         passToParent(*this, e, &juce::Component::mouseUp);
 }
 
@@ -163,7 +163,7 @@ void TKQSketchPublic::moveKeyboardFocusAfterDown(const juce::MouseEvent& event)
         grabKeyboardFocus();
 }
 
-bool TKQSketchPublic::handleMouseEvent(int kind, const juce::MouseEvent& event)
+bool TKQSketchPublic::handleMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event)
 {
     std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     if (sketch == nullptr)
@@ -175,7 +175,7 @@ bool TKQSketchPublic::handleMouseEvent(int kind, const juce::MouseEvent& event)
     updateCursor();
     if (!used)
         return false;
-    if (kind == 2)
+    if (kind == TKQSketchMouse::down)
         moveKeyboardFocusAfterDown(event);
     if (midiLearnActive.load())
     {
