@@ -3,6 +3,7 @@
 #include "dsp/QVNPublicDSP.h"
 #include "plugin/TKQBusLayouts.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 
 #include <algorithm>
 
@@ -10,22 +11,6 @@ namespace juce
 {
 namespace
 {
-constexpr int32_t fixedValue = 0;
-constexpr int32_t fixedAndHidden = 2;
-
-float normaliseOverride(int32_t index, float plainValue)
-{
-    switch (index)
-    {
-    case 0:
-    case 3: return plainValue;
-    case 1: return plainValue / 6.0f;
-    case 2: return plainValue / 3.0f;
-    case 4: return plainValue * 0.25f;
-    default: return 0.0f;
-    }
-}
-
 // The lookup order of the per-layout overrides: exact pair first, then either side as "any".
 const TKParamSpec::LayoutOverride* findOverride(const TKParamSpec& record, int32_t inputLayout, int32_t outputLayout)
 {
@@ -121,11 +106,12 @@ void TKQAudioProcessor::applyLayoutRules(int32_t inputLayout, int32_t outputLayo
         auto& parameter = *parameters[i];
         const auto& record = paramDefinition(i);
         const auto* entry = findOverride(record, inputLayout, outputLayout);
-        if (entry != nullptr && (entry->mode == fixedValue || entry->mode == fixedAndHidden))
+        if (entry != nullptr && (entry->mode == TKLayoutOverrideMode::fixedValue || entry->mode == TKLayoutOverrideMode::fixedAndHidden))
         {
-            parameter.setValueNotifyingHost(normaliseOverride(static_cast<int32_t>(i), entry->value.value()));
+            // Every range starts at 0.
+            parameter.setValueNotifyingHost(entry->value.value() / record.maxValue);
             parameter.editable = false;
-            parameter.hidden = entry->mode == fixedAndHidden;
+            parameter.hidden = entry->mode == TKLayoutOverrideMode::fixedAndHidden;
         }
         else
         {

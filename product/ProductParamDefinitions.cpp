@@ -55,8 +55,8 @@ TKParamSpec choiceRow(float rowY)
     record.cornerRadius = 4.0f;
     record.sliderLength = 100;
     record.placement = TKPlacement::mainPanel;
-    record.unitCode = 0;
-    record.textCode = 1;
+    record.unitCode = TKUnitCode::none;
+    record.textCode = TKTextCode::outlined;
     record.popupAccent = true;
     return record;
 }
@@ -89,9 +89,9 @@ TKParamSpec masterOnOff()
     record.valueArea = { 3.0f, 3.0f, 46.0f, 46.0f }; // with radius 23 the value box is a circle
     record.markerArea = { 1.5f, 1.5f, 49.0f, 49.0f };
     record.cornerRadius = 23.0f;
-    record.unitCode = 2;
+    record.unitCode = TKUnitCode::onOff;
     record.controlKind = TKControlKind::indexedSwitch;
-    record.textCode = 5;
+    record.textCode = TKTextCode::bare;
     record.placement = TKPlacement::sidebar;
     record.sliderLength = 46;
     record.choiceAreas = repeatedArea({ 399.0f, 158.0f, 46.0f, 46.0f }, 2);
@@ -148,7 +148,7 @@ TKParamSpec autoBlanking()
     record.displayRow = 3;
     record.name = "Auto Blanking";
     record.identifier = "AutoBlanking";
-    record.unitCode = 2;
+    record.unitCode = TKUnitCode::onOff;
     record.controlKind = TKControlKind::indexedPlain;
     record.choiceAreas = repeatedArea({ 95.0f, 213.0f, 100.0f, 29.0f }, 2);
     record.choices = { "Off", "On" };

@@ -5,6 +5,7 @@
 // yardstick does the same DSP work: the same segments and the same value changes.
 #include "dsp/QVNPublicDSP.h"
 #include "plugin/TKQAudioProcessor.h"
+#include "product/ProductDSPDefinition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,9 +98,8 @@ public:
     {
         processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
         processor.prepareToPlay(sampleRate, blockSize);
-        constexpr float maxima[] { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
         for (size_t i = 0; i < 5; ++i)
-            processor.parameters[i]->setValue(settings[i] / maxima[i]);
+            processor.parameters[i]->setValue(settings[i] / paramSpecs[i].maxValue);
         processor.midiMapUpdated({ { { controllerMessage, 1 }, 2u } }); // controller 1 drives the dither amount
         if (withChanges)
             for (int change = 0; change < changesPerBlock; ++change)

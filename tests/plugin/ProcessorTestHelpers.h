@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/TKQAudioProcessor.h"
+#include "product/ProductDSPDefinition.h"
 
 #include <cmath>
 #include <memory>
@@ -19,8 +20,7 @@ inline std::unique_ptr<juce::TKQAudioProcessor> preparedProcessor(int blockSize,
 // Plain value of a parameter, set as the host would.
 inline void setPlain(juce::TKQAudioProcessor& processor, size_t index, float plainValue)
 {
-    constexpr float maxima[] { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
-    processor.parameters[index]->setValue(plainValue / maxima[index]);
+    processor.parameters[index]->setValue(plainValue / paramSpecs[index].maxValue);
 }
 
 // Requantisation alone: no dither, no noise shaping, so 8 bits are plain rounding to 2^-7 steps.

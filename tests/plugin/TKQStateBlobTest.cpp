@@ -1,6 +1,7 @@
 #include "StateTestProcessor.h"
 
 #include "plugin/TKQMidiMapEntry.h"
+#include "product/ProductDSPDefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ using juce::noteMessage;
 using juce::pitchBendMessage;
 using juce::TKQMidiMap;
 using Locks = std::array<bool, 5>;
-constexpr float maxima[] = { 1, 6, 3, 1, 4 };
 
 std::string xmlTextOf(const juce::MemoryBlock& blob)
 {
@@ -65,7 +65,7 @@ std::array<float, 5> plainValuesOf(const StateTestProcessor& processor)
 
 void setPlain(StateTestProcessor& processor, size_t index, float plain)
 {
-    processor.parameters[index]->setValueNotifyingHost(plain / maxima[index]);
+    processor.parameters[index]->setValueNotifyingHost(plain / paramSpecs[index].maxValue);
 }
 
 // What the host and the processor's listeners hear.
@@ -132,7 +132,7 @@ TEST(TKQStateBlob, SaveAndRestoreInASecondInstanceRoundTrips)
 
     for (size_t index = 0; index < 5; ++index)
     {
-        for (float plain = 0; plain <= maxima[index]; ++plain)
+        for (float plain = 0; plain <= paramSpecs[index].maxValue; ++plain)
         {
             StateTestProcessor source;
             setPlain(source, index, plain);
@@ -345,7 +345,7 @@ TEST(TKQStateBlob, MutatedBlobsLeaveTheInstanceWorking)
         for (size_t i = 0; i < 5; ++i)
         {
             const float plain = target.parameters[i]->value.load();
-            EXPECT_TRUE(plain >= 0 && plain <= maxima[i] && plain == std::floor(plain)) << "blob " << b << " parameter " << i;
+            EXPECT_TRUE(plain >= 0 && plain <= paramSpecs[i].maxValue && plain == std::floor(plain)) << "blob " << b << " parameter " << i;
         }
         for (const auto& [key, parameter] : target.pluginState.getMidiMap())
             EXPECT_TRUE(juce::isValidMidiMapEntry(key.first, key.second, parameter)) << "blob " << b;

@@ -1,9 +1,11 @@
 #include "product/ProductDefinition.h"
+#include "product/TKToolbarItemId.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -161,6 +163,23 @@ TEST(InterfaceTables, ToolbarItemsSitInTheirContainers)
     EXPECT_EQ(options.x - layoutRects.sidebarArea.x, 4.0f);
     EXPECT_EQ(options.y, 260.0f);
     EXPECT_EQ(toolbarItemSpec(CurrentSettings).bounds.x - layoutRects.sidebarArea.x, 0.0f);
+}
+
+// The editor finds its toolbar buttons by these names: each must be an item of the toolbar that builds it.
+TEST(InterfaceTables, NamedToolbarItemsAreInTheirToolbars)
+{
+    namespace Item = TKToolbarItem;
+    const std::pair<Item::Id, int> rows[] = {
+        { Item::undo, 1 }, { Item::redo, 1 }, { Item::previousPreset, 1 }, { Item::presetBrowser, 1 },
+        { Item::nextPreset, 1 }, { Item::slotA, 1 }, { Item::copyAB, 1 }, { Item::slotB, 1 },
+        { Item::preferences, 2 }, { Item::diagnostics, 2 }, { Item::manual, 2 }, { Item::language, 2 },
+        { Item::settingsLink, 2 }, { Item::zoomIn, 2 }, { Item::zoomOut, 2 }, { Item::midiLearn, 2 },
+    };
+    for (const auto& [id, container] : rows)
+    {
+        ASSERT_EQ(toolbarItems.count(id), 1u) << "item " << id;
+        EXPECT_EQ(toolbarItemSpec(id).container, container) << "item " << id;
+    }
 }
 
 TEST(InterfaceTables, HUDSpecIsEmpty)

@@ -1,6 +1,7 @@
 #include "ui/controls/TKQControl.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/controls/TKQControlPainter.h"
 #include "product/TKQLanguage.h"
@@ -10,12 +11,12 @@
 namespace
 {
 constexpr float tapPulseDurationMs = 90.0f;
-constexpr int32_t momentaryLockMode = 1;
 
 bool isTempoSynced(const TKParamSpec& definition)
 {
     const int32_t unit = definition.unitCode;
-    return (unit == 5 && definition.unitScaling != 1) || unit == 8 || unit == 13;
+    return (unit == TKUnitCode::hertz && definition.unitScaling != TKUnitScaling::kilohertz) || unit == TKUnitCode::milliseconds
+           || unit == TKUnitCode::seconds;
 }
 } // namespace
 
@@ -30,7 +31,7 @@ TKQControl::TKQControl(juce::TKQAudioParameter* parameterToUse, uint32_t index, 
       parameterIndex(index),
       options(optionsToUse),
       definition(definitionToUse),
-      sketchKind(definition.controlKind == 12),
+      sketchKind(definition.controlKind == TKControlKind::sketch),
       tempoSynced(isTempoSynced(definition)),
       normalisedValue(parameterToUse->getValue()),
       grid(TKQStepGrid::forParameter(index, optionsToUse.wrap)),
@@ -71,7 +72,7 @@ void TKQControl::raiseRepaintFlags()
     needsRepaint.store(true);
 }
 
-bool TKQControl::isLockable() const { return definition.index != 0 && definition.valueMode != momentaryLockMode; }
+bool TKQControl::isLockable() const { return definition.index != 0 && definition.valueMode != TKValueMode::momentary; }
 
 bool TKQControl::setNormalisedValue(float value)
 {

@@ -1,5 +1,7 @@
 #include "ui/controls/TKQControlColours.h"
 
+#include "product/TKParamCodes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,9 +9,11 @@ uint32_t themeColour(const TKParamSpec& definition, int theme) { return themeCol
 
 uint32_t controlTextColour(const TKParamSpec& definition, int theme, bool obscured)
 {
-    const int kind = definition.controlKind;
-    const int style = definition.textCode;
-    const bool accent = (kind == 0 && (style == 1 || style == 11)) || (kind == 6 && (style == 1 || style == 9 || style == 11));
+    const int32_t kind = definition.controlKind;
+    const int32_t style = definition.textCode;
+    const bool outlinedOrLine = style == TKTextCode::outlined || style == TKTextCode::valueLine;
+    const bool accent = (kind == TKControlKind::slider && outlinedOrLine)
+                        || (kind == TKControlKind::number && (outlinedOrLine || style == TKTextCode::textOnly));
     const uint32_t colour = accent ? themeColour(definition, theme) : 0xffffffffu;
     return obscured ? (colour & 0x00ffffffu) : colour;
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/TKQControlFactory.h"
 
+#include "product/TKControlType.h"
 #include "ui/controls/TKQIndexedControl.h"
 #include "ui/controls/TKQNumberControl.h"
 #include "ui/controls/TKQRangeControl.h"
@@ -35,13 +36,13 @@ TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, 5>& para
 {
     const TKParamSpec& definition = definitions.at(index);
     juce::TKQAudioParameter* parameter = parameters.at(index);
-    switch (definition.controlKind)
+    switch (controlTypeFor(definition))
     {
-    case 0:
+    case TKControlType::Slider:
+        return single(std::make_shared<TKQSlider>(parameter, index, TKQSlider::standalone,
+                                                  static_cast<float>(definition.sliderLength), definition));
+    case TKControlType::Range:
     {
-        if (definition.lowerPartner < 0)
-            return single(std::make_shared<TKQSlider>(parameter, index, TKQSlider::standalone,
-                                                      static_cast<float>(definition.sliderLength), definition));
         const uint32_t next = index + 1;
         auto range = std::make_shared<TKQRangeControl>(parameter, index, definition, parameters.at(next), next,
                                                        definitions.at(next));
@@ -51,21 +52,17 @@ TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, 5>& para
         built.parameterCount = 2;
         return built;
     }
-    case 1:
-    case 2:
-    case 3:
-    case 13:
+    case TKControlType::Indexed:
         return single(std::make_shared<TKQIndexedControl>(parameter, index, definition));
-    case 6:
+    case TKControlType::Number:
         return single(std::make_shared<TKQNumberControl>(parameter, index, definition));
-    case 7:
-    case 8:
+    case TKControlType::Toggle:
         return single(std::make_shared<TKQToggle>(parameter, index, definition.choiceAreas, definition));
-    case 11:
+    case TKControlType::Blank:
         return single(std::make_shared<TKQBlankControl>(parameter, index, blankOptions(definition), definition));
-    case 12:
+    case TKControlType::Sketch:
         return single(std::make_shared<TKQSketchControl>(parameter, index, sketchHost));
-    default:
-        return {};
+    case TKControlType::None: break;
     }
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/TKQControl.h"
 
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlPainter.h"
 #include "ui/controls/keys.h"
 
@@ -12,7 +13,6 @@ namespace
 using juce::TKQAudioParameter;
 constexpr int32_t pointer = TKQAudioParameter::pointerGesture;
 constexpr int32_t keyboard = TKQAudioParameter::keyboardGesture;
-constexpr int32_t momentaryLockMode = 1;
 constexpr int32_t tapByClick = 2;
 constexpr int32_t tapByKey = 1;
 } // namespace
@@ -83,7 +83,7 @@ void TKQControl::applyTypedValue(float plain)
     setParameterNotifying(grid.snapParameterValueForMode(0, plain) / grid.maximum());
     raiseRepaintFlags();
     // A momentary parameter keeps its gesture until the arrow key is released or the focus goes.
-    if (definition.valueMode != momentaryLockMode)
+    if (definition.valueMode != TKValueMode::momentary)
         parameter->endGesture(keyboard);
 }
 
@@ -109,7 +109,7 @@ void TKQControl::stepUp(juce::ModifierKeys modifiers)
     const int kind = stepKindFor(modifiers, coarseGranularity.load() == 1);
     const float e = grid.snapParameterValueForMode(0, normalisedValue.load() * grid.maximum());
     float g = grid.stepHelperUp(kind, e);
-    if (definition.hostKind == 1)
+    if (definition.hostKind == TKHostKind::discrete)
     {
         const QVNChecked<float> accepted = grid.constrainedStep(
             true, kind, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(kind, e, to); });
@@ -126,7 +126,7 @@ void TKQControl::stepDown(juce::ModifierKeys modifiers)
     const int kind = stepKindFor(modifiers, coarseGranularity.load() == 1);
     const float e = grid.snapParameterValueForMode(0, normalisedValue.load() * grid.maximum());
     float g = grid.stepHelperDown(kind, e);
-    if (definition.hostKind == 1)
+    if (definition.hostKind == TKHostKind::discrete)
     {
         const QVNChecked<float> accepted = grid.constrainedStep(
             false, kind, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(kind, e, to); });
@@ -200,7 +200,7 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
 {
     mouseDownTimeMs = event.eventTime.toMilliseconds();
     pointerLeft();
-    const bool resettable = definition.hostKind == 0 && !options.tapOnClick;
+    const bool resettable = definition.hostKind == TKHostKind::continuous && !options.tapOnClick;
 
     if (TKQKeys::isPopupMenuClick(event.mods))
     {

@@ -1,6 +1,7 @@
 #include "ui/controls/TKQControlPainter.h"
 
 #include "product/ProductInterfaceTables.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "product/TKQLanguage.h"
 #include "ui/controls/TKQLockHatch.h"
@@ -16,8 +17,6 @@ namespace
 constexpr float hoverMarkerAlpha = 0.65f;
 constexpr float dimmedOpacity = 0.6f; // taken off at full dimming
 constexpr float hoverDurationMs = 500.0f;
-constexpr int32_t unlayeredDisplayStyle = 3;
-constexpr int32_t sketchControlKind = 12;
 
 SkColor4f colourWithAlpha(uint32_t argb, float alpha)
 {
@@ -33,7 +32,7 @@ bool isRangePart(const TKParamSpec& definition)
 // A sketch control shows the hatch only when its interface element lists this parameter first.
 bool hatchApplies(const TKParamSpec& definition)
 {
-    if (definition.controlKind != sketchControlKind)
+    if (definition.controlKind != TKControlKind::sketch)
         return true;
     const auto element = uiElements.find(definition.uiElementId);
     return element != uiElements.end() && !element->second.parameters.empty()
@@ -203,7 +202,7 @@ void TKQControl::Painter::drawFrame(SkCanvas* canvas)
     if (!isRangePart(*definition))
     {
         const float alpha = pulse * (1.0f - dimmedOpacity * frame.dimLevel);
-        if (alpha != 1.0f && definition->textCode != unlayeredDisplayStyle)
+        if (alpha != 1.0f && definition->textCode != TKTextCode::raised)
             canvas->saveLayerAlpha(nullptr, static_cast<U8CPU>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)));
     }
 

@@ -4,6 +4,7 @@
 #include "ui/controls/TKQControl.h"
 
 #include "plugin/ParameterFormatting.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/controls/TKQControlPainter.h"
 #include "ui/controls/TKQUnitGlyphs.h"
@@ -65,7 +66,7 @@ void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& r
         {
             int glyphStyle = 0;
             if (style->kind == static_cast<int32_t>(variableTextKind))
-                glyphStyle = definition.controlKind == 0 ? 2 : 1;
+                glyphStyle = definition.controlKind == TKControlKind::slider ? 2 : 1;
             unit = unitGlyphFor(parameterUnitLabel(parameterIndex, false, static_cast<float>(value)), glyphStyle);
         }
     }

@@ -1,5 +1,7 @@
 #include "ui/controls/TKQDimRule.h"
 
+#include "product/TKParamCodes.h"
+
 #include <algorithm>
 
 namespace
@@ -18,7 +20,7 @@ bool flagOf(const std::array<bool, 5>& disabledBy, int index)
 TKQLinkedParameters linkedParametersFor(const TKParamSpec& definition, const std::array<TKParamSpec, 5>& all)
 {
     TKQLinkedParameters linked;
-    if (definition.disableMode != 1)
+    if (definition.disableMode != TKDisableMode::enablers)
         return linked;
     for (int i = 0; i < 5; ++i)
         if (!contains(definition.overridingDisablers, i) && contains(all[static_cast<size_t>(i)].disableTargets, definition.index))
@@ -28,7 +30,7 @@ TKQLinkedParameters linkedParametersFor(const TKParamSpec& definition, const std
 
 bool isDimmed(const TKParamSpec& definition, const std::array<bool, 5>& disabledBy, const TKQLinkedParameters& linked)
 {
-    if (definition.disableMode != 1)
+    if (definition.disableMode != TKDisableMode::enablers)
         return std::any_of(disabledBy.begin(), disabledBy.end(), [](bool flag) { return flag; });
     if (flagOf(disabledBy, definition.index))
         return true;

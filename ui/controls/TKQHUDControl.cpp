@@ -14,33 +14,15 @@
 
 namespace
 {
-constexpr unsigned int parameterCount = 5;
-
-// Plain to normalised by the product's fixed maxima; any other parameter gives 0.
+// Plain to normalised by the product's maxima (every range starts at 0); any other parameter gives 0.
 float normalised(unsigned int index, float plain)
 {
-    switch (index)
-    {
-    case 0:
-    case 3: return plain;
-    case 1: return plain / 6.0f;
-    case 2: return plain / 3.0f;
-    case 4: return plain * 0.25f;
-    default: return 0.0f;
-    }
+    return index < QVNParameter::count ? plain / paramDefinition(index).maxValue : 0.0f;
 }
 
 float plainValue(unsigned int index, float normalisedValue)
 {
-    switch (index)
-    {
-    case 0:
-    case 3: return normalisedValue;
-    case 1: return normalisedValue * 6.0f;
-    case 2: return normalisedValue * 3.0f;
-    case 4: return normalisedValue * 4.0f;
-    default: return 0.0f;
-    }
+    return index < QVNParameter::count ? normalisedValue * paramDefinition(index).maxValue : 0.0f;
 }
 
 juce::String fromLatin1(const char* text)
@@ -138,7 +120,7 @@ void TKQHUDControl::parameterChanged(unsigned int parameterIndex, float normalis
     if (i == buttonRecords.size())
         return;
     const float plain = plainValue(parameterIndex, normalisedValue);
-    const float a = parameterIndex < parameterCount ? snapParameterValueForMode(parameterIndex, 0, plain) : plain;
+    const float a = parameterIndex < QVNParameter::count ? snapParameterValueForMode(parameterIndex, 0, plain) : plain;
 
     const TKHUDButtonSpec& record = buttonRecords[i];
     unsigned int state = 0;
@@ -185,7 +167,7 @@ void TKQHUDControl::updateButtonTooltip(unsigned int state, size_t position)
 {
     const TKHUDButtonSpec& record = buttonRecords[position];
     const auto parameter = static_cast<unsigned int>(record.parameterIndex);
-    const juce::String name = parameter < parameterCount ? fromLatin1(paramDefinition(parameter).name) : juce::String();
+    const juce::String name = parameter < QVNParameter::count ? fromLatin1(paramDefinition(parameter).name) : juce::String();
     const juce::String label = state < record.states.size() ? fromLatin1(record.states[state].label) : juce::String();
     const juce::String dash(juce::CharPointer_UTF8(" \xe2\x80\x94 "));
     juce::String tip = name;

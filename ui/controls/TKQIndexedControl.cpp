@@ -15,7 +15,6 @@ namespace
 using juce::TKQAudioParameter;
 constexpr int32_t pointer = TKQAudioParameter::pointerGesture;
 constexpr int32_t keyboard = TKQAudioParameter::keyboardGesture;
-constexpr int32_t momentaryLockMode = 1;
 constexpr float tapPulseDurationMs = 90.0f;
 constexpr float valueDurationMs = 250.0f;
 constexpr float stepFlashDurationMs = 125.0f;
@@ -28,21 +27,21 @@ constexpr int menuAnchorOverhang = 6;
 TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = definition.valueMode == momentaryLockMode ? 0 : 2;
+    options.entryMode = definition.valueMode == TKValueMode::momentary ? 0 : 2;
     options.wrap = true;
     options.gestureOnMouseDown = false;
     options.invertWheel = true;
     options.ignoreKeyAutoRepeat = true;
     options.tapTempoKey = definition.referenceValue != 0.0f;
-    options.tapOnClick = definition.referenceValue != 0.0f && definition.controlKind != 0;
+    options.tapOnClick = definition.referenceValue != 0.0f && definition.controlKind != TKControlKind::slider;
     return options;
 }
 
 float focusRingOutset(const TKParamSpec& definition, float baseOutset)
 {
-    if (definition.textCode == 5)
+    if (definition.textCode == TKTextCode::bare)
         return 0.0f;
-    if (definition.textCode == 0 && definition.unitCode == 2)
+    if (definition.textCode == TKTextCode::plain && definition.unitCode == TKUnitCode::onOff)
         return 1.0f;
     if (definition.bounds.height - definition.valueArea.height < 10.0f)
         return 2.0f;
@@ -114,7 +113,7 @@ bool TKQIndexedControl::isArrowKind() const
     return definition.controlKind == TKControlKind::indexed || definition.controlKind == TKControlKind::indexedList;
 }
 
-bool TKQIndexedControl::isMomentary() const { return definition.valueMode == momentaryLockMode; }
+bool TKQIndexedControl::isMomentary() const { return definition.valueMode == TKValueMode::momentary; }
 
 int32_t TKQIndexedControl::currentPlainValue() const
 {
@@ -163,7 +162,7 @@ void TKQIndexedControl::mouseDown(const juce::MouseEvent& event)
                 showChoiceMenu();
             }
         }
-        else if (kind == TKControlKind::indexedPlain && definition.textCode == 0)
+        else if (kind == TKControlKind::indexedPlain && definition.textCode == TKTextCode::plain)
             stepWithPointer(true, event.mods);
         else if (kind == TKControlKind::indexedPlain)
         {

@@ -17,7 +17,6 @@
 namespace
 {
 constexpr float pi = 3.14159265f;
-constexpr int32_t momentaryLockMode = 1;
 constexpr const char* arrowGlyphTexts[2] = { "\uE80C", "\uE80D" }; // decrement, increment
 
 uint32_t withAlpha(uint32_t rgb, float alpha)
@@ -246,7 +245,7 @@ void TKQIndexedControl::ControlPainter::paintArrows(SkCanvas* canvas, uint32_t r
 void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32_t rgb, int32_t index, float v,
                                                         float progress)
 {
-    const bool momentary = definition->valueMode == momentaryLockMode;
+    const bool momentary = definition->valueMode == TKValueMode::momentary;
     float level = index != 0 ? 1.0f : 0.0f;
     if (momentary)
         level = index != 0 ? std::sqrt(progress) : std::sqrt(1.0f - progress);
@@ -258,15 +257,15 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
     const int32_t style = definition->textCode;
     const bool switchKind = definition->controlKind == TKControlKind::indexedSwitch;
 
-    if (momentary && (style == 1 || style == 11))
+    if (momentary && (style == TKTextCode::outlined || style == TKTextCode::valueLine))
     {
-        strokeRRect(canvas, shape, withAlpha8(rgb, style == 1 ? 0x80 : 0x40));
+        strokeRRect(canvas, shape, withAlpha8(rgb, style == TKTextCode::outlined ? 0x80 : 0x40));
         fillRRect(canvas, shape, withAlpha(rgb, 0.3f * level));
         return;
     }
     switch (style)
     {
-    case 1:
+    case TKTextCode::outlined:
         if (!switchKind)
             strokeRRect(canvas, shape, withAlpha8(rgb, 0x80));
         else
@@ -276,7 +275,7 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
                 strokeRRect(canvas, shape, withAlpha8(rgb, 0x26));
         }
         break;
-    case 2:
+    case TKTextCode::filled:
         if (!switchKind)
             fillRRect(canvas, shape, rgb);
         else
@@ -286,7 +285,7 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
             fillRRect(canvas, shape, withAlpha(rgb, level));
         }
         break;
-    case 3:
+    case TKTextCode::raised:
     {
         fillRRect(canvas, shape, rgb);
         SkPaint paint;
@@ -298,11 +297,11 @@ void TKQIndexedControl::ControlPainter::paintValueShape(SkCanvas* canvas, uint32
         canvas->drawRRect(shape, paint);
         break;
     }
-    case 4:
+    case TKTextCode::filledWhenOn:
         if (switchKind && level != 0.0f)
             fillRRect(canvas, shape, withAlpha(rgb, level));
         break;
-    case 8:
+    case TKTextCode::shaded:
         if (switchKind)
         {
             uint32_t colour = rgb;

@@ -4,8 +4,8 @@
 
 #include <map>
 
-// What a modal view shows: whether it has a close button, and its values by key (key 0: a preset
-// form's kind, 1 name, 2 note, 3 the preset's uuid, 4 make default).
+// What a modal view shows: whether it has a close button, and its values by key (a preset form's
+// keys are TKQPresetFormKey).
 struct TKQModalSettings
 {
     bool closable = false;

@@ -1,6 +1,7 @@
 #include "ui/controls/TKQNumberControl.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/controls/keys.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr int32_t textOnlyStyle = 9;
-constexpr int32_t valueLineStyle = 11;
 constexpr float minimumDragScale = 124.0f;
 constexpr float valueAnimationMs = 150.0f;
 constexpr float tapPulseDurationMs = 90.0f;
@@ -18,13 +17,13 @@ constexpr float tapPulseDurationMs = 90.0f;
 TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = definition.unitCode == 5 && definition.unitScaling == 1 ? 3 : 1;
+    options.entryMode = definition.unitCode == TKUnitCode::hertz && definition.unitScaling == TKUnitScaling::kilohertz ? 3 : 1;
     options.gestureOnMouseDown = true;
     if (definition.referenceValue != 0.0f)
     {
         options.ignoreKeyAutoRepeat = true;
         options.tapTempoKey = true;
-        options.tapOnClick = definition.controlKind != 0;
+        options.tapOnClick = definition.controlKind != TKControlKind::slider;
     }
     return options;
 }
@@ -50,13 +49,13 @@ TKQNumberControl::TKQNumberControl(juce::TKQAudioParameter* parameterToUse, uint
     setPainter(painter);
 
     juce::TKQFocusRing::Data& ring = *focusRingData;
-    if (definition.textCode == textOnlyStyle)
+    if (definition.textCode == TKTextCode::textOnly)
         ring.dashOff = 2.0f;
     ring.x = valueRect.x;
     ring.y = valueRect.y;
     ring.width = valueRect.width;
     ring.height = valueRect.height;
-    if (definition.textCode == valueLineStyle)
+    if (definition.textCode == TKTextCode::valueLine)
     {
         ring.x -= 2.0f;
         ring.y += 2.0f;

@@ -3,6 +3,7 @@
 
 #include "ui/controls/TKQNumberControl.h"
 
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/render/sk/SkPaint.h"
 #include "ui/render/sk/SkRRect.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr int32_t textOnlyStyle = 9;
-constexpr int32_t valueLineStyle = 11;
 
 uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha << 24); }
 } // namespace
@@ -42,7 +41,7 @@ void TKQNumberControl::ControlPainter::paintControl(SkCanvas* canvas, const Data
     const TKQTextRunList* text = data.text ? &data.text->first : nullptr;
     const int32_t style = definition->textCode;
 
-    if (style == valueLineStyle)
+    if (style == TKTextCode::valueLine)
     {
         paint.setColor(withAlpha(level, 0xd9));
         canvas->drawRect(SkRect::MakeLTRB(x, y + h / 2.0f + 4.0f, x + a * w, y + h / 2.0f + 10.0f), paint);
@@ -53,7 +52,7 @@ void TKQNumberControl::ControlPainter::paintControl(SkCanvas* canvas, const Data
 
     const int saveCount = canvas->save();
     canvas->clipRRect(SkRRect::MakeRectXY(box, definition->cornerRadius, definition->cornerRadius), true);
-    if (style == textOnlyStyle)
+    if (style == TKTextCode::textOnly)
     {
         if (text)
             drawTextRuns(*text, canvas, SkRect::MakeXYWH(x + 2.0f, y, w - 4.0f, h), 1.0f);

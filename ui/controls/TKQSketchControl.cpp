@@ -1,6 +1,7 @@
 #include "ui/controls/TKQSketchControl.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/render/sk/SkRRect.h"
 
 #include <algorithm>
@@ -15,19 +16,19 @@ TKQControl::ControlOptions optionsFor(uint32_t index)
 {
     const TKParamSpec& definition = paramDefinitions.at(index);
     TKQControl::ControlOptions options;
-    if (definition.unitCode == 0)
+    if (definition.unitCode == TKUnitCode::none)
     {
         options.entryMode = 2;
         options.wrap = true;
     }
     else
-        options.entryMode = definition.unitCode == 5 ? 3 : 1;
+        options.entryMode = definition.unitCode == TKUnitCode::hertz ? 3 : 1;
     options.gestureOnMouseDown = true;
     if (definition.referenceValue != 0.0f)
     {
         options.ignoreKeyAutoRepeat = true;
         options.tapTempoKey = true;
-        options.tapOnClick = definition.controlKind != 0;
+        options.tapOnClick = definition.controlKind != TKControlKind::slider;
     }
     return options;
 }

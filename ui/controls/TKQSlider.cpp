@@ -1,6 +1,7 @@
 #include "ui/controls/TKQSlider.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/controls/keys.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr int32_t valueBadgeStyle = 10; // the thumb grows to carry the value text while grabbed
-constexpr int32_t valueLineStyle = 11;  // no thumb: the value text with a line
 constexpr float handleLabelGap = 11.0f;
 constexpr float defaultThumbThickness = 20.0f;
 constexpr float tiltRadians = -0.767944872f;
@@ -21,9 +20,9 @@ constexpr float restingThumbMs = 100.0f;
 TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
-    if (definition.unitCode == 5 && definition.unitScaling == 1)
+    if (definition.unitCode == TKUnitCode::hertz && definition.unitScaling == TKUnitScaling::kilohertz)
         options.entryMode = 3;
-    else if (definition.unitCode == 10)
+    else if (definition.unitCode == TKUnitCode::ratio)
         options.entryMode = 4;
     else
         options.entryMode = 1;
@@ -31,7 +30,7 @@ TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
     const bool tapping = definition.referenceValue != 0.0f;
     options.ignoreKeyAutoRepeat = tapping;
     options.tapTempoKey = tapping;
-    options.tapOnClick = tapping && definition.controlKind != 0;
+    options.tapOnClick = tapping && definition.controlKind != TKControlKind::slider;
     return options;
 }
 
@@ -51,7 +50,7 @@ TKQSlider::TKQSlider(juce::TKQAudioParameter* parameterToUse, uint32_t index, St
     geometry.definition = &definition;
     geometry.style = style;
     geometry.thumbLength = thumbLength;
-    geometry.thumbThickness = definition.textCode == valueBadgeStyle ? thumbLength : defaultThumbThickness;
+    geometry.thumbThickness = definition.textCode == TKTextCode::compact ? thumbLength : defaultThumbThickness;
     const TKRect& area = definition.valueArea;
     geometry.travel = { area.x, area.y, area.width, area.height };
     geometry.labelGap = style == standalone ? 0.0f : handleLabelGap;
@@ -59,9 +58,9 @@ TKQSlider::TKQSlider(juce::TKQAudioParameter* parameterToUse, uint32_t index, St
 
     if (style != standalone)
         focusRingData->outset = 2.5f;
-    if (definition.textCode == valueLineStyle)
+    if (definition.textCode == TKTextCode::valueLine)
         focusRingData->outset = 1.0f;
-    else if (definition.textCode == valueBadgeStyle)
+    else if (definition.textCode == TKTextCode::compact)
         focusRingData->outset = 2.0f;
 
     painterRef = std::make_shared<ControlPainter>(&geometry, getNormalisedValue());
@@ -89,16 +88,16 @@ juce::AffineTransform TKQSlider::placementTransform(const Geometry& g, bool shif
     {
         const float halfTravel = g.travel.w / 2.0f;
         const float d = shift ? (halfTravel + g.travel.x - (thumbX + w / 2.0f)) / halfTravel : 0.0f;
-        const float m = displayStyle == valueBadgeStyle ? 12.0f : 4.0f;
+        const float m = displayStyle == TKTextCode::compact ? 12.0f : 4.0f;
         const float ty = g.style == secondHandle ? g.labelGap / 2.0f + 5.0f + h / m
                                                  : componentHeight - g.labelGap / 2.0f - 5.0f - h / m;
         return juce::AffineTransform::translation(w * d * 0.5f * 0.33f, ty);
     }
-    if (displayStyle == valueLineStyle)
+    if (displayStyle == TKTextCode::valueLine)
         return juce::AffineTransform::translation(g.thumbLength / 2.0f, 0.0f);
     if (g.definition->dragHorizontal)
     {
-        const float a = displayStyle == valueBadgeStyle ? 0.0f : tiltRadians;
+        const float a = displayStyle == TKTextCode::compact ? 0.0f : tiltRadians;
         const float cx = thumbX + w / 2.0f;
         const float cy = g.travel.y + g.travel.h / 2.0f;
         const float c = std::cos(a), s = std::sin(a);
@@ -184,7 +183,7 @@ void TKQSlider::mouseDown(const juce::MouseEvent& event)
         return;
 
     const int32_t keys = TKQKeys::keyFlags(event.mods);
-    if (definition.textCode == valueBadgeStyle && (keys & (TKQKeys::shift | TKQKeys::command)) != 0)
+    if (definition.textCode == TKTextCode::compact && (keys & (TKQKeys::shift | TKQKeys::command)) != 0)
         grab();
 
     const juce::MouseEvent local = event.getEventRelativeTo(this);
@@ -228,7 +227,7 @@ void TKQSlider::mouseDrag(const juce::MouseEvent& event)
     if (reanchorDrag(event.mods, event.mouseWasDraggedSinceMouseDown(), centre))
         return;
     const int32_t keys = TKQKeys::keyFlags(event.mods);
-    if (definition.textCode == valueBadgeStyle && !grabbed && (keys & (TKQKeys::shift | TKQKeys::command)) != 0)
+    if (definition.textCode == TKTextCode::compact && !grabbed && (keys & (TKQKeys::shift | TKQKeys::command)) != 0)
         grab();
 
     const int32_t kind = dragStepKind(event.mods);
@@ -278,21 +277,21 @@ void TKQSlider::commandDrag(const juce::MouseEvent& event)
 
 void TKQSlider::mouseUp(const juce::MouseEvent& event)
 {
-    if (definition.textCode == valueBadgeStyle && keyEntryMode == 1 && !hasKeyboardFocus(false))
+    if (definition.textCode == TKTextCode::compact && keyEntryMode == 1 && !hasKeyboardFocus(false))
         release();
     TKQControl::mouseUp(event);
 }
 
 void TKQSlider::focusLost(FocusChangeType cause)
 {
-    if (definition.textCode == valueBadgeStyle)
+    if (definition.textCode == TKTextCode::compact)
         release();
     TKQControl::focusLost(cause);
 }
 
 void TKQSlider::handleArrowKey(const KeyRecord& record)
 {
-    if (definition.textCode == valueBadgeStyle && hasKeyboardFocus(false) && !grabbed)
+    if (definition.textCode == TKTextCode::compact && hasKeyboardFocus(false) && !grabbed)
         grab();
     TKQControl::handleArrowKey(record);
 }
@@ -325,7 +324,7 @@ void TKQSlider::resized()
 
 void TKQSlider::onAnimationFrame()
 {
-    const bool badge = definition.textCode == valueBadgeStyle;
+    const bool badge = definition.textCode == TKTextCode::compact;
     bool textChanged = false;
     if (takeValueTextDirty() || getTypedText().isNotEmpty())
     {
@@ -388,7 +387,7 @@ void TKQSlider::onAnimationFrame()
     juce::TKQFocusRing::Data& ring = *focusRingData;
     ring.transform = currentTransform(true);
     const int32_t theme = painter->pending().theme;
-    if (definition.textCode == valueLineStyle)
+    if (definition.textCode == TKTextCode::valueLine)
     {
         ring.shape = 3;
         const uint32_t colour = controlTextColour(definition, theme, painter->pending().obscured);

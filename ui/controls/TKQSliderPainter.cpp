@@ -3,6 +3,7 @@
 
 #include "ui/controls/TKQSlider.h"
 
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/sk/SkMaskFilter.h"
@@ -13,9 +14,6 @@
 
 namespace
 {
-constexpr int32_t outlinedStyle = 1;
-constexpr int32_t valueBadgeStyle = 10;
-constexpr int32_t valueLineStyle = 11;
 
 struct Glow
 {
@@ -43,12 +41,12 @@ void TKQSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     canvas->concat(toSkMatrix(placementTransform(*geometry, true, r.x, r.w, r.h, componentHeight.load())));
     canvas->save();
 
-    if (style != valueLineStyle)
+    if (style != TKTextCode::valueLine)
     {
         Glow glow { withAlpha(0xff000000u, 0x26), 6.0f };
-        if (style == outlinedStyle)
+        if (style == TKTextCode::outlined)
             glow = { withAlpha(own, 0x1a), 0.0f };
-        else if (style == valueBadgeStyle)
+        else if (style == TKTextCode::compact)
             glow = { withAlpha(0xff000000u, data.theme == 1 ? 0xb2 : 0x47), 2.0f };
         SkPaint paint;
         paint.setAntiAlias(true);
@@ -61,7 +59,7 @@ void TKQSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     }
     canvas->restore();
 
-    if (style == outlinedStyle)
+    if (style == TKTextCode::outlined)
     {
         SkPaint clearing;
         clearing.setBlendMode(SkBlendMode::kClear);
@@ -81,7 +79,7 @@ void TKQSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
         fill.setColor(withAlpha(fillColour, 0xbf));
         canvas->drawRRect(shape, fill);
     }
-    else if (style != valueLineStyle)
+    else if (style != TKTextCode::valueLine)
     {
         SkPaint fill;
         fill.setAntiAlias(true);
@@ -93,12 +91,12 @@ void TKQSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     {
         const TKQTextRunList& text = data.text->first;
         const float tw = textRunsUnion(text).width();
-        if (style == valueBadgeStyle)
+        if (style == TKTextCode::compact)
         {
             if (valueTextShown.load() && r.w >= tw)
                 drawTextRuns(text, canvas, bounds, 1.0f);
         }
-        else if (style == valueLineStyle)
+        else if (style == TKTextCode::valueLine)
         {
             const TKRect& area = definition->valueArea;
             const float end = area.x + area.width;

@@ -2,6 +2,7 @@
 
 #include "product/ProductDSPDefinition.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/keys.h"
 
 #include <algorithm>
@@ -204,7 +205,8 @@ QVNChecked<float> TKQStepGrid::constrainedStep(bool up, int kind, float e,
 
 bool isStepAllowedByDefinition(const TKParamSpec& definition, int kind, float from, float to)
 {
-    if (kind != 2 || definition.unitCode != 10 || definition.controlKind != 8 || definition.index != 1)
+    if (kind != 2 || definition.unitCode != TKUnitCode::ratio || definition.controlKind != TKControlKind::steppingToggle
+        || definition.index != QVNParameter::bitDepth)
         return true;
     const auto whole = [](float v) { return static_cast<long>(std::trunc(v)); };
     const long f = whole(from), t = whole(to);

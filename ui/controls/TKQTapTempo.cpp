@@ -1,5 +1,7 @@
 #include "ui/controls/TKQTapTempo.h"
 
+#include "product/TKParamCodes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,9 +12,9 @@ constexpr double longestInterval = 5.0;
 double longestShownInterval(const TKParamSpec& definition)
 {
     const double factor = definition.referenceValue;
-    if (definition.unitCode == 5 || definition.unitCode == 6)
+    if (definition.unitCode == TKUnitCode::hertz || definition.unitCode == TKUnitCode::rate)
         return factor / definition.minValue;
-    if (definition.unitCode == 8)
+    if (definition.unitCode == TKUnitCode::milliseconds)
         return definition.maxValue / factor;
     return longestInterval;
 }
@@ -67,9 +69,9 @@ QVNChecked<double> TKQTapTempo::tap(int32_t source, double timeMs)
     smoothedInterval = interval;
     smoothedValid = true;
 
-    if (unitKind == 5 || unitKind == 6)
+    if (unitKind == TKUnitCode::hertz || unitKind == TKUnitCode::rate)
         return tapFactor / interval;
-    if (unitKind == 8)
+    if (unitKind == TKUnitCode::milliseconds)
         return interval * tapFactor;
     return {};
 }

@@ -17,9 +17,6 @@ constexpr float stateChangeDurationMs = 125.0f;
 constexpr float pulseDurationMs = 500.0f;
 constexpr float pi = 3.14159265358979f;
 
-constexpr int32_t textEditorOutlineColourId = 0x1000205;
-constexpr int32_t textEditorFocusedOutlineColourId = 0x1000206;
-constexpr int32_t toggleTickColourId = 0x1006502;
 
 // JUCE's tick, fitted once into (0, 0, 1.5, 0.75) keeping its proportions.
 const juce::Path& unitTick()
@@ -177,7 +174,7 @@ void TKQTextButton::Painter::paintCheckBox(SkCanvas* canvas, const Data& frame, 
     if (frame.outline)
     {
         const bool focused = scaffold->focusState == 1;
-        const uint32_t colour = scaffold->findColour(focused ? textEditorFocusedOutlineColourId : textEditorOutlineColourId);
+        const uint32_t colour = scaffold->findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId);
         const SkRRect box = SkRRect::MakeRectXY(SkRect::MakeLTRB(0.5f, top, 0.5f + side, top + side), 2.0f, 2.0f);
         canvas->drawRRect(box, strokePaint(colour, focused ? 2.0f : 1.0f));
     }
@@ -186,7 +183,7 @@ void TKQTextButton::Painter::paintCheckBox(SkCanvas* canvas, const Data& frame, 
         juce::Path tick = unitTick();
         const juce::Rectangle<float> area(4.5f, top + 5.0f, std::max(side - 8.0f, 0.0f), std::max(side - 10.0f, 0.0f));
         tick.applyTransform(tick.getTransformToScaleToFit(area, false));
-        canvas->drawPath(toSkPath(tick), fillPaint(scaffold->findColour(toggleTickColourId)));
+        canvas->drawPath(toSkPath(tick), fillPaint(scaffold->findColour(juce::ToggleButton::tickColourId)));
     }
 }
 

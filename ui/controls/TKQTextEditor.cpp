@@ -11,7 +11,6 @@ constexpr float layoutSize = 14.5f;
 constexpr float layoutWidth = 10000.0f; // wide enough that the text never wraps
 constexpr float margin = 7.0f;
 constexpr float textTop = 3.0f;
-constexpr int32_t textColourId = 0x1000201;
 
 skia::textlayout::TextBox firstBox(const TKQParagraph& paragraph, int start, int end)
 {
@@ -160,7 +159,7 @@ float TKQTextEditor::caretX(int position) const
 void TKQTextEditor::updateTextLayout()
 {
     juce::String display = masked ? juce::String::repeatedString(juce::String::charToString(0x2022), text.length()) : text;
-    uint32_t colour = scaffold->findColour(textColourId);
+    uint32_t colour = scaffold->findColour(juce::TextEditor::textColourId);
     if (!hasKeyboardFocus(false) && placeholder.isNotEmpty() && text.isEmpty())
     {
         display = placeholder;

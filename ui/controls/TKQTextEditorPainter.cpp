@@ -8,11 +8,6 @@
 
 namespace
 {
-constexpr int32_t backgroundColourId = 0x1000200;
-constexpr int32_t textColourId = 0x1000201;
-constexpr int32_t highlightColourId = 0x1000202;
-constexpr int32_t outlineColourId = 0x1000205;
-constexpr int32_t focusedOutlineColourId = 0x1000206;
 constexpr float blinkStep = 1.0f / 66.0f; // a 66-frame blink, shown in its first half
 
 SkPaint fillPaint(uint32_t colour)
@@ -42,12 +37,12 @@ void TKQTextEditor::Painter::paint(SkCanvas* canvas)
     const SkRRect field = SkRRect::MakeRectXY(
         SkRect::MakeLTRB(bounds.fLeft + 1.0f, bounds.fTop + 1.0f, bounds.fRight - 1.0f, bounds.fBottom - 1.0f), 2.0f, 2.0f);
 
-    canvas->drawRRect(field, fillPaint(scaffold->findColour(backgroundColourId)));
+    canvas->drawRRect(field, fillPaint(scaffold->findColour(juce::TextEditor::backgroundColourId)));
     SkPaint shadow = strokePaint(0xbf000000, 0.0f);
     shadow.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(2.0f)));
     canvas->drawRRect(field, shadow);
-    canvas->drawRRect(field, focused ? strokePaint(scaffold->findColour(focusedOutlineColourId), 2.0f)
-                                     : strokePaint(scaffold->findColour(outlineColourId), 1.0f));
+    canvas->drawRRect(field, focused ? strokePaint(scaffold->findColour(juce::TextEditor::focusedOutlineColourId), 2.0f)
+                                     : strokePaint(scaffold->findColour(juce::TextEditor::outlineColourId), 1.0f));
 
     canvas->save();
     canvas->clipRRect(field, true);
@@ -55,16 +50,16 @@ void TKQTextEditor::Painter::paint(SkCanvas* canvas)
     if (shown && shown->laidOut() != nullptr)
         shown->laidOut()->paint(canvas, frame->textOffset.fX, frame->textOffset.fY);
     if (frame->selectionRect.width() > 0.0f && frame->selectionRect.height() > 0.0f)
-        canvas->drawRect(frame->selectionRect, fillPaint(scaffold->findColour(highlightColourId)));
+        canvas->drawRect(frame->selectionRect, fillPaint(scaffold->findColour(juce::TextEditor::highlightColourId)));
     if (!frame->underlinePath.isEmpty())
-        canvas->drawPath(frame->underlinePath, fillPaint(scaffold->findColour(textColourId)));
+        canvas->drawPath(frame->underlinePath, fillPaint(scaffold->findColour(juce::TextEditor::textColourId)));
     if (focused && frame->caretVisible)
     {
         if (blinkReset.exchange(false))
             blinkPhase = 0.0f;
         else
             blinkPhase = std::fmod(blinkPhase + blinkStep, 1.0f);
-        uint32_t caretColour = scaffold->findColour(textColourId);
+        uint32_t caretColour = scaffold->findColour(juce::TextEditor::textColourId);
         if (blinkPhase > 0.5f)
             caretColour &= 0x00ffffff;
         canvas->drawRect(frame->caretRect, fillPaint(caretColour));

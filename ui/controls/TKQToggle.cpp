@@ -1,6 +1,7 @@
 #include "ui/controls/TKQToggle.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/controls/keys.h"
 
@@ -10,9 +11,6 @@
 namespace
 {
 using juce::TKQAudioParameter;
-constexpr int32_t switchStyle = 7;
-constexpr int32_t choiceToggleKind = 7;
-constexpr int32_t steppedToggleKind = 8;
 constexpr float indicatorMs = 75.0f;
 constexpr float tapPulseDurationMs = 90.0f;
 constexpr float switchIndicatorInset = 2.25f;
@@ -26,7 +24,7 @@ TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
     options.ignoreKeyAutoRepeat = true;
     const bool tapping = definition.referenceValue != 0.0f;
     options.tapTempoKey = tapping;
-    options.tapOnClick = tapping && definition.controlKind != 0;
+    options.tapOnClick = tapping && definition.controlKind != TKControlKind::slider;
     return options;
 }
 
@@ -59,7 +57,7 @@ TKQToggle::TKQToggle(juce::TKQAudioParameter* parameterToUse, uint32_t index, st
 TKQToggle::TKQToggle(juce::TKQAudioParameter* parameterToUse, uint32_t index, std::vector<TKRect> positionAreas,
                      const TKParamSpec& definitionToUse)
     : TKQControl(parameterToUse, index, optionsFor(definitionToUse), definitionToUse),
-      drawsChoices(definitionToUse.controlKind == choiceToggleKind && definitionToUse.textCode != switchStyle)
+      drawsChoices(definitionToUse.controlKind == TKControlKind::toggle && definitionToUse.textCode != TKTextCode::switchFace)
 {
     for (const TKRect& area : positionAreas)
         positions.push_back({ area.x - definition.bounds.x, area.y - definition.bounds.y, area.width, area.height });
@@ -153,7 +151,7 @@ void TKQToggle::mouseDown(const juce::MouseEvent& event)
     const int32_t c = currentPosition();
     if (c >= 0 && static_cast<size_t>(c) < positions.size() && holds(positions[static_cast<size_t>(c)], event.position))
         return;
-    if (definition.textCode == switchStyle)
+    if (definition.textCode == TKTextCode::switchFace)
     {
         advance();
         return;
@@ -216,7 +214,7 @@ bool TKQToggle::keyUp(const KeyRecord& record)
 
 void TKQToggle::handleArrowKey(const KeyRecord& record)
 {
-    if (definition.controlKind == steppedToggleKind)
+    if (definition.controlKind == TKControlKind::steppingToggle)
     {
         TKQControl::handleArrowKey(record);
         return;
@@ -257,7 +255,7 @@ void TKQToggle::onAnimationFrame()
     if (positions.empty() || c < 0 || static_cast<size_t>(c) >= positions.size())
         return;
     Rect target = positions[static_cast<size_t>(c)];
-    if (definition.textCode == switchStyle)
+    if (definition.textCode == TKTextCode::switchFace)
     {
         target.x += switchIndicatorInset;
         target.y += switchIndicatorInset;
@@ -277,7 +275,7 @@ void TKQToggle::onAnimationFrame()
     ring.alpha = 1.0f;
     ring.cornerRadius = definition.cornerRadius;
     const float lift = ring.shape != 0 && ring.shape != 2 ? 1.0f : 0.0f;
-    if (definition.controlKind == steppedToggleKind)
+    if (definition.controlKind == TKControlKind::steppingToggle)
     {
         ring.x = indicatorRect.x - 1.0f;
         ring.y = indicatorRect.y - 1.0f - lift;

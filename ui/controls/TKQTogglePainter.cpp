@@ -3,6 +3,7 @@
 
 #include "ui/controls/TKQToggle.h"
 
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQChoiceDrawing.h"
 #include "ui/controls/TKQControlColours.h"
 #include "ui/render/sk/SkPaint.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr int32_t switchStyle = 7;
-constexpr int32_t steppedToggleKind = 8;
 constexpr float ringInset = 4.25f;
 constexpr float ringWidth = 0.75f;
 
@@ -76,7 +75,7 @@ void TKQToggle::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
     if (languageOrThemeChanged.exchange(false) && drawsChoices)
         buildChoiceDrawings(data.language, data.theme, data.obscured);
 
-    if (definition->textCode == switchStyle)
+    if (definition->textCode == TKTextCode::switchFace)
         paintSwitch(canvas, data, own, r);
     else
         paintChoices(canvas, own, r);
@@ -147,7 +146,7 @@ void TKQToggle::ControlPainter::paintChoices(SkCanvas* canvas, uint32_t own, Rec
     outline.setStrokeWidth(2.0f);
     outline.setColor(withAlpha(own, 0xbf));
     SkRect box = SkRect::MakeXYWH(r.x, r.y, r.w, r.h);
-    if (definition->controlKind == steppedToggleKind)
+    if (definition->controlKind == TKControlKind::steppingToggle)
         box = SkRect::MakeXYWH(r.x - 1.0f, r.y - 1.0f, std::max(r.w + 2.0f, 0.0f), std::max(r.h + 2.0f, 0.0f));
     canvas->drawRRect(SkRRect::MakeRectXY(box, definition->cornerRadius, definition->cornerRadius), outline);
 }

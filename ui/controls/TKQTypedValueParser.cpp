@@ -1,5 +1,7 @@
 #include "ui/controls/TKQTypedValueParser.h"
 
+#include "product/TKParamCodes.h"
+
 #include <cmath>
 
 namespace
@@ -60,9 +62,9 @@ QVNChecked<double> noteLength(const juce::StringArray& parts, double tempo, int 
     else if (last == 'D' || last == 'd')
         r *= 1.5;
     const double seconds = r * 240.0 / tempo;
-    if (unitKind == 8)
+    if (unitKind == TKUnitCode::milliseconds)
         return seconds * 1000.0;
-    if (unitKind == 5)
+    if (unitKind == TKUnitCode::hertz)
     {
         if (!(seconds > 0.0))
             return {};

@@ -1,5 +1,7 @@
 #include "ui/controls/TKQWheelInput.h"
 
+#include "product/TKParamCodes.h"
+
 #include <cmath>
 
 namespace
@@ -36,7 +38,7 @@ void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool i
     dy *= kindScale;
 
     const bool smooth = event.wheel.isSmooth;
-    const float threshold = controlKind == choiceListKind ? choiceListSmoothThreshold : smoothThreshold;
+    const float threshold = controlKind == TKControlKind::indexedList ? choiceListSmoothThreshold : smoothThreshold;
     float c = 0.0f;
     if (smooth)
     {
@@ -57,7 +59,7 @@ void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool i
 
     target.beginGesture();
     const float v = target.currentNormalisedValue();
-    if (controlKind == choiceListKind)
+    if (controlKind == TKControlKind::indexedList)
     {
         if (std::isnan(v))
             clearAccumulator();

@@ -32,8 +32,6 @@ public:
         juce::MouseWheelDetails wheel {};
     };
 
-    // Choice lists (control kind 13) step instead of dragging.
-    static constexpr int choiceListKind = 13;
     // Wheel events further apart than this start afresh; choice lists step at most this often.
     static constexpr int64_t pauseMs = 151;
 

@@ -11,29 +11,11 @@
 #include "ui/editor/TKQWindowScale.h"
 
 #include "product/ProductDefinition.h"
+#include "product/TKToolbarItemId.h"
 
 namespace
 {
-// Toolbar items, by id.
-enum ToolbarItem : unsigned int
-{
-    undoItem = 4,
-    redoItem = 5,
-    previousPresetItem = 6,
-    presetBrowserItem = 7,
-    nextPresetItem = 8,
-    slotAItem = 9,
-    copyABItem = 10,
-    slotBItem = 11,
-    preferencesItem = 12,
-    diagnosticsItem = 13,
-    manualItem = 14,
-    languageItem = 15,
-    settingsLinkItem = 16,
-    zoomInItem = 17,
-    zoomOutItem = 18,
-    midiLearnItem = 19,
-};
+namespace Item = TKToolbarItem;
 
 // A link the launcher refuses, or one it cannot start, opens nothing; there is nobody to tell.
 void openLink(const juce::String& link)
@@ -55,69 +37,72 @@ juce::PopupMenu TKQAudioProcessorEditor::buildPreferencesMenu()
 
 void TKQAudioProcessorEditor::showMainMenu(unsigned int itemId, unsigned int state)
 {
-    switch (itemId)
+    const auto item = static_cast<int32_t>(itemId);
+    switch (item)
     {
-    case undoItem: processor.undoManager.undo(); break;
-    case redoItem: processor.undoManager.redo(); break;
-    case previousPresetItem:
-    case nextPresetItem:
+    case Item::undo: processor.undoManager.undo(); break;
+    case Item::redo: processor.undoManager.redo(); break;
+    case Item::previousPreset:
+    case Item::nextPreset:
     {
         const auto& presets = *presetController;
         const auto index = TKQToolbarActions::steppedPresetIndex(presets.presets.size(), presets.hasCurrentPreset,
-                                                                 presets.currentPresetIndex, itemId == nextPresetItem ? 1 : -1);
+                                                                 presets.currentPresetIndex, item == Item::nextPreset ? 1 : -1);
         if (index.isValid())
             presetController->loadPreset(index.value(), TKQPresetController::undoableLoad, true);
         break;
     }
-    case presetBrowserItem:
+    case Item::presetBrowser:
         if (state == 1)
             setModalState(PresetBrowser, true, {});
         else
             popModalState();
         break;
-    case slotAItem:
-    case slotBItem:
-    case copyABItem:
+    case Item::slotA:
+    case Item::slotB:
+    case Item::copyAB:
     {
-        const int active = processor.parameterManager.toggleAB(processor.pluginState.getLastPresetRecorded(), itemId == copyABItem);
+        const int active = processor.parameterManager.toggleAB(processor.pluginState.getLastPresetRecorded(), item == Item::copyAB);
         mainToolbar->setABState(active == 1);
         break;
     }
-    case preferencesItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(preferencesItem)), buildPreferencesMenu()); break;
-    case diagnosticsItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(diagnosticsItem)), getDiagnosticsMenu()); break;
-    case manualItem: openLink(manualURL); break;
-    case languageItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(languageItem)), buildLanguageMenu()); break;
-    case zoomInItem:
-    case zoomOutItem:
+    case Item::preferences: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(Item::preferences)), buildPreferencesMenu()); break;
+    case Item::diagnostics: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(Item::diagnostics)), getDiagnosticsMenu()); break;
+    case Item::manual: openLink(manualURL); break;
+    case Item::language: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(Item::language)), buildLanguageMenu()); break;
+    case Item::zoomIn:
+    case Item::zoomOut:
     {
         const auto limits = TKQWindowScale::widthLimitsFor(processor.wrapperType);
         const TKQScaleChoices choices = scaleChoices(prefs.uiScale.getValue(), static_cast<uint32_t>(limits.minimum),
                                                      static_cast<uint32_t>(limits.maximum), baseWidth);
-        setUIScalePercent(itemId == zoomInItem ? choices.larger : choices.smaller);
+        setUIScalePercent(item == Item::zoomIn ? choices.larger : choices.smaller);
         break;
     }
-    case midiLearnItem: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(midiLearnItem)), buildMidiLearnMenu()); break;
-    case settingsLinkItem: openLink(getCurrentSettingsUrl()); break;
+    case Item::midiLearn: showMenuBeside(TKQToolbarActions::menuAreaOf(toolbarItemSpec(Item::midiLearn)), buildMidiLearnMenu()); break;
+    case Item::settingsLink: openLink(getCurrentSettingsUrl()); break;
     default: break;
     }
 }
 
 void TKQAudioProcessorEditor::handleToolbarButtonAlt(unsigned int itemId)
 {
-    if (itemId == zoomInItem || itemId == zoomOutItem)
+    const auto item = static_cast<int32_t>(itemId);
+    if (item == Item::zoomIn || item == Item::zoomOut)
         setUIScalePercent(100.0f);
-    else if (itemId == presetBrowserItem)
+    else if (item == Item::presetBrowser)
         TKQMenuActions::reloadRecordedPreset(processor);
 }
 
 void TKQAudioProcessorEditor::handleToolbarButtonCommand(unsigned int itemId)
 {
+    const auto item = static_cast<int32_t>(itemId);
     // 80 % gives the same width (362) as the single-precision value just below 0.8.
-    if (itemId == zoomOutItem)
+    if (item == Item::zoomOut)
         setUIScalePercent(80.0f);
-    else if (itemId == zoomInItem)
+    else if (item == Item::zoomIn)
         setUIScalePercent(200.0f);
-    else if (itemId == settingsLinkItem)
+    else if (item == Item::settingsLink)
         juce::SystemClipboard::copyTextToClipboard(getCurrentSettingsUrl());
 }
 

@@ -6,6 +6,7 @@
 
 #include "product/ParameterSnapping.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +83,7 @@ void TKQAudioProcessorEditor::parameterValueChanged(uint32_t index, float value,
         const bool dimmed = controls.at(k)->isDimmed();
         for (int m : paramDefinitions.at(k).disableTargets)
         {
-            if (paramDefinitions.at(static_cast<size_t>(m)).disableMode != 1)
+            if (paramDefinitions.at(static_cast<size_t>(m)).disableMode != TKDisableMode::enablers)
                 continue;
             auto& control = controls.at(static_cast<size_t>(m));
             if (control->setLinkedParameterEntry(k, !dimmed))
@@ -99,7 +100,7 @@ void TKQAudioProcessorEditor::parameterValueChanged(uint32_t index, float value,
 
     presetController->updateModified(index, value);
 
-    if (!advancedPaneOpen && changed && (definition.placement == 2 || definition.placement == 3) && taskButtons != nullptr)
+    if (!advancedPaneOpen && changed && TKPlacement::inAdvancedPane(definition.placement) && taskButtons != nullptr)
         if (const auto button = taskButtons->buttons.find(AdvancedControls); button != taskButtons->buttons.end())
             button->second->getPainter()->animations[TKQTextButton::Painter::pulseAnimation].start();
 }

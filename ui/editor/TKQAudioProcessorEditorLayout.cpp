@@ -7,6 +7,7 @@
 
 #include "product/ProductInterfaceTables.h"
 #include "product/ProductParamDefinitions.h"
+#include "product/TKParamCodes.h"
 
 #include <map>
 
@@ -75,7 +76,7 @@ void TKQAudioProcessorEditor::buildParameterControls()
         i += built.parameterCount;
         if (built.component == nullptr)
             continue;
-        if (definition.controlKind == 11)
+        if (definition.controlKind == TKControlKind::blank)
         {
             controls.insert(controls.end(), built.parts.begin(), built.parts.end());
             continue;
@@ -101,12 +102,12 @@ juce::Component* TKQAudioProcessorEditor::containerFor(const TKParamSpec& defini
 {
     switch (definition.placement)
     {
-    case 0: return &mainPane;
-    case 1: return &sidebar;
-    case 2:
-    case 3: return &advancedPane;
-    case 4: return extraContainers.at(static_cast<size_t>(definition.containerIndex)).get();
-    case 5: return &bottomBar;
+    case TKPlacement::mainPanel: return &mainPane;
+    case TKPlacement::sidebar: return &sidebar;
+    case TKPlacement::advanced:
+    case TKPlacement::advancedAlt: return &advancedPane;
+    case TKPlacement::extraContainer: return extraContainers.at(static_cast<size_t>(definition.containerIndex)).get();
+    case TKPlacement::bottomBar: return &bottomBar;
     default: return nullptr;
     }
 }

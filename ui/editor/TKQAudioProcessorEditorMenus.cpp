@@ -2,6 +2,7 @@
 
 #include "product/ProductDefinition.h"
 #include "ui/controls/TKQOpenInBrowser.h"
+#include "ui/controls/TKQPresetFormRequest.h"
 #include "ui/editor/TKQContextMenu.h"
 #include "ui/editor/TKQDiagnostic.h"
 #include "ui/editor/TKQMenuActions.h"
@@ -129,18 +130,9 @@ TKQMenuDispatcher TKQAudioProcessorEditor::makeMenuCommands()
     table.setAction(Command::pasteSettings, [this](int, const PopupInfo&) { pasteParametersFromText(juce::SystemClipboard::getTextFromClipboard()); });
     table.setAction(Command::resetAllToDefaults, [this](int, const PopupInfo&) { resetAllToDefault(); });
     table.setAction(Command::reloadRecordedPreset, [this](int, const PopupInfo&) { TKQMenuActions::reloadRecordedPreset(processor); });
-    table.setAction(Command::createPreset, [this](int, const PopupInfo&) {
-        ModalSettings settings;
-        settings.closable = true;
-        settings.values[0] = 0;
-        setModalState(PresetForm, true, settings);
-    });
+    table.setAction(Command::createPreset, [this](int, const PopupInfo&) { setModalState(PresetForm, true, presetFormRequest(TKQPresetFormKind::save)); });
     table.setAction(Command::updatePreset, [this](int, const PopupInfo&) {
-        ModalSettings settings;
-        settings.closable = true;
-        settings.values[0] = 1;
-        settings.values[3] = presetController->getLastPresetRecorded();
-        setModalState(PresetForm, true, settings);
+        setModalState(PresetForm, true, presetFormRequest(TKQPresetFormKind::update, presetController->getLastPresetRecorded()));
     });
     table.setAction(Command::resetToFactoryDefault, [this](int, const PopupInfo& info) {
         TKQMenuActions::resetToFactoryDefault(processor, TKQMenuActions::targetParameters(info, uiElements));

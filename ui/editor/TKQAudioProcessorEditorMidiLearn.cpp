@@ -1,9 +1,6 @@
 #include "ui/editor/TKQAudioProcessorEditorMidiLearnOverlay.h"
 
-namespace
-{
-constexpr int midiLearnButton = 19;
-}
+#include "product/TKToolbarItemId.h"
 
 juce::PopupMenu TKQAudioProcessorEditor::buildMidiLearnMenu()
 {
@@ -31,7 +28,7 @@ void TKQAudioProcessorEditor::toggleMidiLearnOverlay()
     processor.midiLearnActive.store(midiLearnActive);
 
     if (bannerToolbar != nullptr)
-        if (const auto button = bannerToolbar->buttons.find(midiLearnButton); button != bannerToolbar->buttons.end() && button->second != nullptr)
+        if (const auto button = bannerToolbar->buttons.find(TKToolbarItem::midiLearn); button != bannerToolbar->buttons.end() && button->second != nullptr)
         {
             auto& pulse = button->second->getPainter()->animations[TKQTextButton::Painter::pulseAnimation];
             if (midiLearnActive)

@@ -3,13 +3,10 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include <exception>
+#include "product/TKParamCodes.h"
+#include "product/TKToolbarItemId.h"
 
-namespace
-{
-// The main toolbar's preset-browser button.
-constexpr int presetBrowserItem = 7;
-} // namespace
+#include <exception>
 
 void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistory, const ModalSettings& settings)
 {
@@ -39,7 +36,7 @@ void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistor
         modalViewer->clearContent();
         for (auto& control : controls)
             control->setObscured(false);
-        if (const auto button = mainToolbar->buttons.find(presetBrowserItem); button != mainToolbar->buttons.end())
+        if (const auto button = mainToolbar->buttons.find(TKToolbarItem::presetBrowser); button != mainToolbar->buttons.end())
             button->second->setState(0, false);
         break;
     case PresetBrowser:
@@ -50,7 +47,7 @@ void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistor
             control->setObscured(false);
         presetView->setVisible(true);
         for (auto& control : controls)
-            if (control->getDefinition().placement == 0)
+            if (control->getDefinition().placement == TKPlacement::mainPanel)
                 control->setObscured(true);
         break;
     case PresetForm:

@@ -4,6 +4,7 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "product/ProductDefinition.h"
+#include "product/TKParamCodes.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,9 +28,7 @@ void TKQAudioProcessorEditor::applyPreferencesToComponents()
     {
         control->setKeyEntryMode(keyEntryMode);
         control->setMouseClickGrabsKeyboardFocus(clickFocuses);
-        // Sliders and range controls, number controls and indexed controls of kind 13 take the wheel.
-        const int32_t kind = control->getDefinition().controlKind;
-        control->scrollEnabled.store(scrolling && (kind == 0 || kind == 6 || kind == 13));
+        control->scrollEnabled.store(scrolling && TKControlKind::takesWheel(control->getDefinition().controlKind));
         control->tooltipsEnabled.store(tooltips);
         control->coarseGranularity.store(granularity == TKQUserPrefs::Granularity::coarse ? 1 : 0);
     }

@@ -2,10 +2,12 @@
 
 #include <map>
 #include <stdexcept>
+#include <type_traits>
 
-// std::map::at with the message every table look-up of the interface reports for a missing key.
+// std::map::at with the message every table look-up of the interface reports for a missing key. The
+// key converts to the map's key type, so a named id finds an int-keyed entry.
 template <typename Key, typename Value>
-const Value& checkedAt(const std::map<Key, Value>& map, const Key& key)
+const Value& checkedAt(const std::map<Key, Value>& map, const std::type_identity_t<Key>& key)
 {
     const auto found = map.find(key);
     if (found == map.end())
@@ -14,7 +16,7 @@ const Value& checkedAt(const std::map<Key, Value>& map, const Key& key)
 }
 
 template <typename Key, typename Value>
-Value& checkedAt(std::map<Key, Value>& map, const Key& key)
+Value& checkedAt(std::map<Key, Value>& map, const std::type_identity_t<Key>& key)
 {
     const auto found = map.find(key);
     if (found == map.end())

@@ -5,10 +5,10 @@
 #include "ui/editor/TKQSettingsUrl.h"
 #include "ui/render/TKQPopupMenuItems.h"
 
+#include "product/TKParamCodes.h"
+
 namespace
 {
-constexpr int32_t sketchControlKind = 12;
-
 bool insideBounds(const juce::Component& component, juce::Point<int> point)
 {
     return point.x >= 0 && point.y >= 0 && point.x < component.getWidth() && point.y < component.getHeight();
@@ -37,7 +37,7 @@ std::optional<TKQMenuTarget> controlTarget(juce::Point<int> position, const TKQM
             continue;
         const auto local = control->getLocalPoint(sources.canvas, position);
         const TKParamSpec& definition = control->getDefinition();
-        if (definition.controlKind == sketchControlKind)
+        if (definition.controlKind == TKControlKind::sketch)
         {
             // An element missing from the table gets no element items.
             if (sources.elements == nullptr)

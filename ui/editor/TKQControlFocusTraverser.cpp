@@ -1,6 +1,7 @@
 #include "ui/editor/TKQControlFocusTraverser.h"
 
 #include "product/ProductDefinition.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControl.h"
 
 namespace
@@ -49,8 +50,7 @@ TKQControl* TKQControlFocusTraverser::controlOfRow(int32_t row) const
 bool TKQControlFocusTraverser::isFocusable(int32_t row) const
 {
     const int32_t parameter = rows.at(static_cast<size_t>(row));
-    const int32_t placement = paramDefinition(static_cast<size_t>(parameter)).placement;
-    if (!advancedPaneOpen && (placement == 2 || placement == 3))
+    if (!advancedPaneOpen && TKPlacement::inAdvancedPane(paramDefinition(static_cast<size_t>(parameter)).placement))
         return false;
     const TKQControl* control = controlOfRow(row);
     // isEnabled and isShowing also ask every parent.

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int32_t editorBackgroundColourId = 0x1000200;
 constexpr float titleWidth = 280.0f;
 // Width of a labelled text field; the help link floats just past it.
 constexpr int fieldWidth = 296;
@@ -126,7 +125,7 @@ std::shared_ptr<TKQTextEditorWithLabel> TKQPresetModal::makeTextEditorField(cons
     auto field = std::make_shared<TKQTextEditorWithLabel>(label, optional);
     TKQTextEditor& editor = *field->editor;
     editor.textStyle = whiteText(0, 0, 18.0f);
-    editor.scaffold->setColour(editorBackgroundColourId, formColour(juce::TKQLookAndFeel::modalSurfaceColourId));
+    editor.scaffold->setColour(juce::TextEditor::backgroundColourId, formColour(juce::TKQLookAndFeel::modalSurfaceColourId));
     // Return and Escape travel on to the form and the modal viewer.
     editor.consumesReturnAndEscape = false;
     components.push_back(field);

@@ -1,5 +1,7 @@
 #include "ui/editor/TKQPresetModalKinds.h"
 
+#include "ui/controls/TKQPresetFormRequest.h"
+
 #include <algorithm>
 
 // What each preset form does when it is confirmed. A write the controller reports as failed is
@@ -8,11 +10,7 @@
 
 namespace
 {
-constexpr int nameKey = 1;
-constexpr int noteKey = 2;
-constexpr int uuidKey = 3;
-constexpr int makeDefaultKey = 4;
-constexpr int replaceKind = 4;
+namespace Key = TKQPresetFormKey;
 
 bool isChecked(const TKQComponentWithLabel<TKQTextButton>& toggle) { return toggle.component->getCurrentState() == 1; }
 } // namespace
@@ -34,8 +32,11 @@ void TKQPresetSaveModal::submit()
     const auto existing = std::find_if(presets.begin(), presets.end(), [&name](const TKPresetRecord& preset) { return preset.name == name; });
     if (existing != presets.end())
     {
-        modalRequested.emit({ true,
-                              { { 0, replaceKind }, { uuidKey, existing->uuid }, { nameKey, name }, { noteKey, note }, { makeDefaultKey, makeDefault } } });
+        TKQModalSettings replace = presetFormRequest(TKQPresetFormKind::replace, existing->uuid);
+        replace.values[Key::name] = name;
+        replace.values[Key::note] = note;
+        replace.values[Key::makeDefault] = makeDefault;
+        modalRequested.emit(replace);
         return;
     }
 
@@ -46,7 +47,7 @@ void TKQPresetSaveModal::submit()
 
 void TKQPresetUpdateModal::submit()
 {
-    const auto uuid = getSettingText(uuidKey);
+    const auto uuid = getSettingText(Key::uuid);
     if (!uuid.isValid())
         return;
     // Only a user preset is updated; the form closes for any other, as there is nothing to write.
@@ -59,7 +60,7 @@ void TKQPresetUpdateModal::submit()
 
 void TKQPresetEditModal::submit()
 {
-    const auto uuid = getSettingText(uuidKey);
+    const auto uuid = getSettingText(Key::uuid);
     if (!uuid.isValid())
         return;
     const juce::String name = nameField->editor->text;
@@ -76,7 +77,7 @@ void TKQPresetEditModal::submit()
 
 void TKQPresetDeleteModal::submit()
 {
-    const auto uuid = getSettingText(uuidKey);
+    const auto uuid = getSettingText(Key::uuid);
     if (!uuid.isValid())
         return;
     // A preset that is gone already needs nothing written.
@@ -88,10 +89,10 @@ void TKQPresetDeleteModal::submit()
 
 void TKQPresetReplaceModal::submit()
 {
-    const auto uuid = getSettingText(uuidKey);
-    const auto name = getSettingText(nameKey);
-    const auto note = getSettingText(noteKey);
-    const auto makeDefault = modalSettings.values.find(makeDefaultKey);
+    const auto uuid = getSettingText(Key::uuid);
+    const auto name = getSettingText(Key::name);
+    const auto note = getSettingText(Key::note);
+    const auto makeDefault = modalSettings.values.find(Key::makeDefault);
     if (!uuid.isValid() || !name.isValid() || !note.isValid() || makeDefault == modalSettings.values.end())
         return;
     // A factory preset's uuid is saved into the user file under that uuid.

@@ -1,36 +1,25 @@
 #include "ui/editor/TKQPresetModalKinds.h"
 
+#include "ui/controls/TKQPresetFormRequest.h"
 #include "ui/controls/TKQUnitGlyphs.h"
 
 namespace
 {
-enum Kind
-{
-    saveKind = 0,
-    updateKind = 1,
-    editKind = 2,
-    deleteKind = 3,
-    replaceKind = 4,
-};
-
-constexpr int kindKey = 0;
-constexpr int uuidKey = 3;
-
 // The preset the request addresses, quoted: "None" for an unknown uuid or an empty name. Throws
 // when the request names no uuid.
 juce::String quotedPresetName(const TKQPresetModal& form)
 {
-    const juce::String uuid = form.getSettingText(uuidKey).value();
+    const juce::String uuid = form.getSettingText(TKQPresetFormKey::uuid).value();
     return wrapInCurlyQuotes(form.controller->getPresetName(uuid).value());
 }
 
-// Settings key 0; invalid when absent.
-QVNChecked<int> formKind(const TKQModalSettings& settings)
+// Invalid when the request names no kind.
+QVNChecked<TKQPresetFormKind> formKind(const TKQModalSettings& settings)
 {
-    const auto found = settings.values.find(kindKey);
+    const auto found = settings.values.find(TKQPresetFormKey::kind);
     if (found == settings.values.end())
         return {};
-    return static_cast<int>(found->second);
+    return static_cast<TKQPresetFormKind>(static_cast<int>(found->second));
 }
 
 // Whether the uuid's first listed preset is the default.
@@ -69,7 +58,7 @@ TKQPresetEditModal::TKQPresetEditModal(std::shared_ptr<TKQPresetController> pres
                                        TKQModalSettings settings, const PresetValues& values)
     : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
 {
-    const juce::String uuid = getSettingText(uuidKey).value();
+    const juce::String uuid = getSettingText(TKQPresetFormKey::uuid).value();
     addTitle("Edit " + quotedPresetName(*this));
     nameField = makeNameField(controller->getPresetName(uuid).value(), {});
     notesField = makeNotesField(controller->getPresetNote(uuid).value());
@@ -104,19 +93,19 @@ std::shared_ptr<TKQPresetModal> buildPresetModal(std::shared_ptr<TKQPresetContro
     std::shared_ptr<TKQPresetModal> form;
     switch (formKind(settings).value())
     {
-    case saveKind:
+    case TKQPresetFormKind::save:
         form = std::make_shared<TKQPresetSaveModal>(std::move(controller), presetUrl, settings, values);
         break;
-    case updateKind:
+    case TKQPresetFormKind::update:
         form = std::make_shared<TKQPresetUpdateModal>(std::move(controller), presetUrl, settings, values);
         break;
-    case editKind:
+    case TKQPresetFormKind::edit:
         form = std::make_shared<TKQPresetEditModal>(std::move(controller), presetUrl, settings, values);
         break;
-    case deleteKind:
+    case TKQPresetFormKind::remove:
         form = std::make_shared<TKQPresetDeleteModal>(std::move(controller), presetUrl, settings, values);
         break;
-    case replaceKind:
+    case TKQPresetFormKind::replace:
         form = std::make_shared<TKQPresetReplaceModal>(std::move(controller), presetUrl, settings, values);
         break;
     default:

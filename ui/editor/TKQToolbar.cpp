@@ -1,5 +1,6 @@
 #include "ui/editor/TKQToolbar.h"
 
+#include "product/TKToolbarItemId.h"
 #include "ui/editor/TKQCheckedAt.h"
 #include "ui/editor/TKQScaleChoices.h"
 #include "ui/editor/TKQUserPrefs.h"
@@ -11,11 +12,7 @@ namespace
 {
 constexpr uint32_t transparentWhite = 0x00ffffff;
 constexpr uint32_t white = 0xffffffff;
-constexpr int presetNameButton = 7;
-constexpr int copyButton = 10;
-constexpr int zoomIn = 17;
-constexpr int zoomOut = 18;
-constexpr int midiLearnButton = 19;
+namespace Item = TKToolbarItem;
 
 uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha << 24); }
 
@@ -72,32 +69,33 @@ void TKQToolbar::buildItem(int id)
 
     switch (id)
     {
-    case 4:
-    case 5:
-        setPerState(button, glyph(id == 4 ? 0xe110 : 0xe111), glyphStyle(3, primaryText(0x59), 14.0f),
+    case Item::undo:
+    case Item::redo:
+        setPerState(button, glyph(id == Item::undo ? 0xe110 : 0xe111), glyphStyle(3, primaryText(0x59), 14.0f),
                     glyphStyle(3, primaryText(0xff), 14.0f));
         setLook(button, TKQTextButton::Rect, false, false);
         button.addNonClickableState();
         palette->setColour(TKQTextButton::fillOffColourId, transparentWhite);
         palette->setColour(TKQTextButton::fillOnColourId, transparentWhite);
         break;
-    case 6:
-    case 8:
-        setBothStates(button, glyph(id == 6 ? 0xe80a : 0xe80b), glyphStyle(3, c, 18.0f));
+    case Item::previousPreset:
+    case Item::nextPreset:
+        setBothStates(button, glyph(id == Item::previousPreset ? 0xe80a : 0xe80b), glyphStyle(3, c, 18.0f));
         setLook(button, TKQTextButton::Rect, false, false);
         palette->setColour(TKQTextButton::fillHighlightColourId, primaryText(0x26));
         break;
-    case presetNameButton:
+    case Item::presetBrowser:
         setBothStates(button, "", glyphStyle(0, c, 14.0f));
         setLook(button, TKQTextButton::Rect, false, true);
-        for (const int colourId : { 0, 1, 3, 5 })
+        for (const int colourId : { TKQTextButton::fillOffColourId, TKQTextButton::outlineOffColourId, TKQTextButton::outlineOnColourId,
+                                    TKQTextButton::outlineHighlightColourId })
             palette->setColour(colourId, transparentWhite);
         palette->setColour(TKQTextButton::fillOnColourId, primaryText(0x26));
         palette->setColour(TKQTextButton::fillHighlightColourId, primaryText(0x26));
         break;
-    case 9:
-    case 11:
-        setPerState(button, id == 9 ? "A" : "B", glyphStyle(3, primaryText(0x59), 15.0f), glyphStyle(3, c, 15.0f));
+    case Item::slotA:
+    case Item::slotB:
+        setPerState(button, id == Item::slotA ? "A" : "B", glyphStyle(3, primaryText(0x59), 15.0f), glyphStyle(3, c, 15.0f));
         setLook(button, TKQTextButton::RoundedRect, true, false);
         palette->setColour(TKQTextButton::fillOffColourId, transparentWhite);
         palette->setColour(TKQTextButton::fillOnColourId, transparentWhite);
@@ -105,25 +103,26 @@ void TKQToolbar::buildItem(int id)
         palette->setColour(TKQTextButton::outlineOnColourId, primaryText(0x80));
         palette->setColour(TKQTextButton::fillHighlightColourId, primaryText(0x26));
         break;
-    case copyButton:
+    case Item::copyAB:
         setLook(button, TKQTextButton::RoundedRect, false, false);
         break;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case midiLearnButton:
+    case Item::preferences:
+    case Item::diagnostics:
+    case Item::manual:
+    case Item::language:
+    case Item::settingsLink:
+    case Item::midiLearn:
     {
-        static const std::map<int, juce::juce_wchar> icons { { 12, 0xe104 }, { 13, 0xe11e }, { 14, 0xe11b }, { 15, 0xe11c }, { 16, 0xe11d }, { 19, 0xe120 } };
+        static const std::map<int, juce::juce_wchar> icons { { Item::preferences, 0xe104 }, { Item::diagnostics, 0xe11e }, { Item::manual, 0xe11b },
+                                                             { Item::language, 0xe11c }, { Item::settingsLink, 0xe11d }, { Item::midiLearn, 0xe120 } };
         setBothStates(button, glyph(icons.at(id)), glyphStyle(3, withAlpha(white, 0xf2), 14.0f));
         // The manual and the settings link open at once; the others show state 1 while their menu is open.
-        setLook(button, TKQTextButton::RoundedRect, false, id != 14 && id != 16);
+        setLook(button, TKQTextButton::RoundedRect, false, id != Item::manual && id != Item::settingsLink);
         break;
     }
-    case zoomIn:
-    case zoomOut:
-        setPerState(button, glyph(id == zoomIn ? 0xe23b : 0xe23a), glyphStyle(3, withAlpha(white, 0x3f), 14.0f),
+    case Item::zoomIn:
+    case Item::zoomOut:
+        setPerState(button, glyph(id == Item::zoomIn ? 0xe23b : 0xe23a), glyphStyle(3, withAlpha(white, 0x3f), 14.0f),
                     glyphStyle(3, withAlpha(white, 0xf2), 14.0f));
         setLook(button, TKQTextButton::RoundedRect, false, false);
         button.addNonClickableState();
@@ -132,7 +131,7 @@ void TKQToolbar::buildItem(int id)
         break;
     default: break;
     }
-    if (id == midiLearnButton)
+    if (id == Item::midiLearn)
     {
         // The MIDI-learn overlay pulses the icon, one pass a second, until it stops it.
         TKQAnimatedValue& pulse = button.getPainter()->animations[TKQTextButton::Painter::pulseAnimation];
@@ -149,21 +148,21 @@ void TKQToolbar::buildItem(int id)
 std::string TKQToolbar::getTooltipText(int id) const
 {
     static const std::map<int, std::string> tips {
-        { 4, "Undo" },
-        { 5, "Redo" },
-        { 6, "Prev Preset" },
-        { 7, "Presets" },
-        { 8, "Next Preset" },
-        { 9, "Toggle A/B" },
-        { 11, "Toggle A/B" },
-        { 12, "Preferences" },
-        { 13, "Diagnostics" },
-        { 14, "Manual" },
-        { 15, "Language" },
-        { 16, "Settings URL" },
-        { 17, "Zoom" },
-        { 18, "Zoom" },
-        { 19, "MIDI Learn" },
+        { Item::undo, "Undo" },
+        { Item::redo, "Redo" },
+        { Item::previousPreset, "Prev Preset" },
+        { Item::presetBrowser, "Presets" },
+        { Item::nextPreset, "Next Preset" },
+        { Item::slotA, "Toggle A/B" },
+        { Item::slotB, "Toggle A/B" },
+        { Item::preferences, "Preferences" },
+        { Item::diagnostics, "Diagnostics" },
+        { Item::manual, "Manual" },
+        { Item::language, "Language" },
+        { Item::settingsLink, "Settings URL" },
+        { Item::zoomIn, "Zoom" },
+        { Item::zoomOut, "Zoom" },
+        { Item::midiLearn, "MIDI Learn" },
     };
     const auto found = tips.find(id);
     return found != tips.end() ? found->second : std::string();
@@ -197,20 +196,20 @@ bool TKQToolbar::updateAnimations(bool force)
 
 void TKQToolbar::resetMenuButtons()
 {
-    for (const int id : { 12, 13, midiLearnButton })
+    for (const int id : { Item::preferences, Item::diagnostics, Item::midiLearn })
         checkedAt(buttons, id)->setState(0, false);
-    if (const auto language = buttons.find(15); language != buttons.end())
+    if (const auto language = buttons.find(Item::language); language != buttons.end())
         language->second->setState(0, false);
 }
 
 void TKQToolbar::updateZoomButtons(int currentPercent, int minimumWidth, int maximumWidth, int baseWidth)
 {
-    if (buttons.count(zoomIn) == 0 || buttons.count(zoomOut) == 0)
+    if (buttons.count(Item::zoomIn) == 0 || buttons.count(Item::zoomOut) == 0)
         return;
     const TKQScaleChoices choices = scaleChoices(currentPercent, static_cast<uint32_t>(minimumWidth),
                                                  static_cast<uint32_t>(maximumWidth), static_cast<uint32_t>(baseWidth));
-    TKQTextButton& larger = *buttons.at(zoomIn);
-    TKQTextButton& smaller = *buttons.at(zoomOut);
+    TKQTextButton& larger = *buttons.at(Item::zoomIn);
+    TKQTextButton& smaller = *buttons.at(Item::zoomOut);
     larger.setState(choices.canGrow ? 1 : 0, false);
     smaller.setState(choices.canShrink ? 1 : 0, false);
     larger.setStoredTip("Zoom: " + scaleFactorText(choices.larger) + "x");
@@ -259,16 +258,16 @@ void TKQMainToolbar::setModified(bool m)
 
 void TKQMainToolbar::setUndoRedoState(bool canUndo, bool canRedo)
 {
-    checkedAt(buttons, 4)->setState(canUndo ? 1 : 0, false);
-    checkedAt(buttons, 5)->setState(canRedo ? 1 : 0, false);
+    checkedAt(buttons, Item::undo)->setState(canUndo ? 1 : 0, false);
+    checkedAt(buttons, Item::redo)->setState(canRedo ? 1 : 0, false);
 }
 
 void TKQMainToolbar::setABState(bool bActive)
 {
-    TKQTextButton& copy = *checkedAt(buttons, copyButton);
+    TKQTextButton& copy = *checkedAt(buttons, Item::copyAB);
     copy.setText(glyph(bActive ? 0xe208 : 0xe207), glyphStyle(3, primaryText(), 17.0f), false);
-    checkedAt(buttons, 9)->setState(bActive ? 0 : 1, false);
-    checkedAt(buttons, 11)->setState(bActive ? 1 : 0, false);
+    checkedAt(buttons, Item::slotA)->setState(bActive ? 0 : 1, false);
+    checkedAt(buttons, Item::slotB)->setState(bActive ? 1 : 0, false);
     copy.setStoredTip(bActive ? "Copy B to A" : "Copy A to B");
 }
 
@@ -282,7 +281,7 @@ void TKQMainToolbar::refreshPresetName(bool animate)
     shownModified = isModified;
     nameShown = true;
 
-    TKQTextButton& button = *checkedAt(buttons, presetNameButton);
+    TKQTextButton& button = *checkedAt(buttons, Item::presetBrowser);
     auto data = std::make_shared<TKQTextButton::ButtonData>();
     data->paragraph = std::make_unique<TKQParagraph>();
     data->paragraph->reset(true);
@@ -298,7 +297,7 @@ void TKQMainToolbar::refreshPresetName(bool animate)
 void TKQMainToolbar::lookAndFeelChanged()
 {
     TKQToolbar::lookAndFeelChanged();
-    setABState(checkedAt(buttons, 9)->getCurrentState() != 1);
+    setABState(checkedAt(buttons, Item::slotA)->getCurrentState() != 1);
     nameShown = false;
     refreshPresetName(false);
 }

@@ -1,5 +1,6 @@
 #include "ui/presets/TKQPresetView.h"
 
+#include "ui/controls/TKQPresetFormRequest.h"
 #include "ui/controls/TKQUnitGlyphs.h"
 #include "ui/controls/keys.h"
 #include "ui/presets/TKQPresetLookups.h"
@@ -111,21 +112,11 @@ void TKQPresetView::buttonClicked(unsigned int, unsigned int buttonId)
     });
 }
 
-void TKQPresetView::requestNewPreset() { modalRequested.emit(formRequest(saveForm)); }
+void TKQPresetView::requestNewPreset() { modalRequested.emit(presetFormRequest(TKQPresetFormKind::save)); }
 
 void TKQPresetView::showCurrentPresetMenu() { showPresetMenu({}); }
 
 void TKQPresetView::requestClose() { closeRequested.emit(); }
-
-TKQModalSettings TKQPresetView::formRequest(FormKind kind, const std::string& uuid)
-{
-    TKQModalSettings settings;
-    settings.closable = true;
-    settings.values[0] = static_cast<int>(kind);
-    if (kind != saveForm)
-        settings.values[3] = juce::String(uuid);
-    return settings;
-}
 
 void TKQPresetView::makeDefault(TKQPresetController& controller, const std::string& uuid)
 {
@@ -292,11 +283,11 @@ void TKQPresetView::presetMenuFinished(int result, TKQPresetView* view, std::str
         if (result == makeDefaultItem)
             makeDefault(*view->controller, uuid);
         else if (result == editItem)
-            view->modalRequested.emit(formRequest(editForm, uuid));
+            view->modalRequested.emit(presetFormRequest(TKQPresetFormKind::edit, juce::String(uuid)));
         else if (result == updateItem)
-            view->modalRequested.emit(formRequest(updateForm, uuid));
+            view->modalRequested.emit(presetFormRequest(TKQPresetFormKind::update, juce::String(uuid)));
         else if (result == deleteItem)
-            view->modalRequested.emit(formRequest(deleteForm, uuid));
+            view->modalRequested.emit(presetFormRequest(TKQPresetFormKind::remove, juce::String(uuid)));
     });
     view->resetButtons();
 }
@@ -345,11 +336,11 @@ bool TKQPresetView::keyPressed(const juce::KeyPress& key)
             return false;
         const std::string uuid = controller->getLastPresetRecorded().toStdString();
         if (character == 'e')
-            modalRequested.emit(formRequest(editForm, uuid));
+            modalRequested.emit(presetFormRequest(TKQPresetFormKind::edit, juce::String(uuid)));
         else if (character == 'u')
-            modalRequested.emit(formRequest(updateForm, uuid));
+            modalRequested.emit(presetFormRequest(TKQPresetFormKind::update, juce::String(uuid)));
         else if (pressed == TKQKeys::Key::forwardDelete || pressed == TKQKeys::Key::backspace)
-            modalRequested.emit(formRequest(deleteForm, uuid));
+            modalRequested.emit(presetFormRequest(TKQPresetFormKind::remove, juce::String(uuid)));
         else
             return false;
         return true;

@@ -26,14 +26,6 @@
 class TKQPresetView : public juce::TKQMetaComponentWithBackground, public TKQSignals::Trackable, public juce::AsyncUpdater
 {
 public:
-    enum FormKind
-    {
-        saveForm = 0,
-        updateForm = 1,
-        editForm = 2,
-        deleteForm = 3,
-    };
-
     enum MenuItem
     {
         makeDefaultItem = 1,
@@ -73,7 +65,6 @@ public:
     static void presetMenuFinished(int result, TKQPresetView* view, std::string uuid);
     // Makes the first preset with the uuid the default; throws when there is none.
     static void makeDefault(TKQPresetController& controller, const std::string& uuid);
-    static TKQModalSettings formRequest(FormKind kind, const std::string& uuid = {});
 
     void mouseDown(const juce::MouseEvent&) override {}
     void setVisible(bool shouldBeVisible) override;

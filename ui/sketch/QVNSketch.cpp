@@ -91,7 +91,7 @@ juce::TKQFocusRing::Data QVNSketch::getFocusRing()
     return none;
 }
 
-bool QVNSketch::handleMouseEvent(int, const juce::MouseEvent&, std::vector<TKQSketchEdit>&) { return false; }
+bool QVNSketch::handleMouseEvent(TKQSketchMouse, const juce::MouseEvent&, std::vector<TKQSketchEdit>&) { return false; }
 
 void QVNSketch::collectArrowKeyTargets(const TKQKeyHandler::KeyRecord&, std::vector<int>&) {}
 

@@ -8,6 +8,7 @@
 #include "ui/render/sk/SkPaint.h"
 #include "ui/render/sk/SkSamplingOptions.h"
 #include "ui/render/sk/SkSurface.h"
+#include "ui/sketch/TKQSketchMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -95,8 +96,8 @@ public:
     virtual void update(float frameSeconds);
     virtual void releaseSurfaces();
     virtual juce::TKQFocusRing::Data getFocusRing();
-    // kind: 0 enter, 1 exit, 2 down, 3 up, 4 move, 5 drag; the position is in element coordinates.
-    virtual bool handleMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
+    // The position is in element coordinates.
+    virtual bool handleMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
     virtual void collectArrowKeyTargets(const TKQKeyHandler::KeyRecord& key, std::vector<int>& controlIndices);
     // {control index, valid}
     virtual std::pair<int, bool> getTabTarget();

@@ -1,6 +1,7 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "product/ProductInterfaceTables.h"
+#include "product/TKParamCodes.h"
 #include "ui/render/TKQPixelArea.h"
 #include "ui/render/TKQRenderTiming.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
@@ -75,7 +76,7 @@ bool TKQSketchAbstract::isHiddenByPanel(const TKUIElementSpec& rec) const
         return false;
     if (!panelOpen.load())
         return true;
-    if (rec.placement != 4)
+    if (rec.placement != TKElementPlacement::advancedPane)
         return false;
     const TKRect& panel = layoutRects.at(1);
     const float off = panelOffset.load() - panel.x;
@@ -275,7 +276,7 @@ void TKQSketchAbstract::renderFrame(std::optional<RenderTargetDescription> descr
             continue;
         if (element->drawOrder < lowest || element->drawOrder > highest)
             continue;
-        const bool panelKind = element->record->placement == 4;
+        const bool panelKind = element->record->placement == TKElementPlacement::advancedPane;
         if (description.has_value() != panelKind)
             continue;
         if (element->backingCanvas == nullptr)

@@ -106,8 +106,8 @@ public:
     // smoothing fade runs, an element animates or is still to be drawn).
     bool wantsAnotherFrame() const;
 
-    // Message thread. kind: 0 enter, 1 exit, 2 down, 3 up, 4 move, 5 drag. True when an element used it.
-    bool dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
+    // Message thread. True when an element used the event.
+    bool dispatchMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
                             std::vector<GestureRecord>& gestures);
     // With an element focused: Tab and shift-Tab move the focus to the parameter controls, Escape to the
     // editor, the grave accent backwards; arrow keys go to the controls the element names.
@@ -152,7 +152,7 @@ private:
     {
         return static_cast<float>(context.getRenderingScale()) * uiScale;
     }
-    bool sendMouseEventToElement(int kind, size_t index, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
+    bool sendMouseEventToElement(TKQSketchMouse kind, size_t index, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits);
     float hitShift(const TKUIElementSpec& rec) const;
     // Tab from the focused element: the control after its tab target, or (backwards) the target itself.
     bool focusAdjacentControl(size_t element, bool forward);

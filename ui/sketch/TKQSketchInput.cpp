@@ -1,5 +1,6 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControl.h"
 #include "ui/controls/TKQSketchControl.h"
 #include "ui/controls/keys.h"
@@ -10,10 +11,10 @@
 float TKQSketchAbstract::hitShift(const TKUIElementSpec& rec) const
 {
     const float offset = panelOffset.load();
-    return rec.placement == 4 && offset != 0 ? offset : 0.0f;
+    return rec.placement == TKElementPlacement::advancedPane && offset != 0 ? offset : 0.0f;
 }
 
-bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
+bool TKQSketchAbstract::dispatchMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event, std::vector<TKQSketchEdit>& edits,
                                            std::vector<GestureRecord>& gestures)
 {
     int hit = -1;
@@ -31,7 +32,7 @@ bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& eve
     if (hit < 0)
     {
         if (hoverValid)
-            sendMouseEventToElement(1, static_cast<size_t>(hoveredElement), event, edits);
+            sendMouseEventToElement(TKQSketchMouse::exit, static_cast<size_t>(hoveredElement), event, edits);
         hoverValid = false;
     }
     else
@@ -40,31 +41,31 @@ bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& eve
         bool used = false;
         if (hoverValid && hoveredElement != hit)
         {
-            sendMouseEventToElement(1, static_cast<size_t>(hoveredElement), event, edits);
-            if (kind == 0)
-                used = sendMouseEventToElement(0, h, event, edits);
-            else if (kind != 1)
+            sendMouseEventToElement(TKQSketchMouse::exit, static_cast<size_t>(hoveredElement), event, edits);
+            if (kind == TKQSketchMouse::enter)
+                used = sendMouseEventToElement(TKQSketchMouse::enter, h, event, edits);
+            else if (kind != TKQSketchMouse::exit)
             {
-                sendMouseEventToElement(0, h, event, edits);
+                sendMouseEventToElement(TKQSketchMouse::enter, h, event, edits);
                 used = sendMouseEventToElement(kind, h, event, edits);
             }
         }
-        else if (!hoverValid && kind != 0)
+        else if (!hoverValid && kind != TKQSketchMouse::enter)
         {
-            sendMouseEventToElement(0, h, event, edits);
+            sendMouseEventToElement(TKQSketchMouse::enter, h, event, edits);
             used = sendMouseEventToElement(kind, h, event, edits);
         }
         else
             used = sendMouseEventToElement(kind, h, event, edits);
 
-        if (kind == 1)
+        if (kind == TKQSketchMouse::exit)
             hoverValid = false;
         else
         {
             hoveredElement = hit;
             hoverValid = true;
         }
-        result = kind == 2 ? used : true;
+        result = kind == TKQSketchMouse::down ? used : true;
     }
 
     for (const auto& edit : edits)
@@ -74,7 +75,7 @@ bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& eve
         gestures.push_back({ edit.parameterIndex, 1 });
         parametersInGesture.push_back(edit.parameterIndex);
     }
-    if (kind == 3)
+    if (kind == TKQSketchMouse::up)
     {
         for (const int index : parametersInGesture)
             gestures.push_back({ index, 0 });
@@ -83,7 +84,7 @@ bool TKQSketchAbstract::dispatchMouseEvent(int kind, const juce::MouseEvent& eve
     return result;
 }
 
-bool TKQSketchAbstract::sendMouseEventToElement(int kind, size_t index, const juce::MouseEvent& event,
+bool TKQSketchAbstract::sendMouseEventToElement(TKQSketchMouse kind, size_t index, const juce::MouseEvent& event,
                                                 std::vector<TKQSketchEdit>& edits)
 {
     auto& element = *elements[index];
@@ -93,10 +94,10 @@ bool TKQSketchAbstract::sendMouseEventToElement(int kind, size_t index, const ju
                                  event.rotation, event.tiltX, event.tiltY, event.eventComponent, event.originalComponent,
                                  event.eventTime, event.mouseDownPosition - shift, event.mouseDownTime,
                                  event.getNumberOfClicks(), event.mouseWasDraggedSinceMouseDown());
-    if (kind == 2)
+    if (kind == TKQSketchMouse::down)
         releaseAllKeys();
     const bool used = element.handleMouseEvent(kind, local, edits);
-    if (used && kind == 2 && dynamic_cast<TKQSketchControl*>(event.originalComponent) == nullptr)
+    if (used && kind == TKQSketchMouse::down && dynamic_cast<TKQSketchControl*>(event.originalComponent) == nullptr)
     {
         const int i = static_cast<int>(index);
         if (!doubleClickFocus.load() || event.getNumberOfClicks() == 2)

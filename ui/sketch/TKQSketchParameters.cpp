@@ -1,15 +1,13 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "product/ParameterSnapping.h"
+#include "product/ProductDSPDefinition.h"
 #include "vector/QVNVector.h"
 
 #include <cstring>
 
 namespace
 {
-// Plain maxima of power, bit depth, dither amount, auto blanking and noise shaping.
-constexpr float plainMaximum[TKQSketchAbstract::numParameters] { 1, 6, 3, 1, 4 };
-
 uint64_t packPair(float latest, float earlier)
 {
     uint32_t low = 0, high = 0;
@@ -98,7 +96,7 @@ void TKQSketchAbstract::setParameterValues(bool newValues, std::atomic<uint64_t>
     {
         if (!smoothedChanged[i])
             continue;
-        smoothedPlain[i] = smoothed[i] != target[i] ? smoothed[i] * plainMaximum[i]
+        smoothedPlain[i] = smoothed[i] != target[i] ? smoothed[i] * paramSpecs[i].maxValue
                                                     : snappedPlainValue(static_cast<unsigned>(i), smoothed[i]);
     }
 }

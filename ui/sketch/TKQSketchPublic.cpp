@@ -1,6 +1,7 @@
 #include "ui/sketch/TKQSketchPublic.h"
 
 #include "plugin/TKQAudioParameter.h"
+#include "product/TKParamCodes.h"
 #include "ui/controls/TKQControl.h"
 #include "ui/controls/TKQSketchControl.h"
 
@@ -203,7 +204,7 @@ void TKQSketchPublic::renderSketch(juce::OpenGLContext*)
     {
         QVNSketch& element = *sketch->elements[size_t(focused)];
         ring = element.getFocusRing();
-        dx = element.record->bounds.x + (element.record->placement == 4 ? sketch->panelOffset.load() : 0.0f);
+        dx = element.record->bounds.x + (element.record->placement == TKElementPlacement::advancedPane ? sketch->panelOffset.load() : 0.0f);
         dy = element.record->bounds.y;
     }
     auto& data = *focusRingData;

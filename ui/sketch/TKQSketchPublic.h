@@ -4,6 +4,7 @@
 #include "ui/render/QVNDataMover.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
+#include "ui/sketch/TKQSketchMouse.h"
 #include "ui/sketch/TKSketchAudioParams.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -79,8 +80,8 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
-    // kind: 0 enter, 1 exit, 2 down, 3 up, 4 move, 5 drag. False when no element used the event.
-    bool handleMouseEvent(int kind, const juce::MouseEvent& event);
+    // False when no element used the event.
+    bool handleMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event);
     void setElementVisibility(int elementId, int parameterIndex, bool disables);
     void filesDropped(const juce::StringArray& files, int x, int y);
     // The granularity mode of a drag edit's modifier flags (mouse buttons ignored).

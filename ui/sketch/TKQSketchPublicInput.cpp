@@ -1,5 +1,6 @@
 #include "plugin/TKQAudioParameter.h"
 #include "product/ParameterSnapping.h"
+#include "product/ProductDSPDefinition.h"
 #include "ui/controls/TKQControl.h"
 #include "ui/controls/TKQSketchControl.h"
 #include "ui/controls/TKQStepGrid.h"
@@ -7,9 +8,6 @@
 
 namespace
 {
-// Plain maxima of the five parameters: normalised values times these are plain values.
-constexpr float plainFactor[5] { 1, 6, 3, 1, 4 };
-
 template <typename Handler>
 void passToParent(juce::Component& self, const juce::MouseEvent& event, Handler handler)
 {
@@ -20,37 +18,37 @@ void passToParent(juce::Component& self, const juce::MouseEvent& event, Handler 
 
 void TKQSketchPublic::mouseMove(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(4, e))
+    if (!handleMouseEvent(TKQSketchMouse::move, e))
         passToParent(*this, e, &juce::Component::mouseMove);
 }
 
 void TKQSketchPublic::mouseEnter(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(0, e))
+    if (!handleMouseEvent(TKQSketchMouse::enter, e))
         passToParent(*this, e, &juce::Component::mouseEnter);
 }
 
 void TKQSketchPublic::mouseExit(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(1, e))
+    if (!handleMouseEvent(TKQSketchMouse::exit, e))
         passToParent(*this, e, &juce::Component::mouseExit);
 }
 
 void TKQSketchPublic::mouseDown(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(2, e))
+    if (!handleMouseEvent(TKQSketchMouse::down, e))
         passToParent(*this, e, &juce::Component::mouseDown);
 }
 
 void TKQSketchPublic::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(5, e))
+    if (!handleMouseEvent(TKQSketchMouse::drag, e))
         passToParent(*this, e, &juce::Component::mouseDrag);
 }
 
 void TKQSketchPublic::mouseUp(const juce::MouseEvent& e)
 {
-    if (!handleMouseEvent(3, e))
+    if (!handleMouseEvent(TKQSketchMouse::up, e))
         passToParent(*this, e, &juce::Component::mouseUp);
 }
 
@@ -165,7 +163,7 @@ void TKQSketchPublic::moveKeyboardFocusAfterDown(const juce::MouseEvent& event)
         grabKeyboardFocus();
 }
 
-bool TKQSketchPublic::handleMouseEvent(int kind, const juce::MouseEvent& event)
+bool TKQSketchPublic::handleMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event)
 {
     std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     if (sketch == nullptr)
@@ -177,7 +175,7 @@ bool TKQSketchPublic::handleMouseEvent(int kind, const juce::MouseEvent& event)
     updateCursor();
     if (!used)
         return false;
-    if (kind == 2)
+    if (kind == TKQSketchMouse::down)
         moveKeyboardFocusAfterDown(event);
     if (midiLearnActive.load())
     {
@@ -224,7 +222,7 @@ void TKQSketchPublic::filesDropped(const juce::StringArray& files, int x, int y)
     {
         const size_t i = size_t(edit.parameterIndex);
         auto* parameter = parameters.at(i);
-        const float factor = plainFactor[i];
+        const float factor = paramSpecs.at(i).maxValue; // every range starts at 0
         parameter->beginGesture(2);
         const float plain = snapParameterValueForMode(unsigned(i), 0, edit.normalisedValue * factor);
         parameter->setValueNotifyingHost(plain / factor);

@@ -20,6 +20,7 @@
 #include "MeasuredEditor.h"
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQAudioProcessor.h"
+#include "product/ProductDSPDefinition.h"
 #include "ui/sketch/TKQSketchPublic.h"
 
 #include <X11/Xlib.h>
@@ -36,8 +37,6 @@
 
 namespace
 {
-constexpr float plainFactor[5] { 1, 6, 3, 1, 4 };
-
 uint64_t pack(float v)
 {
     uint32_t bits = 0;
@@ -217,7 +216,7 @@ private:
             if (auto* bitDepth = processor.getParameters()[1])
             {
                 automatedHigh = !automatedHigh;
-                bitDepth->setValueNotifyingHost((automatedHigh ? 3.0f : 2.0f) / plainFactor[1]);
+                bitDepth->setValueNotifyingHost((automatedHigh ? 3.0f : 2.0f) / paramSpecs[1].maxValue);
             }
         if (standIn != nullptr)
             standIn->tick();
@@ -272,7 +271,7 @@ void handleCommand(const std::string& line, juce::TKQAudioProcessor& processor, 
         auto* parameter = dynamic_cast<juce::TKQAudioParameter*>(processor.getParameters()[int(index)]);
         if (index < 5 && parameter != nullptr)
         {
-            parameter->setValueNotifyingHost(plain / plainFactor[index]);
+            parameter->setValueNotifyingHost(plain / paramSpecs[index].maxValue);
             if (window.editor != nullptr)
                 window.editor->followParameter(static_cast<uint32_t>(index));
         }

@@ -3,6 +3,7 @@
 #include "plugin/IdleTestProcessor.h"
 #include "plugin/TKQAudioParameter.h"
 #include "plugin/TKQPluginState.h"
+#include "product/ProductDSPDefinition.h"
 
 #include <array>
 
@@ -33,8 +34,7 @@ public:
 
     void setPlain(size_t index, float plain)
     {
-        const float maxima[] = { 1, 6, 3, 1, 4 };
-        parameters[index]->setValueNotifyingHost(plain / maxima[index]);
+        parameters[index]->setValueNotifyingHost(plain / paramSpecs[index].maxValue);
     }
 
     const juce::String getName() const override { return "PresetTest"; }

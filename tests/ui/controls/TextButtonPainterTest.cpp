@@ -58,8 +58,8 @@ TEST_F(TextButtonPainter, ShapesStatesHoverTickAndPulse)
         button.publishData();
         button.scaffold->setColour(TKQTextButton::outlineOffColourId, 0xff808080);
         button.scaffold->setColour(TKQTextButton::outlineOnColourId, 0xff202020);
-        button.scaffold->setColour(0x1000205, 0xff606060);
-        button.scaffold->setColour(0x1006502, 0xff1060d0);
+        button.scaffold->setColour(juce::TextEditor::outlineColourId, 0xff606060);
+        button.scaffold->setColour(juce::ToggleButton::tickColourId, 0xff1060d0);
         return button;
     };
 
@@ -112,7 +112,7 @@ TEST_F(TextButtonPainter, TwoStatesBlendWhileTheCheckBoxSwitches)
     placeAt(box, 20, 20);
     box.painterData().shape = TKQTextButton::CheckBox;
     box.publishData();
-    box.scaffold->setColour(0x1006502, 0xff000000);
+    box.scaffold->setColour(juce::ToggleButton::tickColourId, 0xff000000);
     settle(box, scratch.canvas());
     box.setState(1, true);
     TestRaster ticked(20, 20);

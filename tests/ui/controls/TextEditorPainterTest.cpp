@@ -18,7 +18,7 @@ protected:
     {
         auto editor = std::make_unique<TKQTextEditor>();
         editor->setSize(192, 26);
-        editor->scaffold->setColour(0x1000200, 0xff1f2327);
+        editor->scaffold->setColour(juce::TextEditor::backgroundColourId, 0xff1f2327);
         editor->scaffold->focusState = focused ? 1 : 0;
         editor->text = juce::String::fromUTF8(text);
         editor->updateTextLayout();

@@ -3,6 +3,7 @@
 // (the EditorWithoutGL cases, on a server without GLX and with the GL version held below 3.2) no context is
 // attached and the background layouts are left for JUCE to paint.
 
+#include "product/TKParamCodes.h"
 #include "ui/editor/TKQAudioProcessorEditor.h"
 #include "ui/editor/TKQPresetModalKinds.h"
 #include "ui/editor/TKQUserPrefs.h"
@@ -156,7 +157,7 @@ TEST_F(EditorOnScreen, TheSketchFollowsEachZoomOfTheOpenWindow)
                                         && std::abs(texture.offset[1] - std::floor(r.y * s)) < 0.5f;
                     matches = matches && covers;
                     // Panel elements are drawn only into the open panel.
-                    if (element->record->placement != 4)
+                    if (element->record->placement != TKElementPlacement::advancedPane)
                     {
                         matches = matches && !element->fullRedraw;
                         ++drawn;

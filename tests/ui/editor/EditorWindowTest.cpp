@@ -1,5 +1,6 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
+#include "product/ProductDSPDefinition.h"
 #include "ui/controls/TKQControlPainter.h"
 #include "ui/editor/TKQPresetModal.h"
 #include "ui/editor/TKQMenuIds.h"
@@ -25,8 +26,6 @@
 
 namespace
 {
-constexpr float maxima[] { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
-
 // Two user presets with one name: only their uuids tell them apart.
 constexpr const char* twinPresets = R"({"TS3X": {"sections": [
     {"section": "User", "presets": [
@@ -69,7 +68,7 @@ protected:
     {
         auto* parameter = processor->parameters[index];
         const float previous = parameter->getValue();
-        parameter->setValue(plain / maxima[index]);
+        parameter->setValue(plain / paramSpecs[index].maxValue);
         editor->parameterValueChanged(static_cast<uint32_t>(index), parameter->getValue(), previous);
     }
 
@@ -406,7 +405,7 @@ TEST_F(EditorWindow, AHostChangeIsShownAtTheNextTickOnceWithThePreviousValueShow
     for (const float plain : steps)
     {
         SCOPED_TRACE(plain);
-        bitDepth->setValueNotifyingHost(plain / maxima[1]);
+        bitDepth->setValueNotifyingHost(plain / paramSpecs[1].maxValue);
         EXPECT_EQ(sketchPair().first, before) << "nothing is shown before the tick";
         editor->timerCallback();
         EXPECT_EQ(sketchPair(), std::pair(bitDepth->getValue(), before));
@@ -544,7 +543,7 @@ TEST_F(EditorWindow, TheRecordedPresetIsFoundByItsUuid)
     processor->presetController->reloadPresets();
     const float values[] { 1, 3, 1, 1, 2 };
     for (size_t i = 0; i < 5; ++i)
-        processor->parameters[i]->setValue(values[i] / maxima[i]);
+        processor->parameters[i]->setValue(values[i] / paramSpecs[i].maxValue);
 
     open();
     const auto& controller = *processor->presetController;
@@ -560,7 +559,7 @@ TEST_F(EditorWindow, ValuesAwayFromTheRecordedPresetShowModifiedAtOnce)
     processor = std::make_unique<juce::TKQAudioProcessor>();
     processor->pluginState.setLastPresetRecorded("t-2");
     processor->presetController->reloadPresets();
-    processor->parameters[4]->setValue(4.0f / maxima[4]);
+    processor->parameters[4]->setValue(4.0f / paramSpecs[4].maxValue);
 
     open();
     EXPECT_TRUE(processor->presetController->modified);
@@ -595,7 +594,7 @@ TEST_F(EditorWindow, TheNameSlantsWhileEditedAndStraightensOnResetOrSave)
     processor->presetController->reloadPresets();
     const float values[] { 1, 3, 1, 1, 2 };
     for (size_t i = 0; i < 5; ++i)
-        processor->parameters[i]->setValue(values[i] / maxima[i]);
+        processor->parameters[i]->setValue(values[i] / paramSpecs[i].maxValue);
     open();
     TKQMainToolbar& toolbar = *editor->parts().mainToolbar;
     const std::vector<uint32_t> upright = presetNamePixels(*editor);

@@ -162,7 +162,7 @@ TEST_F(PresetForms, SaveAndEditFormsStartFromTheirPreset)
     for (const auto* editor : { saveForm->nameField->editor.get(), saveForm->notesField->editor.get(), &urlEditor })
     {
         EXPECT_FALSE(editor->consumesReturnAndEscape);
-        EXPECT_EQ(editor->scaffold->findColour(0x1000200), lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId));
+        EXPECT_EQ(editor->scaffold->findColour(juce::TextEditor::backgroundColourId), lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId));
     }
     const auto& link = dynamic_cast<TKQClickableLink&>(*saveForm->components[5]);
     EXPECT_EQ(link.getUrl().toString(true), "https://www.quorvane.com/faq#copypaste");

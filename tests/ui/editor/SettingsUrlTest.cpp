@@ -48,9 +48,8 @@ protected:
     // As the host sets them, outside any undo step.
     void set(const PlainValues& values)
     {
-        constexpr float maxima[] { 1.0f, 6.0f, 3.0f, 1.0f, 4.0f };
         for (size_t i = 0; i < values.size(); ++i)
-            processor->parameters[i]->setValue(values[i] / maxima[i]);
+            processor->parameters[i]->setValue(values[i] / paramSpecs[i].maxValue);
     }
 
     PlainValues values() const

@@ -82,7 +82,7 @@ TEST_F(SketchPublic, AnUnusableConfigurationRemovesTheSketch)
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const juce::MouseEvent event(source, { 300, 100 }, {}, 1.0f, 0, 0, 0, 0, &host, &host, juce::Time(), { 300, 100 },
                                  juce::Time(), 1, false);
-    EXPECT_FALSE(host.handleMouseEvent(2, event));
+    EXPECT_FALSE(host.handleMouseEvent(TKQSketchMouse::down, event));
 }
 
 // The mend: a new GL context after a release builds the sketch again for the same hub and configuration,

@@ -10,6 +10,7 @@
 
 #include "ui/render/BareXServer.h"
 #include "plugin/TKQAudioParameter.h"
+#include "product/ProductDSPDefinition.h"
 #include "ui/render/drawSkiaIntoGraphics.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,11 +26,9 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr float maxima[] = { 1, 6, 3, 1, 4 };
-
 float plainValue(const juce::TKQAudioParameter& parameter)
 {
-    return parameter.getValue() * maxima[static_cast<size_t>(parameter.index)];
+    return parameter.getValue() * paramSpecs[static_cast<size_t>(parameter.index)].maxValue;
 }
 
 TKQControl::ControlOptions choiceNumbers()

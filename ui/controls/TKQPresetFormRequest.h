@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/controls/TKQModalSettings.h"
+
+// The request that opens a preset form, as the browser, the editor's menu and the forms themselves
+// ask for one: the form's kind and the settings it is built from, by key.
+enum class TKQPresetFormKind : int
+{
+    save = 0,
+    update = 1,
+    edit = 2,
+    remove = 3,
+    replace = 4, // asked for by the Save form when the name is taken
+};
+
+namespace TKQPresetFormKey
+{
+inline constexpr int kind = 0;
+inline constexpr int name = 1; // the Replace form's: the name typed into the Save form
+inline constexpr int note = 2; // the Replace form's
+inline constexpr int uuid = 3; // the preset the form addresses; every kind but save
+inline constexpr int makeDefault = 4; // the Replace form's
+}
+
+// A closable request for the form; the uuid is left out for the Save form.
+inline TKQModalSettings presetFormRequest(TKQPresetFormKind kind, const juce::String& uuid = {})
+{
+    TKQModalSettings settings;
+    settings.closable = true;
+    settings.values[TKQPresetFormKey::kind] = static_cast<int>(kind);
+    if (kind != TKQPresetFormKind::save)
+        settings.values[TKQPresetFormKey::uuid] = uuid;
+    return settings;
+}
