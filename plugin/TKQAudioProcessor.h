@@ -16,10 +16,10 @@
 #include "plugin/TKQParameterManager.h"
 #include "plugin/TKQPluginState.h"
 #include "plugin/TKQPresetController.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 #include "plugin/TKQUndoManager.h"
 #include "product/ParameterIndex.h"
-#include "ui/render/QVNDataMover.h"
+#include "base/QVNDataMover.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

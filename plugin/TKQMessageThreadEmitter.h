@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "plugin/TKQMidiMapJson.h"
 
-#include "plugin/NestingLimitedJson.h"
+#include "base/NestingLimitedJson.h"
 #include "plugin/TKQMidiMapEntry.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "plugin/TKQParameterLockJson.h"
 
-#include "plugin/NestingLimitedJson.h"
+#include "base/NestingLimitedJson.h"
 
 namespace TKQParameterLockJson
 {

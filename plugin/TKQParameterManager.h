@@ -2,7 +2,7 @@
 
 #include "plugin/ChangeAction.h"
 #include "plugin/StateSnapshot.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

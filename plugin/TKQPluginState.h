@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/TKQMidiMap.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #include "plugin/TKQPreferenceStore.h"
 
-#include "plugin/FileContents.h"
-#include "plugin/NestingLimitedJson.h"
+#include "base/FileContents.h"
+#include "base/NestingLimitedJson.h"
 
 #include <cerrno>
 #include <cstdio>

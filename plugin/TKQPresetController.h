@@ -4,7 +4,7 @@
 #include "plugin/TKPresetRecord.h"
 #include "plugin/TKPresetSection.h"
 #include "plugin/TKQPresetFileMemo.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

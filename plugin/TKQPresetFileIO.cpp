@@ -1,7 +1,7 @@
 #include "plugin/TKQPresetFileIO.h"
 
-#include "plugin/FileContents.h"
-#include "plugin/NestingLimitedJson.h"
+#include "base/FileContents.h"
+#include "base/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
 
 #include <cstring>

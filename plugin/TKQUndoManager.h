@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/TKQActionSet.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 #include "plugin/TKQUndoableAction.h"
 
 #include <cstdint>

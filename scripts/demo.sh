@@ -22,7 +22,7 @@ if ! QVN_BUILD_TARGETS="QvnTessaline_All qvn_plugin_host qvn_render_wav" bash "$
 fi
 
 name="Qvn Tessaline 3"
-artefacts="$build/plugin/QvnTessaline_artefacts/Release"
+artefacts="$build/target/QvnTessaline_artefacts/Release"
 mkdir -p "$HOME/.lv2" "$HOME/.vst3"
 rm -rf "$HOME/.lv2/$name.lv2" "$HOME/.vst3/$name.vst3"
 cp -R "$artefacts/LV2/$name.lv2" "$HOME/.lv2/"

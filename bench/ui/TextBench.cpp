@@ -1,12 +1,12 @@
 // Cost of the text and artwork layers: shaping, paragraph build and layout, the background drawing
 // at 1x and 2x (with its layers built once, as painters keep them), beside simpler yardsticks.
-#include "ui/render/drawing/TKDrawingJSON.h"
-#include "ui/render/drawing/TKDrawingLayer.h"
-#include "ui/render/layout/TKQLayoutComponent.h"
-#include "ui/render/sk/SkCanvas.h"
-#include "ui/render/sk/SkSurface.h"
-#include "ui/render/text/TKQParagraph.h"
-#include "ui/render/text/TKQShapedText.h"
+#include "ui/drawing/TKDrawingJSON.h"
+#include "ui/drawing/TKDrawingLayer.h"
+#include "ui/layout/TKQLayoutComponent.h"
+#include "ui/sk/SkCanvas.h"
+#include "ui/sk/SkSurface.h"
+#include "ui/text/TKQParagraph.h"
+#include "ui/text/TKQShapedText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/TKQModalSettings.h"
+#include "ui/controls/widgets/TKQModalSettings.h"
 
 // The request that opens a preset form, as the browser, the editor's menu and the forms themselves
 // ask for one: the form's kind and the settings it is built from, by key.

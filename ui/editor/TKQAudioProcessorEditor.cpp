@@ -1,9 +1,9 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "ui/editor/TKQGLProbe.h"
-#include "ui/editor/TKQLanguageNames.h"
+#include "ui/editor/frame/TKQGLProbe.h"
+#include "ui/editor/preferences/TKQLanguageNames.h"
 #include "ui/render/TKQRenderContext.h"
-#include "ui/render/drawing/TKDrawingJSON.h"
+#include "ui/drawing/TKDrawingJSON.h"
 
 #include "product/ProductParamDefinitions.h"
 

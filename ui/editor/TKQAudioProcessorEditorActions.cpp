@@ -2,13 +2,13 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "ui/controls/TKQOpenInBrowser.h"
-#include "ui/editor/TKQLanguageMenu.h"
-#include "ui/editor/TKQMenuActions.h"
-#include "ui/editor/TKQPreferencesMenu.h"
-#include "ui/editor/TKQScaleChoices.h"
-#include "ui/editor/TKQToolbarActions.h"
-#include "ui/editor/TKQWindowScale.h"
+#include "ui/controls/widgets/TKQOpenInBrowser.h"
+#include "ui/editor/preferences/TKQLanguageMenu.h"
+#include "ui/editor/menus/TKQMenuActions.h"
+#include "ui/editor/preferences/TKQPreferencesMenu.h"
+#include "ui/editor/preferences/TKQScaleChoices.h"
+#include "ui/editor/toolbars/TKQToolbarActions.h"
+#include "ui/editor/preferences/TKQWindowScale.h"
 
 #include "product/ProductDefinition.h"
 #include "product/TKToolbarItemId.h"

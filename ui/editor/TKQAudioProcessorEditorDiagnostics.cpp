@@ -1,6 +1,6 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "ui/editor/TKQDiagnostic.h"
+#include "ui/editor/diagnostics/TKQDiagnostic.h"
 
 TKQDiagnosticSources TKQAudioProcessorEditor::diagnosticSources()
 {

@@ -4,8 +4,8 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "ui/editor/TKQRenderNodeChanges.h"
-#include "ui/editor/TKQXEventQueue.h"
+#include "ui/editor/frame/TKQRenderNodeChanges.h"
+#include "ui/editor/frame/TKQXEventQueue.h"
 
 #include "product/ProductParamDefinitions.h"
 

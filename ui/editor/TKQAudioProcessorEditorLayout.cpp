@@ -3,7 +3,7 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "ui/controls/TKQControlFactory.h"
+#include "ui/controls/kinds/TKQControlFactory.h"
 
 #include "product/ProductInterfaceTables.h"
 #include "product/ProductParamDefinitions.h"

@@ -1,11 +1,11 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "product/ProductDefinition.h"
-#include "ui/controls/TKQOpenInBrowser.h"
+#include "ui/controls/widgets/TKQOpenInBrowser.h"
 #include "ui/controls/TKQPresetFormRequest.h"
-#include "ui/editor/TKQContextMenu.h"
-#include "ui/editor/TKQDiagnostic.h"
-#include "ui/editor/TKQMenuActions.h"
+#include "ui/editor/menus/TKQContextMenu.h"
+#include "ui/editor/diagnostics/TKQDiagnostic.h"
+#include "ui/editor/menus/TKQMenuActions.h"
 
 namespace
 {

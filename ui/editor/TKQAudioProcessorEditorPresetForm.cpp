@@ -1,7 +1,7 @@
 // The preset forms the modal viewer shows. Message thread.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
-#include "ui/editor/TKQPresetModalKinds.h"
+#include "ui/editor/forms/TKQPresetModalKinds.h"
 
 std::shared_ptr<juce::Component> TKQAudioProcessorEditor::buildPresetForm(const ModalSettings& settings)
 {

@@ -4,11 +4,11 @@
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
-#include "ui/editor/TKQGLVersion.h"
-#include "ui/editor/TKQRenderNodeChanges.h"
+#include "ui/editor/frame/TKQGLVersion.h"
+#include "ui/editor/frame/TKQRenderNodeChanges.h"
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/TKQRenderTarget.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 
 #include <chrono>
 

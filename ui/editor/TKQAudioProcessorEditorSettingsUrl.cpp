@@ -1,7 +1,7 @@
 // The settings as link text, for the menus and the preset forms. Message thread.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
-#include "ui/editor/TKQSettingsUrl.h"
+#include "ui/editor/menus/TKQSettingsUrl.h"
 
 #include <algorithm>
 

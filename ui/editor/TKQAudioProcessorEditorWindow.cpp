@@ -8,7 +8,7 @@
 
 #include "ui/editor/TKQControlFocusTraverser.h"
 #include "ui/editor/TKQEditorInput.h"
-#include "ui/editor/TKQWindowScale.h"
+#include "ui/editor/preferences/TKQWindowScale.h"
 
 class TKQAudioProcessorEditor::TKQKeyboardFocusTraverser : public TKQControlFocusTraverser
 {

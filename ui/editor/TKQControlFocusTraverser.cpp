@@ -2,7 +2,7 @@
 
 #include "product/ProductDefinition.h"
 #include "product/TKParamCodes.h"
-#include "ui/controls/TKQControl.h"
+#include "ui/controls/parameter/TKQControl.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "ui/presets/TKQHeaderElement.h"
 
-#include "ui/controls/keys.h"
+#include "ui/controls/input/keys.h"
 #include "ui/presets/TKQDropSlot.h"
 #include "ui/presets/TKQPresetLookups.h"
 #include "ui/render/TKQLookAndFeel.h"
-#include "ui/render/sk/SkPaint.h"
-#include "ui/render/sk/SkShader.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/sk/SkShader.h"
 
 #include <algorithm>
 #include <unordered_map>

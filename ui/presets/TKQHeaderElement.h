@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ui/controls/TKQTextButton.h"
+#include "ui/controls/widgets/TKQTextButton.h"
 #include "ui/presets/TKQPresetElement.h"
 #include "ui/presets/TKQRowLayout.h"
 #include "ui/render/TKQComponent.h"
-#include "ui/render/text/TKQShapedText.h"
+#include "ui/text/TKQShapedText.h"
 
 #include "plugin/TKPresetRecord.h"
 #include "plugin/TKQPresetController.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/presets/TKQPresetComponent.h"
 
-#include "ui/controls/keys.h"
+#include "ui/controls/input/keys.h"
 #include "ui/presets/TKQPresetLookups.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "ui/render/TKQComponent.h"
 
 #include "plugin/TKQPresetController.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 
 #include <memory>
 #include <vector>

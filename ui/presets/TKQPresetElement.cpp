@@ -2,8 +2,8 @@
 
 #include "ui/presets/TKQPresetLookups.h"
 #include "ui/render/TKQLookAndFeel.h"
-#include "ui/render/sk/SkPaint.h"
-#include "ui/render/text/TKQShapedText.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/text/TKQShapedText.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 
 #include "ui/presets/TKQRowLayout.h"
 #include "ui/render/TKQComponent.h"
-#include "ui/render/text/TKQParagraph.h"
+#include "ui/text/TKQParagraph.h"
 
 #include "plugin/TKPresetRecord.h"
 #include "plugin/TKQPresetController.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "ui/presets/TKQPresetToolbar.h"
 
 #include "ui/render/TKQLookAndFeel.h"
-#include "ui/render/sk/SkMaskFilter.h"
-#include "ui/render/sk/SkPaint.h"
-#include "ui/render/text/TKQShapedText.h"
+#include "ui/sk/SkMaskFilter.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/text/TKQShapedText.h"
 
 void TKQPresetToolbar::Painter::paint(SkCanvas* canvas)
 {

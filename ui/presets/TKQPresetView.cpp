@@ -1,12 +1,12 @@
 #include "ui/presets/TKQPresetView.h"
 
 #include "ui/controls/TKQPresetFormRequest.h"
-#include "ui/controls/TKQUnitGlyphs.h"
-#include "ui/controls/keys.h"
+#include "ui/controls/parameter/TKQUnitGlyphs.h"
+#include "ui/controls/input/keys.h"
 #include "ui/presets/TKQPresetLookups.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/TKQPopupMenuItems.h"
-#include "ui/render/sk/SkPaint.h"
+#include "ui/sk/SkPaint.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ui/controls/TKQModalSettings.h"
-#include "ui/controls/TKQTextButton.h"
-#include "ui/controls/TKQViewport.h"
+#include "ui/controls/widgets/TKQModalSettings.h"
+#include "ui/controls/widgets/TKQTextButton.h"
+#include "ui/controls/widgets/TKQViewport.h"
 #include "ui/presets/TKQPresetComponent.h"
 #include "ui/presets/TKQPresetToolbar.h"
 #include "ui/render/TKQComponent.h"
 
 #include "plugin/TKQPresetController.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/render/text/TKQParagraph.h"
+#include "ui/text/TKQParagraph.h"
 
 #include <juce_core/juce_core.h>
 

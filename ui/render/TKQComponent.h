@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/render/TKQSkiaComponent.h"
-#include "plugin/TKQSignals.h"
+#include "base/TKQSignals.h"
 
 #include <memory>
 #include <vector>

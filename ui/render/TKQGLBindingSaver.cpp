@@ -1,5 +1,5 @@
 #include "ui/render/TKQGLBindingSaver.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 
 #include <algorithm>
 

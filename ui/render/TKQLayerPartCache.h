@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/render/sk/SkTypes.h"
+#include "ui/sk/SkTypes.h"
 #include "vector/QVNArray.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "product/ProductParamDefinitions.h"
 #include "ui/render/drawSkiaIntoGraphics.h"
-#include "ui/render/sk/SkPaint.h"
+#include "ui/sk/SkPaint.h"
 
 #include <algorithm>
 #include <cmath>

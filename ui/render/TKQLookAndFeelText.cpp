@@ -1,7 +1,7 @@
 #include "ui/render/TKQLookAndFeelText.h"
 
-#include "ui/render/sk/SkCanvas.h"
-#include "ui/render/sk/SkPaint.h"
+#include "ui/sk/SkCanvas.h"
+#include "ui/sk/SkPaint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // What the look and feel lays out as text: its bounded paragraph caches, the menu icon glyphs and
 // the placement of tooltips. Message thread (JUCE paints tooltips and popup menus there).
 
-#include "ui/render/text/TKQParagraph.h"
-#include "ui/render/text/TKQTextStyle.h"
+#include "ui/text/TKQParagraph.h"
+#include "ui/text/TKQTextStyle.h"
 
 #include <juce_graphics/juce_graphics.h>
 

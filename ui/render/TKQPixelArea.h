@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/render/sk/SkCanvas.h"
+#include "ui/sk/SkCanvas.h"
 
 #include <cstdint>
 

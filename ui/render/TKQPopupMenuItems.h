@@ -4,7 +4,7 @@
 // showing a drawing instead of its text. JUCE's menu windows are outside the editor's OpenGL layers,
 // so each paints into the menu's Graphics through drawSkiaIntoGraphics. Message thread.
 
-#include "ui/render/drawing/TKDrawingLayer.h"
+#include "ui/drawing/TKDrawingLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

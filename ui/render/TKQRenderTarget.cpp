@@ -1,6 +1,6 @@
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/TKQGLBindingSaver.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 
 using namespace juce::gl;
 

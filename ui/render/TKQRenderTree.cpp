@@ -2,7 +2,7 @@
 // (size, render target, repaint, upload), composite (a render target again only where its layers changed).
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/TKQPixelArea.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 #include "ui/render/TKQSkiaComponent.h"
 
 #include <algorithm>

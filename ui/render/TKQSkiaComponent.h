@@ -4,8 +4,8 @@
 #include "ui/render/TKQColorPalette.h"
 #include "ui/render/TKQLayerPartCache.h"
 #include "ui/render/TKQLookAndFeel.h"
-#include "ui/render/sk/SkCanvas.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkCanvas.h"
+#include "ui/sk/SkSurface.h"
 #include "vector/QVNArray.h"
 #include "vector/QVNChecked.h"
 

@@ -1,6 +1,6 @@
 #include "ui/render/TKQTexture.h"
 #include "ui/render/TKQGLBindingSaver.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 
 #include <algorithm>
 

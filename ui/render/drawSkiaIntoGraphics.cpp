@@ -1,5 +1,5 @@
 #include "ui/render/drawSkiaIntoGraphics.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkSurface.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/QVNAudioFifo.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkSurface.h"
 #include "ui/sketch/QVNSketch.h"
 #include "ui/sketch/TKSketchAudioParams.h"
 #include "vector/QVNArray.h"

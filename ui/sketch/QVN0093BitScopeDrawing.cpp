@@ -1,6 +1,6 @@
-#include "ui/render/sk/SkImageInfo.h"
-#include "ui/render/sk/SkPath.h"
-#include "ui/render/text/TKQTextStyle.h"
+#include "ui/sk/SkImageInfo.h"
+#include "ui/sk/SkPath.h"
+#include "ui/text/TKQTextStyle.h"
 #include "ui/sketch/QVN0093BitScope.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/render/sk/SkColor.h"
+#include "ui/sk/SkColor.h"
 
 // Blends two colours through hue, saturation and lightness: the hue takes the shorter way round the
 // circle, and a grey end (saturation 0) borrows the other end's hue, so a blend never passes through grey.

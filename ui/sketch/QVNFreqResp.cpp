@@ -1,6 +1,6 @@
 #include "ui/sketch/QVNFreqResp.h"
 
-#include "ui/render/sk/SkPathEffect.h"
+#include "ui/sk/SkPathEffect.h"
 #include "vector/QVNVector.h"
 #include "vector/platform/QVNPlatformVector.h"
 

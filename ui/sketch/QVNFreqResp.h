@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/render/sk/SkColor.h"
-#include "ui/render/sk/SkPath.h"
+#include "ui/sk/SkColor.h"
+#include "ui/sk/SkPath.h"
 #include "ui/sketch/QVNSketch.h"
 #include "vector/QVNArray.h"
 #include "vector/QVNValueTypes.h"

@@ -1,10 +1,10 @@
 #include "ui/sketch/QVNSketch.h"
 
 #include "product/ProductInterfaceTables.h"
-#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
 #include "ui/render/TKQPixelArea.h"
-#include "ui/render/sk/SkImageInfo.h"
-#include "ui/render/sk/SkM44.h"
+#include "ui/sk/SkImageInfo.h"
+#include "ui/sk/SkM44.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 
 #include <algorithm>

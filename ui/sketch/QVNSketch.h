@@ -1,13 +1,13 @@
 #pragma once
 
 #include "product/TKUIElementSpec.h"
-#include "ui/controls/TKQKeyHandler.h"
+#include "ui/controls/input/TKQKeyHandler.h"
 #include "ui/render/TKQComponent.h"
 #include "ui/render/TKQFocusRing.h"
-#include "ui/render/sk/SkCanvas.h"
-#include "ui/render/sk/SkPaint.h"
-#include "ui/render/sk/SkSamplingOptions.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkCanvas.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/sk/SkSamplingOptions.h"
+#include "ui/sk/SkSurface.h"
 #include "ui/sketch/TKQSketchMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

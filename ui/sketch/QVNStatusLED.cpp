@@ -1,7 +1,7 @@
 #include "ui/sketch/QVNStatusLED.h"
 
 #include "dsp/SharedMeterTypes.h"
-#include "ui/render/sk/SkPath.h"
+#include "ui/sk/SkPath.h"
 #include "ui/sketch/QVNColourMix.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/MeterData.h"
-#include "ui/render/sk/SkColor.h"
+#include "ui/sk/SkColor.h"
 #include "ui/sketch/QVNSketch.h"
 
 #include <functional>

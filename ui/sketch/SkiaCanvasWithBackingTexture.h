@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/render/TKQTexture.h"
-#include "ui/render/sk/GrDirectContext.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/GrDirectContext.h"
+#include "ui/sk/SkSurface.h"
 
 #include <cstdint>
 #include <memory>

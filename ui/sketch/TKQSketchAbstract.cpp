@@ -3,7 +3,7 @@
 #include "product/ProductInterfaceTables.h"
 #include "product/TKParamCodes.h"
 #include "ui/render/TKQPixelArea.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 #include "vector/vQVN_dazftzSentry.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "plugin/TKQSignals.h"
-#include "ui/controls/TKQKeyHandler.h"
+#include "base/TKQSignals.h"
+#include "ui/controls/input/TKQKeyHandler.h"
 #include "ui/render/TKQAnimatedValue.h"
 #include "ui/render/TKQRenderContext.h"
-#include "ui/render/sk/GrDirectContext.h"
+#include "ui/sk/GrDirectContext.h"
 #include "ui/sketch/QVNSketch.h"
 
 #include <juce_opengl/juce_opengl.h>

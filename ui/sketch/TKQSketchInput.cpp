@@ -1,9 +1,9 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "product/TKParamCodes.h"
-#include "ui/controls/TKQControl.h"
-#include "ui/controls/TKQSketchControl.h"
-#include "ui/controls/keys.h"
+#include "ui/controls/parameter/TKQControl.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
+#include "ui/controls/input/keys.h"
 
 #include <algorithm>
 #include <cmath>

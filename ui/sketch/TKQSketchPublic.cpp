@@ -2,8 +2,8 @@
 
 #include "plugin/TKQAudioParameter.h"
 #include "product/TKParamCodes.h"
-#include "ui/controls/TKQControl.h"
-#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/parameter/TKQControl.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/MeterMessaging.h"
-#include "ui/render/QVNDataMover.h"
+#include "base/QVNDataMover.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
 #include "ui/sketch/TKQSketchMouse.h"

@@ -1,9 +1,9 @@
 #include "plugin/TKQAudioParameter.h"
 #include "product/ParameterSnapping.h"
 #include "product/ProductDSPDefinition.h"
-#include "ui/controls/TKQControl.h"
-#include "ui/controls/TKQSketchControl.h"
-#include "ui/controls/TKQStepGrid.h"
+#include "ui/controls/parameter/TKQControl.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
+#include "ui/controls/input/TKQStepGrid.h"
 #include "ui/sketch/TKQSketchPublic.h"
 
 namespace

@@ -2,15 +2,15 @@
 // artwork, hover brackets) dimmed and not, the sketch control's value text, and the focused control's
 // marching ring; beside a yardstick of the same size. Each reports the allocator calls of a settled
 // frame (Cairo's and pixman's included), which must not grow from frame to frame.
-#include "ui/controls/TKQControlPainter.h"
-#include "ui/controls/TKQFocusRingParent.h"
-#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/parameter/TKQControlPainter.h"
+#include "ui/controls/overlays/TKQFocusRingParent.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
 
 #include "product/ProductParamDefinitions.h"
 #include "ui/MallocCounter.h"
-#include "ui/render/sk/SkPaint.h"
-#include "ui/render/sk/SkRRect.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/sk/SkRRect.h"
+#include "ui/sk/SkSurface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // arrows, the outlined value box and the choice drawing), dimmed and not, settled, with an arrow easing
 // in and with its value stepping every frame; beside a yardstick of the same size. Each reports the
 // allocator calls of a frame (Cairo's and pixman's included), which must not grow from frame to frame.
-#include "ui/controls/TKQIndexedControl.h"
+#include "ui/controls/kinds/TKQIndexedControl.h"
 
 #include "product/ProductParamDefinitions.h"
 #include "ui/MallocCounter.h"
-#include "ui/render/sk/SkPaint.h"
-#include "ui/render/sk/SkRRect.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/sk/SkRRect.h"
+#include "ui/sk/SkSurface.h"
 
 #include <benchmark/benchmark.h>
 

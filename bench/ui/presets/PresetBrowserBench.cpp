@@ -4,7 +4,7 @@
 #include "ui/presets/TKQPresetView.h"
 
 #include "plugin/PresetTestProcessor.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkSurface.h"
 
 #include <benchmark/benchmark.h>
 

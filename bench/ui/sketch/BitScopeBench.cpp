@@ -4,8 +4,8 @@
 // it: one plain copy of the frame's samples.
 #include "dsp/AllocationCounter.h"
 #include "dsp/SharedMeterTypes.h"
-#include "ui/render/sk/SkImageInfo.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkImageInfo.h"
+#include "ui/sk/SkSurface.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/AllocationCounter.h"
-#include "ui/render/TKQRenderTiming.h"
+#include "base/TKQRenderTiming.h"
 
 #include <array>
 #include <atomic>

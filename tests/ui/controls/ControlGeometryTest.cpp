@@ -1,6 +1,6 @@
-#include "ui/controls/TKQFocusRingPath.h"
-#include "ui/controls/TKQLockHatch.h"
-#include "ui/controls/TKQTextRunPlacement.h"
+#include "ui/controls/overlays/TKQFocusRingPath.h"
+#include "ui/controls/parameter/TKQLockHatch.h"
+#include "ui/controls/parameter/TKQTextRunPlacement.h"
 
 #include <gtest/gtest.h>
 

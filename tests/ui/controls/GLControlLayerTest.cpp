@@ -1,7 +1,7 @@
 // A control's layer on the render thread: a value change repaints (or copies back) and uploads only the part
 // it changes, and the layer stays what a whole repaint makes of every frame.
 
-#include "ui/controls/TKQIndexedControl.h"
+#include "ui/controls/kinds/TKQIndexedControl.h"
 
 #include "product/TKQLanguage.h"
 #include "ui/render/gl/GLTestContext.h"

@@ -1,7 +1,7 @@
 #include "PeripheryHarness.h"
 
 #include "product/ProductParamDefinitions.h"
-#include "ui/controls/TKQControlPainter.h"
+#include "ui/controls/parameter/TKQControlPainter.h"
 #include "ui/render/TKQSkiaComponent.h"
 
 namespace

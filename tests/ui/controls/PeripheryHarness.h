@@ -6,9 +6,9 @@
 
 #include "plugin/TKQAudioParameter.h"
 #include "product/TKParamSpec.h"
-#include "ui/controls/TKQControlFactory.h"
+#include "ui/controls/kinds/TKQControlFactory.h"
 #include "ui/render/TKQLookAndFeel.h"
-#include "ui/render/sk/SkCanvas.h"
+#include "ui/sk/SkCanvas.h"
 
 #include <array>
 #include <memory>

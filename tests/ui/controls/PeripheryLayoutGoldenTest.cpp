@@ -1,6 +1,6 @@
 #include "PeripheryHarness.h"
 
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 
 #include <gtest/gtest.h>
 

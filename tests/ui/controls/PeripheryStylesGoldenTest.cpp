@@ -2,8 +2,8 @@
 #include "ui/controls/PointerEvents.h"
 
 #include "product/ProductParamDefinitions.h"
-#include "ui/controls/TKQSlider.h"
-#include "ui/render/PixelCheck.h"
+#include "ui/controls/kinds/TKQSlider.h"
+#include "ui/sk/PixelCheck.h"
 
 #include <gtest/gtest.h>
 

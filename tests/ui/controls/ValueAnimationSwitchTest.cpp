@@ -1,7 +1,7 @@
 // The record's no-animation switch: a control whose record sets it shows a new value at once, the
 // others ease towards it over the frames of the value animation.
-#include "ui/controls/TKQSlider.h"
-#include "ui/controls/TKQToggle.h"
+#include "ui/controls/kinds/TKQSlider.h"
+#include "ui/controls/kinds/TKQToggle.h"
 
 #include "product/ProductParamDefinitions.h"
 

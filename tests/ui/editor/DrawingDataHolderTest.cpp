@@ -1,5 +1,5 @@
 #include "plugin/TKQAudioProcessor.h"
-#include "ui/render/drawing/TKDrawingJSON.h"
+#include "ui/drawing/TKDrawingJSON.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "plugin/MessageLoopPoll.h"
 #include "ui/controls/FakeBrowserLauncher.h"
 
-#include "ui/editor/TKQLanguageMenu.h"
+#include "ui/editor/preferences/TKQLanguageMenu.h"
 
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"

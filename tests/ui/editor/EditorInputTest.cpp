@@ -1,6 +1,6 @@
 #include "ui/editor/TKQEditorInput.h"
 
-#include "ui/controls/TKQControl.h"
+#include "ui/controls/parameter/TKQControl.h"
 
 #include <gtest/gtest.h>
 

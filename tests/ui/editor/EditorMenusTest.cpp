@@ -3,7 +3,7 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 #include "ui/editor/TKQAudioProcessorEditorMidiLearnOverlay.h"
 
-#include "ui/editor/TKQMenuIds.h"
+#include "ui/editor/menus/TKQMenuIds.h"
 
 #include "SandboxedHome.h"
 

@@ -8,9 +8,9 @@
 #include "plugin/MessageLoopPoll.h"
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
-#include "ui/editor/TKQMenuIds.h"
-#include "ui/editor/TKQSettingsUrl.h"
-#include "ui/editor/TKQToolbarActions.h"
+#include "ui/editor/menus/TKQMenuIds.h"
+#include "ui/editor/menus/TKQSettingsUrl.h"
+#include "ui/editor/toolbars/TKQToolbarActions.h"
 
 #include "SandboxedHome.h"
 

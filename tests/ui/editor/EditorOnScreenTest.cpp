@@ -5,8 +5,8 @@
 
 #include "product/TKParamCodes.h"
 #include "ui/editor/TKQAudioProcessorEditor.h"
-#include "ui/editor/TKQPresetModalKinds.h"
-#include "ui/editor/TKQUserPrefs.h"
+#include "ui/editor/forms/TKQPresetModalKinds.h"
+#include "ui/editor/preferences/TKQUserPrefs.h"
 #include "ui/sketch/SkiaCanvasWithBackingTexture.h"
 
 #include "OpenGLEnvironment.h"

@@ -1,11 +1,11 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "product/ProductDSPDefinition.h"
-#include "ui/controls/TKQControlPainter.h"
-#include "ui/editor/TKQPresetModal.h"
-#include "ui/editor/TKQMenuIds.h"
-#include "ui/editor/TKQUserPrefs.h"
-#include "ui/render/PixelCheck.h"
+#include "ui/controls/parameter/TKQControlPainter.h"
+#include "ui/editor/forms/TKQPresetModal.h"
+#include "ui/editor/menus/TKQMenuIds.h"
+#include "ui/editor/preferences/TKQUserPrefs.h"
+#include "ui/sk/PixelCheck.h"
 
 #include "SandboxedHome.h"
 

@@ -3,7 +3,7 @@
 #include "ui/render/BareXServer.h"
 #include "plugin/MessageLoopPoll.h"
 
-#include "ui/controls/TKQControl.h"
+#include "ui/controls/parameter/TKQControl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // such a host's handler, one that counts errors (kept apart: Xlib's macros clash with GoogleTest's names).
 #include "HostXErrorHandler.h"
 
-#include "ui/editor/TKQGLProbe.h"
+#include "ui/editor/frame/TKQGLProbe.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>

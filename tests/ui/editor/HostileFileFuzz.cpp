@@ -11,10 +11,10 @@
 
 #include "FuzzMutator.h"
 
-#include "ui/editor/TKQUserPrefs.h"
-#include "ui/render/drawing/TKDrawingJSON.h"
+#include "ui/editor/preferences/TKQUserPrefs.h"
+#include "ui/drawing/TKDrawingJSON.h"
 
-#include "plugin/NestingLimitedJson.h"
+#include "base/NestingLimitedJson.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "plugin/TKQPreferenceStore.h"
 #include "plugin/TKQPresetController.h"

@@ -2,7 +2,7 @@
 
 #include "ui/presets/BrowserFixture.h"
 
-#include "ui/editor/TKQPresetModalKinds.h"
+#include "ui/editor/forms/TKQPresetModalKinds.h"
 #include "ui/render/TKQLookAndFeel.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "ui/presets/BrowserFixture.h"
 
 #include "ui/presets/TKQPresetView.h"
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/TKQRenderContext.h"
 #include "ui/render/TKQTexture.h"

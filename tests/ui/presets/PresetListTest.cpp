@@ -2,7 +2,7 @@
 #include "ui/controls/PointerEvents.h"
 
 #include "ui/presets/TKQPresetComponent.h"
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/render/TKQLookAndFeelText.h"
 
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 
 #include <gtest/gtest.h>
 

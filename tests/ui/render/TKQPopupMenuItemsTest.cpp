@@ -1,6 +1,6 @@
 #include "ui/render/TKQPopupMenuItems.h"
 
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
 
 #include <gtest/gtest.h>

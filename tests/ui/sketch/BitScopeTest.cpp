@@ -1,4 +1,4 @@
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 #include "ui/sketch/QVN0093BitScope.h"
 
 #include <gtest/gtest.h>

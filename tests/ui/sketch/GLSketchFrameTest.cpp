@@ -1,7 +1,7 @@
 #include "SketchTestElements.h"
 #include "ui/render/gl/GLTestContext.h"
 #include "ui/render/TKQRenderTarget.h"
-#include "ui/render/sk/GrDirectContext.h"
+#include "ui/sk/GrDirectContext.h"
 #include "ui/sketch/QVN0093BitScope.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
 #include "ui/sketch/QVNFreqResp.h"

@@ -4,7 +4,7 @@
 #include "plugin/MessageLoopPoll.h"
 #include "plugin/IdleTestProcessor.h"
 
-#include "ui/controls/TKQControl.h"
+#include "ui/controls/parameter/TKQControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

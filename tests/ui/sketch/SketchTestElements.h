@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/render/sk/SkImageInfo.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/SkImageInfo.h"
+#include "ui/sk/SkSurface.h"
 #include "ui/sketch/QVNSketch.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
-#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
 
 #include <gtest/gtest.h>
 

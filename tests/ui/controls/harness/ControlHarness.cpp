@@ -4,9 +4,9 @@
 // Usage: qvn_control_harness <status file>. The status file is rewritten whenever something shown
 // changes: "bd=<plain> ns=<plain> hover=<level> begins=<n> ends=<n> focus=<blank|sketch|none> ring=<n>",
 // where begins and ends count Bit Depth's change gestures and ring counts the overlay's repaints.
-#include "ui/controls/TKQControlPainter.h"
-#include "ui/controls/TKQFocusRingParent.h"
-#include "ui/controls/TKQSketchControl.h"
+#include "ui/controls/parameter/TKQControlPainter.h"
+#include "ui/controls/overlays/TKQFocusRingParent.h"
+#include "ui/controls/kinds/TKQSketchControl.h"
 
 #include "ui/render/BareXServer.h"
 #include "plugin/TKQAudioParameter.h"

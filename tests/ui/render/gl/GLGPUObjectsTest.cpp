@@ -1,8 +1,8 @@
 #include "GLRenderFixture.h"
 
 #include "ui/render/MultisampleGLFunctions.h"
-#include "ui/render/sk/GrDirectContext.h"
-#include "ui/render/sk/SkSurface.h"
+#include "ui/sk/GrDirectContext.h"
+#include "ui/sk/SkSurface.h"
 
 using namespace juce::gl;
 

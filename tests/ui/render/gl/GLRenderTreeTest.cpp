@@ -1,13 +1,13 @@
 #include "dsp/AllocationCounter.h"
 #include "GLRenderFixture.h"
-#include "ui/render/PixelCheck.h"
+#include "ui/sk/PixelCheck.h"
 
 #include "ui/render/TKQRenderTarget.h"
 #include "ui/render/TKQTexture.h"
-#include "ui/render/sk/SkMaskFilter.h"
-#include "ui/render/sk/SkPathEffect.h"
-#include "ui/render/sk/SkRRect.h"
-#include "ui/render/sk/SkShader.h"
+#include "ui/sk/SkMaskFilter.h"
+#include "ui/sk/SkPathEffect.h"
+#include "ui/sk/SkRRect.h"
+#include "ui/sk/SkShader.h"
 
 namespace
 {

@@ -1,0 +1,442 @@
+#include "ui/controls/widgets/TKQTextEditor.h"
+
+#include "ui/controls/PointerEvents.h"
+#include "ui/controls/widgets/TKQClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int command = juce::ModifierKeys::commandModifier;
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+constexpr int option = juce::ModifierKeys::altModifier;
+
+struct SignalCounter : TKQSignals::Trackable
+{
+    void onText() { ++text; }
+    void onReturn() { ++returns; }
+    void onEscape() { ++escapes; }
+    int text = 0;
+    int returns = 0;
+    int escapes = 0;
+};
+
+juce::KeyPress keyOf(int code, int mods = 0) { return juce::KeyPress(code, juce::ModifierKeys(mods), 0); }
+juce::KeyPress charOf(juce::juce_wchar c, int mods = 0) { return juce::KeyPress(int(c), juce::ModifierKeys(mods), c); }
+juce::KeyPress commandKey(char letter, int mods = command)
+{
+    return juce::KeyPress(juce::CharacterFunctions::toUpperCase(juce::juce_wchar(letter)), juce::ModifierKeys(mods), letter);
+}
+
+class TextEditor : public ::testing::Test
+{
+protected:
+    TextEditor()
+    {
+        editor.setSize(200, 30);
+        editor.text = "hello world";
+        editor.updateTextLayout();
+        editor.textChanged.connect(&SignalCounter::onText, &signals);
+        editor.returnPressed.connect(&SignalCounter::onReturn, &signals);
+        editor.escapePressed.connect(&SignalCounter::onEscape, &signals);
+    }
+
+    std::pair<int, int> selected() const { return editor.selection; }
+    float caretLeft() const { return editor.getPainter()->data.data.caretRect.fLeft; }
+    // x of the caret standing at position, in component coordinates, as a click there would give it.
+    float xAt(int position)
+    {
+        editor.moveCaretTo(position, false);
+        return caretLeft();
+    }
+
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    TKQTextEditor editor;
+    SignalCounter signals;
+    std::vector<juce::String> copied;
+    juce::String clipboard;
+    TKQClipboard::ScopedReplacement replacement { [this](const juce::String& s) { copied.push_back(s); },
+                                                  [this] { return clipboard; } };
+};
+
+// Keys from a caret or a selection: the anchor rules, the word moves and the ends.
+TEST_F(TextEditor, NavigationKeysMoveTheCaretAndTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        std::pair<int, int> start; // selection before; the caret stands at its second value
+        std::vector<juce::KeyPress> keys;
+        std::pair<int, int> selection;
+        int caret;
+    };
+    using K = juce::KeyPress;
+    const std::vector<Case> cases = {
+        { "shift-left selects one", { 5, 5 }, { keyOf(K::leftKey, shift) }, { 4, 5 }, 4 },
+        { "again from the same end", { 5, 5 }, { keyOf(K::leftKey, shift), keyOf(K::leftKey, shift) }, { 3, 5 }, 3 },
+        { "shift-right past the fixed end flips",
+          { 5, 5 },
+          { keyOf(K::leftKey, shift), keyOf(K::leftKey, shift), keyOf(K::rightKey, shift), keyOf(K::rightKey, shift),
+            keyOf(K::rightKey, shift) },
+          { 5, 6 },
+          6 },
+        { "left collapses to the start", { 2, 6 }, { keyOf(K::leftKey) }, { 2, 2 }, 2 },
+        { "right collapses to the end", { 2, 6 }, { keyOf(K::rightKey) }, { 6, 6 }, 6 },
+        { "shift-left moves the moving end by one", { 2, 6 }, { keyOf(K::leftKey, shift) }, { 2, 5 }, 5 },
+        { "left at 0 stays", { 0, 0 }, { keyOf(K::leftKey) }, { 0, 0 }, 0 },
+        { "right at the end stays", { 11, 11 }, { keyOf(K::rightKey) }, { 11, 11 }, 11 },
+        { "shift-home", { 5, 5 }, { keyOf(K::homeKey, shift) }, { 0, 5 }, 0 },
+        { "shift-end", { 5, 5 }, { keyOf(K::endKey, shift) }, { 5, 11 }, 11 },
+        { "shift-page-up", { 5, 5 }, { keyOf(K::pageUpKey, shift) }, { 0, 5 }, 0 },
+        { "shift-page-down", { 5, 5 }, { keyOf(K::pageDownKey, shift) }, { 5, 11 }, 11 },
+        { "up", { 5, 5 }, { keyOf(K::upKey) }, { 0, 0 }, 0 },
+        { "down", { 5, 5 }, { keyOf(K::downKey) }, { 11, 11 }, 11 },
+        { "ctrl-left to the word start", { 8, 8 }, { keyOf(K::leftKey, command) }, { 6, 6 }, 6 },
+        { "ctrl-left from a word start to the previous segment", { 6, 6 }, { keyOf(K::leftKey, command) }, { 5, 5 }, 5 },
+        { "ctrl-left at 0", { 0, 0 }, { keyOf(K::leftKey, command) }, { 0, 0 }, 0 },
+        { "ctrl-right to the word end", { 2, 2 }, { keyOf(K::rightKey, command) }, { 5, 5 }, 5 },
+        { "alt-right to the word end", { 0, 0 }, { keyOf(K::rightKey, option) }, { 5, 5 }, 5 },
+        { "ctrl-shift-right selects the word", { 0, 0 }, { keyOf(K::rightKey, command | shift) }, { 0, 5 }, 5 },
+    };
+    for (const Case& c : cases)
+    {
+        editor.moveCaretTo(c.start.first, false);
+        editor.moveCaretTo(c.start.second, true);
+        for (const juce::KeyPress& key : c.keys)
+            EXPECT_TRUE(editor.keyPressed(key)) << c.name;
+        EXPECT_EQ(selected(), c.selection) << c.name;
+        EXPECT_EQ(editor.caretPosition, c.caret) << c.name;
+    }
+}
+
+// Keys the editor leaves to its parent, with nothing changed.
+TEST_F(TextEditor, KeysLeftToTheParent)
+{
+    using K = juce::KeyPress;
+    const juce::KeyPress keys[] = {
+        keyOf(K::upKey, command),
+        keyOf(K::pageDownKey, option),
+        keyOf(K::leftKey, command | option),
+        keyOf(K::tabKey),
+        keyOf(K::returnKey, shift),
+        keyOf(K::returnKey, command),
+        commandKey('z'),
+        commandKey('b'),
+    };
+    for (const juce::KeyPress& key : keys)
+    {
+        editor.moveCaretTo(4, false);
+        EXPECT_FALSE(editor.keyPressed(key)) << key.getTextDescription();
+        EXPECT_EQ(editor.text, "hello world") << key.getTextDescription();
+        EXPECT_EQ(editor.caretPosition, 4) << key.getTextDescription();
+    }
+    EXPECT_EQ(signals.returns, 0);
+}
+
+TEST_F(TextEditor, EditingKeysAndTyping)
+{
+    using K = juce::KeyPress;
+    struct Case
+    {
+        const char* name;
+        std::pair<int, int> start;
+        juce::KeyPress key;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        { "backspace", { 5, 5 }, keyOf(K::backspaceKey), "hell world", 4 },
+        { "backspace deletes the selection", { 0, 6 }, keyOf(K::backspaceKey), "world", 0 },
+        { "alt-backspace", { 5, 5 }, keyOf(K::backspaceKey, option), "hell world", 4 },
+        { "forward delete", { 0, 0 }, keyOf(K::deleteKey), "ello world", 0 },
+        { "forward delete at the end", { 11, 11 }, keyOf(K::deleteKey), "hello world", 11 },
+        { "typing replaces the selection", { 0, 5 }, charOf('J'), "J world", 1 },
+        { "typing a code point beyond ASCII", { 5, 5 }, charOf(0x00e9), "hello\xc3\xa9 world", 6 },
+    };
+    for (const Case& c : cases)
+    {
+        editor.text = "hello world";
+        editor.updateTextLayout();
+        editor.moveCaretTo(c.start.first, false);
+        editor.moveCaretTo(c.start.second, true);
+        const int before = signals.text;
+        EXPECT_TRUE(editor.keyPressed(c.key)) << c.name;
+        EXPECT_EQ(editor.text, juce::String::fromUTF8(c.text)) << c.name;
+        EXPECT_EQ(editor.caretPosition, c.caret) << c.name;
+        EXPECT_EQ(selected(), std::make_pair(c.caret, c.caret)) << c.name;
+        EXPECT_EQ(signals.text, before + 1) << c.name;
+    }
+
+    // Nothing to delete still reports a change.
+    editor.text = "hello world";
+    editor.updateTextLayout();
+    editor.moveCaretTo(0, false);
+    const int before = signals.text;
+    EXPECT_TRUE(editor.keyPressed(keyOf(K::backspaceKey)));
+    EXPECT_EQ(editor.text, "hello world");
+    EXPECT_EQ(signals.text, before + 1);
+}
+
+TEST_F(TextEditor, ReturnAndEscapeEmitAndAnswerTheConsumingFlag)
+{
+    using K = juce::KeyPress;
+    EXPECT_TRUE(editor.keyPressed(keyOf(K::returnKey)));
+    EXPECT_TRUE(editor.keyPressed(keyOf(K::escapeKey)));
+    editor.consumesReturnAndEscape = false;
+    EXPECT_FALSE(editor.keyPressed(keyOf(K::returnKey)));
+    EXPECT_FALSE(editor.keyPressed(keyOf(K::escapeKey)));
+    EXPECT_EQ(signals.returns, 2);
+    EXPECT_EQ(signals.escapes, 2);
+    EXPECT_FALSE(editor.keyPressed(keyOf(K::returnKey, shift)));
+    EXPECT_EQ(signals.returns, 2);
+}
+
+TEST_F(TextEditor, ClipboardCopyCutPasteAndSelectAll)
+{
+    using K = juce::KeyPress;
+    editor.moveCaretTo(0, false);
+    EXPECT_TRUE(editor.keyPressed(commandKey('c'))); // nothing selected: nothing copied
+    EXPECT_TRUE(copied.empty());
+
+    EXPECT_TRUE(editor.keyPressed(commandKey('a')));
+    EXPECT_EQ(selected(), std::make_pair(0, 11));
+    EXPECT_EQ(editor.caretPosition, 0);
+    EXPECT_TRUE(editor.keyPressed(commandKey('c')));
+    EXPECT_EQ(copied, std::vector<juce::String> { "hello world" });
+
+    editor.setHighlightedRegion({ 5, 11 });
+    EXPECT_TRUE(editor.keyPressed(keyOf(K::deleteKey, shift)));
+    EXPECT_EQ(copied.back(), " world");
+    EXPECT_EQ(editor.text, "hello");
+
+    struct Paste
+    {
+        const char* clipboard;
+        const char* text;
+    };
+    const Paste pastes[] = {
+        { "  \t new preset \n", "hellonew preset" },
+        { " \n\t ", "hello" },
+        { "", "hello" },
+    };
+    for (const Paste& p : pastes)
+    {
+        editor.text = "hello";
+        editor.updateTextLayout();
+        editor.moveCaretTo(5, false);
+        clipboard = p.clipboard;
+        EXPECT_TRUE(editor.keyPressed(commandKey('v')));
+        EXPECT_EQ(editor.text, p.text) << p.clipboard;
+    }
+}
+
+// Masked: bullets on screen, nothing leaves through the clipboard, and the menu offers no Cut or Copy.
+TEST_F(TextEditor, MaskedFieldShowsBulletsAndCopiesNothing)
+{
+    editor.masked = true;
+    editor.text = juce::String::fromUTF8("p\xc3\xa4ss");
+    editor.updateTextLayout();
+    EXPECT_EQ(editor.getLayout()->text(), "\xe2\x80\xa2\xe2\x80\xa2\xe2\x80\xa2\xe2\x80\xa2");
+
+    editor.selectAll();
+    EXPECT_TRUE(editor.keyPressed(commandKey('c')));
+    EXPECT_TRUE(editor.keyPressed(commandKey('x')));
+    EXPECT_TRUE(copied.empty());
+    EXPECT_EQ(editor.text, "");
+
+    const juce::PopupMenu menu = editor.makeContextMenu();
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        ids.push_back(it.getItem().itemID);
+    EXPECT_EQ(ids, (std::vector<int> { TKQTextEditor::pasteItem, TKQTextEditor::deleteItem, 0,
+                                       TKQTextEditor::selectAllItem }));
+}
+
+TEST_F(TextEditor, ReadOnlyFieldAnswersOnlyCopyAndSelectAll)
+{
+    using K = juce::KeyPress;
+    editor.readOnly = true;
+    clipboard = "pasted";
+    const juce::KeyPress refused[] = { charOf('x'), keyOf(K::backspaceKey), keyOf(K::deleteKey), commandKey('v'),
+                                       commandKey('x'), keyOf(K::leftKey), keyOf(K::endKey), keyOf(K::returnKey),
+                                       keyOf(K::escapeKey) };
+    for (const juce::KeyPress& key : refused)
+        EXPECT_FALSE(editor.keyPressed(key)) << key.getTextDescription();
+    EXPECT_TRUE(editor.keyPressed(commandKey('a')));
+    EXPECT_TRUE(editor.keyPressed(commandKey('c')));
+    EXPECT_EQ(copied, std::vector<juce::String> { "hello world" });
+    editor.pasteFromClipboard();
+    editor.deleteSelection();
+    EXPECT_EQ(editor.text, "hello world");
+    EXPECT_EQ(signals.text, 0);
+    EXPECT_FALSE(editor.getPainter()->data.data.caretVisible);
+    EXPECT_FALSE(editor.isTextInputActive());
+}
+
+TEST_F(TextEditor, ContextMenuItemsAndActions)
+{
+    struct Case
+    {
+        bool readOnly;
+        bool withSelection;
+        std::vector<std::pair<int, bool>> items; // id, enabled
+    };
+    const Case cases[] = {
+        { false, false, { { 4099, true }, { 4100, false }, { 4101, true }, { 4098, true }, { 0, false }, { 4102, true } } },
+        { false, true, { { 4099, true }, { 4100, true }, { 4101, true }, { 4098, true }, { 0, false }, { 4102, true } } },
+        { true, true, { { 4099, false }, { 4100, true }, { 4101, false }, { 4098, false }, { 0, false }, { 4102, true } } },
+    };
+    for (const Case& c : cases)
+    {
+        editor.readOnly = c.readOnly;
+        editor.moveCaretTo(c.withSelection ? 2 : 0, false);
+        editor.moveCaretTo(0, true);
+        std::vector<std::pair<int, bool>> items;
+        const juce::PopupMenu menu = editor.makeContextMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            items.emplace_back(it.getItem().itemID, it.getItem().isSeparator ? false : it.getItem().isEnabled);
+        EXPECT_EQ(items, c.items) << c.readOnly << c.withSelection;
+    }
+
+    editor.readOnly = false;
+    clipboard = "X";
+    editor.handleMenuResult(TKQTextEditor::selectAllItem);
+    EXPECT_EQ(selected(), std::make_pair(0, 11));
+    editor.handleMenuResult(TKQTextEditor::copyItem);
+    editor.setHighlightedRegion({ 0, 6 });
+    editor.handleMenuResult(TKQTextEditor::cutItem);
+    EXPECT_EQ(editor.text, "world");
+    editor.handleMenuResult(TKQTextEditor::pasteItem);
+    EXPECT_EQ(editor.text, "Xworld");
+    editor.setHighlightedRegion({ 1, 6 });
+    editor.handleMenuResult(TKQTextEditor::deleteItem);
+    editor.handleMenuResult(0);
+    editor.handleMenuResult(-1);
+    EXPECT_EQ(editor.text, "X");
+    EXPECT_EQ(copied, (std::vector<juce::String> { "hello world", "hello " }));
+}
+
+TEST_F(TextEditor, ClicksDragsAndMultipleClicks)
+{
+    PointerEvents pointer(editor);
+    const float x3 = xAt(3), x8 = xAt(8);
+    // A click lands on the nearest caret position; the hit is relative to the text and the frame.
+    editor.mouseDown(pointer.down(x3 + 3.0f, 15.0f));
+    editor.mouseUp(pointer.up(x3 + 3.0f, 15.0f));
+    EXPECT_EQ(editor.caretPosition, 3);
+    EXPECT_EQ(selected(), std::make_pair(3, 3));
+
+    editor.mouseDown(pointer.down(x8 + 3.0f, 15.0f, shift));
+    EXPECT_EQ(selected(), std::make_pair(3, 8));
+
+    editor.mouseDown(pointer.down(x3 + 3.0f, 15.0f));
+    editor.mouseDrag(pointer.drag(x8 + 3.0f, 15.0f));
+    editor.mouseUp(pointer.up(x8 + 3.0f, 15.0f, 0, true));
+    EXPECT_EQ(selected(), std::make_pair(3, 8));
+    EXPECT_EQ(editor.caretPosition, 8);
+
+    editor.mouseDoubleClick(pointer.down(x8 + 3.0f, 15.0f, 0, 2));
+    EXPECT_EQ(selected(), std::make_pair(6, 11));
+    EXPECT_EQ(editor.caretPosition, 6);
+    editor.mouseDoubleClick(pointer.down(x8 + 3.0f, 15.0f, 0, 3));
+    EXPECT_EQ(selected(), std::make_pair(0, 11));
+    EXPECT_EQ(editor.caretPosition, 0);
+
+    editor.mouseDown(pointer.down(-50.0f, 15.0f));
+    EXPECT_EQ(editor.caretPosition, 0);
+    editor.mouseDown(pointer.down(500.0f, 15.0f));
+    EXPECT_EQ(editor.caretPosition, 11);
+
+    // With select-all-on-focus the mouse changes nothing.
+    editor.selectAllOnFocus = true;
+    editor.moveCaretTo(4, false);
+    editor.mouseDown(pointer.down(x8 + 3.0f, 15.0f));
+    editor.mouseDrag(pointer.drag(x3 + 3.0f, 15.0f));
+    editor.mouseUp(pointer.up(x3 + 3.0f, 15.0f));
+    editor.mouseDoubleClick(pointer.down(x8 + 3.0f, 15.0f, 0, 2));
+    EXPECT_EQ(selected(), std::make_pair(4, 4));
+}
+
+// A long text scrolls so the caret stays between x 7 and width - 11; shortened, it snaps back to 7.
+TEST_F(TextEditor, CaretStaysInsideTheScrollMargins)
+{
+    editor.setSize(100, 30);
+    editor.text = "a text far wider than the hundred point field it is typed into";
+    editor.updateTextLayout();
+    const int length = editor.getTotalNumChars();
+    const float right = 100.0f - 2 * 2 - 7;
+    for (int p = 0; p <= length; ++p)
+    {
+        editor.moveCaretTo(p, false);
+        EXPECT_GE(caretLeft(), 7.0f - 1e-3f) << p;
+        EXPECT_LE(caretLeft(), right + 1e-3f) << p;
+    }
+    EXPECT_NEAR(caretLeft(), right, 1e-3f);
+    EXPECT_LT(editor.textOffset.fX, 0.0f);
+    for (int p = length; p >= 0; --p)
+    {
+        editor.moveCaretTo(p, false);
+        EXPECT_GE(caretLeft(), 7.0f - 1e-3f) << p;
+        EXPECT_LE(caretLeft(), right + 1e-3f) << p;
+    }
+    EXPECT_FLOAT_EQ(caretLeft(), 7.0f);
+
+    editor.moveCaretTo(length, false);
+    editor.setHighlightedRegion({ 4, length });
+    editor.deleteSelection();
+    EXPECT_EQ(editor.text, "a te");
+    EXPECT_FLOAT_EQ(editor.textOffset.fX, 7.0f);
+    EXPECT_FLOAT_EQ(editor.textOffset.fY, 3.0f);
+}
+
+TEST_F(TextEditor, PlaceholderWhileEmptyAndLayoutAlwaysAtTheEditorSize)
+{
+    editor.placeholder = "New Preset";
+    editor.placeholderColour = 0x80ffffff;
+    editor.text = "";
+    editor.updateTextLayout();
+    EXPECT_EQ(editor.getLayout()->text(), "New Preset");
+    const float placeholderHeight = editor.getLayout()->laidOut()->getHeight();
+
+    editor.insertTextAtCaret("N");
+    EXPECT_EQ(editor.getLayout()->text(), "N");
+
+    editor.textStyle.size = 40.0f;
+    editor.updateTextLayout();
+    EXPECT_FLOAT_EQ(editor.getLayout()->laidOut()->getHeight(), placeholderHeight);
+}
+
+// What the system's text input asks of the field.
+TEST_F(TextEditor, TextInputTargetAnswers)
+{
+    editor.setHighlightedRegion({ 2, 7 });
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(2, 7));
+    EXPECT_EQ(editor.getCaretPosition(), 7);
+    EXPECT_EQ(editor.getTextInRange({ 6, 11 }), "world");
+    EXPECT_EQ(editor.getTotalNumChars(), 11);
+    EXPECT_TRUE(editor.isTextInputActive());
+
+    const float x7 = xAt(7);
+    const juce::Rectangle<int> caret = editor.getCaretRectangleForCharIndex(0); // always the current caret
+    EXPECT_EQ(caret, juce::Rectangle<float>(x7, 5.0f, 2.0f, 20.0f).toNearestInt());
+    EXPECT_EQ(editor.getCharIndexForPoint({ int(x7) + 3, 15 }), 7);
+
+    const auto bounds = editor.getTextBounds({ 0, 5 });
+    ASSERT_EQ(bounds.getNumRectangles(), 1);
+    EXPECT_EQ(bounds.getRectangle(0).getX(), 7);
+    EXPECT_EQ(editor.getTextBounds({ 11, 11 }).getRectangle(0), juce::Rectangle<int>());
+
+    editor.setTemporaryUnderlining({ juce::Range<int>(0, 5) });
+    const SkRect underline = editor.getPainter()->data.data.underlinePath.getBounds();
+    EXPECT_FLOAT_EQ(underline.fLeft, 7.0f);
+    EXPECT_FLOAT_EQ(underline.height(), 2.0f);
+
+    juce::Component parent;
+    parent.addChildComponent(editor);
+    parent.setEnabled(false);
+    EXPECT_FALSE(editor.isTextInputActive());
+}
+} // namespace

@@ -1,0 +1,303 @@
+#include "ui/sk/PixelCheck.h"
+
+#include "ui/sk/SkCanvas.h"
+#include "ui/sk/textlayout/FontCollection.h"
+#include "ui/sk/textlayout/ParagraphBuilder.h"
+#include "ui/sk/textlayout/TypefaceFontProvider.h"
+
+#include <gtest/gtest.h>
+
+// The paragraph classes: wrapping at ICU break opportunities, hard breaks, the one-line ellipsis,
+// alignment and family look-up through the collection.
+namespace
+{
+using namespace skia::textlayout;
+
+sk_sp<FontCollection> collection()
+{
+    auto c = sk_make_sp<FontCollection>();
+    c->setDefaultFontManager(SkFontMgr::RefDefault());
+    return c;
+}
+
+std::unique_ptr<Paragraph> build(const std::string& text, float size, bool ellipsis = false,
+                                 std::vector<SkString> families = { SkString("DejaVu Sans") })
+{
+    ParagraphStyle style;
+    if (ellipsis)
+        style.setEllipsis(u"\u2026");
+    auto builder = ParagraphBuilder::make(style, collection());
+    TextStyle ts;
+    ts.setFontFamilies(std::move(families));
+    ts.setFontSize(size);
+    ts.setColor(SK_ColorBLACK);
+    builder->pushStyle(ts);
+    builder->addText(text.c_str());
+    builder->pop();
+    return builder->Build();
+}
+
+const std::string longText =
+    "Requantisation to fewer bits adds noise; dither makes that noise independent of the signal, and noise "
+    "shaping moves it where the ear is least sensitive. Auto blanking mutes silence exactly. (200 chars)";
+} // namespace
+
+TEST(Paragraph, WrapsAtBreakOpportunitiesWithinTheWidth)
+{
+    auto p = build(longText, 12);
+    p->layout(100);
+    ASSERT_GT(p->lineNumber(), 5u);
+    EXPECT_LE(p->getLongestLine(), 100.001f);
+    EXPECT_FLOAT_EQ(p->getMaxWidth(), 100);
+    std::string joined;
+    for (size_t i = 0; i < p->lineNumber(); ++i)
+    {
+        const std::string line = p->lineText(i);
+        joined += line;
+        // Lines end at a space or the text's end: no word is split.
+        if (i + 1 < p->lineNumber())
+        {
+            EXPECT_EQ(line.back(), ' ') << line;
+        }
+    }
+    EXPECT_EQ(joined, longText);
+    SkFontMetrics m;
+    SkFont(nullptr, 12).getMetrics(&m);
+    EXPECT_NEAR(p->getHeight(), p->lineNumber() * (m.fDescent - m.fAscent + m.fLeading), 0.01f);
+
+    // Wider: fewer lines; one line when there is room for everything.
+    p->layout(300);
+    EXPECT_LT(p->lineNumber(), 6u);
+    p->layout(100000);
+    EXPECT_EQ(p->lineNumber(), 1u);
+    EXPECT_FLOAT_EQ(p->getLongestLine(), p->getMaxIntrinsicWidth());
+}
+
+// A word wider than the width is broken between characters: every line but the last is filled as far
+// as it fits, no line is wider than the width, and the text after the word goes on normally.
+TEST(Paragraph, AWordWiderThanTheLineBreaksBetweenCharacters)
+{
+    const std::string word = "Supercalifragilisticexpialidocious\u00e9\u0301Requantisation";
+    const std::string text = "Go " + word + " now and then";
+    auto p = build(text, 12);
+    p->layout(60);
+    ASSERT_GT(p->lineNumber(), 3u);
+    EXPECT_LE(p->getLongestLine(), 60.001f);
+    std::string joined;
+    for (size_t i = 0; i < p->lineNumber(); ++i)
+        joined += p->lineText(i);
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(p->lineText(0), "Go ") << "the word starts a line of its own";
+    // A line ending inside the word (no space in it) would overflow with the next line's first character.
+    for (size_t i = 1; i + 1 < p->lineNumber(); ++i)
+    {
+        const std::string line = p->lineText(i), next = p->lineText(i + 1);
+        if (line.find(' ') != std::string::npos)
+            continue;
+        // The next line's first character with the accent that belongs to it.
+        size_t lead = (static_cast<unsigned char>(next[0]) & 0x80) == 0 ? 1 : 2;
+        if (next.compare(lead, 2, "\u0301") == 0)
+            lead += 2;
+        auto longer = build(line + next.substr(0, lead), 12);
+        longer->layout(100000);
+        EXPECT_GT(longer->getLongestLine(), 60.0f) << line;
+    }
+    // A combining accent stays with its letter.
+    for (size_t i = 0; i < p->lineNumber(); ++i)
+        EXPECT_NE(p->lineText(i).rfind("\u0301", 0), 0u) << "line " << i << " starts with a combining mark";
+
+    // One character wider than the width still takes a line, one character to a line.
+    auto narrow = build("WWW", 40);
+    narrow->layout(5);
+    ASSERT_EQ(narrow->lineNumber(), 3u);
+    EXPECT_EQ(narrow->lineText(1), "W");
+}
+
+TEST(Paragraph, HardBreaksStartLinesAndEmptyLinesKeepTheirHeight)
+{
+    auto p = build("A\n\nB\n", 10);
+    p->layout(200);
+    ASSERT_EQ(p->lineNumber(), 4u);
+    EXPECT_EQ(p->lineText(0), "A");
+    EXPECT_EQ(p->lineText(1), "");
+    EXPECT_EQ(p->lineText(2), "B");
+    EXPECT_NEAR(p->getHeight(), 4 * SkFont(nullptr, 10).getSpacing(), 0.01f);
+}
+
+TEST(Paragraph, EllipsisKeepsOneLineThatFits)
+{
+    struct Case
+    {
+        std::string text;
+        float width;
+        std::string expectedEnd;
+    };
+    const Case cases[] = {
+        { longText, 100, "\u2026" },
+        { "short", 100, "short" },
+        { "two\nlines", 100, "two\u2026" },
+        { "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xED\x94\x84\xEB\xA6\xAC\xEC\x85\x8B \xEC\x9D\xB4\xEB\xA6\x84 \xEB\xAA\xA9\xEB\xA1\x9D", 60, "\u2026" },
+        { "WWWWWWWWWW", 5, "\u2026" }, // not even one character fits: the ellipsis alone
+    };
+    for (const Case& c : cases)
+    {
+        auto p = build(c.text, 12, true);
+        p->layout(c.width);
+        ASSERT_EQ(p->lineNumber(), 1u) << c.text;
+        const std::string line = p->lineText(0);
+        EXPECT_EQ(line.substr(line.size() - c.expectedEnd.size()), c.expectedEnd) << c.text;
+        if (c.width > 10)
+        {
+            EXPECT_LE(p->getLongestLine(), c.width + 0.001f) << c.text;
+        }
+    }
+}
+
+TEST(Paragraph, AlignmentPlacesEachLineInTheWidth)
+{
+    TestRaster r(120, 20);
+    for (const auto& [align, expectedLeft] : { std::pair { TextAlign::kLeft, 0.0f }, std::pair { TextAlign::kCenter, 0.5f }, std::pair { TextAlign::kRight, 1.0f } })
+    {
+        auto p = build("Mid", 12);
+        p->updateTextAlign(align);
+        p->layout(120);
+        r.canvas()->clear(SK_ColorWHITE);
+        p->paint(r.canvas(), 0, 0);
+        int firstInk = -1;
+        for (int x = 0; x < 120 && firstInk < 0; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (r.at(x, y) != 0xFFFFFFFF)
+                {
+                    firstInk = x;
+                    break;
+                }
+        const float expected = (120 - p->getLongestLine()) * expectedLeft;
+        EXPECT_NEAR(firstInk, expected, 2.5f) << int(align);
+    }
+}
+
+TEST(Paragraph, FamiliesResolveThroughTheProviderThenTheDefaultFace)
+{
+    auto provider = sk_make_sp<TypefaceFontProvider>();
+    const sk_sp<SkTypeface> wqy = SkFontMgr::RefDefault()->matchFamilyStyle("WenQuanYi Micro Hei", SkFontStyle());
+    ASSERT_TRUE(wqy);
+    EXPECT_EQ(provider->registerTypeface(wqy, SkString("OurFamily")), 1u);
+    EXPECT_EQ(provider->registerTypeface(nullptr, SkString("Missing")), 0u);
+    FontCollection c;
+    c.setAssetFontManager(provider);
+    c.setDefaultFontManager(SkFontMgr::RefDefault());
+    EXPECT_EQ(c.findTypeface({ SkString("OurFamily") }, SkFontStyle()), wqy);
+    EXPECT_EQ(c.findTypeface({ SkString("Missing") }, SkFontStyle()), SkTypeface::MakeDefault());
+    EXPECT_EQ(c.findTypeface({ SkString("No Such Family Anywhere") }, SkFontStyle()), SkTypeface::MakeDefault());
+}
+
+TEST(Paragraph, PaintsWrappedMixedScriptText)
+{
+    TestRaster r(220, 110);
+    r.canvas()->clear(SK_ColorWHITE);
+    auto p = build("Noise shaping moves the error where the ear is least sensitive. \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+                   "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+                   13);
+    p->updateTextAlign(TextAlign::kCenter);
+    p->layout(200);
+    p->paint(r.canvas(), 10, 5);
+    EXPECT_GOLDEN(r, "paragraph_wrapped");
+}
+
+// Queries count code points: "ö" is two bytes but one position, so positions after it would be off
+// by one if bytes leaked through.
+TEST(Paragraph, RangeBoxesTileTheLineInCodePoints)
+{
+    const std::string text = "Hello w\xc3\xb6rld";
+    auto p = build(text, 14.5f);
+    p->layout(10000);
+    const unsigned length = 11;
+    float previousRight = 0;
+    for (unsigned i = 0; i < length; ++i)
+    {
+        const auto boxes = p->getRectsForRange(i, i + 1, RectHeightStyle::kTight, RectWidthStyle::kTight);
+        ASSERT_EQ(boxes.size(), 1u) << i;
+        EXPECT_FLOAT_EQ(boxes[0].rect.fLeft, previousRight) << i;
+        EXPECT_GT(boxes[0].rect.width(), 0.0f) << i;
+        EXPECT_FLOAT_EQ(boxes[0].rect.fTop, 0.0f);
+        EXPECT_FLOAT_EQ(boxes[0].rect.fBottom, p->getHeight());
+        previousRight = boxes[0].rect.fRight;
+    }
+    const auto whole = p->getRectsForRange(0, length, RectHeightStyle::kTight, RectWidthStyle::kTight);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_FLOAT_EQ(whole[0].rect.fRight, previousRight);
+    EXPECT_NEAR(whole[0].rect.fRight, p->getMaxIntrinsicWidth(), 1e-3f);
+    EXPECT_TRUE(p->getRectsForRange(3, 3, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+    EXPECT_TRUE(p->getRectsForRange(length, length + 4, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+}
+
+TEST(Paragraph, GlyphPositionIsTheNearestGlyphEdge)
+{
+    auto p = build("Hello w\xc3\xb6rld", 14.5f);
+    p->layout(10000);
+    const auto box = [&](unsigned i) {
+        return p->getRectsForRange(i, i + 1, RectHeightStyle::kTight, RectWidthStyle::kTight).at(0).rect;
+    };
+    struct Case
+    {
+        float x;
+        float y;
+        int32_t position;
+    };
+    const Case cases[] = {
+        { -20.0f, 5.0f, 0 },
+        { box(0).centerX() - 0.5f, 5.0f, 0 },
+        { box(0).centerX() + 0.5f, 5.0f, 1 },
+        { box(7).centerX() + 0.5f, 5.0f, 8 }, // after "ö"
+        { box(8).fLeft + 0.5f, 5.0f, 8 },
+        { 5000.0f, 5.0f, 11 },
+        { box(4).centerX() + 0.5f, -30.0f, 5 }, // above the text: the first line
+        { box(4).centerX() + 0.5f, 300.0f, 5 }, // below it: the last
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(p->getGlyphPositionAtCoordinate(c.x, c.y).position, c.position) << c.x << ", " << c.y;
+
+    auto wrapped = build("one two three", 14.5f);
+    wrapped->layout(wrapped->getMaxIntrinsicWidth() * 0.6f);
+    ASSERT_EQ(wrapped->lineNumber(), 2u);
+    EXPECT_EQ(wrapped->getGlyphPositionAtCoordinate(-1.0f, wrapped->getHeight() - 1.0f).position, 8);
+}
+
+TEST(Paragraph, WordBoundariesAreIcuSegmentsInCodePoints)
+{
+    auto p = build("Gr\xc3\xbc\xc3\x9f"
+                   "e, new preset",
+                   14.5f);
+    p->layout(10000);
+    struct Case
+    {
+        unsigned offset;
+        size_t start;
+        size_t end;
+    };
+    const Case cases[] = {
+        { 0, 0, 5 }, { 3, 0, 5 }, { 4, 0, 5 }, // "Grüße"
+        { 5, 5, 6 },                           // ","
+        { 6, 6, 7 },                           // " "
+        { 9, 7, 10 },
+        { 12, 11, 17 }, // "new", "preset"
+        { 17, 17, 17 },
+        { 40, 17, 17 }, // at and past the end
+    };
+    for (const Case& c : cases)
+    {
+        const auto range = p->getWordBoundary(c.offset);
+        EXPECT_EQ(range.start, c.start) << c.offset;
+        EXPECT_EQ(range.end, c.end) << c.offset;
+    }
+}
+
+TEST(Paragraph, QueriesOnEmptyTextAnswerZero)
+{
+    auto p = build("", 14.5f);
+    p->layout(10000);
+    EXPECT_EQ(p->getGlyphPositionAtCoordinate(30.0f, 4.0f).position, 0);
+    EXPECT_TRUE(p->getRectsForRange(0, 1, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+    EXPECT_EQ(p->getWordBoundary(0).start, 0u);
+    EXPECT_EQ(p->getWordBoundary(0).end, 0u);
+}

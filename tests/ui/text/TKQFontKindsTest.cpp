@@ -1,0 +1,117 @@
+#include "ui/text/TextTestSandbox.h"
+
+#include "ui/sk/SkFont.h"
+#include "ui/sk/SkPath.h"
+#include "ui/text/TKQFontKinds.h"
+#include "ui/text/TKQTextStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+// The font kinds: shared typefaces, the embedded fonts, the installed text font's instances and
+// the default face when it is missing.
+namespace
+{
+
+constexpr SkFourByteTag wght = SkSetFourByteTag('w', 'g', 'h', 't');
+constexpr SkFourByteTag wdth = SkSetFourByteTag('w', 'd', 't', 'h');
+constexpr SkFourByteTag slnt = SkSetFourByteTag('s', 'l', 'n', 't');
+
+std::map<SkFourByteTag, float> positionOf(const SkTypeface& face)
+{
+    TKQTextStyle::Coordinate coordinates[8] {};
+    const int n = face.getVariationDesignPosition(coordinates, 8);
+    std::map<SkFourByteTag, float> result;
+    for (int i = 0; i < n; ++i)
+        result[coordinates[i].axis] = coordinates[i].value;
+    return result;
+}
+
+std::string familyOf(const sk_sp<SkTypeface>& face)
+{
+    SkString name;
+    face->getFamilyName(&name);
+    return name.str();
+}
+} // namespace
+
+TEST(TKQFontKinds, KindsShareTheirTypefaces)
+{
+    EXPECT_EQ(typefaceForKind(3).get(), typefaceForKind(4).get());
+    EXPECT_EQ(typefaceForKind(4).get(), typefaceForKind(5).get());
+    EXPECT_EQ(typefaceForKind(0).get(), typefaceForKind(200).get());
+    EXPECT_EQ(fontFamilyName(200).str(), "TKQTextRegular");
+    EXPECT_EQ(fontFamilyName(5).str(), "TKQNumbersNarrow");
+
+    // The embedded fonts, each opened once, from copies of the embedded bytes.
+    ASSERT_TRUE(typefaceForKind(4));
+    EXPECT_EQ(familyOf(typefaceForKind(4)), "TKQ Numbers");
+    EXPECT_EQ(familyOf(typefaceForKind(6)), "TKQ Plugin Symbols");
+    EXPECT_EQ(familyOf(typefaceForKind(12)), "TKQ Custom");
+    EXPECT_EQ(typefaceForKind(6).get(), typefaceForKind(6).get());
+    EXPECT_NE(typefaceForKind(6).get(), typefaceForKind(12).get());
+}
+
+TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFaceAndSlantedOnesWithItsObliqueFace)
+{
+    for (uint32_t kind : { 0u, 2u, 7u, 8u, 10u, 11u, 13u })
+    {
+        EXPECT_FALSE(typefaceForKind(kind)) << kind;
+        const TKQTextStyle style(kind, 0xff000000, 0, 0, 0, 12);
+        EXPECT_EQ(style.font.refTypefaceOrDefault(), SkTypeface::MakeDefault()) << kind;
+    }
+    EXPECT_FALSE(makeTextInstance(800, 60, 0));
+
+    const sk_sp<SkTypeface> oblique = defaultObliqueFace();
+    ASSERT_TRUE(oblique) << "DejaVu Sans Oblique (fonts-dejavu-extra) is not installed";
+    EXPECT_EQ(familyOf(oblique), "DejaVu Sans");
+    EXPECT_EQ(defaultObliqueFace(), oblique) << "found once";
+    // Its "I" leans: the stem's outline is wider than the upright one's.
+    const auto stemWidth = [](const sk_sp<SkTypeface>& face) {
+        SkPath path;
+        SkFont(face, 100).getPath(face->unicharToGlyph('I'), &path);
+        return path.getBounds().width();
+    };
+    EXPECT_GT(stemWidth(oblique), stemWidth(SkTypeface::MakeDefault()) + 10);
+    for (uint32_t kind : { 1u, 9u })
+    {
+        EXPECT_EQ(typefaceForKind(kind), oblique) << kind;
+        EXPECT_EQ(TKQTextStyle(kind, 0xff000000, 0, 0, 0, 12).font.refTypefaceOrDefault(), oblique) << kind;
+    }
+}
+
+TEST(TKQFontKinds, TextInstancesArePositionsOnTheInstalledFontsAxes)
+{
+    // The variable fixture stands in for the text font.
+    processSandbox.install(QVN_RESOURCES_DIR "/fonts/CustomEmbedFont.ttf", ".assets/.textv.1");
+    const sk_sp<SkTypeface> instance = makeTextInstance(800, 60, 0);
+    const sk_sp<SkTypeface> italic = makeTextInstance(500, 90, -10);
+    std::filesystem::remove(processSandbox.dataHome() / "Quorvane/.assets/.textv.1");
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(positionOf(*instance), (std::map<SkFourByteTag, float> { { wght, 800 }, { wdth, 60 }, { slnt, 0 } }));
+    EXPECT_EQ(positionOf(*italic), (std::map<SkFourByteTag, float> { { wght, 500 }, { wdth, 90 }, { slnt, -10 } }));
+    EXPECT_FALSE(usesDefaultFontInstances());
+}
+
+TEST(TKQTextStyle, FontSettingsAndOwnAxes)
+{
+    const TKQTextStyle italic(1, 0xff202020, 2, 0xff000000, 1, 13);
+    EXPECT_TRUE(italic.font.isSubpixel());
+    EXPECT_EQ(italic.font.getHinting(), SkFontHinting::kNone);
+    EXPECT_EQ(italic.font.getEdging(), SkFont::Edging::kSubpixelAntiAlias);
+    EXPECT_FLOAT_EQ(italic.font.getSize(), 13);
+    EXPECT_EQ(italic.alignment, 2);
+
+    const TKQTextStyle defaults;
+    EXPECT_EQ(defaults.fontKind, 0u);
+    EXPECT_EQ(defaults.colour, 0xff111111u);
+    EXPECT_EQ(defaults.alignment, 1);
+    EXPECT_EQ(defaults.outlineWidth, 0);
+    EXPECT_FLOAT_EQ(defaults.size, 24);
+
+    // A style with axes places the kind's face on them; without, it shares the cached face.
+    const TKQTextStyle heavy(12, 0xff000000, 1, 0, 0, 20, { { wght, 900 }, { wdth, 50 } });
+    EXPECT_EQ(positionOf(*heavy.font.getTypeface()), (std::map<SkFourByteTag, float> { { wght, 900 }, { wdth, 50 }, { slnt, 0 } }));
+    EXPECT_EQ(TKQTextStyle(12, 0, 1, 0, 0, 20).font.getTypeface(), typefaceForKind(12).get());
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "base/QVNDataMover.h"
+#include "ui/render/TKQComponent.h"
+#include "ui/sk/SkPath.h"
+#include "ui/text/TKQParagraph.h"
+#include "ui/text/TKQTextStyle.h"
+
+#include "base/TKQSignals.h"
+
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The single-line text field: a UTF-8 text with a caret and a selection, scrolled horizontally so
+// the caret stays in view, with a placeholder while empty and unfocused, a masked mode, the
+// clipboard, a context menu and the system's text input. Positions count code points. Message
+// thread, except the painter (render thread), which only draws what the editor prepared.
+class TKQTextEditor : public juce::TKQComponent, public juce::TextInputTarget, public TKQSignals::Trackable
+{
+public:
+    // Context-menu item ids.
+    enum MenuItem : int
+    {
+        deleteItem = 4098,
+        cutItem = 4099,
+        copyItem = 4100,
+        pasteItem = 4101,
+        selectAllItem = 4102,
+    };
+
+    class Painter : public juce::TKQSkiaComponent::PainterBase
+    {
+    public:
+        struct Data
+        {
+            bool caretVisible = false;
+            SkPoint textOffset { 7, 3 };
+            SkRect fieldBounds = SkRect::MakeEmpty();
+            SkRect caretRect = SkRect::MakeEmpty();
+            SkRect selectionRect = SkRect::MakeEmpty();
+            SkPath underlinePath;
+        };
+
+        // Render thread.
+        void paint(SkCanvas* canvas) override;
+
+        float blinkPhase = 0.0f; // render thread only
+        std::atomic<bool> blinkReset { false };
+        QVNDataMover<Data> data;
+        std::atomic<std::shared_ptr<const TKQParagraph>> text;
+    };
+
+    TKQTextEditor();
+    ~TKQTextEditor() override;
+
+    // Editing (message thread).
+    void moveCaretTo(int position, bool extendSelection);
+    void insertTextAtCaret(const juce::String& textToInsert) override;
+    void deleteSelection();
+    void deleteBackward();
+    void deleteForward();
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard();
+    void selectAll();
+    // Rebuilds the display paragraph, scrolls the caret into view and publishes caret and selection.
+    void updateTextLayout();
+    // Publishes caret, selection and underlines to the painter.
+    void updateCaretAndSelection();
+
+    // juce::TextInputTarget.
+    bool isTextInputActive() const override;
+    juce::Range<int> getHighlightedRegion() const override;
+    void setHighlightedRegion(const juce::Range<int>& range) override;
+    void setTemporaryUnderlining(const juce::Array<juce::Range<int>>& ranges) override;
+    juce::String getTextInRange(const juce::Range<int>& range) const override;
+    int getCaretPosition() const override { return caretPosition; }
+    juce::Rectangle<int> getCaretRectangleForCharIndex(int index) const override;
+    int getTotalNumChars() const override { return text.length(); }
+    int getCharIndexForPoint(juce::Point<int> point) const override;
+    juce::RectangleList<int> getTextBounds(juce::Range<int> range) const override;
+
+    // Input (message thread).
+    bool keyPressed(const juce::KeyPress& key) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+    // The context menu for the current state, and what its items do.
+    juce::PopupMenu makeContextMenu();
+    void handleMenuResult(int itemId);
+
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void resized() override;
+    bool updateAnimations(bool force) override;
+
+    const std::shared_ptr<Painter>& getPainter() const { return painter; }
+    const std::shared_ptr<TKQParagraph>& getLayout() const { return layout; }
+
+    TKQSignals::Signal<void()> textChanged;
+    TKQSignals::Signal<void()> escapePressed;
+    TKQSignals::Signal<void()> returnPressed;
+
+    bool masked = false;
+    bool readOnly = false;
+    bool consumesReturnAndEscape = true;
+    // Focus selects everything; clicks, drags and the context menu are then ignored.
+    bool selectAllOnFocus = false;
+    int borderInset = 2;
+    SkPoint textOffset { 7, 3 };
+    int caretPosition = 0;
+    std::pair<int, int> selection { 0, 0 };
+    std::vector<juce::Range<int>> underlines;
+    std::atomic<bool> needsRepaint { false };
+    // 0 none, 1 the caret moves the selection's start, 2 its end.
+    int selectionAnchor = 0;
+    // Owners assign the text and call updateTextLayout; no signal is emitted then.
+    juce::String text;
+    juce::String placeholder;
+    uint32_t placeholderColour = 0;
+    TKQTextStyle textStyle { 1, 0xffffffff, 0, 0xff111111, 0, 14.5f };
+
+private:
+    // Right edge of the box of the code point before position, 0 at 0 or without laid-out text.
+    float caretX(int position) const;
+    int hitPosition(juce::Point<float> point) const;
+    void restartBlink();
+    void markDirty();
+    void showContextMenu();
+
+    std::shared_ptr<Painter> painter;
+    std::shared_ptr<TKQParagraph> layout;
+};

@@ -1,0 +1,68 @@
+#include "ui/controls/widgets/TKQTextEditor.h"
+
+#include "ui/sk/SkMaskFilter.h"
+#include "ui/sk/SkPaint.h"
+#include "ui/sk/SkRRect.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float blinkStep = 1.0f / 66.0f; // a 66-frame blink, shown in its first half
+
+SkPaint fillPaint(uint32_t colour)
+{
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    paint.setColor(colour);
+    return paint;
+}
+
+SkPaint strokePaint(uint32_t colour, float width)
+{
+    SkPaint paint = fillPaint(colour);
+    paint.setStyle(SkPaint::kStroke_Style);
+    paint.setStrokeWidth(width);
+    return paint;
+}
+} // namespace
+
+void TKQTextEditor::Painter::paint(SkCanvas* canvas)
+{
+    const Data* frame = data.acquire();
+    if (frame == nullptr || scaffold == nullptr)
+        return;
+    const bool focused = scaffold->focusState == 1;
+    const SkRect& bounds = frame->fieldBounds;
+    const SkRRect field = SkRRect::MakeRectXY(
+        SkRect::MakeLTRB(bounds.fLeft + 1.0f, bounds.fTop + 1.0f, bounds.fRight - 1.0f, bounds.fBottom - 1.0f), 2.0f, 2.0f);
+
+    canvas->drawRRect(field, fillPaint(scaffold->findColour(juce::TextEditor::backgroundColourId)));
+    SkPaint shadow = strokePaint(0xbf000000, 0.0f);
+    shadow.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(2.0f)));
+    canvas->drawRRect(field, shadow);
+    canvas->drawRRect(field, focused ? strokePaint(scaffold->findColour(juce::TextEditor::focusedOutlineColourId), 2.0f)
+                                     : strokePaint(scaffold->findColour(juce::TextEditor::outlineColourId), 1.0f));
+
+    canvas->save();
+    canvas->clipRRect(field, true);
+    const std::shared_ptr<const TKQParagraph> shown = text.load();
+    if (shown && shown->laidOut() != nullptr)
+        shown->laidOut()->paint(canvas, frame->textOffset.fX, frame->textOffset.fY);
+    if (frame->selectionRect.width() > 0.0f && frame->selectionRect.height() > 0.0f)
+        canvas->drawRect(frame->selectionRect, fillPaint(scaffold->findColour(juce::TextEditor::highlightColourId)));
+    if (!frame->underlinePath.isEmpty())
+        canvas->drawPath(frame->underlinePath, fillPaint(scaffold->findColour(juce::TextEditor::textColourId)));
+    if (focused && frame->caretVisible)
+    {
+        if (blinkReset.exchange(false))
+            blinkPhase = 0.0f;
+        else
+            blinkPhase = std::fmod(blinkPhase + blinkStep, 1.0f);
+        uint32_t caretColour = scaffold->findColour(juce::TextEditor::textColourId);
+        if (blinkPhase > 0.5f)
+            caretColour &= 0x00ffffff;
+        canvas->drawRect(frame->caretRect, fillPaint(caretColour));
+    }
+    canvas->restore();
+}

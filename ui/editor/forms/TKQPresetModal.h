@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ui/controls/widgets/TKQClickableLink.h"
+#include "ui/controls/widgets/TKQComponentWithLabel.h"
+#include "ui/controls/widgets/TKQModalSettings.h"
+#include "ui/controls/widgets/TKQTextBlock.h"
+#include "ui/controls/widgets/TKQTextButton.h"
+#include "ui/editor/forms/TKQGenericForm.h"
+
+#include "plugin/TKQPresetController.h"
+#include "base/TKQSignals.h"
+#include "vector/QVNChecked.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The base of the small preset forms (save, update, edit, delete, replace): a column of a title,
+// labelled fields, an error line and a Save/Cancel button row, built once from the settings of the
+// request. Return anywhere in the form confirms it; Tab walks the text fields and buttons with
+// wrap-around. Results leave only through the two signals. Message thread, except the painters.
+class TKQPresetModal : public TKQGenericForm, public TKQSignals::Trackable
+{
+public:
+    using PresetValues = TKQPresetController::PresetValues;
+
+    // Tab order over the form's focus list, which it refers to (the form outlives every traverser).
+    class PresetKeyboardFocusTraverser : public juce::KeyboardFocusTraverser
+    {
+    public:
+        explicit PresetKeyboardFocusTraverser(const std::vector<std::shared_ptr<juce::Component>>& order);
+
+        juce::Component* getDefaultComponent(juce::Component* parent) override;
+        juce::Component* getNextComponent(juce::Component* current) override;
+        juce::Component* getPreviousComponent(juce::Component* current) override;
+        std::vector<juce::Component*> getAllComponents(juce::Component* parent) override;
+
+    private:
+        const std::vector<std::shared_ptr<juce::Component>>& focusOrder;
+    };
+
+    // Shown when the controller reports that the user preset file could not be written.
+    static constexpr const char* writeFailedMessage = "The user preset file could not be written";
+    static constexpr const char* nameRequiredMessage = "Preset name is required";
+
+    TKQPresetModal(std::shared_ptr<TKQPresetController> presetController, juce::String url, TKQModalSettings settings,
+                   const PresetValues& values);
+    ~TKQPresetModal() override;
+
+    // The kind's confirm action.
+    virtual void submit() = 0;
+    // Goes back one form.
+    virtual void cancel();
+
+    // Shows the message in the error line; the column keeps its layout.
+    void showError(const std::string& message);
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // Return, with any modifiers, submits.
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // Building, in column order.
+    void addTitle(const juce::String& text);
+    std::shared_ptr<TKQTextEditorWithLabel> makeTextEditorField(const std::string& label, bool optional);
+    std::shared_ptr<TKQTextEditorWithLabel> makeNameField(const juce::String& text, const juce::String& placeholder);
+    std::shared_ptr<TKQTextEditorWithLabel> makeNotesField(const juce::String& text);
+    std::shared_ptr<TKQComponentWithLabel<TKQTextButton>> makeToggleField(const std::string& label);
+    // The read-only settings URL, selected whole on focus, with the help link beside it.
+    std::shared_ptr<TKQTextEditorWithLabel> makeUrlField();
+    void addShareText();
+    void addErrorText();
+    // An error line that takes no room in the column, below the buttons, for the kinds whose column has none.
+    void addFloatingErrorText();
+    void addButtonRow(const std::string& primaryLabel);
+    // The settings value as text; invalid when the key is absent.
+    QVNChecked<juce::String> getSettingText(int key) const;
+
+    // The help page the link beside the URL field opens.
+    static juce::String helpLinkUrl();
+
+    TKQSignals::Signal<void(unsigned int)> closeRequested;
+    TKQSignals::Signal<void(TKQModalSettings)> modalRequested;
+    std::shared_ptr<TKQPresetController> controller;
+    PresetValues parameterValues;
+    juce::String presetUrl;
+    std::vector<std::shared_ptr<juce::Component>> components;
+    std::vector<std::shared_ptr<juce::Component>> focusOrder;
+    std::shared_ptr<TKQTextBlock> errorText;
+    TKQModalSettings modalSettings;
+
+protected:
+    // The shared "Make Default" rule: checked makes the uuid's preset the default; unchecked on the
+    // default hands the default to the first factory preset. False when a write failed.
+    bool applyMakeDefault(const juce::String& uuid, bool checked);
+    // Whether a controller write succeeded; reports the failure in the error line otherwise.
+    bool written(bool succeeded);
+
+private:
+    void primaryClicked(unsigned int state, unsigned int buttonId);
+    void cancelClicked(unsigned int state, unsigned int buttonId);
+    void addErrorBlock(bool floating);
+    uint32_t formColour(int32_t id) const;
+};

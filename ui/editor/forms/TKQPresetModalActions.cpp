@@ -1,0 +1,102 @@
+#include "ui/editor/forms/TKQPresetModalKinds.h"
+
+#include "ui/controls/TKQPresetFormRequest.h"
+
+#include <algorithm>
+
+// What each preset form does when it is confirmed. A write the controller reports as failed is
+// shown in the error line and the form stays open; the controller writes each file whole, so
+// the old file is left as it was. A request without a key an action needs ends it without effect.
+
+namespace
+{
+namespace Key = TKQPresetFormKey;
+
+bool isChecked(const TKQComponentWithLabel<TKQTextButton>& toggle) { return toggle.component->getCurrentState() == 1; }
+} // namespace
+
+void TKQPresetSaveModal::submit()
+{
+    const juce::String name = nameField->editor->text;
+    // Not trimmed: a name of spaces is a name.
+    if (name.isEmpty())
+    {
+        showError(nameRequiredMessage);
+        return;
+    }
+    const juce::String note = notesField->editor->text;
+    const bool makeDefault = isChecked(*makeDefaultToggle);
+
+    // Factory and user presets alike; the same name in another letter case is a new preset.
+    const auto& presets = controller->presets;
+    const auto existing = std::find_if(presets.begin(), presets.end(), [&name](const TKPresetRecord& preset) { return preset.name == name; });
+    if (existing != presets.end())
+    {
+        TKQModalSettings replace = presetFormRequest(TKQPresetFormKind::replace, existing->uuid);
+        replace.values[Key::name] = name;
+        replace.values[Key::note] = note;
+        replace.values[Key::makeDefault] = makeDefault;
+        modalRequested.emit(replace);
+        return;
+    }
+
+    const juce::String uuid = controller->saveNewPreset(name, note, presetUrl, parameterValues);
+    if (written(uuid.isNotEmpty()) && applyMakeDefault(uuid, makeDefault))
+        closeRequested.emit(1);
+}
+
+void TKQPresetUpdateModal::submit()
+{
+    const auto uuid = getSettingText(Key::uuid);
+    if (!uuid.isValid())
+        return;
+    // Only a user preset is updated; the form closes for any other, as there is nothing to write.
+    const auto index = controller->findPresetIndex(uuid.value());
+    const bool userPreset = index.isValid() && controller->presets[index.value()].fileKind == TKPresetFileKind::user;
+    if (userPreset && !written(controller->updatePreset(uuid.value(), presetUrl, parameterValues)))
+        return;
+    closeRequested.emit(1);
+}
+
+void TKQPresetEditModal::submit()
+{
+    const auto uuid = getSettingText(Key::uuid);
+    if (!uuid.isValid())
+        return;
+    const juce::String name = nameField->editor->text;
+    if (name.isEmpty())
+    {
+        showError(nameRequiredMessage);
+        return;
+    }
+    // Another preset may already have the name.
+    if (written(controller->editPreset(uuid.value(), name, notesField->editor->text))
+        && applyMakeDefault(uuid.value(), isChecked(*makeDefaultToggle)))
+        closeRequested.emit(1);
+}
+
+void TKQPresetDeleteModal::submit()
+{
+    const auto uuid = getSettingText(Key::uuid);
+    if (!uuid.isValid())
+        return;
+    // A preset that is gone already needs nothing written.
+    const auto index = controller->findPresetIndex(uuid.value());
+    if (index.isValid() && !written(controller->deletePreset(index.value())))
+        return;
+    closeRequested.emit(1);
+}
+
+void TKQPresetReplaceModal::submit()
+{
+    const auto uuid = getSettingText(Key::uuid);
+    const auto name = getSettingText(Key::name);
+    const auto note = getSettingText(Key::note);
+    const auto makeDefault = modalSettings.values.find(Key::makeDefault);
+    if (!uuid.isValid() || !name.isValid() || !note.isValid() || makeDefault == modalSettings.values.end())
+        return;
+    // A factory preset's uuid is saved into the user file under that uuid.
+    if (written(controller->replacePreset(uuid.value(), name.value(), note.value(), presetUrl, parameterValues))
+        && applyMakeDefault(uuid.value(), static_cast<bool>(makeDefault->second)))
+        closeRequested.emit(2); // past the Save form that asked for this one
+}

@@ -1,0 +1,116 @@
+#include "ui/editor/forms/TKQPresetModalKinds.h"
+
+#include "ui/controls/TKQPresetFormRequest.h"
+#include "ui/controls/parameter/TKQUnitGlyphs.h"
+
+namespace
+{
+// The preset the request addresses, quoted: "None" for an unknown uuid or an empty name. Throws
+// when the request names no uuid.
+juce::String quotedPresetName(const TKQPresetModal& form)
+{
+    const juce::String uuid = form.getSettingText(TKQPresetFormKey::uuid).value();
+    return wrapInCurlyQuotes(form.controller->getPresetName(uuid).value());
+}
+
+// Invalid when the request names no kind.
+QVNChecked<TKQPresetFormKind> formKind(const TKQModalSettings& settings)
+{
+    const auto found = settings.values.find(TKQPresetFormKey::kind);
+    if (found == settings.values.end())
+        return {};
+    return static_cast<TKQPresetFormKind>(static_cast<int>(found->second));
+}
+
+// Whether the uuid's first listed preset is the default.
+bool isDefaultPreset(const TKQPresetController& controller, const juce::String& uuid)
+{
+    const auto index = controller.findPresetIndex(uuid);
+    return index.isValid() && index.value() == controller.defaultPresetIndex;
+}
+} // namespace
+
+TKQPresetSaveModal::TKQPresetSaveModal(std::shared_ptr<TKQPresetController> presetController, juce::String url,
+                                       TKQModalSettings settings, const PresetValues& values)
+    : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
+{
+    addTitle("Create New Preset");
+    nameField = makeNameField({}, "New Preset");
+    notesField = makeNotesField({});
+    makeDefaultToggle = makeToggleField("Make Default");
+    urlField = makeUrlField();
+    addErrorText();
+    addButtonRow("Save");
+}
+
+TKQPresetUpdateModal::TKQPresetUpdateModal(std::shared_ptr<TKQPresetController> presetController, juce::String url,
+                                           TKQModalSettings settings, const PresetValues& values)
+    : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
+{
+    addTitle("Update " + quotedPresetName(*this));
+    urlField = makeUrlField();
+    addShareText();
+    addButtonRow("Save");
+    addFloatingErrorText();
+}
+
+TKQPresetEditModal::TKQPresetEditModal(std::shared_ptr<TKQPresetController> presetController, juce::String url,
+                                       TKQModalSettings settings, const PresetValues& values)
+    : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
+{
+    const juce::String uuid = getSettingText(TKQPresetFormKey::uuid).value();
+    addTitle("Edit " + quotedPresetName(*this));
+    nameField = makeNameField(controller->getPresetName(uuid).value(), {});
+    notesField = makeNotesField(controller->getPresetNote(uuid).value());
+    makeDefaultToggle = makeToggleField("Make Default");
+    makeDefaultToggle->component->setState(isDefaultPreset(*controller, uuid) ? 1 : 0, false);
+    addErrorText();
+    addButtonRow("Save");
+}
+
+TKQPresetDeleteModal::TKQPresetDeleteModal(std::shared_ptr<TKQPresetController> presetController, juce::String url,
+                                           TKQModalSettings settings, const PresetValues& values)
+    : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
+{
+    addTitle("Delete " + quotedPresetName(*this) + "?");
+    addButtonRow("Delete");
+    addFloatingErrorText();
+}
+
+TKQPresetReplaceModal::TKQPresetReplaceModal(std::shared_ptr<TKQPresetController> presetController, juce::String url,
+                                             TKQModalSettings settings, const PresetValues& values)
+    : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
+{
+    addTitle("Replace " + quotedPresetName(*this) + "?");
+    addButtonRow("Replace");
+    addFloatingErrorText();
+}
+
+std::shared_ptr<TKQPresetModal> buildPresetModal(std::shared_ptr<TKQPresetController> controller, const juce::String& presetUrl,
+                                                 const TKQModalSettings& settings,
+                                                 const TKQPresetController::PresetValues& values)
+{
+    std::shared_ptr<TKQPresetModal> form;
+    switch (formKind(settings).value())
+    {
+    case TKQPresetFormKind::save:
+        form = std::make_shared<TKQPresetSaveModal>(std::move(controller), presetUrl, settings, values);
+        break;
+    case TKQPresetFormKind::update:
+        form = std::make_shared<TKQPresetUpdateModal>(std::move(controller), presetUrl, settings, values);
+        break;
+    case TKQPresetFormKind::edit:
+        form = std::make_shared<TKQPresetEditModal>(std::move(controller), presetUrl, settings, values);
+        break;
+    case TKQPresetFormKind::remove:
+        form = std::make_shared<TKQPresetDeleteModal>(std::move(controller), presetUrl, settings, values);
+        break;
+    case TKQPresetFormKind::replace:
+        form = std::make_shared<TKQPresetReplaceModal>(std::move(controller), presetUrl, settings, values);
+        break;
+    default:
+        return nullptr;
+    }
+    form->setComponents(form->components);
+    return form;
+}

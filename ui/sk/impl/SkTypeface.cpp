@@ -1,0 +1,219 @@
+#include "ui/sk/SkTypeface.h"
+#include "ui/sk/impl/TypefaceEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace
+{
+std::atomic<uint32_t> nextTypefaceId { 1 };
+
+struct OutlineSink
+{
+    SkPath* path;
+};
+
+// HarfBuzz draws with y up in font units; the path keeps y down like every other path here.
+void moveTo(hb_draw_funcs_t*, void* sink, hb_draw_state_t*, float x, float y, void*)
+{
+    static_cast<OutlineSink*>(sink)->path->moveTo(x, -y);
+}
+void lineTo(hb_draw_funcs_t*, void* sink, hb_draw_state_t*, float x, float y, void*)
+{
+    static_cast<OutlineSink*>(sink)->path->lineTo(x, -y);
+}
+void quadTo(hb_draw_funcs_t*, void* sink, hb_draw_state_t*, float cx, float cy, float x, float y, void*)
+{
+    static_cast<OutlineSink*>(sink)->path->quadTo(cx, -cy, x, -y);
+}
+void cubicTo(hb_draw_funcs_t*, void* sink, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
+             float y, void*)
+{
+    static_cast<OutlineSink*>(sink)->path->cubicTo(c1x, -c1y, c2x, -c2y, x, -y);
+}
+void closePath(hb_draw_funcs_t*, void* sink, hb_draw_state_t*, void*) { static_cast<OutlineSink*>(sink)->path->close(); }
+
+hb_draw_funcs_t* drawFuncs()
+{
+    static hb_draw_funcs_t* funcs = [] {
+        hb_draw_funcs_t* f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, moveTo, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, lineTo, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(f, quadTo, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(f, cubicTo, nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(f, closePath, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+std::string familyNameOf(hb_face_t* face)
+{
+    for (hb_ot_name_id_t id : { hb_ot_name_id_t(16), hb_ot_name_id_t(HB_OT_NAME_ID_FONT_FAMILY) })
+    {
+        unsigned length = hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, nullptr, nullptr);
+        if (length == 0)
+            continue;
+        std::string name(length + 1, '\0');
+        unsigned size = length + 1;
+        hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, &size, name.data());
+        name.resize(size);
+        return name;
+    }
+    return {};
+}
+
+// The face at index, or null when the blob holds none (hb_face_count is 0 for non-fonts).
+std::shared_ptr<FaceData> faceFromBlob(hb_blob_t* blob, int index)
+{
+    std::shared_ptr<FaceData> data;
+    if (index >= 0 && unsigned(index) < hb_face_count(blob))
+    {
+        data = std::make_shared<FaceData>(blob, unsigned(index));
+        if (hb_face_get_glyph_count(data->face) == 0)
+            data.reset();
+    }
+    hb_blob_destroy(blob);
+    return data;
+}
+} // namespace
+
+FaceData::FaceData(hb_blob_t* blob, unsigned faceIndex) : face(hb_face_create(blob, faceIndex)), index(faceIndex)
+{
+    hb_face_make_immutable(face);
+    unitsPerEm = int(hb_face_get_upem(face));
+    familyName = familyNameOf(face);
+}
+
+FaceData::~FaceData() { hb_face_destroy(face); }
+
+SkTypeface::Engine::Engine(std::shared_ptr<const FaceData> data) : faceData(std::move(data))
+{
+    font = hb_font_create(faceData->face);
+    hb_font_set_scale(font, faceData->unitsPerEm, faceData->unitsPerEm);
+}
+
+SkTypeface::Engine::~Engine() { hb_font_destroy(font); }
+
+const SkPath& SkTypeface::Engine::outline(SkGlyphID glyph) const
+{
+    std::lock_guard<std::mutex> lock(outlineMutex);
+    auto& slot = outlines[glyph];
+    if (!slot)
+    {
+        slot = std::make_unique<SkPath>();
+        OutlineSink sink { slot.get() };
+        hb_font_get_glyph_shape(font, glyph, drawFuncs(), &sink);
+    }
+    return *slot;
+}
+
+SkTypeface::SkTypeface(std::unique_ptr<Engine> e) : engineData(std::move(e)), id(nextTypefaceId.fetch_add(1)) {}
+
+SkTypeface::~SkTypeface() = default;
+
+sk_sp<SkTypeface> SkTypeface::MakeFromData(sk_sp<SkData> data, int index)
+{
+    if (!data || data->isEmpty())
+        return nullptr;
+    // The blob keeps the data alive through a reference of its own.
+    SkData* held = sk_ref_sp(data.get()).release();
+    hb_blob_t* blob = hb_blob_create(static_cast<const char*>(held->data()), unsigned(held->size()),
+                                     HB_MEMORY_MODE_READONLY, held, [](void* d) { static_cast<SkData*>(d)->unref(); });
+    return MakeFromFace(faceFromBlob(blob, index));
+}
+
+sk_sp<SkTypeface> SkTypeface::MakeFromFace(std::shared_ptr<const FaceData> face)
+{
+    if (!face)
+        return nullptr;
+    return sk_sp<SkTypeface>(new SkTypeface(std::make_unique<Engine>(std::move(face))));
+}
+
+sk_sp<SkTypeface> SkTypeface::MakeFromFile(const char path[], int index)
+{
+    if (path == nullptr || *path == '\0')
+        return nullptr;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path);
+    if (blob == nullptr)
+        return nullptr;
+    return MakeFromFace(faceFromBlob(blob, index));
+}
+
+sk_sp<SkTypeface> SkTypeface::MakeDefault()
+{
+    // Pinned to DejaVu Sans (found through fontconfig), so text looks the same on every machine.
+    static const sk_sp<SkTypeface> defaultFace = [] {
+        sk_sp<SkTypeface> face;
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result))
+        {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            {
+                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                face = MakeFromFile(reinterpret_cast<const char*>(file), index);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return face;
+    }();
+    return defaultFace;
+}
+
+sk_sp<SkTypeface> SkTypeface::makeClone(const SkFontArguments& arguments) const
+{
+    auto engine = std::make_unique<Engine>(engineData->faceData);
+    const auto position = arguments.getVariationDesignPosition();
+    std::vector<hb_variation_t> variations;
+    for (int i = 0; i < position.coordinateCount; ++i)
+        variations.push_back({ position.coordinates[i].axis, position.coordinates[i].value });
+    // HarfBuzz ignores axes the face lacks and clamps each value to its axis.
+    hb_font_set_variations(engine->font, variations.data(), unsigned(variations.size()));
+    return sk_sp<SkTypeface>(new SkTypeface(std::move(engine)));
+}
+
+int SkTypeface::getVariationDesignPosition(SkFontArguments::VariationPosition::Coordinate coordinates[],
+                                           int count) const
+{
+    hb_face_t* face = engineData->faceData->face;
+    const unsigned axisCount = hb_ot_var_get_axis_count(face);
+    if (coordinates == nullptr || count < int(axisCount))
+        return int(axisCount);
+    std::vector<hb_ot_var_axis_info_t> axes(axisCount);
+    unsigned n = axisCount;
+    hb_ot_var_get_axis_infos(face, 0, &n, axes.data());
+    unsigned coordCount = 0;
+    const float* design = hb_font_get_var_coords_design(engineData->font, &coordCount);
+    // HarfBuzz keeps the values as asked and clamps them when it uses them; report what it uses.
+    for (unsigned i = 0; i < axisCount; ++i)
+        coordinates[i] = { axes[i].tag, design != nullptr && i < coordCount
+                                            ? std::clamp(design[i], axes[i].min_value, axes[i].max_value)
+                                            : axes[i].default_value };
+    return int(axisCount);
+}
+
+int SkTypeface::getUnitsPerEm() const { return engineData->faceData->unitsPerEm; }
+int SkTypeface::countGlyphs() const { return int(hb_face_get_glyph_count(engineData->faceData->face)); }
+
+SkGlyphID SkTypeface::unicharToGlyph(SkUnichar unichar) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(engineData->font, hb_codepoint_t(unichar), &glyph) ? SkGlyphID(glyph) : 0;
+}
+
+void SkTypeface::getFamilyName(SkString* familyName) const
+{
+    if (familyName)
+        *familyName = SkString(engineData->faceData->familyName);
+}

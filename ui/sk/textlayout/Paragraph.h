@@ -1,0 +1,170 @@
+#pragma once
+
+#include "ui/sk/SkColor.h"
+#include "ui/sk/SkFont.h"
+#include "ui/sk/SkTextBlob.h"
+#include "ui/sk/textlayout/FontCollection.h"
+#include "ui/sk/textlayout/ParagraphStyle.h"
+#include "ui/sk/textlayout/TextStyle.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SkCanvas;
+struct ShapedItem;
+
+namespace skia::textlayout
+{
+// A half-open range [start, end).
+template <typename T>
+struct SkRange
+{
+    T start;
+    T end;
+    bool operator==(const SkRange& other) const { return start == other.start && end == other.end; }
+};
+
+enum class RectHeightStyle
+{
+    kTight,
+    kMax,
+};
+
+enum class RectWidthStyle
+{
+    kTight,
+    kMax,
+};
+
+enum class Affinity
+{
+    kUpstream,
+    kDownstream,
+};
+
+struct TextBox
+{
+    SkRect rect;
+    TextDirection direction;
+};
+
+// A caret position in code points of the paragraph's text.
+struct PositionWithAffinity
+{
+    int32_t position;
+    Affinity affinity;
+};
+
+// A byte range of the paragraph's text with its style.
+struct StyledRange
+{
+    size_t begin;
+    size_t end;
+    TextStyle style;
+};
+
+// Shaped text broken into lines. Built on one thread; once laid out and handed over it is only
+// read, and any thread may paint it.
+class Paragraph
+{
+public:
+    Paragraph(std::string utf8, std::vector<StyledRange> ranges, ParagraphStyle style,
+              sk_sp<FontCollection> fontCollection);
+    ~Paragraph();
+    Paragraph(const Paragraph&) = delete;
+    Paragraph& operator=(const Paragraph&) = delete;
+
+    // Breaks the text into lines no wider than width (ICU line-break opportunities and "\n";
+    // a word wider than the width gets a line of its own). With an ellipsis: one line.
+    void layout(SkScalar width);
+    void updateTextAlign(TextAlign align);
+    // (x, y) = the top-left of the first line's box.
+    void paint(SkCanvas* canvas, SkScalar x, SkScalar y) const;
+
+    SkScalar getHeight() const { return height; }
+    SkScalar getMaxWidth() const { return maxWidth; }
+    SkScalar getLongestLine() const { return longestLine; }
+    SkScalar getMaxIntrinsicWidth() const { return maxIntrinsicWidth; }
+    SkScalar getAlphabeticBaseline() const { return firstBaseline; }
+    size_t lineNumber() const { return lines.size(); }
+    bool didExceedMaxLines() const { return cut; }
+
+    // Queries of the laid-out text. Positions are code points of the text (not UTF-16 units).
+    // One box per line that holds part of [start, end): from the left edge of the range's leftmost
+    // glyph to the right edge of its rightmost, the line's full height. Both styles give that box.
+    std::vector<TextBox> getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle,
+                                          RectWidthStyle widthStyle) const;
+    // The caret position nearest to (dx, dy): the line under dy (the first above the text, the last
+    // below it), then the glyph edge nearest to dx. 0 when nothing is laid out.
+    PositionWithAffinity getGlyphPositionAtCoordinate(SkScalar dx, SkScalar dy) const;
+    // The ICU word segment holding the code point at offset (spaces and punctuation form segments
+    // of their own); at or past the end, the empty range at the end.
+    SkRange<size_t> getWordBoundary(unsigned offset) const;
+
+    // The text as laid out on line `line` (the ellipsis included), for checks.
+    std::string lineText(size_t line) const;
+
+private:
+    struct Piece;
+    struct GlyphRange
+    {
+        size_t piece;
+        size_t item;
+        std::vector<size_t> glyphs; // indices into the item, visual order
+    };
+    // A placed glyph: its cluster's byte range, its horizontal extent and direction.
+    struct GlyphBox
+    {
+        size_t clusterBegin;
+        size_t clusterEnd;
+        SkScalar left;
+        SkScalar right;
+        bool rtl;
+    };
+    struct Line
+    {
+        std::vector<GlyphBox> boxes;  // visual order, the ellipsis left out
+        std::vector<GlyphRange> runs; // visual order
+        size_t begin = 0;
+        size_t end = 0;
+        SkScalar width = 0;  // without trailing white space
+        SkScalar ascent = 0; // positive
+        SkScalar descent = 0;
+        SkScalar top = 0;
+        bool ellipsis = false;
+    };
+
+    void shapeText();
+    void place();
+    SkFont fontAt(size_t offset) const;
+    size_t codePointAt(size_t byteOffset) const;
+    size_t byteAt(size_t codePoint) const;
+    SkColor colourAt(size_t offset) const;
+    Line makeLine(size_t piece, size_t begin, size_t end, size_t visibleEnd) const;
+
+    std::string text;
+    std::vector<StyledRange> styledRanges;
+    ParagraphStyle paragraphStyle;
+    sk_sp<FontCollection> collection;
+    std::vector<SkFont> rangeFonts;
+    std::vector<std::unique_ptr<Piece>> pieces;
+    std::unique_ptr<Piece> ellipsisPiece;
+    std::vector<Line> lines;
+    std::vector<size_t> codePointBytes; // byte offset of each code point, then the text's size
+
+    struct PaintRun
+    {
+        sk_sp<SkTextBlob> blob;
+        SkColor colour;
+    };
+    std::vector<PaintRun> paintRuns;
+    TextAlign align;
+    SkScalar maxWidth = 0;
+    SkScalar height = 0;
+    SkScalar longestLine = 0;
+    SkScalar maxIntrinsicWidth = 0;
+    SkScalar firstBaseline = 0;
+    bool cut = false;
+};
+} // namespace skia::textlayout

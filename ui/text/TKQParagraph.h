@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/sk/SkTypes.h"
+#include "ui/sk/textlayout/Paragraph.h"
+#include "ui/sk/textlayout/ParagraphBuilder.h"
+#include "ui/text/TKQTextStyle.h"
+#include "vector/QVNChecked.h"
+
+#include <memory>
+#include <string>
+
+class SkCanvas;
+
+// Wrapping multi-run text on the shared font collection. Built and laid out by its owner (a
+// component, on the message thread); once handed to a painter it is only drawn, never changed.
+class TKQParagraph
+{
+public:
+    TKQParagraph() = default;
+    // A copy holding the same text, for extending a paragraph that may already be drawn elsewhere.
+    TKQParagraph(const TKQParagraph& other);
+
+    // Starts over: no text, centred, with or without the one-line ellipsis "…".
+    void reset(bool withEllipsis);
+    // Appends text in the style's family (kinds 14 and above: kind 0's), colour and size, with
+    // tabular digits. Invalidates the layout.
+    void addText(const std::string& utf8, const TKQTextStyle& style);
+    // Shapes and breaks the text for width; nothing happens when neither text nor width changed.
+    void layout(float width);
+    // Draws aligned in the box: h 0 left, 1 centre, 2 right; v 0 top, 2 bottom, else centre.
+    // Throws std::runtime_error when the text was never laid out.
+    void draw(SkCanvas* canvas, int32_t horizontal, int32_t vertical, SkPoint topLeft, SkPoint bottomRight) const;
+
+    const skia::textlayout::Paragraph* laidOut() const { return paragraph.get(); }
+    const std::string& text() const;
+    bool isEmpty() const { return empty; }
+
+    std::unique_ptr<skia::textlayout::Paragraph> paragraph;
+    std::unique_ptr<skia::textlayout::ParagraphBuilder> paragraphBuilder;
+    QVNChecked<float> width;
+    int32_t alignment = 1;
+    bool empty = true;
+    SkPoint drawOffset { 0, 0 };
+};

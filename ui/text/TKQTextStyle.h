@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/sk/SkFont.h"
+#include "ui/sk/SkFontArguments.h"
+
+#include <cstdint>
+#include <vector>
+
+// What every text routine draws with: a font kind at a size, colours and an alignment. A value,
+// copied freely; each copy holds a reference to its typeface. Built on any thread.
+struct TKQTextStyle
+{
+    using Coordinate = SkFontArguments::VariationPosition::Coordinate;
+
+    // kind 0, colour 0xff111111, centred, outline 0xff111111 of width 0, 24 points.
+    TKQTextStyle();
+    // axes (when not empty) place the kind's typeface on its variation axes.
+    TKQTextStyle(uint32_t kind, uint32_t colour, int32_t alignment, uint32_t outlineColour, int32_t outlineWidth,
+                 float size, const std::vector<Coordinate>& axes = {});
+
+    uint32_t fontKind = 0;
+    SkFont font;
+    float size = 24;
+    uint32_t colour = 0xff111111;
+    int32_t alignment = 1; // 0 left, 1 centre, 2 right
+    uint32_t outlineColour = 0xff111111;
+    int32_t outlineWidth = 0; // drawn only when above 0
+};
