@@ -1,8 +1,9 @@
 // The preset browser over large user libraries (no display needed): opening the browser (reading the
 // files, building the list, laying out the open section and scrolling to the current preset) with 10,000
 // and 45,000 presets, 1,000 to a section; opening a closed section of 10,000 presets; one tick's share of
-// laying out the rows of an open section that are not in view yet; and one page of scrolling in it with
-// the walk over the component tree that the editor's tick makes to describe a frame.
+// laying out the rows of an open section that are not in view yet; scrolling to a page never shown before;
+// and one page of scrolling in it with the walk over the component tree that the editor's tick makes to
+// describe a frame.
 // All of it is message-thread time.
 #include "ui/presets/TKQPresetView.h"
 
@@ -119,6 +120,30 @@ void BM_LayOutRowsOfOneTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LayOutRowsOfOneTick)->Unit(benchmark::kMillisecond);
+
+// A page further down each time: the rows that come into view are laid out and given components for the
+// first time.
+void BM_ScrollToANewPageOf10000(benchmark::State& state)
+{
+    Library library(10000, 10000);
+    auto view = library.open();
+    int y = 0;
+    for (auto _ : state)
+    {
+        TKQViewport& viewport = view->getViewport();
+        const int page = viewport.getViewArea().getHeight();
+        y += page;
+        if (y + page > view->getPresetList()->getHeight())
+        {
+            state.PauseTiming();
+            view = library.open();
+            y = page;
+            state.ResumeTiming();
+        }
+        view->getPresetList()->setTopLeftPosition(view->getViewport().viewportPosToCompPos({ 0, y }));
+    }
+}
+BENCHMARK(BM_ScrollToANewPageOf10000)->Unit(benchmark::kMicrosecond);
 
 // A page down and back up, alternately, each followed by the tick's description of the view.
 void BM_ScrollOnePageOf10000(benchmark::State& state)
