@@ -7,7 +7,7 @@
 #include "ui/controls/kinds/TKQSketchControl.h"
 
 #include "product/ProductParamDefinitions.h"
-#include "ui/MallocCounter.h"
+#include "base/MallocCounter.h"
 #include "ui/sk/SkPaint.h"
 #include "ui/sk/SkRRect.h"
 #include "ui/sk/SkSurface.h"

@@ -1,10 +1,10 @@
 // Raster cost of a layer shaped like a Bit Scope, of a full-size blur and of kSrc/kClear under an
-// anti-aliased clip, each beside a yardstick; and the GL pass of three layers (needs a display).
+// anti-aliased clip, each beside a yardstick.
 #include "ui/sk/SkCanvas.h"
 #include "ui/sk/SkSurface.h"
 #include "ui/sk/impl/MaskBlur.h"
 
-#include "MallocCounter.h"
+#include "base/MallocCounter.h"
 
 #include <benchmark/benchmark.h>
 

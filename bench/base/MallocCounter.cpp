@@ -1,4 +1,4 @@
-#include "MallocCounter.h"
+#include "base/MallocCounter.h"
 
 #include <atomic>
 #include <cstdlib>
