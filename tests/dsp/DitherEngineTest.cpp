@@ -1,4 +1,4 @@
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "EngineHarness.h"
 
 #include "dsp/RoundHalfAway.h"

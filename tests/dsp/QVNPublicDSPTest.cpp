@@ -1,4 +1,4 @@
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 
 #include "dsp/QVNPublicDSP.h"
 

@@ -1,20 +1,30 @@
 #!/usr/bin/env python3
 """Fails on any #include that runs the wrong way across the layers of the source tree.
 
-The libraries build on each other in one line, each seeing only the layers below it:
+base/ includes nothing of ours, so every layer may use it (a library that does links qvn_base). Beyond
+it, each library sees the headers of the libraries it links and of what those link in turn, as its
+CMake target does; USES below names the libraries each layer links, so a layer may include itself and
+every layer it reaches through them:
 
-    base <- vector <- product <- dsp <- plugin <- ui/sk <- ui/text <- ui/drawing <- ui/render <- ui/layout
-         <- ui/controls <- ui/sketch <- ui/presets <- ui/editor <- the plug-in target (target/)
+    vector                          ui/sk
+    product     <- vector           ui/text     <- ui/sk, product
+    dsp         <- product          ui/drawing  <- ui/sk, product
+    plugin      <- dsp              ui/render   <- ui/text, ui/drawing
+                                    ui/layout   <- ui/render
+                                    ui/controls <- ui/render, plugin
+    ui/sketch, ui/presets <- ui/controls
+    ui/editor   <- ui/presets, ui/sketch, ui/layout
+    the plug-in target (target/) <- ui/editor;   the developer tools (tools/) <- ui/editor
 
-base/ includes nothing of ours, so every layer may use it. Two rules hold within a layer: ui/sk/impl/ is
-the Sk layer's machinery, which no other library includes (tests and benchmarks may, to watch it through
-a device of their own); the editor's services in the sub-folders of ui/editor/ never include the editor's
+So the drawing layers below ui/controls never include the processor (plugin/), and ui/controls,
+ui/sketch and ui/presets never include ui/layout. Two rules hold within a layer: ui/sk/impl/ is the Sk
+layer's machinery, which no other library includes (tests and benchmarks may, to watch it through a
+device of their own); the editor's services in the sub-folders of ui/editor/ never include the editor's
 own files at its top, so the editor is the one place that knows them all. Tests and benchmarks under
-tests/<layer>/ and bench/<layer>/ may include the layer they test and anything below it; the test support
-under tests/support/<layer>/ follows the rules of its layer, and its headers are included by the layer's
-path (the pixel check of tests/support/ui/sk/ as "ui/sk/PixelCheck.h"), so a test includes no support of
-a layer above its own. The developer tools in tools/ may include every library, but not the plug-in
-target.
+tests/<layer>/ and bench/<layer>/ follow the rules of the layer they test; the test support under
+tests/support/<layer>/ follows the rules of its layer, and its headers are included by the layer's path
+(the pixel check of tests/support/ui/sk/ as "ui/sk/PixelCheck.h"), so a test includes no support of a
+layer it may not use. Nothing but their own files and tests includes the tools or the plug-in target.
 
 Usage: check_layering.py <source root>   (lists each offending file and line, exits 1)
 """
@@ -23,14 +33,43 @@ import pathlib
 import re
 import sys
 
-# Layers from the bottom up; a layer may include itself and any layer before it.
-CHAIN = ["base", "vector", "product", "dsp", "plugin", "ui/sk", "ui/text", "ui/drawing", "ui/render",
-         "ui/layout", "ui/controls", "ui/sketch", "ui/presets", "ui/editor", "target"]
+BASE = "base"
 
-# Layers outside the chain: what each may include (besides itself).
-SIDE_LAYERS = {
-    "tools": CHAIN[:CHAIN.index("ui/editor") + 1],
+# The layers each layer's library links besides base, as its CMake target does (leaving out those its
+# target also names but reaches through another anyway).
+USES = {
+    BASE: [],
+    "vector": [],
+    "product": ["vector"],
+    "dsp": ["product"],
+    "plugin": ["dsp"],
+    "ui/sk": [],
+    "ui/text": ["ui/sk", "product"],
+    "ui/drawing": ["ui/sk", "product"],
+    "ui/render": ["ui/text", "ui/drawing"],
+    "ui/layout": ["ui/render"],
+    "ui/controls": ["ui/render", "plugin"],
+    "ui/sketch": ["ui/controls"],
+    "ui/presets": ["ui/controls"],
+    "ui/editor": ["ui/presets", "ui/sketch", "ui/layout"],
+    "target": ["ui/editor"],
+    "tools": ["ui/editor"],
 }
+
+
+def reachable(layer):
+    """The layers a layer may include: itself, base and all it reaches through USES."""
+    seen = {layer, BASE}
+    waiting = [layer]
+    while waiting:
+        for used in USES[waiting.pop()]:
+            if used not in seen:
+                seen.add(used)
+                waiting.append(used)
+    return seen
+
+
+ALLOWED = {layer: reachable(layer) for layer in USES}
 
 SK_MACHINERY = "ui/sk/impl/"
 EDITOR = "ui/editor/"
@@ -45,11 +84,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
 def layer_of_path(path):
     """The layer that owns a path relative to the source root (a file or an include target)."""
-    for layer in sorted(CHAIN, key=len, reverse=True):
+    for layer in sorted(USES, key=len, reverse=True):
         if path.startswith(layer + "/"):
             return layer
-    if path.startswith("tools/"):
-        return "tools"
     return None
 
 
@@ -57,19 +94,8 @@ def layer_of_file(relative):
     """The layer whose rules a source file follows: tests and benchmarks take their folder's."""
     parts = relative.split("/", 1)
     if parts[0] in ("tests", "bench") and len(parts) == 2:
-        inside = parts[1].removeprefix("support/")
-        return layer_of_path(inside) or ("tools" if inside.startswith("tools/") else None)
+        return layer_of_path(parts[1].removeprefix("support/"))
     return layer_of_path(relative)
-
-
-def allowed(from_layer, to_layer):
-    if from_layer == to_layer:
-        return True
-    if from_layer in SIDE_LAYERS:
-        return to_layer in SIDE_LAYERS[from_layer]
-    if to_layer in SIDE_LAYERS:
-        return False
-    return CHAIN.index(to_layer) <= CHAIN.index(from_layer)
 
 
 def is_editor_service(path):
@@ -104,7 +130,7 @@ def offences(root):
                     continue
                 included = match.group(1)
                 to_layer = layer_of_path(included)
-                if to_layer is not None and not allowed(from_layer, to_layer):
+                if to_layer is not None and to_layer not in ALLOWED[from_layer]:
                     yield f"{relative}:{number}: {from_layer} includes {included} ({to_layer})"
                     continue
                 private = within_layer_offence(relative, included)

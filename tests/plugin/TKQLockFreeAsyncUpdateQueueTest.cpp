@@ -1,6 +1,6 @@
 #include "plugin/TKQLockFreeAsyncUpdateQueue.h"
 
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "plugin/PrefType.h"
 #include "plugin/TKQPreferenceStore.h"
 
-#include "plugin/HostileEntries.h"
+#include "base/HostileEntries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/HostileEntries.h"
+#include "base/HostileEntries.h"
 #include "plugin/PresetTestFolders.h"
 #include "plugin/PresetTestProcessor.h"
 

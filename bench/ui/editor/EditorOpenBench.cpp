@@ -7,7 +7,7 @@
 
 #include "PresetLibrary.h"
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -5,7 +5,7 @@
 // Case 0: 16 <-> 20 Bit, as editor_host automates (the curve keeps its points, the scopes' rows change);
 // case 1: 20 <-> 24 Bit with noise shaping at its first value (the curve moves too).
 // Reports the p50 and p95 frame time and the frames with an operator new call.
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "dsp/SharedMeterTypes.h"
 #include "ui/render/TKQPixelArea.h"
 #include "ui/sk/SkImageInfo.h"

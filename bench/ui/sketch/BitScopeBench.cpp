@@ -2,7 +2,7 @@
 // updates, their layer redraws and the composite onto their backing canvases (raster), at 100 % and 200 %.
 // Reports the p50 and p95 frame time and the operator new calls per steady-state frame; a yardstick beside
 // it: one plain copy of the frame's samples.
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "dsp/SharedMeterTypes.h"
 #include "ui/sk/SkImageInfo.h"
 #include "ui/sk/SkSurface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "base/TKQRenderTiming.h"
 
 #include <array>

@@ -1,6 +1,6 @@
-#include "ui/text/TextTestSandbox.h"
+#include "base/TextTestSandbox.h"
 
-#include "plugin/HostileEntries.h"
+#include "base/HostileEntries.h"
 
 #include "ui/drawing/TKDrawingJSON.h"
 #include "ui/drawing/TKDrawingLayer.h"

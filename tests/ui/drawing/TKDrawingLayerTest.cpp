@@ -1,4 +1,4 @@
-#include "ui/text/TextTestSandbox.h"
+#include "base/TextTestSandbox.h"
 
 #include "ui/drawing/TKDrawingJSON.h"
 #include "ui/drawing/TKDrawingLayer.h"

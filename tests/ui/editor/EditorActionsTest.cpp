@@ -1,7 +1,7 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 #include "ui/controls/FakeBrowserLauncher.h"
 
 #include "ui/editor/preferences/TKQLanguageMenu.h"

@@ -5,7 +5,7 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/editor/menus/TKQMenuIds.h"

@@ -12,7 +12,7 @@
 #include "OpenGLEnvironment.h"
 #include "XPointerMove.h"
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

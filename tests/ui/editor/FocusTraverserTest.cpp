@@ -1,7 +1,7 @@
 #include "ui/editor/TKQControlFocusTraverser.h"
 
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #include "ui/controls/parameter/TKQControl.h"
 

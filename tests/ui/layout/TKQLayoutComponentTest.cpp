@@ -1,4 +1,4 @@
-#include "ui/text/TextTestSandbox.h"
+#include "base/TextTestSandbox.h"
 #include "ui/sk/PixelCheck.h"
 
 #include "ui/layout/TKQLayoutComponent.h"

@@ -1,4 +1,4 @@
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "SketchTestElements.h"
 #include "ui/sketch/QVNFreqResp.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/SharedMeterTypes.h"
 #include "ui/sketch/QVN0093NoiseShapingCurve.h"

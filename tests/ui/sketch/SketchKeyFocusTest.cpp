@@ -1,7 +1,7 @@
 #include "ui/sketch/TKQSketchAbstract.h"
 
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 #include "plugin/IdleTestProcessor.h"
 
 #include "ui/controls/parameter/TKQControl.h"

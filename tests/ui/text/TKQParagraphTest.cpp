@@ -1,5 +1,5 @@
 #include "ui/sk/PixelCheck.h"
-#include "ui/text/TextTestSandbox.h"
+#include "base/TextTestSandbox.h"
 
 #include "ui/text/TKQParagraph.h"
 #include "ui/text/TKQParagraphRuns.h"

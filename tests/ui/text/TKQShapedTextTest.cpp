@@ -1,6 +1,6 @@
 #include "ui/sk/PixelCheck.h"
 #include "SpyDevice.h"
-#include "ui/text/TextTestSandbox.h"
+#include "base/TextTestSandbox.h"
 
 #include "ui/text/TKQFontKinds.h"
 #include "ui/text/TKQShapedText.h"

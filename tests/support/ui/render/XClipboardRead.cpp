@@ -1,6 +1,6 @@
 #include "ui/render/XClipboardRead.h"
 
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/native/juce_linux_EventLoopInternal.h>

@@ -3,7 +3,7 @@
 #include "ui/controls/kinds/TKQIndexedControl.h"
 
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"

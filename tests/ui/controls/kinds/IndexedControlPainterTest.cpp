@@ -1,6 +1,6 @@
 #include "ui/controls/kinds/TKQIndexedControl.h"
 
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/overlays/TKQFocusRingParent.h"
 #include "ui/controls/kinds/TKQSketchControl.h"
 
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "product/ProductParamDefinitions.h"
 #include "ui/sk/PixelCheck.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/render/BareXServer.h"
 #include "ui/render/XClipboardRead.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "XQueuedCloseRequest.h"
 
 #include "ui/render/BareXServer.h"
-#include "plugin/MessageLoopPoll.h"
+#include "base/MessageLoopPoll.h"
 
 #include <gtest/gtest.h>
 

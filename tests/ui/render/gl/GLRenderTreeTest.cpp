@@ -1,4 +1,4 @@
-#include "dsp/AllocationCounter.h"
+#include "base/AllocationCounter.h"
 #include "GLRenderFixture.h"
 #include "ui/sk/PixelCheck.h"
 
