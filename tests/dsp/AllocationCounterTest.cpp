@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -20,8 +22,9 @@ T* escape(T* p)
 }
 }
 
-// Every form of the global new is counted, and freed by its matching delete (a form left to the runtime
-// would be freed here by a delete that does not own its memory, which AddressSanitizer reports).
+// Every form of the global new is counted, and freed by its matching delete, which counts the free (a form
+// left to the runtime would be freed here by a delete that does not own its memory, which AddressSanitizer
+// reports).
 TEST(AllocationCounter, CountsEveryFormOfNew)
 {
     AllocationCounter counter;
@@ -38,4 +41,28 @@ TEST(AllocationCounter, CountsEveryFormOfNew)
     operator delete(escape(operator new(64, std::align_val_t(64), std::nothrow)), std::align_val_t(64), std::nothrow);
     operator delete[](escape(operator new[](64, std::align_val_t(64), std::nothrow)), std::align_val_t(64), std::nothrow);
     EXPECT_EQ(counter.count(), 12u);
+    EXPECT_EQ(counter.frees(), 12u);
+}
+
+// Another thread's allocations and frees while the scope is open are not this thread's, and deleting a null
+// pointer frees nothing.
+TEST(AllocationCounter, CountsOnlyItsOwnThreadsCalls)
+{
+    std::atomic<int> step { 0 };
+    std::thread other([&] {
+        while (step.load() != 1)
+            std::this_thread::yield();
+        delete escape(new int(1));
+        step.store(2);
+    });
+    {
+        AllocationCounter counter;
+        step.store(1);
+        while (step.load() != 2)
+            std::this_thread::yield();
+        operator delete(escape(static_cast<void*>(nullptr)));
+        EXPECT_EQ(counter.count(), 0u);
+        EXPECT_EQ(counter.frees(), 0u);
+    }
+    other.join();
 }

@@ -1,56 +1,12 @@
-// Counts heap allocations and frees made by the audio thread while the processor runs blocks. The
-// global operator new and delete of this test binary are replaced; they count only on a thread
-// that asked for it.
+// Heap allocations and frees made by the audio thread while the processor runs blocks, counted on
+// that thread alone.
 #include "ProcessorTestHelpers.h"
+#include "base/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
-
-namespace
-{
-thread_local bool countAllocations = false;
-std::atomic<int> allocations { 0 };
-std::atomic<int> frees { 0 };
-
-void* allocate(std::size_t size, std::size_t alignment)
-{
-    if (countAllocations)
-        allocations.fetch_add(1);
-    void* memory = nullptr;
-    if (alignment <= alignof(std::max_align_t))
-        memory = std::malloc(size == 0 ? 1 : size);
-    else if (posix_memalign(&memory, alignment, size == 0 ? alignment : size) != 0)
-        memory = nullptr;
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void release(void* memory) noexcept
-{
-    if (countAllocations && memory != nullptr)
-        frees.fetch_add(1);
-    std::free(memory);
-}
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return allocate(size, static_cast<std::size_t>(alignment)); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return allocate(size, static_cast<std::size_t>(alignment)); }
-void operator delete(void* memory) noexcept { release(memory); }
-void operator delete[](void* memory) noexcept { release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { release(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { release(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { release(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { release(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { release(memory); }
 
 using namespace juce;
 using namespace processor_test;
@@ -95,17 +51,21 @@ TEST(AudioThreadAllocation, NoneAfterTheFirstBlock)
     longChanges.addEvent(controller(1, 10), 300);
     longChanges.addEvent(controller(1, 90), 700);
 
-    int counted = -1;
+    size_t counted = 1;
+    size_t freed = 1;
     std::thread audio([&] {
-        // The counters themselves must see an allocation and a free on this thread.
-        countAllocations = true;
-        delete new int(1);
-        countAllocations = false;
-        EXPECT_EQ(allocations.exchange(0), 1);
-        EXPECT_EQ(frees.exchange(0), 1);
+        {
+            // The counter itself must see an allocation and a free on this thread (through a volatile
+            // pointer, which the compiler cannot leave out with the pair).
+            AllocationCounter counter;
+            int* volatile allocated = new int(1);
+            delete allocated;
+            EXPECT_EQ(counter.count(), 1u);
+            EXPECT_EQ(counter.frees(), 1u);
+        }
 
         processor->processBlock(blocks[0], changes);
-        countAllocations = true;
+        AllocationCounter counter;
         for (size_t i = 1; i < blocks.size(); ++i)
         {
             if (i % 5 == 0)
@@ -118,26 +78,27 @@ TEST(AudioThreadAllocation, NoneAfterTheFirstBlock)
         processor->processBlock(blocks[1], learning);
         processor->midiLearnActive = false;
         processor->processBlock(longBlock, longChanges);
-        countAllocations = false;
-        counted = allocations.load();
+        counted = counter.count();
+        freed = counter.frees();
     });
     audio.join();
 
-    EXPECT_EQ(counted, 0);
-    EXPECT_EQ(frees.exchange(0), 0);
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(freed, 0u);
     EXPECT_EQ(processor->midiMap.at({ controllerMessage, 40 }), 4u); // the learnt pair took the spare node
 
     // A new map is swapped in: the map it replaces is freed later by the message thread.
     const TKQMidiMap replacement { { { controllerMessage, 9 }, 0u } };
     processor->midiMapUpdated(replacement);
     std::thread installing([&] {
-        countAllocations = true;
+        AllocationCounter counter;
         processor->processBlock(blocks[2], changes);
-        countAllocations = false;
+        counted = counter.count();
+        freed = counter.frees();
     });
     installing.join();
-    EXPECT_EQ(allocations.load(), 0);
-    EXPECT_EQ(frees.load(), 0);
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(freed, 0u);
     EXPECT_EQ(processor->midiMap, replacement);
     processor->setPlayHead(nullptr);
 }
@@ -173,28 +134,31 @@ TEST(AudioThreadAllocation, NoneForTheNoticesToAnOpenEditor)
     for (int i = 0; i < 300; ++i)
         blocks.push_back(sine(blockSize));
     MidiBuffer midi;
-    int counted = -1;
+    size_t counted = 1;
+    size_t freed = 1;
     std::thread audio([&] {
         // More blocks than the rings hold, the transport flipping every block: the rings fill,
         // and later pushes reuse slots whose notices were run. Counted from the second block on.
-        for (size_t i = 0; i < blocks.size(); ++i)
+        playHead.position.setIsPlaying(true);
+        processor->processBlock(blocks[0], midi);
+        AllocationCounter counter;
+        for (size_t i = 1; i < blocks.size(); ++i)
         {
             playHead.position.setIsPlaying(i % 2 == 0);
             processor->processBlock(blocks[i], midi);
-            countAllocations = true;
             if (i == 150)
             {
                 processor->renderRing.drain(&editor);
                 processor->timerRing.drain(&editor);
             }
         }
-        countAllocations = false;
-        counted = allocations.exchange(0);
+        counted = counter.count();
+        freed = counter.frees();
     });
     audio.join();
 
-    EXPECT_EQ(counted, 0);
-    EXPECT_EQ(frees.exchange(0), 0);
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(freed, 0u);
     EXPECT_GT(editor.notices, 3 * TKQAudioProcessor::LockFreeFifo<TKQEditorNotices>::capacity / 2);
     processor->setPlayHead(nullptr);
 }
