@@ -1,12 +1,10 @@
+#include "base/SandboxedHome.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "ui/drawing/TKDrawingJSON.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace
 {
@@ -14,22 +12,6 @@ namespace
 class DrawingDataHolder : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-drawingholder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        if (const char* home = std::getenv("HOME"))
-            previousHome = home;
-        setenv("HOME", folder.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        setenv("HOME", previousHome.c_str(), 1);
-        std::filesystem::remove_all(folder);
-    }
-
     // What an editor does when it opens: the drawing, fetched at most once per processor.
     std::shared_ptr<TKDrawingJSON> openEditor(juce::TKQAudioProcessor& processor)
     {
@@ -40,8 +22,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI messageThread;
-    std::filesystem::path folder;
-    std::string previousHome;
+    SandboxedHome home { "qvn-drawingholder" };
     int fetches = 0;
 };
 } // namespace

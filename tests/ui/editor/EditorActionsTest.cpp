@@ -9,7 +9,7 @@
 #include "product/ProductDefinition.h"
 #include "product/ProductParamDefinitions.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "ui/editor/menus/TKQMenuIds.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 

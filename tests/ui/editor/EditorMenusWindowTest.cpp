@@ -12,7 +12,7 @@
 #include "ui/editor/menus/TKQSettingsUrl.h"
 #include "ui/editor/toolbars/TKQToolbarActions.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "ui/editor/preferences/TKQUserPrefs.h"
 #include "ui/sk/PixelCheck.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 

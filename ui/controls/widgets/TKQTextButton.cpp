@@ -1,6 +1,7 @@
 #include "ui/controls/widgets/TKQTextButton.h"
 
 #include "ui/controls/input/keys.h"
+#include "ui/controls/widgets/TKQWidgetPaints.h"
 #include "ui/sk/SkImageFilter.h"
 #include "ui/sk/SkMaskFilter.h"
 #include "ui/sk/SkPaint.h"
@@ -56,21 +57,6 @@ uint32_t overlaid(uint32_t base, uint32_t over)
     return juce::Colour(base).overlaidWith(juce::Colour(over)).getARGB();
 }
 
-SkPaint fillPaint(uint32_t colour)
-{
-    SkPaint paint;
-    paint.setAntiAlias(true);
-    paint.setColor(colour);
-    return paint;
-}
-
-SkPaint strokePaint(uint32_t colour, float width)
-{
-    SkPaint paint = fillPaint(colour);
-    paint.setStyle(SkPaint::kStroke_Style);
-    paint.setStrokeWidth(width);
-    return paint;
-}
 // Whether some part of the component lies inside every parent's bounds, as the frame's layers are cut. A
 // component of no size counts as inside.
 bool isInsideParents(const juce::Component& component)

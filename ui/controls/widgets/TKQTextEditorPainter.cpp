@@ -1,5 +1,6 @@
 #include "ui/controls/widgets/TKQTextEditor.h"
 
+#include "ui/controls/widgets/TKQWidgetPaints.h"
 #include "ui/sk/SkMaskFilter.h"
 #include "ui/sk/SkPaint.h"
 #include "ui/sk/SkRRect.h"
@@ -9,22 +10,6 @@
 namespace
 {
 constexpr float blinkStep = 1.0f / 66.0f; // a 66-frame blink, shown in its first half
-
-SkPaint fillPaint(uint32_t colour)
-{
-    SkPaint paint;
-    paint.setAntiAlias(true);
-    paint.setColor(colour);
-    return paint;
-}
-
-SkPaint strokePaint(uint32_t colour, float width)
-{
-    SkPaint paint = fillPaint(colour);
-    paint.setStyle(SkPaint::kStroke_Style);
-    paint.setStrokeWidth(width);
-    return paint;
-}
 } // namespace
 
 void TKQTextEditor::Painter::paint(SkCanvas* canvas)

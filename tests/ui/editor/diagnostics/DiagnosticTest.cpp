@@ -3,7 +3,7 @@
 #include "plugin/TKQBusLayouts.h"
 #include "plugin/TKQPreferenceStore.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

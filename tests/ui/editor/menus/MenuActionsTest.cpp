@@ -1,11 +1,10 @@
 #include "ui/editor/menus/TKQMenuActions.h"
 
+#include "plugin/ProcessorInItsOwnHome.h"
 #include "product/ProductDefinition.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -20,35 +19,10 @@ struct HostGestures : juce::AudioProcessorListener
     std::vector<std::string> events;
 };
 
-// A processor in a home of its own (it reads and may write the user's preset file), on a test thread
-// that is also the message thread.
-class MenuActions : public ::testing::Test
+class MenuActions : public ProcessorInItsOwnHome
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-menuactions-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        if (const char* home = std::getenv("HOME"))
-            previousHome = home;
-        setenv("HOME", folder.c_str(), 1);
-        processor = std::make_unique<juce::TKQAudioProcessor>();
-    }
-
-    void TearDown() override
-    {
-        processor.reset();
-        setenv("HOME", previousHome.c_str(), 1);
-        std::filesystem::remove_all(folder);
-    }
-
     float plain(size_t index) const { return processor->parameters[index]->value.load(); }
-
-    juce::ScopedJuceInitialiser_GUI messageThread;
-    std::string folder;
-    std::string previousHome;
-    std::unique_ptr<juce::TKQAudioProcessor> processor;
 };
 
 TKQPopupInfo about(int parameter, int element = -1)

@@ -1,13 +1,12 @@
 #include "ui/editor/menus/TKQMidiLearn.h"
 
 #include "MenuListing.h"
+#include "plugin/ProcessorInItsOwnHome.h"
 #include "ui/editor/menus/TKQMenuIds.h"
 #include "ui/sk/SkSurface.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using juce::controllerMessage;
@@ -18,29 +17,14 @@ namespace
 {
 const std::string ellipsis = "\xe2\x80\xa6";
 
-// A processor in a home of its own (it reads the user's preset file), on a test thread that is also
-// the message thread.
-class MidiLearn : public ::testing::Test
+// The processor prepared to play.
+class MidiLearn : public ProcessorInItsOwnHome
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-midilearn-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        if (const char* home = std::getenv("HOME"))
-            previousHome = home;
-        setenv("HOME", folder.c_str(), 1);
-        processor = std::make_unique<juce::TKQAudioProcessor>();
         processor->setRateAndBufferSizeDetails(48000.0, 64);
         processor->prepareToPlay(48000.0, 64);
-    }
-
-    void TearDown() override
-    {
-        processor.reset();
-        setenv("HOME", previousHome.c_str(), 1);
-        std::filesystem::remove_all(folder);
     }
 
     void process(std::initializer_list<juce::MidiMessage> messages = {})
@@ -52,11 +36,6 @@ protected:
             midi.addEvent(message, 0);
         processor->processBlock(buffer, midi);
     }
-
-    juce::ScopedJuceInitialiser_GUI messageThread;
-    std::string folder;
-    std::string previousHome;
-    std::unique_ptr<juce::TKQAudioProcessor> processor;
 };
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "ui/editor/menus/TKQSettingsUrl.h"
 
+#include "plugin/ProcessorInItsOwnHome.h"
 #include "product/ProductDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -22,29 +21,9 @@ const PlainValues defaults { 1.0f, 6.0f, 2.0f, 1.0f, 0.0f };
 // Far from the defaults, so that every reset shows.
 const PlainValues unusual { 0.0f, 1.0f, 3.0f, 0.0f, 4.0f };
 
-// A processor in a home of its own (it reads and may write the user's preset file), on a test
-// thread that is also the message thread.
-class SettingsUrl : public ::testing::Test
+class SettingsUrl : public ProcessorInItsOwnHome
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-settingsurl-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        if (const char* home = std::getenv("HOME"))
-            previousHome = home;
-        setenv("HOME", folder.c_str(), 1);
-        processor = std::make_unique<juce::TKQAudioProcessor>();
-    }
-
-    void TearDown() override
-    {
-        processor.reset();
-        setenv("HOME", previousHome.c_str(), 1);
-        std::filesystem::remove_all(folder);
-    }
-
     // As the host sets them, outside any undo step.
     void set(const PlainValues& values)
     {
@@ -59,11 +38,6 @@ protected:
             plain[i] = processor->parameters[i]->value.load();
         return plain;
     }
-
-    juce::ScopedJuceInitialiser_GUI messageThread;
-    std::filesystem::path folder;
-    std::string previousHome;
-    std::unique_ptr<juce::TKQAudioProcessor> processor;
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "MenuListing.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "plugin/TKQPreferenceStore.h"
 
-#include "SandboxedHome.h"
+#include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
