@@ -1,6 +1,8 @@
 #include "plugin/PrefType.h"
 #include "plugin/TKQPreferenceStore.h"
 
+#include "base/SandboxedHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,21 +13,10 @@
 
 namespace
 {
-// Points the configuration folder at a fresh temporary folder for each test.
+// Points the home and configuration folders at a fresh temporary folder for each test.
 class PrefTypeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvn-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     static std::string readText(const std::filesystem::path& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -39,7 +30,8 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    std::filesystem::path folder;
+    SandboxedHome home { "qvn-prefs" };
+    const std::filesystem::path& folder = home.folder;
 };
 
 TEST_F(PrefTypeTest, DomainsAreTheBaseIdOrTheBaseIdWithASuffix)
