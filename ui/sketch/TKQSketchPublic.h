@@ -2,6 +2,7 @@
 
 #include "dsp/MeterMessaging.h"
 #include "base/QVNDataMover.h"
+#include "product/ParameterSnapping.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
 #include "ui/sketch/TKQSketchMouse.h"
@@ -84,8 +85,8 @@ public:
     bool handleMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event);
     void setElementVisibility(int elementId, int parameterIndex, bool disables);
     void filesDropped(const juce::StringArray& files, int x, int y);
-    // The granularity mode of a drag edit's modifier flags (mouse buttons ignored).
-    static int granularityModeFor(int32_t modifierFlags, bool modifiersValid, int32_t granularity);
+    // The step mode of a drag edit's modifier flags, as the controls choose it; fine without flags.
+    static TKStepMode stepModeFor(int32_t modifierFlags, bool modifiersValid, bool coarseGranularity);
 
     // Render thread, in this order within a frame.
     void updateSketch(std::weak_ptr<MeterMessaging> hubLink, TKSketchAudioParams params);
@@ -127,7 +128,7 @@ public:
     PendingSetting<bool> metering;
     PendingSetting<int32_t> doubleClickKeyEntry;
     PendingSetting<int32_t> focusedControlIndex;
-    std::atomic<int32_t> granularity { 0 };
+    std::atomic<bool> coarseGranularity { false };
     // The editor's UI scale, stored beside its OpenGL context.
     std::atomic<float> uiScale { 1.0f };
 
