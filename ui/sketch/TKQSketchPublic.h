@@ -2,6 +2,7 @@
 
 #include "dsp/MeterMessaging.h"
 #include "base/QVNDataMover.h"
+#include "product/ParameterIndex.h"
 #include "product/ParameterSnapping.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
@@ -111,12 +112,12 @@ public:
     bool cursorOverridden = false;
     std::atomic<bool> hasFocus { false };
     bool sketchRebuilt = false;
-    std::array<juce::TKQAudioParameter*, 5> parameters {};
+    std::array<juce::TKQAudioParameter*, QVNParameter::count> parameters {};
     HostPosition hostPosition;
     HostPosition previousHostPosition;
     bool hostPositionChanged = true;
     std::recursive_mutex sketchMutex;
-    std::atomic<uint64_t> parameterValues[5] {};
+    std::atomic<uint64_t> parameterValues[QVNParameter::count] {};
     std::atomic<bool> parameterValuesChanged { false };
     std::vector<std::shared_ptr<TKQSketchControl>> controls;
     std::unordered_map<unsigned, std::shared_ptr<TKQControl>> controlsByIndex;

@@ -11,6 +11,7 @@
 
 #include "plugin/TKQAudioParameter.h"
 #include "base/TKQSignals.h"
+#include "product/ParameterIndex.h"
 #include "product/TKParamSpec.h"
 #include "ui/controls/parameter/TKQDimRule.h"
 #include "ui/controls/input/TKQKeyHandler.h"
@@ -174,7 +175,7 @@ public:
 
     // Written by the editor.
     bool midiLearnActive = false;
-    std::array<std::atomic<bool>, 5> disabledBy {};
+    std::array<std::atomic<bool>, QVNParameter::count> disabledBy {};
     std::atomic<bool> scrollEnabled { false };
     std::atomic<bool> tooltipsEnabled { false };
     std::atomic<bool> coarseGranularity { false };
