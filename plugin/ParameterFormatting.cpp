@@ -64,7 +64,7 @@ juce::String numericText(const TKParamSpec& record, const QVNParamSpec& dspSpec,
     }
 
     // Enough decimals to show one step of the value grid.
-    const StepRatio step = stepForValue(dspSpec, 0, v);
+    const StepRatio step = stepForValue(dspSpec, TKStepMode::fine, v);
     const double stepLog = std::log10(static_cast<double>(step.numerator) / step.denominator);
     const int decimals = stepLog < 0.0 ? static_cast<int>(std::ceil(-stepLog)) : 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/TKPresetFile.h"
+#include "product/ParameterIndex.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_core/juce_core.h>
@@ -22,6 +23,6 @@ struct TKPresetRecord
     QVNChecked<uint32_t> uuidOccurrence;
     // Normalised values as read, by parameter ID 0..4, not range-checked; invalid where the file
     // gives no number.
-    std::array<QVNChecked<float>, 5> values {};
+    std::array<QVNChecked<float>, QVNParameter::count> values {};
     TKPresetFileKind fileKind = TKPresetFileKind::factory;
 };

@@ -4,7 +4,7 @@
 
 namespace TKQParameterLockJson
 {
-std::string write(const std::array<bool, 5>& locks)
+std::string write(const std::array<bool, QVNParameter::count>& locks)
 {
     auto object = nlohmann::json::object();
     for (size_t i = 0; i < locks.size(); ++i)
@@ -12,9 +12,9 @@ std::string write(const std::array<bool, 5>& locks)
     return object.dump();
 }
 
-std::array<bool, 5> read(const std::string& text)
+std::array<bool, QVNParameter::count> read(const std::string& text)
 {
-    std::array<bool, 5> locks {};
+    std::array<bool, QVNParameter::count> locks {};
     if (text.empty())
         return locks;
 

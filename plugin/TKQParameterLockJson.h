@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/ParameterIndex.h"
+
 #include <array>
 #include <string>
 
@@ -7,9 +9,9 @@
 // for a parameter that a preset load leaves alone.
 namespace TKQParameterLockJson
 {
-std::string write(const std::array<bool, 5>& locks);
+std::string write(const std::array<bool, QVNParameter::count>& locks);
 
 // Never throws. Reading stops at the first of "0".."4" that is missing or not a boolean; that
 // flag and the later ones are false.
-std::array<bool, 5> read(const std::string& text);
+std::array<bool, QVNParameter::count> read(const std::string& text);
 } // namespace TKQParameterLockJson

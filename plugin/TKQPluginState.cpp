@@ -60,13 +60,13 @@ void TKQPluginState::setMidiMapEntry(std::pair<int32_t, int32_t> key, uint32_t p
     midiMapCache = map;
 }
 
-std::array<bool, 5> TKQPluginState::getParameterLockStates() const
+std::array<bool, QVNParameter::count> TKQPluginState::getParameterLockStates() const
 {
     const std::lock_guard lock(mutex);
     return TKQParameterLockJson::read(element.getStringAttribute(parameterLockStatesAttribute).toStdString());
 }
 
-void TKQPluginState::setParameterLockStates(std::array<bool, 5> flags)
+void TKQPluginState::setParameterLockStates(std::array<bool, QVNParameter::count> flags)
 {
     const juce::String text(TKQParameterLockJson::write(flags));
     const std::lock_guard lock(mutex);

@@ -2,6 +2,7 @@
 
 #include "plugin/TKQMidiMap.h"
 #include "base/TKQSignals.h"
+#include "product/ParameterIndex.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_core/juce_core.h>
@@ -33,8 +34,8 @@ public:
     // Maps one (type, number) pair to a parameter within the stored map, as MIDI learn does.
     void setMidiMapEntry(std::pair<int32_t, int32_t> key, uint32_t parameterIndex);
 
-    std::array<bool, 5> getParameterLockStates() const;
-    void setParameterLockStates(std::array<bool, 5> flags);
+    std::array<bool, QVNParameter::count> getParameterLockStates() const;
+    void setParameterLockStates(std::array<bool, QVNParameter::count> flags);
 
     // The editor's own attributes ("AdvancedPaneOpen", "AdvancedPaneIsOpen").
     bool getBoolAttribute(const juce::Identifier& name) const;

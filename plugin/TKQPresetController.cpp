@@ -232,7 +232,7 @@ bool TKQPresetController::loadPresetAt(uint32_t index, int mode, bool apply)
 
     if (apply)
     {
-        const std::array<bool, 5> locks = pluginState.getParameterLockStates();
+        const std::array<bool, QVNParameter::count> locks = pluginState.getParameterLockStates();
         const auto& parameters = processor.getParameters();
         for (size_t i = 0; i < parameterCount; ++i)
         {

@@ -5,6 +5,7 @@
 #include "plugin/TKPresetSection.h"
 #include "plugin/TKQPresetFileMemo.h"
 #include "base/TKQSignals.h"
+#include "product/ParameterIndex.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,7 +32,7 @@ class TKQPresetController : public TKQSignals::Trackable
 {
 public:
     // Plain parameter values (choice index or switch) by parameter ID 0..4.
-    using PresetValues = std::array<float, 5>;
+    using PresetValues = std::array<float, QVNParameter::count>;
 
     // Undo mode of loadPreset: the load becomes one undo step.
     static constexpr int undoableLoad = 1;

@@ -78,9 +78,9 @@ bool isOptionalString(const json& entry, const char* member, bool nullAllowed)
     return found == entry.end() || found->is_string() || (nullAllowed && found->is_null());
 }
 
-std::array<QVNChecked<float>, 5> valuesOf(const json& preset)
+std::array<QVNChecked<float>, QVNParameter::count> valuesOf(const json& preset)
 {
-    std::array<QVNChecked<float>, 5> values {};
+    std::array<QVNChecked<float>, QVNParameter::count> values {};
     const auto stored = preset.find("values");
     if (stored != preset.end() && stored->is_object() && !stored->empty())
     {

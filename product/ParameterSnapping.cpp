@@ -46,9 +46,11 @@ StepRatio octaveStepFor(float value, StepRatio unitStep)
 }
 } // namespace
 
-StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value)
+StepRatio stepForValue(const QVNParamSpec& paramSpec, TKStepMode mode, float value)
 {
-    StepRatio step = mode == 0 ? paramSpec.gridStep : (mode == 2 ? paramSpec.coarseStep : paramSpec.standardStep);
+    StepRatio step = mode == TKStepMode::fine ? paramSpec.gridStep
+                     : mode == TKStepMode::coarse ? paramSpec.coarseStep
+                                                  : paramSpec.standardStep;
     const float magnitude = std::fabs(value);
     const double gridValue = ratioValue(paramSpec.gridStep);
     const auto tenTimesFinerStaysOnGrid = [&] {
@@ -58,13 +60,13 @@ StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value)
     if (paramSpec.threeDigitGrid || paramSpec.threeDigitStepping)
     {
         bool scaleDigits = true;
-        if (mode == 2 && ratioValue(step) > magnitude)
+        if (mode == TKStepMode::coarse && ratioValue(step) > magnitude)
         {
             scaleDigits = false;
             if (tenTimesFinerStaysOnGrid())
                 step.denominator *= 10;
         }
-        else if (mode == 0)
+        else if (mode == TKStepMode::fine)
         {
             scaleDigits = !paramSpec.threeDigitStepping;
         }
@@ -80,23 +82,23 @@ StepRatio stepForValue(const QVNParamSpec& paramSpec, int mode, float value)
     }
     else if (paramSpec.finerBelowOne || paramSpec.finerBelowOneAlt)
     {
-        if (mode != 0 && magnitude < 1.0f && tenTimesFinerStaysOnGrid())
+        if (mode != TKStepMode::fine && magnitude < 1.0f && tenTimesFinerStaysOnGrid())
             step.denominator *= 10;
     }
-    else if (paramSpec.octaveSteps && mode != 0 && step.numerator == step.denominator && step.numerator != 0)
+    else if (paramSpec.octaveSteps && mode != TKStepMode::fine && step.numerator == step.denominator && step.numerator != 0)
     {
         step = octaveStepFor(value, step);
     }
     return step;
 }
 
-StepRatio stepForValue(unsigned int index, int mode, float value)
+StepRatio stepForValue(unsigned int index, TKStepMode mode, float value)
 {
     assert(index < paramSpecs.size());
     return stepForValue(paramSpecs[index], mode, value);
 }
 
-float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float value)
+float snapParameterValueForMode(const QVNParamSpec& paramSpec, TKStepMode mode, float value)
 {
     float lo = paramSpec.minValue;
     float hi = paramSpec.maxValue;
@@ -113,8 +115,8 @@ float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float v
     // Whole steps on the value grid (every parameter of the product) need no step arithmetic.
     // The audio thread snaps on every parameter change; this gives what the general path below
     // gives for a 1/1 step, a zero of either sign included.
-    if (mode == 0 && paramSpec.gridStep == StepRatio { 1, 1 } && !paramSpec.threeDigitGrid && !paramSpec.threeDigitStepping
-        && !paramSpec.finerBelowTen)
+    if (mode == TKStepMode::fine && paramSpec.gridStep == StepRatio { 1, 1 } && !paramSpec.threeDigitGrid
+        && !paramSpec.threeDigitStepping && !paramSpec.finerBelowTen)
     {
         const float whole = std::round(value) + 0.0f;
         if (std::isnan(whole) || whole <= lower)
@@ -147,7 +149,7 @@ float snapParameterValueForMode(const QVNParamSpec& paramSpec, int mode, float v
     return snapped;
 }
 
-float snapParameterValueForMode(unsigned int index, int mode, float value)
+float snapParameterValueForMode(unsigned int index, TKStepMode mode, float value)
 {
     assert(index < paramSpecs.size());
     return snapParameterValueForMode(paramSpecs[index], mode, value);
@@ -155,7 +157,7 @@ float snapParameterValueForMode(unsigned int index, int mode, float value)
 
 float snapParameterValue(unsigned int index, float value)
 {
-    return snapParameterValueForMode(index, 0, value);
+    return snapParameterValueForMode(index, TKStepMode::fine, value);
 }
 
 float plainFromNormalised(unsigned int index, float normalised)

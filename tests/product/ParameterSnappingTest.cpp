@@ -12,6 +12,7 @@ namespace
 constexpr float quietNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float floatMax = std::numeric_limits<float>::max();
+constexpr TKStepMode unknownMode = static_cast<TKStepMode>(7);
 
 // A unit-step entry over 0..100000 whose switches each test turns on.
 QVNParamSpec unitStepEntry()
@@ -60,9 +61,10 @@ TEST(ParameterSnapping, ProductValuesSnapToWholeChoicesInsideTheRange)
     for (const Case& c : cases)
     {
         EXPECT_EQ(snapParameterValue(c.index, c.value), c.expected) << "index " << c.index << " value " << c.value;
-        for (int mode : { 0, 1, 2, 7, -1 })
+        for (TKStepMode mode :
+             { TKStepMode::fine, TKStepMode::standard, TKStepMode::coarse, unknownMode, static_cast<TKStepMode>(-1) })
             EXPECT_EQ(snapParameterValueForMode(c.index, mode, c.value), c.expected)
-                << "index " << c.index << " value " << c.value << " mode " << mode;
+                << "index " << c.index << " value " << c.value << " mode " << static_cast<int>(mode);
     }
 }
 
@@ -97,10 +99,11 @@ TEST(ParameterSnapping, EveryChoiceConvertsToItsNormalisedValueAndBack)
 TEST(ParameterSnapping, EveryProductParameterStepsByOneChoiceInEveryMode)
 {
     for (unsigned index = 0; index < 5; ++index)
-        for (int mode : { 0, 1, 2, 3 })
+        for (TKStepMode mode :
+             { TKStepMode::fine, TKStepMode::standard, TKStepMode::coarse, static_cast<TKStepMode>(3) })
             for (float value : { 0.0f, 0.3f, 3.0f, 9.99f, 1234.0f, -5000.0f, quietNaN })
                 EXPECT_EQ(stepForValue(index, mode, value), (StepRatio { 1, 1 }))
-                    << "index " << index << " mode " << mode << " value " << value;
+                    << "index " << index << " mode " << static_cast<int>(mode) << " value " << value;
 }
 
 TEST(ParameterSnapping, ThreeDigitGridKeepsThreeSignificantDigits)
@@ -114,15 +117,15 @@ TEST(ParameterSnapping, ThreeDigitGridKeepsThreeSignificantDigits)
     };
     const Case cases[] = { { 12345.0f, { 100, 1 } }, { 1234.0f, { 10, 1 } }, { 1000.0f, { 10, 1 } }, { 999.0f, { 1, 1 } }, { -5000.0f, { 1, 1 } }, { 0.0f, { 1, 1 } }, { quietNaN, { 1, 1 } } };
     for (const Case& c : cases)
-        for (int mode : { 0, 1 })
-            EXPECT_EQ(stepForValue(entry, mode, c.value), c.expected) << c.value << " mode " << mode;
+        for (TKStepMode mode : { TKStepMode::fine, TKStepMode::standard })
+            EXPECT_EQ(stepForValue(entry, mode, c.value), c.expected) << c.value << " mode " << static_cast<int>(mode);
 
     // Beyond the int32 grid the step saturates instead of overflowing.
-    EXPECT_EQ(stepForValue(entry, 0, inf), (StepRatio { std::numeric_limits<int32_t>::max(), 1 }));
-    EXPECT_EQ(stepForValue(entry, 0, 3.0e38f).numerator, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 100000.0f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 12345.0f), 12300.0f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 12355.0f), 12400.0f);
+    EXPECT_EQ(stepForValue(entry, TKStepMode::fine, inf), (StepRatio { std::numeric_limits<int32_t>::max(), 1 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::fine, 3.0e38f).numerator, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, inf), 100000.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 12345.0f), 12300.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 12355.0f), 12400.0f);
 }
 
 TEST(ParameterSnapping, ThreeDigitSteppingLeavesTheValueGridAlone)
@@ -130,43 +133,43 @@ TEST(ParameterSnapping, ThreeDigitSteppingLeavesTheValueGridAlone)
     QVNParamSpec entry = unitStepEntry();
     entry.threeDigitStepping = true;
     entry.coarseStep = { 10, 1 };
-    EXPECT_EQ(stepForValue(entry, 0, 12345.0f), (StepRatio { 1, 1 }));
-    EXPECT_EQ(stepForValue(entry, 1, 12345.0f), (StepRatio { 100, 1 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::fine, 12345.0f), (StepRatio { 1, 1 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::standard, 12345.0f), (StepRatio { 100, 1 }));
     // Coarse step larger than the value: ten times finer while that stays on the grid.
-    EXPECT_EQ(stepForValue(entry, 2, 5.0f), (StepRatio { 10, 10 }));
-    EXPECT_EQ(stepForValue(entry, 2, 500.0f), (StepRatio { 10, 1 }));
-    EXPECT_EQ(stepForValue(entry, 2, 5000.0f), (StepRatio { 100, 1 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::coarse, 5.0f), (StepRatio { 10, 10 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::coarse, 500.0f), (StepRatio { 10, 1 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::coarse, 5000.0f), (StepRatio { 100, 1 }));
 
     entry.finerBelowTen = true;
-    EXPECT_EQ(stepForValue(entry, 1, 9.5f), (StepRatio { 1, 10 }));
-    EXPECT_EQ(stepForValue(entry, 0, 9.5f), (StepRatio { 1, 10 }));
-    EXPECT_EQ(stepForValue(entry, 1, 10.0f), (StepRatio { 1, 1 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::standard, 9.5f), (StepRatio { 1, 10 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::fine, 9.5f), (StepRatio { 1, 10 }));
+    EXPECT_EQ(stepForValue(entry, TKStepMode::standard, 10.0f), (StepRatio { 1, 1 }));
 }
 
 TEST(ParameterSnapping, FinerStepsBelowTenAndBelowOne)
 {
     QVNParamSpec belowTen = unitStepEntry();
     belowTen.finerBelowTen = true;
-    for (int mode : { 0, 1, 2 })
+    for (TKStepMode mode : { TKStepMode::fine, TKStepMode::standard, TKStepMode::coarse })
     {
         EXPECT_EQ(stepForValue(belowTen, mode, 9.99f), (StepRatio { 1, 10 }));
         EXPECT_EQ(stepForValue(belowTen, mode, -9.99f), (StepRatio { 1, 10 }));
         EXPECT_EQ(stepForValue(belowTen, mode, 10.0f), (StepRatio { 1, 1 }));
         EXPECT_EQ(stepForValue(belowTen, mode, quietNaN), (StepRatio { 1, 1 }));
     }
-    EXPECT_FLOAT_EQ(snapParameterValueForMode(belowTen, 0, 2.34f), 2.3f);
+    EXPECT_FLOAT_EQ(snapParameterValueForMode(belowTen, TKStepMode::fine, 2.34f), 2.3f);
 
     for (bool alternative : { false, true })
     {
         QVNParamSpec belowOne = unitStepEntry();
         (alternative ? belowOne.finerBelowOneAlt : belowOne.finerBelowOne) = true;
         belowOne.gridStep = { 1, 10 };
-        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio { 1, 10 }));
-        EXPECT_EQ(stepForValue(belowOne, 2, 0.5f), (StepRatio { 1, 10 }));
-        EXPECT_EQ(stepForValue(belowOne, 0, 0.5f), (StepRatio { 1, 10 })); // the grid itself
-        EXPECT_EQ(stepForValue(belowOne, 1, 1.0f), (StepRatio { 1, 1 }));
+        EXPECT_EQ(stepForValue(belowOne, TKStepMode::standard, 0.5f), (StepRatio { 1, 10 }));
+        EXPECT_EQ(stepForValue(belowOne, TKStepMode::coarse, 0.5f), (StepRatio { 1, 10 }));
+        EXPECT_EQ(stepForValue(belowOne, TKStepMode::fine, 0.5f), (StepRatio { 1, 10 })); // the grid itself
+        EXPECT_EQ(stepForValue(belowOne, TKStepMode::standard, 1.0f), (StepRatio { 1, 1 }));
         belowOne.gridStep = { 1, 1 }; // a finer step would leave the grid
-        EXPECT_EQ(stepForValue(belowOne, 1, 0.5f), (StepRatio { 1, 1 }));
+        EXPECT_EQ(stepForValue(belowOne, TKStepMode::standard, 0.5f), (StepRatio { 1, 1 }));
     }
 }
 
@@ -176,27 +179,27 @@ TEST(ParameterSnapping, OctaveStepsUseTheNearestPowerOfTwo)
     entry.octaveSteps = true;
     struct Case
     {
-        int mode;
+        TKStepMode mode;
         float value;
         StepRatio expected;
     };
     const Case cases[] = {
-        { 1, 3.0f, { 4, 1 } },
-        { 1, 0.3f, { 1, 4 } },
-        { 2, 1.0f, { 1, 1 } },
-        { 0, 3.0f, { 1, 1 } },
+        { TKStepMode::standard, 3.0f, { 4, 1 } },
+        { TKStepMode::standard, 0.3f, { 1, 4 } },
+        { TKStepMode::coarse, 1.0f, { 1, 1 } },
+        { TKStepMode::fine, 3.0f, { 1, 1 } },
         // No power of two for these: the unit step stays.
-        { 1, 0.0f, { 1, 1 } },
-        { 1, -3.0f, { 1, 1 } },
-        { 1, quietNaN, { 1, 1 } },
-        { 1, inf, { 1, 1 } },
+        { TKStepMode::standard, 0.0f, { 1, 1 } },
+        { TKStepMode::standard, -3.0f, { 1, 1 } },
+        { TKStepMode::standard, quietNaN, { 1, 1 } },
+        { TKStepMode::standard, inf, { 1, 1 } },
         // The exponent stays where an int32 holds the power.
-        { 1, 3.0e38f, { 1 << 30, 1 } },
-        { 1, 1.0e-30f, { 1, 1 << 30 } },
+        { TKStepMode::standard, 3.0e38f, { 1 << 30, 1 } },
+        { TKStepMode::standard, 1.0e-30f, { 1, 1 << 30 } },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(stepForValue(entry, c.mode, c.value), c.expected) << c.value << " mode " << c.mode;
-    EXPECT_EQ(snapParameterValueForMode(entry, 1, 5.0f), 4.0f);
+        EXPECT_EQ(stepForValue(entry, c.mode, c.value), c.expected) << c.value << " mode " << static_cast<int>(c.mode);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::standard, 5.0f), 4.0f);
 }
 
 TEST(ParameterSnapping, OnlyTheFirstSetSwitchShapesTheStep)
@@ -209,18 +212,18 @@ TEST(ParameterSnapping, OnlyTheFirstSetSwitchShapesTheStep)
         bool finerBelowTen;
         bool finerBelowOne;
         bool octaveSteps;
-        int mode;
+        TKStepMode mode;
         float value;
         StepRatio expected;
     };
     const Case cases[] = {
-        { "below-ten only with three-digit stepping", true, true, false, false, 2, 9.5f, { 1, 1 } },
-        { "below-ten only with three-digit stepping", true, true, false, false, 1, 9.5f, { 1, 1 } },
-        { "below-ten before below-one", false, true, true, false, 1, 0.3f, { 1, 10 } },
-        { "below-ten above ten: no octave", false, true, false, true, 1, 30.0f, { 1, 1 } },
-        { "below-one above one: no octave", false, false, true, true, 1, 3.0f, { 1, 1 } },
-        { "unknown mode steps as mode 1", true, false, false, false, 7, 12345.0f, { 100, 1 } },
-        { "unknown mode steps as mode 1", false, false, false, true, 7, 3.0f, { 4, 1 } },
+        { "below-ten only with three-digit stepping", true, true, false, false, TKStepMode::coarse, 9.5f, { 1, 1 } },
+        { "below-ten only with three-digit stepping", true, true, false, false, TKStepMode::standard, 9.5f, { 1, 1 } },
+        { "below-ten before below-one", false, true, true, false, TKStepMode::standard, 0.3f, { 1, 10 } },
+        { "below-ten above ten: no octave", false, true, false, true, TKStepMode::standard, 30.0f, { 1, 1 } },
+        { "below-one above one: no octave", false, false, true, true, TKStepMode::standard, 3.0f, { 1, 1 } },
+        { "unknown mode steps as standard", true, false, false, false, unknownMode, 12345.0f, { 100, 1 } },
+        { "unknown mode steps as standard", false, false, false, true, unknownMode, 3.0f, { 4, 1 } },
     };
     for (const Case& c : cases)
     {
@@ -238,8 +241,8 @@ TEST(ParameterSnapping, OnlyTheFirstSetSwitchShapesTheStep)
     coarse.threeDigitStepping = true;
     coarse.coarseStep = { 10, 1 };
     coarse.gridStep = { 2, 1 };
-    EXPECT_EQ(stepForValue(coarse, 2, 5.0f), (StepRatio { 10, 1 }));
-    EXPECT_EQ(stepForValue(coarse, 2, 12345.0f), (StepRatio { 1000, 1 }));
+    EXPECT_EQ(stepForValue(coarse, TKStepMode::coarse, 5.0f), (StepRatio { 10, 1 }));
+    EXPECT_EQ(stepForValue(coarse, TKStepMode::coarse, 12345.0f), (StepRatio { 1000, 1 }));
 }
 
 TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
@@ -248,41 +251,41 @@ TEST(ParameterSnapping, RangeDivisorNarrowsTheClampingRange)
     entry.minValue = -10.0f;
     entry.maxValue = 10.0f;
     entry.rangeDivisor = 2.0f;
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 8.0f), 5.0f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, -8.0f), -5.0f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, quietNaN), -5.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 8.0f), 5.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, -8.0f), -5.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, quietNaN), -5.0f);
     entry.rangeDivisor = 0.5f; // dividing would widen the range: the range stays
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 15.0f), 10.0f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, -15.0f), -10.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 15.0f), 10.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, -15.0f), -10.0f);
 }
 
 TEST(ParameterSnapping, FractionalStepsRoundOnTheirGridAndHugeMultiplesStayExact)
 {
     QVNParamSpec entry = unitStepEntry();
     entry.gridStep = { 1, 4 };
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 0.3f), 0.25f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 0.375f), 0.5f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 0.3f), 0.25f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 0.375f), 0.5f);
     // Quarter steps of 1e9 leave the int32 grid: the value still clamps to the range.
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 1.0e9f), 100000.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 1.0e9f), 100000.0f);
     // A multiple beyond int32 inside a wide range keeps its value.
     entry.gridStep = { 1000, 1 };
     entry.maxValue = 3.0e9f;
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.5e9f), 2.5e9f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 2.4999e9f), 2.4999e9f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, inf), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 2.5e9f), 2.5e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 2.4999e9f), 2.4999e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, inf), 3.0e9f);
     entry.gridStep = { 3, 1 };
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, floatMax), 3.0e9f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, -floatMax), 0.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, floatMax), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, -floatMax), 0.0f);
     // A zero step has no grid: the value is only clamped.
     entry.gridStep = { 0, 1 };
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 5.3f), 5.3f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, 4.0e9f), 3.0e9f);
-    EXPECT_EQ(snapParameterValueForMode(entry, 0, quietNaN), 0.0f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 5.3f), 5.3f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, 4.0e9f), 3.0e9f);
+    EXPECT_EQ(snapParameterValueForMode(entry, TKStepMode::fine, quietNaN), 0.0f);
 }
 
 TEST(ParameterSnapping, WholeStepsOnTheValueGridSnapAsTheGeneralGridDoes)
 {
-    // Mode 0 with a 1/1 grid takes a short path; mode 1 of the same entry takes the general one.
+    // Fine mode with a 1/1 grid takes a short path; standard mode of the same entry takes the general one.
     QVNParamSpec entry = unitStepEntry();
     entry.minValue = -3.0f;
     entry.maxValue = 6.0f;
@@ -321,8 +324,8 @@ TEST(ParameterSnapping, WholeStepsOnTheValueGridSnapAsTheGeneralGridDoes)
     {
         entry.rangeDivisor = rangeDivisor;
         for (const float value : values)
-            EXPECT_EQ(std::bit_cast<uint32_t>(snapParameterValueForMode(entry, 0, value)),
-                      std::bit_cast<uint32_t>(snapParameterValueForMode(entry, 1, value)))
+            EXPECT_EQ(std::bit_cast<uint32_t>(snapParameterValueForMode(entry, TKStepMode::fine, value)),
+                      std::bit_cast<uint32_t>(snapParameterValueForMode(entry, TKStepMode::standard, value)))
                 << value << " divisor " << rangeDivisor;
     }
 }

@@ -8,6 +8,7 @@
 // Threads: everything runs on the message thread except the OpenGL renderer callbacks and the render-ring
 // notices (render thread). Members the render thread reads are atomic or handed over through movers.
 
+#include "product/ParameterIndex.h"
 #include "ui/controls/parameter/TKQControl.h"
 #include "ui/controls/overlays/TKQFocusRingParent.h"
 #include "ui/controls/kinds/TKQHUDControl.h"
@@ -143,7 +144,7 @@ public:
     // Layout and enabling.
     void parameterValueChanged(uint32_t index, float value, float previous);
     float denormaliseParameterValue(uint32_t index, float value) const;
-    void applyParameterLockStates(std::array<bool, 5> flags);
+    void applyParameterLockStates(std::array<bool, QVNParameter::count> flags);
     void toggleParameterLock(uint32_t index);
     void resetAllToDefault();
     void setParameterFromHUD(unsigned int index, float value);
@@ -160,7 +161,7 @@ public:
 
     // Settings as link text.
     juce::String getCurrentSettingsUrl() const;
-    static juce::String parametersToUrl(const float plainValues[5]);
+    static juce::String parametersToUrl(const float plainValues[QVNParameter::count]);
     // Text that does not name the product changes nothing.
     void pasteParametersFromText(const juce::String& text);
 

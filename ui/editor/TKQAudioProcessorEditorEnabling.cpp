@@ -112,9 +112,9 @@ float TKQAudioProcessorEditor::denormaliseParameterValue(uint32_t index, float v
     return snapParameterValue(index, value * paramDefinitions.at(index).maxValue);
 }
 
-void TKQAudioProcessorEditor::applyParameterLockStates(std::array<bool, 5> flags)
+void TKQAudioProcessorEditor::applyParameterLockStates(std::array<bool, QVNParameter::count> flags)
 {
-    std::array<bool, 5> shown {};
+    std::array<bool, QVNParameter::count> shown {};
     for (size_t i = 0; i < flags.size(); ++i)
     {
         controls.at(i)->setLocked(flags[i]);

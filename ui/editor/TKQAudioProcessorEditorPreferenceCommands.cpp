@@ -23,18 +23,18 @@ void TKQAudioProcessorEditor::applyPreferencesToComponents()
     const bool clickFocuses = keyEntryMode != 1;
     const bool scrolling = isOn(prefs.scrolling.getValue());
     const bool tooltips = isOn(prefs.tooltips.getValue());
-    const auto granularity = prefs.granularity.getValue();
+    const bool coarseGranularity = prefs.granularity.getValue() == TKQUserPrefs::Granularity::coarse;
     for (const auto& control : controls)
     {
         control->setKeyEntryMode(keyEntryMode);
         control->setMouseClickGrabsKeyboardFocus(clickFocuses);
         control->scrollEnabled.store(scrolling && TKControlKind::takesWheel(control->getDefinition().controlKind));
         control->tooltipsEnabled.store(tooltips);
-        control->coarseGranularity.store(granularity == TKQUserPrefs::Granularity::coarse ? 1 : 0);
+        control->coarseGranularity.store(coarseGranularity);
     }
     setWantsKeyboardFocus(clickFocuses);
     sketchHost.setMouseClickGrabsKeyboardFocus(clickFocuses);
-    sketchHost.granularity.store(static_cast<int32_t>(granularity));
+    sketchHost.coarseGranularity.store(coarseGranularity);
 
     if (hud != nullptr)
         for (auto& button : hud->buttons)

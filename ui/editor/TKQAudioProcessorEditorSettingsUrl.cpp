@@ -7,7 +7,7 @@
 
 juce::String TKQAudioProcessorEditor::getCurrentSettingsUrl() const { return TKQSettingsUrl::currentSettingsUrl(processor); }
 
-juce::String TKQAudioProcessorEditor::parametersToUrl(const float plainValues[5])
+juce::String TKQAudioProcessorEditor::parametersToUrl(const float plainValues[QVNParameter::count])
 {
     TKQSettingsUrl::PlainValues values {};
     std::copy(plainValues, plainValues + values.size(), values.begin());

@@ -2,6 +2,8 @@
 
 #include "dsp/MeterMessaging.h"
 #include "base/QVNDataMover.h"
+#include "product/ParameterIndex.h"
+#include "product/ParameterSnapping.h"
 #include "ui/render/TKQFocusRing.h"
 #include "ui/sketch/QVN0093TKQSketch.h"
 #include "ui/sketch/TKQSketchMouse.h"
@@ -84,8 +86,8 @@ public:
     bool handleMouseEvent(TKQSketchMouse kind, const juce::MouseEvent& event);
     void setElementVisibility(int elementId, int parameterIndex, bool disables);
     void filesDropped(const juce::StringArray& files, int x, int y);
-    // The granularity mode of a drag edit's modifier flags (mouse buttons ignored).
-    static int granularityModeFor(int32_t modifierFlags, bool modifiersValid, int32_t granularity);
+    // The step mode of a drag edit's modifier flags, as the controls choose it; fine without flags.
+    static TKStepMode stepModeFor(int32_t modifierFlags, bool modifiersValid, bool coarseGranularity);
 
     // Render thread, in this order within a frame.
     void updateSketch(std::weak_ptr<MeterMessaging> hubLink, TKSketchAudioParams params);
@@ -110,12 +112,12 @@ public:
     bool cursorOverridden = false;
     std::atomic<bool> hasFocus { false };
     bool sketchRebuilt = false;
-    std::array<juce::TKQAudioParameter*, 5> parameters {};
+    std::array<juce::TKQAudioParameter*, QVNParameter::count> parameters {};
     HostPosition hostPosition;
     HostPosition previousHostPosition;
     bool hostPositionChanged = true;
     std::recursive_mutex sketchMutex;
-    std::atomic<uint64_t> parameterValues[5] {};
+    std::atomic<uint64_t> parameterValues[QVNParameter::count] {};
     std::atomic<bool> parameterValuesChanged { false };
     std::vector<std::shared_ptr<TKQSketchControl>> controls;
     std::unordered_map<unsigned, std::shared_ptr<TKQControl>> controlsByIndex;
@@ -127,7 +129,7 @@ public:
     PendingSetting<bool> metering;
     PendingSetting<int32_t> doubleClickKeyEntry;
     PendingSetting<int32_t> focusedControlIndex;
-    std::atomic<int32_t> granularity { 0 };
+    std::atomic<bool> coarseGranularity { false };
     // The editor's UI scale, stored beside its OpenGL context.
     std::atomic<float> uiScale { 1.0f };
 

@@ -112,17 +112,9 @@ void TKQSketchPublic::setElementVisibility(int elementId, int parameterIndex, bo
     elementDisablingChanged.exchange(true);
 }
 
-int TKQSketchPublic::granularityModeFor(int32_t modifierFlags, bool modifiersValid, int32_t granularityPreference)
+TKStepMode TKQSketchPublic::stepModeFor(int32_t modifierFlags, bool modifiersValid, bool coarseGranularity)
 {
-    if (!modifiersValid)
-        return 0;
-    const int32_t m = modifierFlags & ~juce::ModifierKeys::allMouseButtonModifiers;
-    if (m == juce::ModifierKeys::commandModifier)
-        return 0;
-    const bool coarsePreference = granularityPreference == 1;
-    if (m == juce::ModifierKeys::shiftModifier)
-        return coarsePreference ? 1 : 2;
-    return coarsePreference ? 2 : 1;
+    return modifiersValid ? ::stepModeFor(juce::ModifierKeys(modifierFlags), coarseGranularity) : TKStepMode::fine;
 }
 
 void TKQSketchPublic::updateCursor()
@@ -195,7 +187,7 @@ void TKQSketchPublic::applyEdits()
     for (const auto& edit : pendingEdits)
     {
         auto* parameter = parameters.at(size_t(edit.parameterIndex));
-        const int mode = granularityModeFor(edit.modifierFlags, edit.modifiersValid, granularity.load());
+        const TKStepMode mode = stepModeFor(edit.modifierFlags, edit.modifiersValid, coarseGranularity.load());
         const float snapped = TKQStepGrid::forParameter(unsigned(edit.parameterIndex), false)
                                   .snapNormalisedValue(mode, edit.normalisedValue);
         parameter->setValueNotifyingHost(snapped);
@@ -224,7 +216,7 @@ void TKQSketchPublic::filesDropped(const juce::StringArray& files, int x, int y)
         auto* parameter = parameters.at(i);
         const float factor = paramSpecs.at(i).maxValue; // every range starts at 0
         parameter->beginGesture(2);
-        const float plain = snapParameterValueForMode(unsigned(i), 0, edit.normalisedValue * factor);
+        const float plain = snapParameterValue(unsigned(i), edit.normalisedValue * factor);
         parameter->setValueNotifyingHost(plain / factor);
         parameter->endGesture(2);
     }

@@ -205,7 +205,7 @@ TEST_F(EditorMenus, PreferenceCommandsChangeThePreferenceAndWhatFollowsIt)
         EXPECT_EQ(c.stored(), c.argument) << static_cast<int>(c.command);
     }
     for (const auto& control : editor->getControls())
-        EXPECT_EQ(control->coarseGranularity.load(), 1);
+        EXPECT_TRUE(control->coarseGranularity.load());
 }
 
 TEST_F(EditorMenus, WindowSizeCommandsScaleTheWindowAndStoreThePercent)

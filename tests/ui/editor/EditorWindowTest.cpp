@@ -309,7 +309,7 @@ TEST_F(EditorWindow, ASecondWindowSharesTheDrawingAndRereadsTheState)
     EXPECT_EQ(editor->getMidiMap(), map);
     EXPECT_EQ(editor->getPreferences().granularity.getValue(), TKQUserPrefs::Granularity::coarse);
     for (auto& control : editor->getControls())
-        EXPECT_EQ(control->coarseGranularity.load(), 1);
+        EXPECT_TRUE(control->coarseGranularity.load());
 }
 
 TEST_F(EditorWindow, AStateThatOnlyHasTheOlderPaneAttributeStillOpensClosed)
@@ -686,9 +686,9 @@ TEST_F(EditorWindow, PreferenceChangesReachEveryControlTheSketchAndTheBackground
 
     editor->setGranularityPreference(1);
     EXPECT_EQ(TKQUserPrefs().granularity.getValue(), TKQUserPrefs::Granularity::coarse);
-    EXPECT_EQ(editor->getSketchHost().granularity.load(), 1);
+    EXPECT_TRUE(editor->getSketchHost().coarseGranularity.load());
     for (auto& control : editor->getControls())
-        EXPECT_EQ(control->coarseGranularity.load(), 1);
+        EXPECT_TRUE(control->coarseGranularity.load());
 
     // Auto follows the system's setting as last read.
     editor->followSystemDarkMode(false);

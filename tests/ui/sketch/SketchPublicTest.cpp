@@ -151,22 +151,24 @@ TEST_F(SketchPublic, ElementVisibilityPublishesOnlyChanges)
 TEST(SketchPublicModes, ModifierKeysChooseTheGranularityMode)
 {
     using M = juce::ModifierKeys;
+    constexpr TKStepMode fine = TKStepMode::fine, standard = TKStepMode::standard, coarse = TKStepMode::coarse;
     struct
     {
         int flags;
         bool valid;
-        int granularity, mode;
+        bool coarseGranularity;
+        TKStepMode mode;
     } cases[] {
-        { M::commandModifier, true, 0, 0 },
-        { M::commandModifier | M::leftButtonModifier, true, 1, 0 },
-        { M::shiftModifier, true, 0, 2 },
-        { M::shiftModifier | M::leftButtonModifier, true, 1, 1 },
-        { 0, true, 0, 1 },
-        { M::altModifier, true, 1, 2 },
-        { M::shiftModifier, false, 0, 0 },
+        { M::commandModifier, true, false, fine },
+        { M::commandModifier | M::leftButtonModifier, true, true, fine },
+        { M::shiftModifier, true, false, coarse },
+        { M::shiftModifier | M::leftButtonModifier, true, true, standard },
+        { 0, true, false, standard },
+        { M::altModifier, true, true, coarse },
+        { M::shiftModifier, false, false, fine },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TKQSketchPublic::granularityModeFor(c.flags, c.valid, c.granularity), c.mode) << c.flags;
+        EXPECT_EQ(TKQSketchPublic::stepModeFor(c.flags, c.valid, c.coarseGranularity), c.mode) << c.flags;
 }
 
 TEST_F(SketchPublic, FileDropEditsSnapOnTheValueGridInsideGestures)

@@ -27,13 +27,13 @@ float moved(float x, int direction, StepRatio step)
 constexpr int maximumSearchSteps = 1 << 16;
 } // namespace
 
-int stepKindFor(juce::ModifierKeys modifiers, bool coarseGranularity)
+TKStepMode stepModeFor(juce::ModifierKeys modifiers, bool coarseGranularity)
 {
     if (TKQKeys::isCommandAlone(modifiers))
-        return 0;
+        return TKStepMode::fine;
     if (TKQKeys::isShiftAlone(modifiers))
-        return coarseGranularity ? 1 : 2;
-    return coarseGranularity ? 2 : 1;
+        return coarseGranularity ? TKStepMode::standard : TKStepMode::coarse;
+    return coarseGranularity ? TKStepMode::coarse : TKStepMode::standard;
 }
 
 float snapToStep(float x, StepRatio step)
@@ -61,22 +61,22 @@ TKQStepGrid::TKQStepGrid(const QVNParamSpec& paramSpecToUse, std::vector<float> 
 {
 }
 
-StepRatio TKQStepGrid::stepForValue(int mode, float x) const { return ::stepForValue(paramSpec, mode, x); }
+StepRatio TKQStepGrid::stepForValue(TKStepMode mode, float x) const { return ::stepForValue(paramSpec, mode, x); }
 
-float TKQStepGrid::snapParameterValueForMode(int mode, float x) const
+float TKQStepGrid::snapParameterValueForMode(TKStepMode mode, float x) const
 {
     return ::snapParameterValueForMode(paramSpec, mode, x);
 }
 
 float TKQStepGrid::snapFine(float x) const
 {
-    return snapParameterValueForMode(0, std::clamp(x, 0.0f, maxValue));
+    return snapParameterValueForMode(TKStepMode::fine, std::clamp(x, 0.0f, maxValue));
 }
 
-float TKQStepGrid::snapNormalisedValue(int mode, float normalised) const
+float TKQStepGrid::snapNormalisedValue(TKStepMode mode, float normalised) const
 {
     float p = snapParameterValueForMode(mode, normalised * maxValue);
-    if (mode == 2 && !snapPoints.empty())
+    if (mode == TKStepMode::coarse && !snapPoints.empty())
     {
         const auto above = std::upper_bound(snapPoints.begin(), snapPoints.end(), p);
         if (above == snapPoints.end())
@@ -95,10 +95,10 @@ float TKQStepGrid::snapNormalisedValue(int mode, float normalised) const
 StepRatio TKQStepGrid::nextSteppedValue(bool up, float x) const
 {
     const int m = up ? 1 : -1;
-    const float e = snapParameterValueForMode(0, x);
-    const StepRatio s = stepForValue(0, e);
+    const float e = snapParameterValueForMode(TKStepMode::fine, x);
+    const StepRatio s = stepForValue(TKStepMode::fine, e);
     const float f = snapFine(moved(e, m, s));
-    const StepRatio s1 = stepForValue(0, f);
+    const StepRatio s1 = stepForValue(TKStepMode::fine, f);
 
     float candidate = 0.0f;
     StepRatio taken = s;
@@ -114,7 +114,7 @@ StepRatio TKQStepGrid::nextSteppedValue(bool up, float x) const
         candidate = moved(e, m, s);
     }
     const float n = snapFine(candidate);
-    if (n != e && stepSize(stepForValue(0, n)) >= stepSize(taken))
+    if (n != e && stepSize(stepForValue(TKStepMode::fine, n)) >= stepSize(taken))
         return taken;
 
     // The grid changes between e and the next value: walk back from one coarse move until the
@@ -123,7 +123,7 @@ StepRatio TKQStepGrid::nextSteppedValue(bool up, float x) const
     float a = snapFine(moved(e, m, s));
     while (up ? a > e : a < e)
     {
-        last = stepForValue(0, a);
+        last = stepForValue(TKStepMode::fine, a);
         const float next = snapFine(moved(a, -m, last));
         if (next == a)
             break;
@@ -132,62 +132,62 @@ StepRatio TKQStepGrid::nextSteppedValue(bool up, float x) const
     return last;
 }
 
-float TKQStepGrid::stepHelperUp(int kind, float x) const
+float TKQStepGrid::stepHelperUp(TKStepMode mode, float x) const
 {
     if (wrap && x == maxValue)
         return 0.0f;
-    if (kind == 2 && !snapPoints.empty())
+    if (mode == TKStepMode::coarse && !snapPoints.empty())
     {
         const auto above = std::upper_bound(snapPoints.begin(), snapPoints.end(), x);
         return above == snapPoints.end() ? snapPoints.back() : *above;
     }
-    const float r = snapToStep(x, stepForValue(kind, x));
+    const float r = snapToStep(x, stepForValue(mode, x));
     if (r > x)
         return r;
-    const float h = snapToStep(maxValue, stepForValue(kind, maxValue));
+    const float h = snapToStep(maxValue, stepForValue(mode, maxValue));
     if (std::isnan(r) || r == h)
         return r;
     float m = r;
     for (;;)
     {
-        const float next = snapParameterValueForMode(0, moved(m, 1, nextSteppedValue(true, m)));
-        const float r2 = snapToStep(next, stepForValue(kind, next));
+        const float next = snapParameterValueForMode(TKStepMode::fine, moved(m, 1, nextSteppedValue(true, m)));
+        const float r2 = snapToStep(next, stepForValue(mode, next));
         if (r2 > r || r2 == h || next == m)
             return r2;
         m = next;
     }
 }
 
-float TKQStepGrid::stepHelperDown(int kind, float x) const
+float TKQStepGrid::stepHelperDown(TKStepMode mode, float x) const
 {
     if (wrap && x == 0.0f)
         return maxValue;
-    if (kind == 2 && !snapPoints.empty())
+    if (mode == TKStepMode::coarse && !snapPoints.empty())
     {
         const auto below = std::lower_bound(snapPoints.begin(), snapPoints.end(), x);
         return below == snapPoints.begin() ? snapPoints.front() : *(below - 1);
     }
-    const float r = snapToStep(x, stepForValue(kind, x));
+    const float r = snapToStep(x, stepForValue(mode, x));
     if (r < x)
         return r;
-    const float h = snapToStep(0.0f, stepForValue(kind, 0.0f));
+    const float h = snapToStep(0.0f, stepForValue(mode, 0.0f));
     if (std::isnan(r) || r == h)
         return r;
     float m = r;
     for (;;)
     {
-        const float next = snapParameterValueForMode(0, moved(m, -1, nextSteppedValue(false, m)));
-        const float r2 = snapToStep(next, stepForValue(kind, next));
+        const float next = snapParameterValueForMode(TKStepMode::fine, moved(m, -1, nextSteppedValue(false, m)));
+        const float r2 = snapToStep(next, stepForValue(mode, next));
         if (!(r2 >= r) || r2 == h || next == m)
             return r2;
         m = next;
     }
 }
 
-QVNChecked<float> TKQStepGrid::constrainedStep(bool up, int kind, float e,
+QVNChecked<float> TKQStepGrid::constrainedStep(bool up, TKStepMode mode, float e,
                                                const std::function<bool(float)>& accepts) const
 {
-    const auto step = [&](float from) { return up ? stepHelperUp(kind, from) : stepHelperDown(kind, from); };
+    const auto step = [&](float from) { return up ? stepHelperUp(mode, from) : stepHelperDown(mode, from); };
     float g = step(e);
     const float first = g;
     for (int steps = 0; !accepts(g); ++steps)
@@ -203,9 +203,9 @@ QVNChecked<float> TKQStepGrid::constrainedStep(bool up, int kind, float e,
     return g;
 }
 
-bool isStepAllowedByDefinition(const TKParamSpec& definition, int kind, float from, float to)
+bool isStepAllowedByDefinition(const TKParamSpec& definition, TKStepMode mode, float from, float to)
 {
-    if (kind != 2 || definition.unitCode != TKUnitCode::ratio || definition.controlKind != TKControlKind::steppingToggle
+    if (mode != TKStepMode::coarse || definition.unitCode != TKUnitCode::ratio || definition.controlKind != TKControlKind::steppingToggle
         || definition.index != QVNParameter::bitDepth)
         return true;
     const auto whole = [](float v) { return static_cast<long>(std::trunc(v)); };

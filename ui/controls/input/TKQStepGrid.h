@@ -3,8 +3,8 @@
 // The one-step moves of the controls on a parameter's rational step grid: arrow keys, the wheel and
 // drags all land on it. Pure functions of the grid; nothing here touches a parameter.
 //
-// Step kinds (granularity modes): 0 fine, 1 standard, 2 coarse. Values are plain (0 to the maximum)
-// unless called normalised.
+// Every move is in a step mode (TKStepMode). Values are plain (0 to the maximum) unless called
+// normalised.
 
 #include "product/ParameterSnapping.h"
 #include "vector/QVNChecked.h"
@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
-// The step kind of a gesture from its modifier keys (mouse buttons ignored): Command alone is fine;
+// The step mode of a gesture from its modifier keys (mouse buttons ignored): Command alone is fine;
 // Shift alone is coarse, or standard under the "Coarse" granularity preference; anything else is
 // standard, or coarse under that preference.
-int stepKindFor(juce::ModifierKeys modifiers, bool coarseGranularity);
+TKStepMode stepModeFor(juce::ModifierKeys modifiers, bool coarseGranularity);
 
 // x rounded to a multiple of the step n / d (halves away from zero); x itself for a zero step or a
 // value that is not finite.
@@ -31,23 +31,23 @@ public:
 
     TKQStepGrid(const QVNParamSpec& paramSpec, std::vector<float> coarseSnapPoints, float maximum, bool wrap);
 
-    StepRatio stepForValue(int mode, float x) const;
-    float snapParameterValueForMode(int mode, float x) const;
+    StepRatio stepForValue(TKStepMode mode, float x) const;
+    float snapParameterValueForMode(TKStepMode mode, float x) const;
     // Snapped in the mode, then (coarse mode with snap points) moved to the nearer snap point, the
     // lower one on a tie; never -0.
-    float snapNormalisedValue(int mode, float normalised) const;
+    float snapNormalisedValue(TKStepMode mode, float normalised) const;
     // The fine step to take from x in a direction, so that the move lands on the next value the
     // fine grid has there (the grid may be finer on one side of x than on the other).
     StepRatio nextSteppedValue(bool up, float x) const;
 
-    // The next value above / below x in a step kind, wrapping past the ends when the grid wraps.
-    float stepHelperUp(int kind, float x) const;
-    float stepHelperDown(int kind, float x) const;
+    // The next value above / below x in a step mode, wrapping past the ends when the grid wraps.
+    float stepHelperUp(TKStepMode mode, float x) const;
+    float stepHelperDown(TKStepMode mode, float x) const;
 
     // The step from e that skips values accepts() rejects (a parameter's disabled choices). Invalid
     // when there is none: without wrap when the search reaches the end of the range, with wrap after
     // one full cycle.
-    QVNChecked<float> constrainedStep(bool up, int kind, float e, const std::function<bool(float)>& accepts) const;
+    QVNChecked<float> constrainedStep(bool up, TKStepMode mode, float e, const std::function<bool(float)>& accepts) const;
 
     float maximum() const { return maxValue; }
     bool wraps() const { return wrap; }
@@ -66,4 +66,4 @@ struct TKParamSpec;
 // The base rule of whether a control may take a step: always, except coarse steps of the bit-depth
 // parameter of a toggle with unit kind 10 that would leave the 0..6 block or change its place in a
 // group of three.
-bool isStepAllowedByDefinition(const TKParamSpec& definition, int kind, float from, float to);
+bool isStepAllowedByDefinition(const TKParamSpec& definition, TKStepMode mode, float from, float to);

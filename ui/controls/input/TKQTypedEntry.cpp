@@ -91,7 +91,7 @@ TKQTypedEntry::Commit TKQTypedEntry::commit(const TKQStepGrid& grid, const std::
     if (settings.entryMode == 2)
     {
         const float typed = static_cast<float>(text.getDoubleValue());
-        const float choice = grid.snapParameterValueForMode(0, std::max(typed - 1.0f, 0.0f));
+        const float choice = grid.snapParameterValueForMode(TKStepMode::fine, std::max(typed - 1.0f, 0.0f));
         result.handled = true;
         result.plainValue = TKQTypedValueParser::nearestAcceptedChoice(choice, settings.maximum, accepts);
         result.typedChoice = result.plainValue.isValid();

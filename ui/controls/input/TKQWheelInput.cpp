@@ -12,7 +12,7 @@ constexpr float smoothThreshold = 0.5f;
 constexpr float choiceListSmoothThreshold = 3.0f;
 } // namespace
 
-void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool invertWheel, bool dragging,
+void TKQWheelInput::handle(const Event& event, TKStepMode mode, int controlKind, bool invertWheel, bool dragging,
                            Target& target)
 {
     const int64_t dt = event.timeMs - lastWheelTimeMs;
@@ -33,9 +33,9 @@ void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool i
         dx *= 0.5f;
         dy *= 0.5f;
     }
-    const float kindScale = kind == 0 ? 0.25f : 1.0f;
-    dx *= kindScale;
-    dy *= kindScale;
+    const float modeScale = mode == TKStepMode::fine ? 0.25f : 1.0f;
+    dx *= modeScale;
+    dy *= modeScale;
 
     const bool smooth = event.wheel.isSmooth;
     const float threshold = controlKind == TKControlKind::indexedList ? choiceListSmoothThreshold : smoothThreshold;
@@ -74,7 +74,7 @@ void TKQWheelInput::handle(const Event& event, int kind, int controlKind, bool i
     }
     else
     {
-        const float w = target.applyDragDelta(kind, v, { c, -c });
+        const float w = target.applyDragDelta(mode, v, { c, -c });
         if (w == v)
         {
             // Too small a move for the grid: one step instead.

@@ -4,6 +4,8 @@
 // a move too small for the grid becomes one step, and choice lists step at most once per 151 ms.
 // The control owns one and answers through a Target. Message thread.
 
+#include "product/ParameterSnapping.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ public:
         virtual ~Target() = default;
         virtual float currentNormalisedValue() = 0;
         // Moves the value by a drag of delta from start, sends it to the parameter, returns it.
-        virtual float applyDragDelta(int kind, float start, juce::Point<float> delta) = 0;
+        virtual float applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta) = 0;
         virtual void stepUp(juce::ModifierKeys modifiers) = 0;
         virtual void stepDown(juce::ModifierKeys modifiers) = 0;
         virtual void beginGesture() = 0;
@@ -35,8 +37,8 @@ public:
     // Wheel events further apart than this start afresh; choice lists step at most this often.
     static constexpr int64_t pauseMs = 151;
 
-    // kind is the step kind of the event's modifiers; dragging: a mouse drag is in progress.
-    void handle(const Event& event, int kind, int controlKind, bool invertWheel, bool dragging, Target& target);
+    // mode is the step mode of the event's modifiers; dragging: a mouse drag is in progress.
+    void handle(const Event& event, TKStepMode mode, int controlKind, bool invertWheel, bool dragging, Target& target);
 
     void clearAccumulator() { accumulator = {}; }
     juce::Point<float> getAccumulator() const { return accumulator; }

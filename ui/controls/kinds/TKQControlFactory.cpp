@@ -30,8 +30,8 @@ TKQBuiltControl single(std::shared_ptr<TKQControl> control)
 }
 } // namespace
 
-TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, 5>& parameters,
-                             const std::array<TKParamSpec, 5>& definitions, uint32_t index,
+TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, QVNParameter::count>& parameters,
+                             const std::array<TKParamSpec, QVNParameter::count>& definitions, uint32_t index,
                              juce::Component* sketchHost)
 {
     const TKParamSpec& definition = definitions.at(index);

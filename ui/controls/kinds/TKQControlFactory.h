@@ -5,6 +5,7 @@
 // an indexed control for 1, 2, 3 and 13, a number control for 6, a toggle for 7 and 8, a blank control
 // for 11 and a sketch control for 12. Kinds 4, 5, 9, 10 and those above 13 get no control. Message thread.
 
+#include "product/ParameterIndex.h"
 #include "product/TKParamSpec.h"
 #include "ui/controls/parameter/TKQControl.h"
 
@@ -26,6 +27,6 @@ struct TKQBuiltControl
 // parameters and definitions: by parameter index (the definitions may be the product's or any other
 // layout's). sketchHost receives a sketch control's mouse events. index above 4, or a range control
 // at index 4, throws std::out_of_range.
-TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, 5>& parameters,
-                             const std::array<TKParamSpec, 5>& definitions, uint32_t index,
+TKQBuiltControl buildControl(const std::array<juce::TKQAudioParameter*, QVNParameter::count>& parameters,
+                             const std::array<TKParamSpec, QVNParameter::count>& definitions, uint32_t index,
                              juce::Component* sketchHost);

@@ -120,7 +120,7 @@ void TKQHUDControl::parameterChanged(unsigned int parameterIndex, float normalis
     if (i == buttonRecords.size())
         return;
     const float plain = plainValue(parameterIndex, normalisedValue);
-    const float a = parameterIndex < QVNParameter::count ? snapParameterValueForMode(parameterIndex, 0, plain) : plain;
+    const float a = parameterIndex < QVNParameter::count ? snapParameterValue(parameterIndex, plain) : plain;
 
     const TKHUDButtonSpec& record = buttonRecords[i];
     unsigned int state = 0;

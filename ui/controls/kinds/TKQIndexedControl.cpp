@@ -117,12 +117,12 @@ bool TKQIndexedControl::isMomentary() const { return definition.valueMode == TKV
 
 int32_t TKQIndexedControl::currentPlainValue() const
 {
-    return static_cast<int32_t>(grid.snapParameterValueForMode(0, getNormalisedValue() * grid.maximum()));
+    return static_cast<int32_t>(grid.snapParameterValueForMode(TKStepMode::fine, getNormalisedValue() * grid.maximum()));
 }
 
 void TKQIndexedControl::setToDefaultNotifying()
 {
-    setParameterNotifying(grid.snapParameterValueForMode(0, definition.defaultValue) / grid.maximum());
+    setParameterNotifying(grid.snapParameterValueForMode(TKStepMode::fine, definition.defaultValue) / grid.maximum());
 }
 
 // Mouse.
@@ -400,7 +400,7 @@ void TKQIndexedControl::choiceMenuFinished(int result, TKQIndexedControl* contro
     {
         parameter.beginGesture(pointer);
         control->setParameterNotifying(
-            control->grid.snapParameterValueForMode(0, static_cast<float>(result - 1)) / control->grid.maximum());
+            control->grid.snapParameterValueForMode(TKStepMode::fine, static_cast<float>(result - 1)) / control->grid.maximum());
         parameter.endGesture(pointer);
     }
 

@@ -79,7 +79,7 @@ TKQIndexedControl::ControlPainter::ControlPainter(const TKParamSpec* definitionT
 void TKQIndexedControl::ControlPainter::settleControl(const Data& data)
 {
     const uint32_t rgb = themeColourARGB(definition->themeColours, data.theme);
-    settled.index = static_cast<int32_t>(grid.snapParameterValueForMode(0, data.value * grid.maximum()));
+    settled.index = static_cast<int32_t>(grid.snapParameterValueForMode(TKStepMode::fine, data.value * grid.maximum()));
     if (repaintFlag.exchange(false))
         shownFace = &choiceFace(settled.index, data.language, data.theme, rgb);
     settled.face = shownFace;

@@ -119,8 +119,8 @@ void TKQNumberControl::mouseDrag(const juce::MouseEvent& event)
         commandDrag(position, definition.dragHorizontal ? delta.x : -delta.y);
         return;
     }
-    const int32_t kind = stepKindFor(event.mods, coarseGranularity.load() == 1);
-    applyDragDelta(kind, anchorValue.value(), delta.toFloat());
+    const TKStepMode mode = stepModeFor(event.mods, coarseGranularity.load());
+    applyDragDelta(mode, anchorValue.value(), delta.toFloat());
 }
 
 void TKQNumberControl::commandDrag(juce::Point<int32_t> position, int32_t d)
@@ -129,7 +129,7 @@ void TKQNumberControl::commandDrag(juce::Point<int32_t> position, int32_t d)
         return;
     const float t = anchorValue.value();
     const float maximum = grid.maximum();
-    const float e = grid.snapParameterValueForMode(0, t * maximum);
+    const float e = grid.snapParameterValueForMode(TKStepMode::fine, t * maximum);
     const StepRatio fine = grid.nextSteppedValue(d > 0, e);
     const float fineStep = static_cast<float>(fine.numerator) / static_cast<float>(fine.denominator);
     const float neighbour = d > 0 ? e + fineStep : e - fineStep;
@@ -143,16 +143,16 @@ void TKQNumberControl::commandDrag(juce::Point<int32_t> position, int32_t d)
         e + static_cast<float>(s) * static_cast<float>(step.numerator) / static_cast<float>(step.denominator);
     if (moved == e)
         return;
-    const float r = grid.snapParameterValueForMode(0, moved) / maximum;
+    const float r = grid.snapParameterValueForMode(TKStepMode::fine, moved) / maximum;
     setParameterNotifying(r);
     anchorValue = r;
     dragAnchor = position;
 }
 
-float TKQNumberControl::applyDragDelta(int32_t kind, float start, juce::Point<float> delta)
+float TKQNumberControl::applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta)
 {
     const float x = definition.dragHorizontal ? start + delta.x / dragScale : start - delta.y / dragScale;
-    const float v = grid.snapNormalisedValue(kind, clampedUnit(x));
+    const float v = grid.snapNormalisedValue(mode, clampedUnit(x));
     setParameterNotifying(v);
     return v;
 }

@@ -41,7 +41,7 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void onAnimationFrame() override;
-    float applyDragDelta(int32_t kind, float start, juce::Point<float> delta) override;
+    float applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta) override;
 
     float getDragScale() const { return dragScale; }
     const std::shared_ptr<ControlPainter>& getControlPainter() const { return painterRef; }

@@ -168,9 +168,9 @@ bool TKQSlider::isPointInControlArea(juce::Point<float> point) { return isInside
 
 // Mouse.
 
-int32_t TKQSlider::dragStepKind(juce::ModifierKeys modifiers) const
+TKStepMode TKQSlider::dragStepMode(juce::ModifierKeys modifiers) const
 {
-    return stepKindFor(modifiers, coarseGranularity.load() == 1);
+    return stepModeFor(modifiers, coarseGranularity.load());
 }
 
 void TKQSlider::mouseDown(const juce::MouseEvent& event)
@@ -201,7 +201,7 @@ void TKQSlider::mouseDown(const juce::MouseEvent& event)
         {
             if (zone.from < c && c < zone.to)
             {
-                const float value = grid.snapParameterValueForMode(0, zone.value) / grid.maximum();
+                const float value = grid.snapParameterValueForMode(TKStepMode::fine, zone.value) / grid.maximum();
                 setParameterNotifying(value);
                 anchorValue = value;
                 dragAnchor = mouse;
@@ -216,7 +216,7 @@ void TKQSlider::mouseDown(const juce::MouseEvent& event)
     dragAnchor = centre;
     if (mouse != centre)
     {
-        anchorValue = applyDragDelta(dragStepKind(event.mods), anchorValue.value(), (mouse - centre).toFloat());
+        anchorValue = applyDragDelta(dragStepMode(event.mods), anchorValue.value(), (mouse - centre).toFloat());
         dragAnchor = mouse;
     }
 }
@@ -230,11 +230,11 @@ void TKQSlider::mouseDrag(const juce::MouseEvent& event)
     if (definition.textCode == TKTextCode::compact && !grabbed && (keys & (TKQKeys::shift | TKQKeys::command)) != 0)
         grab();
 
-    const int32_t kind = dragStepKind(event.mods);
-    if (kind != 0)
+    const TKStepMode mode = dragStepMode(event.mods);
+    if (mode != TKStepMode::fine)
     {
         const juce::Point<int32_t> mouse = event.getEventRelativeTo(this).getPosition();
-        applyDragDelta(kind, anchorValue.value(), (mouse - dragAnchor.value()).toFloat());
+        applyDragDelta(mode, anchorValue.value(), (mouse - dragAnchor.value()).toFloat());
         return;
     }
     commandDrag(event);
@@ -251,7 +251,7 @@ void TKQSlider::commandDrag(const juce::MouseEvent& event)
 
     const float maximum = grid.maximum();
     const float start = anchorValue.value();
-    const float p0 = grid.snapParameterValueForMode(0, start * maximum);
+    const float p0 = grid.snapParameterValueForMode(TKStepMode::fine, start * maximum);
     const bool up = horizontal ? delta > 0 : delta < 0;
     const StepRatio toward = grid.nextSteppedValue(up, p0);
     const float stepValue = static_cast<float>(toward.numerator) / static_cast<float>(toward.denominator);
@@ -266,7 +266,7 @@ void TKQSlider::commandDrag(const juce::MouseEvent& event)
         return;
     const StepRatio step = grid.nextSteppedValue(n > 0.0f, p0);
     const float moved = p0 + n * static_cast<float>(step.numerator) / static_cast<float>(step.denominator);
-    const float snapped = grid.snapParameterValueForMode(0, moved);
+    const float snapped = grid.snapParameterValueForMode(TKStepMode::fine, moved);
     if (snapped == p0)
         return;
     const float value = snapped / maximum;
@@ -333,7 +333,7 @@ void TKQSlider::onAnimationFrame()
         valueTextRect = { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
         if (badge)
         {
-            const float plain = grid.snapParameterValueForMode(0, getNormalisedValue() * grid.maximum());
+            const float plain = grid.snapParameterValueForMode(TKStepMode::fine, getNormalisedValue() * grid.maximum());
             const juce::String tip = juce::String(juce::CharPointer_UTF8(definition.name)) + ": "
                                      + parameter->getTextWithUnit(painter->pending().language, plain);
             setStoredTip(tip);

@@ -92,7 +92,7 @@ public:
 private:
     void grab();
     void release();
-    int32_t dragStepKind(juce::ModifierKeys modifiers) const;
+    TKStepMode dragStepMode(juce::ModifierKeys modifiers) const;
     bool isInsideThumb(juce::Point<float> point) const;
     void commandDrag(const juce::MouseEvent& event);
     juce::AffineTransform currentTransform(bool shift) const;

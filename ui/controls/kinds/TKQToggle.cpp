@@ -92,7 +92,7 @@ TKQToggle::TKQToggle(juce::TKQAudioParameter* parameterToUse, uint32_t index, st
 
 int32_t TKQToggle::currentPosition() const
 {
-    return static_cast<int32_t>(grid.snapParameterValueForMode(0, getNormalisedValue() * grid.maximum()));
+    return static_cast<int32_t>(grid.snapParameterValueForMode(TKStepMode::fine, getNormalisedValue() * grid.maximum()));
 }
 
 int32_t TKQToggle::positionAt(juce::Point<float> point) const
@@ -111,12 +111,12 @@ void TKQToggle::selectPosition(int32_t position)
 void TKQToggle::advance()
 {
     const float maximum = grid.maximum();
-    const float p = grid.snapParameterValueForMode(0, getNormalisedValue() * maximum);
-    const StepRatio step = grid.stepForValue(1, p);
+    const float p = grid.snapParameterValueForMode(TKStepMode::fine, getNormalisedValue() * maximum);
+    const StepRatio step = grid.stepForValue(TKStepMode::standard, p);
     float n = p + static_cast<float>(step.numerator) / static_cast<float>(step.denominator);
     if (n > maximum)
         n = 0.0f;
-    setParameterNotifying(grid.snapParameterValueForMode(0, n) / maximum);
+    setParameterNotifying(grid.snapParameterValueForMode(TKStepMode::fine, n) / maximum);
 }
 
 void TKQToggle::setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMarkers)

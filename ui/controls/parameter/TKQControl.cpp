@@ -109,7 +109,7 @@ void TKQControl::updateParameterActivity()
 
 void TKQControl::updateDimmedState()
 {
-    std::array<bool, 5> flags {};
+    std::array<bool, QVNParameter::count> flags {};
     for (size_t i = 0; i < flags.size(); ++i)
         flags[i] = disabledBy[i].load();
     const bool now = ::isDimmed(definition, flags, linkedParameters);

@@ -11,6 +11,7 @@
 
 #include "plugin/TKQAudioParameter.h"
 #include "base/TKQSignals.h"
+#include "product/ParameterIndex.h"
 #include "product/TKParamSpec.h"
 #include "ui/controls/parameter/TKQDimRule.h"
 #include "ui/controls/input/TKQKeyHandler.h"
@@ -106,13 +107,13 @@ public:
     virtual void updateMouseCursor() {}
     virtual void stepUp(juce::ModifierKeys modifiers);
     virtual void stepDown(juce::ModifierKeys modifiers);
-    virtual bool isStepAllowed(int32_t kind, float from, float to);
+    virtual bool isStepAllowed(TKStepMode mode, float from, float to);
     virtual void onAnimationFrame() {}
     virtual void valueChanged() {}
     virtual void handleArrowKey(const KeyRecord& record);
     virtual void typedTextChanged(const juce::String&) {}
     virtual bool isPointInControlArea(juce::Point<float> point);
-    virtual float applyDragDelta(int32_t kind, float start, juce::Point<float> delta);
+    virtual float applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta);
 
     // Typed entry.
     bool typeCharacter(juce::juce_wchar c);
@@ -174,10 +175,10 @@ public:
 
     // Written by the editor.
     bool midiLearnActive = false;
-    std::array<std::atomic<bool>, 5> disabledBy {};
+    std::array<std::atomic<bool>, QVNParameter::count> disabledBy {};
     std::atomic<bool> scrollEnabled { false };
     std::atomic<bool> tooltipsEnabled { false };
-    std::atomic<int32_t> coarseGranularity { 0 };
+    std::atomic<bool> coarseGranularity { false };
     QVNChecked<double> hostTempo;
 
 protected:

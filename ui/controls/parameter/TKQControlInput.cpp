@@ -80,7 +80,7 @@ bool TKQControl::commitTypedValue()
 void TKQControl::applyTypedValue(float plain)
 {
     parameter->beginGesture(keyboard);
-    setParameterNotifying(grid.snapParameterValueForMode(0, plain) / grid.maximum());
+    setParameterNotifying(grid.snapParameterValueForMode(TKStepMode::fine, plain) / grid.maximum());
     raiseRepaintFlags();
     // A momentary parameter keeps its gesture until the arrow key is released or the focus goes.
     if (definition.valueMode != TKValueMode::momentary)
@@ -106,40 +106,40 @@ bool TKQControl::deleteTypedCharacter()
 void TKQControl::stepUp(juce::ModifierKeys modifiers)
 {
     cancelTypedValue();
-    const int kind = stepKindFor(modifiers, coarseGranularity.load() == 1);
-    const float e = grid.snapParameterValueForMode(0, normalisedValue.load() * grid.maximum());
-    float g = grid.stepHelperUp(kind, e);
+    const TKStepMode mode = stepModeFor(modifiers, coarseGranularity.load());
+    const float e = grid.snapParameterValueForMode(TKStepMode::fine, normalisedValue.load() * grid.maximum());
+    float g = grid.stepHelperUp(mode, e);
     if (definition.hostKind == TKHostKind::discrete)
     {
         const QVNChecked<float> accepted = grid.constrainedStep(
-            true, kind, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(kind, e, to); });
+            true, mode, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(mode, e, to); });
         if (!accepted.isValid())
             return;
         g = accepted.value();
     }
-    setParameterNotifying(grid.snapParameterValueForMode(0, g) / grid.maximum());
+    setParameterNotifying(grid.snapParameterValueForMode(TKStepMode::fine, g) / grid.maximum());
 }
 
 void TKQControl::stepDown(juce::ModifierKeys modifiers)
 {
     cancelTypedValue();
-    const int kind = stepKindFor(modifiers, coarseGranularity.load() == 1);
-    const float e = grid.snapParameterValueForMode(0, normalisedValue.load() * grid.maximum());
-    float g = grid.stepHelperDown(kind, e);
+    const TKStepMode mode = stepModeFor(modifiers, coarseGranularity.load());
+    const float e = grid.snapParameterValueForMode(TKStepMode::fine, normalisedValue.load() * grid.maximum());
+    float g = grid.stepHelperDown(mode, e);
     if (definition.hostKind == TKHostKind::discrete)
     {
         const QVNChecked<float> accepted = grid.constrainedStep(
-            false, kind, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(kind, e, to); });
+            false, mode, e, [&](float to) { return parameter->isValidValue(to) && isStepAllowed(mode, e, to); });
         if (!accepted.isValid())
             return;
         g = accepted.value();
     }
-    setParameterNotifying(grid.snapParameterValueForMode(0, g) / grid.maximum());
+    setParameterNotifying(grid.snapParameterValueForMode(TKStepMode::fine, g) / grid.maximum());
 }
 
-bool TKQControl::isStepAllowed(int32_t kind, float from, float to)
+bool TKQControl::isStepAllowed(TKStepMode mode, float from, float to)
 {
-    return isStepAllowedByDefinition(definition, kind, from, to);
+    return isStepAllowedByDefinition(definition, mode, from, to);
 }
 
 // Mouse.
@@ -150,7 +150,7 @@ bool TKQControl::isPointInControlArea(juce::Point<float> p)
     return p.x >= area.x && p.y >= area.y && p.x < area.x + area.width && p.y < area.y + area.height;
 }
 
-float TKQControl::applyDragDelta(int32_t kind, float start, juce::Point<float> delta)
+float TKQControl::applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta)
 {
     float x = definition.dragInverted ? 1.0f - start : start;
     if (definition.dragHorizontal)
@@ -160,7 +160,7 @@ float TKQControl::applyDragDelta(int32_t kind, float start, juce::Point<float> d
     x = std::clamp(x, 0.0f, 1.0f);
     if (definition.dragInverted)
         x = 1.0f - x;
-    const float v = grid.snapNormalisedValue(kind, x);
+    const float v = grid.snapNormalisedValue(mode, x);
     setParameterNotifying(v);
     return v;
 }
@@ -298,9 +298,9 @@ void TKQControl::mouseWheelMove(const juce::MouseEvent& event, const juce::Mouse
     {
         explicit Target(TKQControl& c) : control(c) {}
         float currentNormalisedValue() override { return control.parameter->getValue(); }
-        float applyDragDelta(int kind, float start, juce::Point<float> delta) override
+        float applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta) override
         {
-            return control.applyDragDelta(kind, start, delta);
+            return control.applyDragDelta(mode, start, delta);
         }
         void stepUp(juce::ModifierKeys m) override { control.stepUp(m); }
         void stepDown(juce::ModifierKeys m) override { control.stepDown(m); }
@@ -313,8 +313,8 @@ void TKQControl::mouseWheelMove(const juce::MouseEvent& event, const juce::Mouse
     wheelEvent.timeMs = event.eventTime.toMilliseconds();
     wheelEvent.modifiers = event.mods;
     wheelEvent.wheel = wheel;
-    const int kind = stepKindFor(event.mods, coarseGranularity.load() == 1);
-    wheelInput.handle(wheelEvent, kind, definition.controlKind, options.invertWheel, dragging, target);
+    const TKStepMode mode = stepModeFor(event.mods, coarseGranularity.load());
+    wheelInput.handle(wheelEvent, mode, definition.controlKind, options.invertWheel, dragging, target);
 }
 
 // Keys.
@@ -392,6 +392,6 @@ void TKQControl::tap(int32_t source, double timeMs)
         return;
     painter->animations[tapAnimation].start();
     parameter->beginGesture(keyboard);
-    setParameterNotifying(grid.snapParameterValueForMode(0, static_cast<float>(value.value())) / grid.maximum());
+    setParameterNotifying(grid.snapParameterValueForMode(TKStepMode::fine, static_cast<float>(value.value())) / grid.maximum());
     parameter->endGesture(keyboard);
 }

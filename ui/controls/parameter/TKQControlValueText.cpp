@@ -109,7 +109,7 @@ juce::Rectangle<float> TKQControl::rebuildValueText()
     else
     {
         ValueTextRequest request;
-        request.value = static_cast<int32_t>(grid.snapParameterValueForMode(0, normalisedValue.load() * grid.maximum()));
+        request.value = static_cast<int32_t>(grid.snapParameterValueForMode(TKStepMode::fine, normalisedValue.load() * grid.maximum()));
         if (sketchKind)
         {
             request.line = 1;

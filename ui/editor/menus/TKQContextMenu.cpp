@@ -129,7 +129,7 @@ std::optional<TKQMenuTarget> findMenuTarget(juce::Point<int> position, juce::Com
 }
 
 TKQContextMenuContent::TargetItems targetItemsFor(const TKQMenuTarget& target, const std::vector<TKQControl*>& controls,
-                                                  const std::array<bool, 5>& lockFlags)
+                                                  const std::array<bool, QVNParameter::count>& lockFlags)
 {
     TKQContextMenuContent::TargetItems items;
     items.title = target.title;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/ParameterIndex.h"
 #include "product/TKHUDSpec.h"
 #include "product/TKUIElementSpec.h"
 #include "ui/controls/parameter/TKQControl.h"
@@ -76,7 +77,7 @@ struct TKQContextMenuContent
 // The target's items: the reset enabled with its control, plural for an element of several parameters,
 // the lock offered for a parameter other than power that presets may lock, ticked by its stored flag.
 TKQContextMenuContent::TargetItems targetItemsFor(const TKQMenuTarget& target, const std::vector<TKQControl*>& controls,
-                                                  const std::array<bool, 5>& lockFlags);
+                                                  const std::array<bool, QVNParameter::count>& lockFlags);
 
 // Whether clipboard text may hold settings: it contains one of the markers (case-sensitive) and is no longer
 // than a settings link can be.

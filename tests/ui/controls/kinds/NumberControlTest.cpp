@@ -24,17 +24,17 @@ TKParamSpec numberRecord(bool horizontal, int32_t style = 5)
     return record;
 }
 
-// Records the step kind of each plain drag.
+// Records the step mode of each plain drag.
 class RecordingNumberControl : public TKQNumberControl
 {
 public:
     using TKQNumberControl::TKQNumberControl;
-    float applyDragDelta(int32_t kind, float start, juce::Point<float> delta) override
+    float applyDragDelta(TKStepMode mode, float start, juce::Point<float> delta) override
     {
-        kinds.push_back(kind);
-        return TKQNumberControl::applyDragDelta(kind, start, delta);
+        modes.push_back(mode);
+        return TKQNumberControl::applyDragDelta(mode, start, delta);
     }
-    std::vector<int32_t> kinds;
+    std::vector<TKStepMode> modes;
 };
 
 class NumberControlTest : public ::testing::Test
@@ -84,7 +84,7 @@ TEST_F(NumberControlTest, CommandDragsStepOnceHalfADivisorIsReached)
         control->mouseDown(pointer.down(60, 25, PointerEvents::command));
         control->mouseDrag(pointer.drag(60 + c.dx, 25 + c.dy, PointerEvents::command));
         EXPECT_EQ(plain(), c.expected) << (c.horizontal ? "horizontal " : "vertical ") << c.dx << ", " << c.dy;
-        EXPECT_TRUE(control->kinds.empty()) << "Command-drags take no plain drag";
+        EXPECT_TRUE(control->modes.empty()) << "Command-drags take no plain drag";
         control->mouseUp(pointer.up(60 + c.dx, 25 + c.dy, 0, true));
         EXPECT_EQ(bitDepth.getGestureCount(TKQAudioParameter::pointerGesture), 0);
     }
@@ -119,19 +119,20 @@ TEST_F(NumberControlTest, PlainDragsMoveInProportionWithTheStepKindOfTheirModifi
     {
         bool horizontal;
         int keys;
-        int32_t coarseGranularity;
+        bool coarseGranularity;
         float dx, dy;
-        int32_t kind;
+        TKStepMode mode;
         float expected;
     };
+    constexpr TKStepMode standard = TKStepMode::standard, coarse = TKStepMode::coarse;
     // 124 points for the whole range: 21 points is just over one choice.
     const Case cases[] = {
-        { true, 0, 0, 21, 0, 1, 4 },
-        { true, PointerEvents::shift, 0, 21, 0, 2, 4 },
-        { true, PointerEvents::shift, 1, -21, 0, 1, 2 },
-        { true, 0, 1, 21, 0, 2, 4 },
-        { false, 0, 0, 0, -21, 1, 4 }, // upwards raises
-        { false, 0, 0, 0, 200, 1, 0 }, // clamped at the bottom
+        { true, 0, false, 21, 0, standard, 4 },
+        { true, PointerEvents::shift, false, 21, 0, coarse, 4 },
+        { true, PointerEvents::shift, true, -21, 0, standard, 2 },
+        { true, 0, true, 21, 0, coarse, 4 },
+        { false, 0, false, 0, -21, standard, 4 }, // upwards raises
+        { false, 0, false, 0, 200, standard, 0 }, // clamped at the bottom
     };
     for (const Case& c : cases)
     {
@@ -142,8 +143,8 @@ TEST_F(NumberControlTest, PlainDragsMoveInProportionWithTheStepKindOfTheirModifi
         PointerEvents pointer(*control);
         control->mouseDown(pointer.down(60, 25, c.keys));
         control->mouseDrag(pointer.drag(60 + c.dx, 25 + c.dy, c.keys));
-        ASSERT_EQ(control->kinds.size(), 1u);
-        EXPECT_EQ(control->kinds.front(), c.kind);
+        ASSERT_EQ(control->modes.size(), 1u);
+        EXPECT_EQ(control->modes.front(), c.mode);
         EXPECT_EQ(plain(), c.expected);
         control->mouseUp(pointer.up(60 + c.dx, 25 + c.dy, 0, true));
     }

@@ -187,8 +187,8 @@ TEST_F(TKQControlTest, DragsMoveAlongTheValueAreaAndSnap)
 {
     TKQBlankControl control(&bitDepth, 1, {});
     // 100 points of value area for the whole range: 20 points is 1.2 choices.
-    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, { 20.0f, 0.0f }), 4.0f / 6.0f);
+    EXPECT_FLOAT_EQ(control.applyDragDelta(TKStepMode::standard, 0.5f, { 20.0f, 0.0f }), 4.0f / 6.0f);
     EXPECT_EQ(plain(bitDepth), 4.0f);
-    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, { -500.0f, 0.0f }), 0.0f);
-    EXPECT_FLOAT_EQ(control.applyDragDelta(1, 0.5f, { 0.0f, 40.0f }), 0.5f) << "horizontal: y is ignored";
+    EXPECT_FLOAT_EQ(control.applyDragDelta(TKStepMode::standard, 0.5f, { -500.0f, 0.0f }), 0.0f);
+    EXPECT_FLOAT_EQ(control.applyDragDelta(TKStepMode::standard, 0.5f, { 0.0f, 40.0f }), 0.5f) << "horizontal: y is ignored";
 }
