@@ -64,17 +64,17 @@ template <typename Step>
 }
 }
 
-// The shaped loops, written once for both kinds of step. Per sample: the newest error joins the
-// memory; when a batch is due, the block sums of `batch` coming samples whose block errors are
-// all known come from one sliding dot product; the sample's feedback is the last step of its tail
-// plus its block sum, both ready before it; then, off the sample-to-sample path, the newest error
-// advances the tails of the coming samples. The errors stay in registers from one sample to the
-// next. In a pair the second channel's batch follows the first's by `lag` samples, so that the
-// two long runs of multiply-adds do not come back to back and each overlaps with the samples'
-// serial rounding.
+// The shaped loops, written once for both kinds of step and every way of computing the block
+// sums. Per sample: the newest error joins the memory; when a batch is due, the block sums of
+// `batch` coming samples whose block errors are all known are started; the sample's feedback is
+// the last step of its tail plus its block sum, both ready before it; then, off the
+// sample-to-sample path, the newest error advances the tails of the coming samples. The errors
+// stay in registers from one sample to the next.
 struct ErrorFeedbackQuantiser::Loop
 {
-    template <typename Step>
+    // Pairs and lone channels may compute their batches in different ways; a lone channel's
+    // batch still in flight is then finished before the channel goes on in a pair.
+    template <typename Step, typename PairBatches, typename SingleBatches = PairBatches>
     [[gnu::always_inline]] static void run(ErrorFeedbackQuantiser& q, QVNAudioBuffer<double>& segment,
                                            const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                            double step)
@@ -90,36 +90,21 @@ struct ErrorFeedbackQuantiser::Loop
                 wholeSingle(q, q.channels[ch], segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
             return;
         }
+        const PairBatches pairBatches(q);
+        const SingleBatches singleBatches(q);
         for (; ch + 1 < count; ch += 2)
         {
-            Channel& a = q.channels[ch];
-            Channel& b = q.channels[ch + 1];
-            if constexpr (std::is_same_v<Step, FusedStep>)
+            if constexpr (!std::is_same_v<PairBatches, SingleBatches>)
             {
-                if (q.sliced)
-                    pairSliced(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
-                               dither.getChannel(ch + 1), n, scale, step);
-                else
-                    pair<Step>(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
-                               dither.getChannel(ch + 1), n, scale, step);
+                singleBatches.finish(q.channels[ch]);
+                singleBatches.finish(q.channels[ch + 1]);
             }
-            else
-                pair<Step>(q, a, b, segment.getChannel(ch), segment.getChannel(ch + 1), dither.getChannel(ch),
-                           dither.getChannel(ch + 1), n, scale, step);
+            pair<Step>(q, pairBatches, q.channels[ch], q.channels[ch + 1], segment.getChannel(ch),
+                       segment.getChannel(ch + 1), dither.getChannel(ch), dither.getChannel(ch + 1), n, scale, step);
         }
         if (ch < count)
-        {
-            Channel& channel = q.channels[ch];
-            if constexpr (std::is_same_v<Step, FusedStep>)
-            {
-                if (q.sliced)
-                    singleSliced(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
-                else
-                    single<Step>(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
-            }
-            else
-                single<Step>(q, channel, segment.getChannel(ch), dither.getChannel(ch), n, scale, step);
-        }
+            single<Step>(q, singleBatches, q.channels[ch], segment.getChannel(ch), dither.getChannel(ch), n, scale,
+                         step);
         q.advance(q.phase, n);
     }
 
@@ -138,30 +123,104 @@ struct ErrorFeedbackQuantiser::Loop
         return (p.block + ringLength + tailLength + 1 - batch - delay) % ringLength;
     }
 
-    // The block sums of the batch that fell due `delay` samples ago (samples tail - batch + 1 ..
-    // tail ahead of that one), whose windows start batch - 1 elements before that of its last
-    // sample, into their consecutive ring slots. Its errors were all known then, so the memory
-    // holds them `delay` places further back now.
-    [[gnu::always_inline]] static void computeBatch(const ErrorFeedbackQuantiser& q, Channel& channel,
-                                                    const Phase& p, uint32_t ringLength, uint32_t delay)
+    // Each batch in one call of the backend's sliding dot product, when it falls due. In a pair
+    // the second channel's batch follows the first's by `lag` samples, so that the two long runs
+    // of multiply-adds do not come back to back and each overlaps with the samples' serial
+    // rounding.
+    struct WholeBatches
     {
-        const uint32_t firstSlot = batchStart(p, q.tail.length, ringLength, q.batch, delay);
-        gQVNSIMD->dotProductWindows(channel.memory->at(2 + q.tail.length - q.batch - delay), q.coefficients,
-                                    &channel.blocks[firstSlot], q.head, q.batch);
-    }
+        const ErrorFeedbackQuantiser& q;
+        // The countdown at which the second channel's batch is due.
+        uint32_t lagged;
 
-    template <typename Step>
-    [[gnu::always_inline]] static void pair(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa, double* xb,
-                                            const double* da, const double* db, uint32_t n, double scale,
-                                            double step)
+        explicit WholeBatches(const ErrorFeedbackQuantiser& quantiser)
+            : q(quantiser), lagged((quantiser.batch - quantiser.lag) % quantiser.batch)
+        {
+        }
+
+        [[gnu::always_inline]] void due(Channel& a, const Phase& p, uint32_t ringLength) const
+        {
+            if (p.untilBatch == 0)
+                compute(a, p, ringLength, 0);
+        }
+
+        [[gnu::always_inline]] void due(Channel& a, Channel& b, const Phase& p, uint32_t ringLength) const
+        {
+            if (p.untilBatch == 0)
+                compute(a, p, ringLength, 0);
+            if (p.untilBatch == lagged)
+                compute(b, p, ringLength, q.lag);
+        }
+
+        void afterRounding(Channel&) const {}
+
+        // The block sums of the batch that fell due `delay` samples ago (samples tail - batch + 1
+        // .. tail ahead of that one), whose windows start batch - 1 elements before that of its
+        // last sample, into their consecutive ring slots. Its errors were all known then, so the
+        // memory holds them `delay` places further back now.
+        [[gnu::always_inline]] void compute(Channel& channel, const Phase& p, uint32_t ringLength, uint32_t delay) const
+        {
+            const uint32_t firstSlot = batchStart(p, q.tail.length, ringLength, q.batch, delay);
+            gQVNSIMD->dotProductWindows(channel.memory->at(2 + q.tail.length - q.batch - delay), q.coefficients,
+                                        &channel.blocks[firstSlot], q.head, q.batch);
+        }
+    };
+
+    // Each batch in slices, one per sample after its rounding: each slice is issued beside the
+    // rounding of the next sample instead of ahead of it. The batch falls due as a whole one
+    // does; its errors are all known then and stay in place while the batch's samples push
+    // theirs; its last slice ends before its first sum is read. A pair needs no lag: the slices
+    // spread both channels' work evenly.
+    template <void (*Slice)(WindowSlices&, const double*, uint32_t)>
+    struct SlicedBatches
+    {
+        const ErrorFeedbackQuantiser& q;
+
+        explicit SlicedBatches(const ErrorFeedbackQuantiser& quantiser) : q(quantiser) {}
+
+        [[gnu::always_inline]] void due(Channel& a, const Phase& p, uint32_t ringLength) const
+        {
+            if (p.untilBatch == 0)
+                start(a, p, ringLength);
+        }
+
+        [[gnu::always_inline]] void due(Channel& a, Channel& b, const Phase& p, uint32_t ringLength) const
+        {
+            if (p.untilBatch == 0)
+            {
+                start(a, p, ringLength);
+                start(b, p, ringLength);
+            }
+        }
+
+        [[gnu::always_inline]] void afterRounding(Channel& a) const
+        {
+            if (a.slices.next < WindowSlices::kSlices)
+                Slice(a.slices, q.coefficients, q.head);
+        }
+
+        void finish(Channel& a) const
+        {
+            while (a.slices.next < WindowSlices::kSlices)
+                Slice(a.slices, q.coefficients, q.head);
+        }
+
+        void start(Channel& channel, const Phase& p, uint32_t ringLength) const
+        {
+            channel.slices.errors = channel.memory->at(2 + q.tail.length - q.batch);
+            channel.slices.out = &channel.blocks[batchStart(p, q.tail.length, ringLength, q.batch, 0)];
+            channel.slices.next = 0;
+        }
+    };
+
+    template <typename Step, typename Batches>
+    [[gnu::always_inline]] static void pair(ErrorFeedbackQuantiser& q, const Batches& batches, Channel& a, Channel& b,
+                                            double* xa, double* xb, const double* da, const double* db, uint32_t n,
+                                            double scale, double step)
     {
         const uint32_t tailLength = q.tail.length;
         const uint32_t paddedTail = q.paddedTail();
         const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
-        const uint32_t batch = q.batch;
-        const uint32_t lag = q.lag;
-        // The countdown at which the second channel's batch is due.
-        const uint32_t lagged = (batch - lag) % batch;
         const double last = q.coefficients[q.taps - 1];
         QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
         QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
@@ -172,10 +231,7 @@ struct ErrorFeedbackQuantiser::Loop
         {
             memoryA.push(ea);
             memoryB.push(eb);
-            if (p.untilBatch == 0)
-                computeBatch(q, a, p, ringLength, 0);
-            if (p.untilBatch == lagged)
-                computeBatch(q, b, p, ringLength, lag);
+            batches.due(a, b, p, ringLength);
             const double sumA = Step::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
             const double sumB = Step::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
             double nextA = quantise(xa[j], da[j], sumA, scale, step);
@@ -189,17 +245,19 @@ struct ErrorFeedbackQuantiser::Loop
                 nextA = q.recover(a);
             if (!std::isfinite(nextB))
                 nextB = q.recover(b);
+            batches.afterRounding(a);
+            batches.afterRounding(b);
             ea = nextA;
             eb = nextB;
-            next(p, tailLength, ringLength, batch);
+            next(p, tailLength, ringLength, q.batch);
         }
         a.error = ea;
         b.error = eb;
     }
 
-    template <typename Step>
-    [[gnu::always_inline]] static void single(ErrorFeedbackQuantiser& q, Channel& a, double* x, const double* d,
-                                              uint32_t n, double scale, double step)
+    template <typename Step, typename Batches>
+    [[gnu::always_inline]] static void single(ErrorFeedbackQuantiser& q, const Batches& batches, Channel& a, double* x,
+                                              const double* d, uint32_t n, double scale, double step)
     {
         const uint32_t tailLength = q.tail.length;
         const uint32_t paddedTail = q.paddedTail();
@@ -211,107 +269,18 @@ struct ErrorFeedbackQuantiser::Loop
         for (uint32_t j = 0; j < n; ++j)
         {
             memory.push(e);
-            if (p.untilBatch == 0)
-                computeBatch(q, a, p, ringLength, 0);
+            batches.due(a, p, ringLength);
             const double sum = Step::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
             double nextError = quantise(x[j], d[j], sum, scale, step);
             advanceTails<Step>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
             a.tails[p.tail] = 0.0;
             if (!std::isfinite(nextError))
                 nextError = q.recover(a);
+            batches.afterRounding(a);
             e = nextError;
             next(p, tailLength, ringLength, q.batch);
         }
         a.error = e;
-    }
-
-    // single with the block sums of each batch computed a slice per sample, after the sample's
-    // rounding: each slice is issued beside the rounding of the next sample instead of ahead of
-    // it. The batch falls due as in single, its errors are all known then and stay in place while
-    // the eight samples of the batch push theirs; its last slice ends before its first sum is read.
-    [[gnu::always_inline]] static void singleSliced(ErrorFeedbackQuantiser& q, Channel& a, double* x, const double* d,
-                                                    uint32_t n, double scale, double step)
-    {
-        const uint32_t tailLength = q.tail.length;
-        const uint32_t paddedTail = q.paddedTail();
-        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
-        const double last = q.coefficients[q.taps - 1];
-        QVNRealtimeCircBufferContiguous<double>& memory = *a.memory;
-        WindowSlices& slices = a.slices;
-        Phase p = q.phase;
-        double e = a.error;
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            memory.push(e);
-            if (p.untilBatch == 0)
-                startSlices(q, a, p, ringLength);
-            const double sum = FusedStep::step(e, last, a.tails[p.tail]) + a.blocks[p.block];
-            double nextError = quantise(x[j], d[j], sum, scale, step);
-            advanceTails<FusedStep>(a.tails.data(), q.rotatedTail.data() + tailLength - p.tail, e, paddedTail);
-            a.tails[p.tail] = 0.0;
-            if (!std::isfinite(nextError))
-                nextError = q.recover(a);
-            if (slices.next < WindowSlices::kSlices)
-                runSlice(slices, q.coefficients, q.head);
-            e = nextError;
-            next(p, tailLength, ringLength, q.batch);
-        }
-        a.error = e;
-    }
-
-    // pair with both channels' batches in slices, which spread them evenly without a lag.
-    [[gnu::always_inline]] static void pairSliced(ErrorFeedbackQuantiser& q, Channel& a, Channel& b, double* xa,
-                                                  double* xb, const double* da, const double* db, uint32_t n,
-                                                  double scale, double step)
-    {
-        const uint32_t tailLength = q.tail.length;
-        const uint32_t paddedTail = q.paddedTail();
-        const uint32_t ringLength = static_cast<uint32_t>(a.blocks.size());
-        const double last = q.coefficients[q.taps - 1];
-        QVNRealtimeCircBufferContiguous<double>& memoryA = *a.memory;
-        QVNRealtimeCircBufferContiguous<double>& memoryB = *b.memory;
-        Phase p = q.phase;
-        double ea = a.error;
-        double eb = b.error;
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            memoryA.push(ea);
-            memoryB.push(eb);
-            if (p.untilBatch == 0)
-            {
-                startSlices(q, a, p, ringLength);
-                startSlices(q, b, p, ringLength);
-            }
-            const double sumA = FusedStep::step(ea, last, a.tails[p.tail]) + a.blocks[p.block];
-            const double sumB = FusedStep::step(eb, last, b.tails[p.tail]) + b.blocks[p.block];
-            double nextA = quantise(xa[j], da[j], sumA, scale, step);
-            double nextB = quantise(xb[j], db[j], sumB, scale, step);
-            const double* rotated = q.rotatedTail.data() + tailLength - p.tail;
-            advanceTails<FusedStep>(a.tails.data(), rotated, ea, paddedTail);
-            advanceTails<FusedStep>(b.tails.data(), rotated, eb, paddedTail);
-            a.tails[p.tail] = 0.0;
-            b.tails[p.tail] = 0.0;
-            if (!std::isfinite(nextA))
-                nextA = q.recover(a);
-            if (!std::isfinite(nextB))
-                nextB = q.recover(b);
-            if (a.slices.next < WindowSlices::kSlices)
-                runSlice(a.slices, q.coefficients, q.head);
-            if (b.slices.next < WindowSlices::kSlices)
-                runSlice(b.slices, q.coefficients, q.head);
-            ea = nextA;
-            eb = nextB;
-            next(p, tailLength, ringLength, q.batch);
-        }
-        a.error = ea;
-        b.error = eb;
-    }
-
-    static void startSlices(const ErrorFeedbackQuantiser& q, Channel& channel, const Phase& p, uint32_t ringLength)
-    {
-        channel.slices.errors = channel.memory->at(2 + q.tail.length - q.batch);
-        channel.slices.out = &channel.blocks[batchStart(p, q.tail.length, ringLength, q.batch, 0)];
-        channel.slices.next = 0;
     }
 
     // Without a split of the sums (no tail found): the backend's dot product over the whole memory.
@@ -368,7 +337,7 @@ ErrorFeedbackQuantiser::ErrorFeedbackQuantiser(uint32_t numChannels, uint32_t fi
     }
     // Slices need the batch's first sample a whole batch ahead of the one it falls due at.
     if (tail.fused && batch == WindowSlices::kWindows && tail.length + 1 >= 2 * batch)
-        sliced = slicesReproduceBackend(head);
+        sliceWidth = slicesReproducingBackend(head);
     phase = startPhase();
 }
 
@@ -469,6 +438,8 @@ void ErrorFeedbackQuantiser::process(QVNAudioBuffer<double>& segment, const QVNA
 {
     if (silent)
         processUnshaped(segment, dither, n, scale, step);
+    else if (sliceWidth == SliceWidth::wide)
+        processWideSliced(segment, dither, n, scale, step);
     else if (tail.fused)
         processFused(segment, dither, n, scale, step);
     else
@@ -478,13 +449,25 @@ void ErrorFeedbackQuantiser::process(QVNAudioBuffer<double>& segment, const QVNA
 void ErrorFeedbackQuantiser::processRounded(QVNAudioBuffer<double>& segment, const QVNAudioBuffer<double>& dither,
                                             uint32_t n, double scale, double step)
 {
-    Loop::run<RoundedStep>(*this, segment, dither, n, scale, step);
+    Loop::run<RoundedStep, Loop::WholeBatches>(*this, segment, dither, n, scale, step);
 }
 
 void ErrorFeedbackQuantiser::processFused(QVNAudioBuffer<double>& segment, const QVNAudioBuffer<double>& dither,
                                           uint32_t n, double scale, double step)
 {
-    Loop::run<FusedStep>(*this, segment, dither, n, scale, step);
+    if (sliceWidth == SliceWidth::narrow)
+        Loop::run<FusedStep, Loop::SlicedBatches<runSlice>>(*this, segment, dither, n, scale, step);
+    else
+        Loop::run<FusedStep, Loop::WholeBatches>(*this, segment, dither, n, scale, step);
+}
+
+// Only a lone channel's batches in slices: a pair's two chains of roundings already leave room
+// for a whole batch beside them, and the wide slices made pairs slower, the more so at 96 and
+// 192 kHz.
+void ErrorFeedbackQuantiser::processWideSliced(QVNAudioBuffer<double>& segment, const QVNAudioBuffer<double>& dither,
+                                               uint32_t n, double scale, double step)
+{
+    Loop::run<FusedStep, Loop::WholeBatches, Loop::SlicedBatches<runWideSlice>>(*this, segment, dither, n, scale, step);
 }
 
 // Without feedback each sample stands alone; the errors still fill the memory, for a filter

@@ -98,6 +98,9 @@ private:
     [[gnu::target("avx,fma"), gnu::flatten]] void processFused(QVNAudioBuffer<double>& segment,
                                                  const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                  double step);
+    [[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void processWideSliced(QVNAudioBuffer<double>& segment,
+                                                                         const QVNAudioBuffer<double>& dither,
+                                                                         uint32_t n, double scale, double step);
     [[gnu::target("sse4.1")]] void processUnshaped(QVNAudioBuffer<double>& segment,
                                                    const QVNAudioBuffer<double>& dither, uint32_t n, double scale,
                                                    double step);
@@ -109,8 +112,9 @@ private:
     // Samples by which the second channel of a pair computes its batch after the first: half a
     // batch where the tail leaves room for it.
     uint32_t lag;
-    // The fused loop computes each batch in slices, else in one call.
-    bool sliced = false;
+    // The fused loop computes each batch in slices of this width (wide: a lone channel's only),
+    // else in one call.
+    SliceWidth sliceWidth = SliceWidth::none;
     const double* coefficients = nullptr;
     bool silent = true;
     // The tail coefficients reversed, twice over: the sum for the sample d ahead takes its next

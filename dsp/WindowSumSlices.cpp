@@ -14,18 +14,20 @@ namespace
 {
 constexpr int kTrials = 8;
 
-[[gnu::target("avx,fma")]] void sliceAll(const double* errors, const double* c, uint32_t count, double* out)
+template <void (*Slice)(WindowSlices&, const double*, uint32_t)>
+void sliceAll(const double* errors, const double* c, uint32_t count, double* out)
 {
     WindowSlices batch;
     batch.errors = errors;
     batch.out = out;
     batch.next = 0;
     while (batch.next < WindowSlices::kSlices)
-        runSlice(batch, c, count);
+        Slice(batch, c, count);
 }
 
 // Terms of every size and sign, so that any other grouping or order of the steps shows in the
 // last bits of the sums.
+template <void (*Slice)(WindowSlices&, const double*, uint32_t)>
 bool reproduces(uint32_t count)
 {
     std::mt19937_64 random(0x51CEu + count);
@@ -44,7 +46,7 @@ bool reproduces(uint32_t count)
         for (double& v : c)
             v = term();
         gQVNSIMD->dotProductWindows(errors.data(), c.data(), expected, count, WindowSlices::kWindows);
-        sliceAll(errors.data(), c.data(), count, actual);
+        sliceAll<Slice>(errors.data(), c.data(), count, actual);
         if (std::memcmp(expected, actual, sizeof expected) != 0)
             return false;
     }
@@ -52,10 +54,15 @@ bool reproduces(uint32_t count)
 }
 }
 
-bool slicesReproduceBackend(uint32_t count)
+SliceWidth slicesReproducingBackend(uint32_t count)
 {
-    // The slices are built for AVX with FMA3.
-    const bool runs = QVNCPUDetect::instrset_detect() >= 7 && QVNCPUDetect::hasFMA3();
-    return runs && count > 0 && count % 16 == 0 && reproduces(count);
+    const int level = QVNCPUDetect::instrset_detect();
+    if (!QVNCPUDetect::hasFMA3() || count == 0)
+        return SliceWidth::none;
+    if (level >= 9 && count % 32 == 0 && reproduces<runWideSlice>(count))
+        return SliceWidth::wide;
+    if (level >= 7 && count % 16 == 0 && reproduces<runSlice>(count))
+        return SliceWidth::narrow;
+    return SliceWidth::none;
 }
 }

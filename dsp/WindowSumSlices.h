@@ -15,11 +15,22 @@ namespace QVNDither
     The 256-bit backends sum each window in passes of four accumulators of four lanes, each
     accumulator a chain of fused steps; combine them ((P0 + P1) + P2) + P3, sum the lanes
     ((r0 + r1) + (r2 + r3)) and add that to +0. Slice s takes the first or the second half of the
-    passes of accumulator s / 2 for all eight windows, the same steps in the same order. */
+    passes of accumulator s / 2 for all eight windows, the same steps in the same order. The
+    512-bit backend sums the same way with eight lanes and adds the high four to the low four
+    before the lane sums; its slices (runWideSlice) keep its accumulators of eight lanes. */
 
-/** Whether the slices reproduce the installed backend's sums over `count` terms. Allocates; call
-    where the engine is built, with the backend it will run installed. */
-bool slicesReproduceBackend(uint32_t count);
+/** Slices of 256-bit vectors (runSlice) or of 512-bit ones (runWideSlice). */
+enum class SliceWidth
+{
+    none,
+    narrow,
+    wide
+};
+
+/** The slices that reproduce the installed backend's sums over `count` terms and that the
+    processor runs; none if neither does. Allocates; call where the engine is built, with the
+    backend it will run installed. */
+SliceWidth slicesReproducingBackend(uint32_t count);
 
 /** A batch in flight in one channel. */
 struct WindowSlices
@@ -36,8 +47,9 @@ struct WindowSlices
     uint32_t next = kSlices;
     // Each window's accumulator between the two halves of its passes.
     double partial[kWindows][4] = {};
-    // Each window's accumulators combined so far.
-    double combined[kWindows][4] = {};
+    // Each window's accumulators combined so far: four lanes, or eight in the wide slices; whole
+    // cache lines, so that a wide vector is stored and read in one.
+    alignas(64) double combined[kWindows][8] = {};
 };
 
 namespace slices
@@ -128,5 +140,77 @@ template <unsigned S>
         total[w] = _mm256_loadu_pd(batch.combined[w]);
     _mm256_storeu_pd(batch.out, slices::sumLanes(total[0], total[1], total[2], total[3]));
     _mm256_storeu_pd(batch.out + 4, slices::sumLanes(total[4], total[5], total[6], total[7]));
+}
+
+namespace wideSlices
+{
+// Elements S .. S + 7 of the sixteen in (low, high). Zero-masked with every lane kept: GCC 12's
+// plain form warns of an uninitialised merge source.
+template <unsigned S>
+[[gnu::target("avx512f,avx2,fma"), gnu::always_inline]] inline __m512d shifted(__m512d low, __m512d high)
+{
+    return _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(high), _mm512_castpd_si512(low), S));
+}
+
+// Passes from begin to end (exclusive) with 512-bit vectors, 32 terms apart: each window w's
+// accumulator takes a[w + i .. w + i + 7] * c[i .. i + 7]. Every window cuts its vector from the
+// two loads at i: a load of its own would mostly cross a cache line, and those loads cost more
+// than the shifts.
+[[gnu::target("avx512f,avx2,fma"), gnu::always_inline]] inline void passes(const double* a, const double* c,
+                                                                           std::ptrdiff_t begin, std::ptrdiff_t end,
+                                                                           __m512d (&acc)[WindowSlices::kWindows])
+{
+    for (std::ptrdiff_t i = begin; i < end; i += 32)
+    {
+        __m512d r = _mm512_loadu_pd(c + i);
+        // Held in a register for all eight windows.
+        asm(""
+            : "+v"(r));
+        const __m512d v0 = _mm512_loadu_pd(a + i);
+        const __m512d v1 = _mm512_loadu_pd(a + i + 8);
+        acc[0] = _mm512_fmadd_pd(v0, r, acc[0]);
+        acc[1] = _mm512_fmadd_pd(shifted<1>(v0, v1), r, acc[1]);
+        acc[2] = _mm512_fmadd_pd(shifted<2>(v0, v1), r, acc[2]);
+        acc[3] = _mm512_fmadd_pd(shifted<3>(v0, v1), r, acc[3]);
+        acc[4] = _mm512_fmadd_pd(shifted<4>(v0, v1), r, acc[4]);
+        acc[5] = _mm512_fmadd_pd(shifted<5>(v0, v1), r, acc[5]);
+        acc[6] = _mm512_fmadd_pd(shifted<6>(v0, v1), r, acc[6]);
+        acc[7] = _mm512_fmadd_pd(shifted<7>(v0, v1), r, acc[7]);
+    }
+}
+
+// A window's combined accumulator to four lanes: low half plus high half.
+[[gnu::target("avx512f,avx2,fma"), gnu::always_inline]] inline __m256d folded(const double* combined)
+{
+    return _mm256_add_pd(_mm256_load_pd(combined), _mm256_load_pd(combined + 4));
+}
+}
+
+/** runSlice for the 512-bit backend, which sums each window in passes of four accumulators of
+    eight lanes, combines them as the 256-bit backends do, then adds the high half of the lanes
+    to the low half before the lane sums. Every other call does the work of two: all passes of
+    accumulator s / 2 for all eight windows, so that no accumulator is stored between calls;
+    the sums are written at call 6. `count` is a multiple of 32. */
+[[gnu::target("avx512f,avx2,fma")]] inline void runWideSlice(WindowSlices& batch, const double* c, uint32_t count)
+{
+    constexpr uint32_t windows = WindowSlices::kWindows;
+    const uint32_t s = batch.next;
+    batch.next = s + 1;
+    if (s % 2 != 0)
+        return;
+    __m512d acc[windows];
+#pragma GCC unroll 8
+    for (uint32_t w = 0; w < windows; ++w)
+        acc[w] = _mm512_setzero_pd();
+    wideSlices::passes(batch.errors, c, 8 * (s / 2), count, acc);
+#pragma GCC unroll 8
+    for (uint32_t w = 0; w < windows; ++w)
+        _mm512_store_pd(batch.combined[w], s == 0 ? acc[w] : _mm512_add_pd(_mm512_load_pd(batch.combined[w]), acc[w]));
+    if (s + 2 < WindowSlices::kSlices)
+        return;
+    _mm256_storeu_pd(batch.out, slices::sumLanes(wideSlices::folded(batch.combined[0]), wideSlices::folded(batch.combined[1]),
+                                                 wideSlices::folded(batch.combined[2]), wideSlices::folded(batch.combined[3])));
+    _mm256_storeu_pd(batch.out + 4, slices::sumLanes(wideSlices::folded(batch.combined[4]), wideSlices::folded(batch.combined[5]),
+                                                     wideSlices::folded(batch.combined[6]), wideSlices::folded(batch.combined[7])));
 }
 }

@@ -69,6 +69,9 @@ void BM_EngineMono(benchmark::State& state) { runEngineSteady(state, { 1, 0, 480
 // Blocks of 512 at the sample rate given as the second argument; the filter grows with the rate.
 void BM_EngineRate(benchmark::State& state) { runEngineSteady(state, { kChannels, 0, static_cast<double>(state.range(1)) }); }
 
+// EngineRate with one channel.
+void BM_EngineMonoRate(benchmark::State& state) { runEngineSteady(state, { 1, 0, static_cast<double>(state.range(1)) }); }
+
 // The yardstick: only the dotProduct2 calls the engine makes for one stereo block, over a
 // history that slides by one sample per call as the engine's does.
 void BM_DotProduct2Only(benchmark::State& state)
@@ -182,6 +185,7 @@ void registerPerBackend()
         { "EngineNone/", &BM_EngineNone },
         { "EngineMono/", &BM_EngineMono },
         { "EngineRate/", &BM_EngineRate },
+        { "EngineMonoRate/", &BM_EngineMonoRate },
         { "DotProduct2Only/", &BM_DotProduct2Only },
         { "DotProductWindowsOnly/", &BM_DotProductWindowsOnly },
     };
@@ -194,7 +198,7 @@ void registerPerBackend()
                                                                 body(state);
                                                                 vQVN_wrapperReset();
                                                             });
-            if (body == &BM_EngineRate)
+            if (body == &BM_EngineRate || body == &BM_EngineMonoRate)
                 registered->ArgsProduct({ { 512 }, { 48000, 96000, 192000, 384000 } });
             else if (body == &BM_EngineSteady || body == &BM_DotProduct2Only)
                 registered->Arg(64)->Arg(512)->Arg(4096);

@@ -225,44 +225,55 @@ TEST_P(ErrorFeedbackQuantiser, ErrorsMatchThePlainLoopBitForBit)
 }
 
 // A channel that comes alone in some segments and beside its pair in others: work the lone
-// channel left in flight is done before the pair goes on.
+// channel left in flight is done before the pair goes on. Alone for a few samples at a time, so
+// that some of those segments end within a batch; in the second run the pair's segments are
+// short too, so that a wrong sum shows in the memory before a non-finite input clears it.
 TEST_P(ErrorFeedbackQuantiser, AChannelAloneThenInAPairMatchesThePlainLoop)
 {
     const uint32_t lanes = vQVN_getNumParallel(static_cast<const double*>(nullptr));
     const uint32_t filterLength = QVNDither::filterLengthFor(48000.0, lanes);
     const std::vector<double> filter = randomFilter(filterLength, 3);
     const size_t length = 2000;
-    Signal expected;
-    Signal dither;
-    makeInput(2, length, expected, dither);
-    Signal actual = expected;
-
-    QVNDither::ErrorFeedbackQuantiser quantiser(2, filterLength);
-    PlainFeedback model(1, filterLength);
-    quantiser.setCoefficients(filter.data());
-    model.setCoefficients(filter.data());
-    QVNAudioBuffer<double> alone(1);
-    QVNAudioBuffer<double> aloneDither(1);
-    QVNAudioBuffer<double> pair(2);
-    QVNAudioBuffer<double> pairDither(2);
-    size_t offset = 0;
-    // Alone for a few samples at a time, so that some of those segments end within a batch.
-    for (const uint32_t n : { 200u, 3u, 301u, 5u, 97u, 6u, 700u, 2u, 101u, 7u, 60u })
+    const std::vector<std::vector<uint32_t>> runs = {
+        { 200, 3, 301, 5, 97, 6, 700, 2, 101, 7, 60 },
+        { 20, 3, 21, 5, 19, 6, 22, 2, 23, 7, 17, 4, 25, 1, 26, 6, 27, 5 },
+    };
+    for (const std::vector<uint32_t>& run : runs)
     {
-        const bool single = n < 8;
-        QVNAudioBuffer<double>& segment = single ? alone : pair;
-        QVNAudioBuffer<double>& segmentDither = single ? aloneDither : pairDither;
-        for (uint32_t ch = 0; ch < segment.getNumChannels(); ++ch)
+        Signal expected;
+        Signal dither;
+        makeInput(2, length, expected, dither);
+        Signal actual = expected;
+
+        QVNDither::ErrorFeedbackQuantiser quantiser(2, filterLength);
+        PlainFeedback model(1, filterLength);
+        quantiser.setCoefficients(filter.data());
+        model.setCoefficients(filter.data());
+        QVNAudioBuffer<double> alone(1);
+        QVNAudioBuffer<double> aloneDither(1);
+        QVNAudioBuffer<double> pair(2);
+        QVNAudioBuffer<double> pairDither(2);
+        size_t offset = 0;
+        for (const uint32_t n : run)
         {
-            segment.pointChannelAt(ch, actual[ch].data() + offset);
-            segmentDither.pointChannelAt(ch, dither[ch].data() + offset);
+            const bool single = n < 8;
+            QVNAudioBuffer<double>& segment = single ? alone : pair;
+            QVNAudioBuffer<double>& segmentDither = single ? aloneDither : pairDither;
+            for (uint32_t ch = 0; ch < segment.getNumChannels(); ++ch)
+            {
+                segment.pointChannelAt(ch, actual[ch].data() + offset);
+                segmentDither.pointChannelAt(ch, dither[ch].data() + offset);
+            }
+            quantiser.process(segment, segmentDither, n, kScale, kStep);
+            model.process(expected, dither, offset, n);
+            for (uint32_t j = 0; j < n; ++j)
+                ASSERT_TRUE(sameBits(actual[0][offset + j], expected[0][offset + j])) << "sample " << offset + j;
+            ASSERT_TRUE(sameBits(quantiser.getLatestError(0), model.errors[0])) << "after sample " << offset + n;
+            const double* memory = quantiser.getErrorMemory(0) + 1;
+            for (uint32_t i = 0; i < model.taps; ++i)
+                ASSERT_TRUE(sameBits(memory[i], model.memories[0][i])) << "memory " << i << " after sample " << offset + n;
+            offset += n;
         }
-        quantiser.process(segment, segmentDither, n, kScale, kStep);
-        model.process(expected, dither, offset, n);
-        for (uint32_t j = 0; j < n; ++j)
-            ASSERT_TRUE(sameBits(actual[0][offset + j], expected[0][offset + j])) << "sample " << offset + j;
-        ASSERT_TRUE(sameBits(quantiser.getLatestError(0), model.errors[0])) << "after sample " << offset + n;
-        offset += n;
     }
 }
 
