@@ -39,7 +39,7 @@ void TKQPresetElement::Painter::paint(SkCanvas* canvas)
         canvas->drawRect(SkRect::MakeXYWH(0, 0, 4, h), paint);
     }
     if (row == favoriteIndex.load())
-        drawAlignedText(canvas, starGlyph, TKQTextStyle(3, text, 1, outline, 0, 18.0f), 1, { 4, 0 }, { 28, 20 });
+        drawAlignedText(canvas, starGlyph, TKQTextStyle(TKQFontKind::symbols, text, 1, outline, 0, 18.0f), 1, { 4, 0 }, { 28, 20 });
     if (auto laidOut = paragraph.load())
         laidOut->draw(canvas, 0, 0, { static_cast<float>(textLeft), 1.25f }, { w, h });
 }

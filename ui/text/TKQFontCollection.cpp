@@ -7,7 +7,10 @@ sk_sp<skia::textlayout::FontCollection> sharedFontCollection()
 {
     static const sk_sp<skia::textlayout::FontCollection> collection = [] {
         auto provider = sk_make_sp<skia::textlayout::TypefaceFontProvider>();
-        for (uint32_t kind : { 0u, 2u, 1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 13u, 11u })
+        using Kind = TKQFontKind;
+        for (Kind kind : { Kind::textRegular, Kind::textBold, Kind::textItalic, Kind::symbols, Kind::numbers,
+                           Kind::narrowNumbers, Kind::pluginSymbols, Kind::textBoldNarrow, Kind::textBoldNumbers,
+                           Kind::textNarrowest, Kind::variableText, Kind::swissNumbers })
             provider->registerTypeface(typefaceForKind(kind), fontFamilyName(kind));
         auto made = sk_make_sp<skia::textlayout::FontCollection>();
         made->setDefaultFontManager(SkFontMgr::RefDefault());

@@ -43,7 +43,11 @@ const std::array<SkString, fontKindCount> fontFamilyNames {
     SkString("TKQTextVariable"),
 };
 
-const SkString& fontFamilyName(uint32_t kind) { return fontFamilyNames[kind < fontKindCount ? kind : 0]; }
+const SkString& fontFamilyName(TKQFontKind kind)
+{
+    const auto index = static_cast<uint32_t>(kind);
+    return fontFamilyNames[index < fontKindCount ? index : 0];
+}
 
 bool usesDefaultFontInstances()
 {
@@ -107,70 +111,71 @@ sk_sp<SkTypeface> defaultObliqueFace()
     return oblique;
 }
 
-sk_sp<SkTypeface> typefaceForKind(uint32_t kind)
+sk_sp<SkTypeface> typefaceForKind(TKQFontKind kind)
 {
     switch (kind)
     {
-    case 1:
+    case TKQFontKind::textItalic:
     {
         static const sk_sp<SkTypeface> face = slantedTextInstance(500, 90, -10);
         return face;
     }
-    case 2:
+    case TKQFontKind::textBold:
     {
         static const sk_sp<SkTypeface> face = makeTextInstance(800, 100, 0);
         return face;
     }
-    case 3:
-    case 4:
-    case 5:
+    case TKQFontKind::symbols:
+    case TKQFontKind::numbers:
+    case TKQFontKind::narrowNumbers:
     {
         static const sk_sp<SkTypeface> face =
             typefaceFromData(BinaryData::QvnNumbersCompressed_ttf, size_t(BinaryData::QvnNumbersCompressed_ttfSize));
         return face;
     }
-    case 6:
+    case TKQFontKind::pluginSymbols:
     {
         static const sk_sp<SkTypeface> face =
             typefaceFromData(BinaryData::PluginSymbols_otf, size_t(BinaryData::PluginSymbols_otfSize));
         return face;
     }
-    case 7:
+    case TKQFontKind::textBoldNarrow:
     {
         static const sk_sp<SkTypeface> face = makeTextInstance(800, 60, 0);
         return face;
     }
-    case 8:
+    case TKQFontKind::textBoldNumbers:
     {
         static const sk_sp<SkTypeface> face = makeTextInstance(800, 50, 0);
         return face;
     }
-    case 9:
+    case TKQFontKind::textNarrowest:
     {
         static const sk_sp<SkTypeface> face = slantedTextInstance(500, 50, -10);
         return face;
     }
-    case 10:
+    case TKQFontKind::tableNumbers:
     {
         static const sk_sp<SkTypeface> face = makeTextInstance(550, 80, 0);
         return face;
     }
-    case 11:
+    case TKQFontKind::swissNumbers:
     {
         static const sk_sp<SkTypeface> face = makeTextInstance(700, 50, 0);
         return face;
     }
-    case 12:
+    case TKQFontKind::customEmbedded:
     {
         static const sk_sp<SkTypeface> face =
             typefaceFromData(BinaryData::CustomEmbedFont_ttf, size_t(BinaryData::CustomEmbedFont_ttfSize));
         return face;
     }
-    case 13:
+    case TKQFontKind::variableText:
     {
         static const sk_sp<SkTypeface> face = fromAssetFile(textFont2Path);
         return face;
     }
+    case TKQFontKind::textRegular:
     default:
     {
         static const sk_sp<SkTypeface> face = makeTextInstance(600, 90, 0);

@@ -8,23 +8,36 @@
 #include <cstdint>
 
 // The editor's fourteen font kinds: the typeface behind each and the family name under which
-// paragraphs know it. Kinds 14 and above are kind 0.
-//   0 text regular, 1 text italic, 2 text bold, 3 symbols, 4 numbers, 5 narrow numbers (ss01),
-//   6 plug-in symbols, 7 text bold narrow, 8 text bold numbers, 9 text narrowest,
-//   10 text table numbers, 11 Swiss numbers, 12 custom embedded (variable), 13 second text font.
+// paragraphs know it. A kind outside them (a record's number, say) is textRegular.
 // Text kinds are instances of the installed text font; without it they draw with the default face, the
-// slanted kinds (1 and 9) with its oblique face.
+// slanted kinds (textItalic and textNarrowest) with its oblique face.
+enum class TKQFontKind : uint32_t
+{
+    textRegular = 0,
+    textItalic = 1,
+    textBold = 2,
+    symbols = 3,
+    numbers = 4,
+    narrowNumbers = 5, // the numbers font's narrow digits (ss01)
+    pluginSymbols = 6,
+    textBoldNarrow = 7,
+    textBoldNumbers = 8,
+    textNarrowest = 9,
+    tableNumbers = 10,
+    swissNumbers = 11,
+    customEmbedded = 12, // a variable font
+    variableText = 13,   // the second text font
+};
 inline constexpr uint32_t fontKindCount = 14;
 
-// Filled at load, before any editor exists.
+// Filled at load, before any editor exists; indexed by the kind's number.
 extern const std::array<SkString, fontKindCount> fontFamilyNames;
 
-// The family name of a kind (kind 0's for kinds 14 and above).
-const SkString& fontFamilyName(uint32_t kind);
+const SkString& fontFamilyName(TKQFontKind kind);
 
 // The cached typeface of a kind: each file or embedded font is opened once per process, a missing
 // file is not retried. Null when its source cannot be loaded. Any thread.
-sk_sp<SkTypeface> typefaceForKind(uint32_t kind);
+sk_sp<SkTypeface> typefaceForKind(TKQFontKind kind);
 
 // An instance of the installed text font at (wght, wdth, slnt); null when the font is missing.
 sk_sp<SkTypeface> makeTextInstance(float wght, float wdth, float slnt);

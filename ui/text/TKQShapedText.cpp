@@ -41,9 +41,9 @@ void TKQSkTextBlobBuilderRunHandler::commitRunBuffer(const RunInfo& info)
     pen.fY += info.fAdvance.fY;
 }
 
-std::vector<SkShaper::Feature> shapingFeatures(uint32_t fontKind)
+std::vector<SkShaper::Feature> shapingFeatures(TKQFontKind fontKind)
 {
-    if (fontKind == 5)
+    if (fontKind == TKQFontKind::narrowNumbers)
         return { { SkSetFourByteTag('s', 's', '0', '1'), 1, 0, 100 } };
     return { { SkSetFourByteTag('t', 'n', 'u', 'm'), 1, 0, 100 }, { SkSetFourByteTag('k', 'e', 'r', 'n'), 1, 0, 1000 } };
 }

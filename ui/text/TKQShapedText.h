@@ -54,9 +54,9 @@ struct TKQShapedText
     std::array<float, 4> bounds { 0, 0, 0, 0 };
 };
 
-// The OpenType features a kind is shaped with: kind 5 the narrow digits ("ss01"), every other kind
-// tabular digits and kerning.
-std::vector<SkShaper::Feature> shapingFeatures(uint32_t fontKind);
+// The OpenType features a kind is shaped with: narrowNumbers its narrow digits ("ss01"), every other
+// kind tabular digits and kerning.
+std::vector<SkShaper::Feature> shapingFeatures(TKQFontKind fontKind);
 
 // Shapes text and draws it in the box: horizontally by the style's alignment; v 2 puts the
 // baseline on the bottom, any other value centres the cap height.

@@ -2,6 +2,7 @@
 
 #include "ui/sk/SkFont.h"
 #include "ui/sk/SkFontArguments.h"
+#include "ui/text/TKQFontKinds.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,13 +13,13 @@ struct TKQTextStyle
 {
     using Coordinate = SkFontArguments::VariationPosition::Coordinate;
 
-    // kind 0, colour 0xff111111, centred, outline 0xff111111 of width 0, 24 points.
+    // textRegular, colour 0xff111111, centred, outline 0xff111111 of width 0, 24 points.
     TKQTextStyle();
     // axes (when not empty) place the kind's typeface on its variation axes.
-    TKQTextStyle(uint32_t kind, uint32_t colour, int32_t alignment, uint32_t outlineColour, int32_t outlineWidth,
+    TKQTextStyle(TKQFontKind kind, uint32_t colour, int32_t alignment, uint32_t outlineColour, int32_t outlineWidth,
                  float size, const std::vector<Coordinate>& axes = {});
 
-    uint32_t fontKind = 0;
+    TKQFontKind fontKind = TKQFontKind::textRegular;
     SkFont font;
     float size = 24;
     uint32_t colour = 0xff111111;

@@ -38,28 +38,31 @@ std::string familyOf(const sk_sp<SkTypeface>& face)
 
 TEST(TKQFontKinds, KindsShareTheirTypefaces)
 {
-    EXPECT_EQ(typefaceForKind(3).get(), typefaceForKind(4).get());
-    EXPECT_EQ(typefaceForKind(4).get(), typefaceForKind(5).get());
-    EXPECT_EQ(typefaceForKind(0).get(), typefaceForKind(200).get());
-    EXPECT_EQ(fontFamilyName(200).str(), "TKQTextRegular");
-    EXPECT_EQ(fontFamilyName(5).str(), "TKQNumbersNarrow");
+    EXPECT_EQ(typefaceForKind(TKQFontKind::symbols).get(), typefaceForKind(TKQFontKind::numbers).get());
+    EXPECT_EQ(typefaceForKind(TKQFontKind::numbers).get(), typefaceForKind(TKQFontKind::narrowNumbers).get());
+    const auto unknownKind = static_cast<TKQFontKind>(200);
+    EXPECT_EQ(typefaceForKind(TKQFontKind::textRegular).get(), typefaceForKind(unknownKind).get());
+    EXPECT_EQ(fontFamilyName(unknownKind).str(), "TKQTextRegular");
+    EXPECT_EQ(fontFamilyName(TKQFontKind::narrowNumbers).str(), "TKQNumbersNarrow");
 
     // The embedded fonts, each opened once, from copies of the embedded bytes.
-    ASSERT_TRUE(typefaceForKind(4));
-    EXPECT_EQ(familyOf(typefaceForKind(4)), "TKQ Numbers");
-    EXPECT_EQ(familyOf(typefaceForKind(6)), "TKQ Plugin Symbols");
-    EXPECT_EQ(familyOf(typefaceForKind(12)), "TKQ Custom");
-    EXPECT_EQ(typefaceForKind(6).get(), typefaceForKind(6).get());
-    EXPECT_NE(typefaceForKind(6).get(), typefaceForKind(12).get());
+    ASSERT_TRUE(typefaceForKind(TKQFontKind::numbers));
+    EXPECT_EQ(familyOf(typefaceForKind(TKQFontKind::numbers)), "TKQ Numbers");
+    EXPECT_EQ(familyOf(typefaceForKind(TKQFontKind::pluginSymbols)), "TKQ Plugin Symbols");
+    EXPECT_EQ(familyOf(typefaceForKind(TKQFontKind::customEmbedded)), "TKQ Custom");
+    EXPECT_EQ(typefaceForKind(TKQFontKind::pluginSymbols).get(), typefaceForKind(TKQFontKind::pluginSymbols).get());
+    EXPECT_NE(typefaceForKind(TKQFontKind::pluginSymbols).get(), typefaceForKind(TKQFontKind::customEmbedded).get());
 }
 
 TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFaceAndSlantedOnesWithItsObliqueFace)
 {
-    for (uint32_t kind : { 0u, 2u, 7u, 8u, 10u, 11u, 13u })
+    using Kind = TKQFontKind;
+    for (Kind kind : { Kind::textRegular, Kind::textBold, Kind::textBoldNarrow, Kind::textBoldNumbers, Kind::tableNumbers,
+                       Kind::swissNumbers, Kind::variableText })
     {
-        EXPECT_FALSE(typefaceForKind(kind)) << kind;
+        EXPECT_FALSE(typefaceForKind(kind)) << static_cast<uint32_t>(kind);
         const TKQTextStyle style(kind, 0xff000000, 0, 0, 0, 12);
-        EXPECT_EQ(style.font.refTypefaceOrDefault(), SkTypeface::MakeDefault()) << kind;
+        EXPECT_EQ(style.font.refTypefaceOrDefault(), SkTypeface::MakeDefault()) << static_cast<uint32_t>(kind);
     }
     EXPECT_FALSE(makeTextInstance(800, 60, 0));
 
@@ -74,10 +77,11 @@ TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFaceAndSlantedOn
         return path.getBounds().width();
     };
     EXPECT_GT(stemWidth(oblique), stemWidth(SkTypeface::MakeDefault()) + 10);
-    for (uint32_t kind : { 1u, 9u })
+    for (Kind kind : { Kind::textItalic, Kind::textNarrowest })
     {
-        EXPECT_EQ(typefaceForKind(kind), oblique) << kind;
-        EXPECT_EQ(TKQTextStyle(kind, 0xff000000, 0, 0, 0, 12).font.refTypefaceOrDefault(), oblique) << kind;
+        EXPECT_EQ(typefaceForKind(kind), oblique) << static_cast<uint32_t>(kind);
+        EXPECT_EQ(TKQTextStyle(kind, 0xff000000, 0, 0, 0, 12).font.refTypefaceOrDefault(), oblique)
+            << static_cast<uint32_t>(kind);
     }
 }
 
@@ -96,7 +100,7 @@ TEST(TKQFontKinds, TextInstancesArePositionsOnTheInstalledFontsAxes)
 
 TEST(TKQTextStyle, FontSettingsAndOwnAxes)
 {
-    const TKQTextStyle italic(1, 0xff202020, 2, 0xff000000, 1, 13);
+    const TKQTextStyle italic(TKQFontKind::textItalic, 0xff202020, 2, 0xff000000, 1, 13);
     EXPECT_TRUE(italic.font.isSubpixel());
     EXPECT_EQ(italic.font.getHinting(), SkFontHinting::kNone);
     EXPECT_EQ(italic.font.getEdging(), SkFont::Edging::kSubpixelAntiAlias);
@@ -104,14 +108,15 @@ TEST(TKQTextStyle, FontSettingsAndOwnAxes)
     EXPECT_EQ(italic.alignment, 2);
 
     const TKQTextStyle defaults;
-    EXPECT_EQ(defaults.fontKind, 0u);
+    EXPECT_EQ(defaults.fontKind, TKQFontKind::textRegular);
     EXPECT_EQ(defaults.colour, 0xff111111u);
     EXPECT_EQ(defaults.alignment, 1);
     EXPECT_EQ(defaults.outlineWidth, 0);
     EXPECT_FLOAT_EQ(defaults.size, 24);
 
     // A style with axes places the kind's face on them; without, it shares the cached face.
-    const TKQTextStyle heavy(12, 0xff000000, 1, 0, 0, 20, { { wght, 900 }, { wdth, 50 } });
+    const TKQTextStyle heavy(TKQFontKind::customEmbedded, 0xff000000, 1, 0, 0, 20, { { wght, 900 }, { wdth, 50 } });
     EXPECT_EQ(positionOf(*heavy.font.getTypeface()), (std::map<SkFourByteTag, float> { { wght, 900 }, { wdth, 50 }, { slnt, 0 } }));
-    EXPECT_EQ(TKQTextStyle(12, 0, 1, 0, 0, 20).font.getTypeface(), typefaceForKind(12).get());
+    EXPECT_EQ(TKQTextStyle(TKQFontKind::customEmbedded, 0, 1, 0, 0, 20).font.getTypeface(),
+              typefaceForKind(TKQFontKind::customEmbedded).get());
 }

@@ -10,7 +10,7 @@
 namespace
 {
 
-TKQTextStyle styleOf(uint32_t kind, int32_t alignment, float size = 12)
+TKQTextStyle styleOf(TKQFontKind kind, int32_t alignment, float size = 12)
 {
     return TKQTextStyle(kind, 0xff000000, alignment, 0, 0, size);
 }
@@ -35,13 +35,13 @@ TEST(TKQParagraph, LaysOutOnlyWhenTextOrWidthChanged)
     p.reset(false);
     p.layout(200);
     EXPECT_EQ(p.laidOut(), nullptr); // nothing to lay out yet
-    p.addText("Sixteen bits", styleOf(0, 0));
+    p.addText("Sixteen bits", styleOf(TKQFontKind::textRegular, 0));
     p.layout(200);
     const auto* first = p.laidOut();
     ASSERT_NE(first, nullptr);
     p.layout(200);
     EXPECT_EQ(p.laidOut(), first);
-    p.addText(" more", styleOf(0, 0));
+    p.addText(" more", styleOf(TKQFontKind::textRegular, 0));
     p.layout(200);
     EXPECT_NE(p.laidOut(), first);
     const auto* second = p.laidOut();
@@ -54,14 +54,14 @@ TEST(TKQParagraph, DrawsInTheBoxByAlignment)
 {
     TKQParagraph p;
     p.reset(false);
-    p.addText("MMMM", styleOf(0, 0));
+    p.addText("MMMM", styleOf(TKQFontKind::textRegular, 0));
     TestRaster r(300, 50);
     r.canvas()->clear(SK_ColorWHITE);
     p.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 }); // never built: nothing drawn
     EXPECT_EQ(firstInkColumn(r), -1);
     TKQParagraph extended(p);
     extended.layout(200);
-    extended.addText("M", styleOf(0, 0)); // built, then changed without a new layout
+    extended.addText("M", styleOf(TKQFontKind::textRegular, 0)); // built, then changed without a new layout
     EXPECT_THROW(extended.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 }), std::runtime_error);
 
     p.layout(200);
@@ -91,7 +91,7 @@ TEST(TKQParagraph, EllipsisInAHundredPointBoxEndsWithIt)
 {
     TKQParagraph p;
     p.reset(true);
-    p.addText(longText, styleOf(0, 0, 11));
+    p.addText(longText, styleOf(TKQFontKind::textRegular, 0, 11));
     p.layout(100);
     const auto* laid = p.laidOut();
     ASSERT_EQ(laid->lineNumber(), 1u);
@@ -104,7 +104,7 @@ TEST(TKQParagraph, EllipsisInAHundredPointBoxEndsWithIt)
 TEST(TKQParagraph, RunsOfOneAlignmentShareAParagraph)
 {
     // A (left), B + newline (left), C newline D (right).
-    const std::vector<TKQStyledRun> runs = { { "A", styleOf(0, 0) }, { "B\n", styleOf(2, 0) }, { "C\nD", styleOf(0, 2) } };
+    const std::vector<TKQStyledRun> runs = { { "A", styleOf(TKQFontKind::textRegular, 0) }, { "B\n", styleOf(TKQFontKind::textBold, 0) }, { "C\nD", styleOf(TKQFontKind::textRegular, 2) } };
     std::vector<TKQParagraph> paragraphs;
     buildParagraphsFromRuns(runs, paragraphs, 0xff336699);
     ASSERT_EQ(paragraphs.size(), 2u);
@@ -117,7 +117,7 @@ TEST(TKQParagraph, RunsOfOneAlignmentShareAParagraph)
 
     // A run that is only a newline adds nothing; the empty paragraph is reused by the next stretch.
     std::vector<TKQParagraph> more;
-    buildParagraphsFromRuns({ { "\n", styleOf(0, 1) }, { "X", styleOf(0, 0) } }, more, 0xff000000);
+    buildParagraphsFromRuns({ { "\n", styleOf(TKQFontKind::textRegular, 1) }, { "X", styleOf(TKQFontKind::textRegular, 0) } }, more, 0xff000000);
     ASSERT_EQ(more.size(), 1u);
     EXPECT_EQ(more[0].text(), "X");
 }
@@ -126,8 +126,8 @@ TEST(TKQParagraph, FamiliesAndFeaturesOfEachRun)
 {
     TKQParagraph p;
     p.reset(false);
-    p.addText("a", styleOf(20, 0));
-    p.addText("1", styleOf(5, 1));
+    p.addText("a", styleOf(static_cast<TKQFontKind>(20), 0));
+    p.addText("1", styleOf(TKQFontKind::narrowNumbers, 1));
     const auto& ranges = p.paragraphBuilder->styledRanges();
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0].style.getFontFamilies().front().str(), "TKQTextRegular"); // kind 20 -> kind 0

@@ -154,9 +154,9 @@ juce::String TKQTypedEntry::displayText(const juce::String& typed)
     juce::String shown = typed;
     juce::String glyph;
     if (lastIsSecond(typed, '#'))
-        glyph = unitGlyphFor("#", 0);
+        glyph = unitGlyphFor("#", TKQUnitGlyphStyle::regular);
     else if (lastIsSecond(typed, 'b'))
-        glyph = unitGlyphFor("b", 0);
+        glyph = unitGlyphFor("b", TKQUnitGlyphStyle::regular);
     if (glyph.isEmpty())
         return shown.toUpperCase();
     return typed.substring(0, 1).toUpperCase() + glyph + typed.substring(2).toUpperCase();

@@ -16,8 +16,6 @@
 namespace
 {
 constexpr uint32_t outlineColour = 0xff111111;
-constexpr uint32_t symbolFontKind = 4;
-constexpr uint32_t variableTextKind = 13;
 constexpr int32_t centred = 1;
 constexpr float unitAlpha = 0.6f;
 constexpr float spaceScale = 0.25f;
@@ -33,7 +31,10 @@ std::vector<TKQTextStyle::Coordinate> axesOf(const TKParamSpec::TextStyle& style
     return axes;
 }
 
-TKQTextStyle runStyle(const TKParamSpec::TextStyle& style, uint32_t kind, uint32_t colour, float size)
+// The record keeps a font kind as its number.
+TKQFontKind fontKindOf(const TKParamSpec::TextStyle& style) { return static_cast<TKQFontKind>(style.kind); }
+
+TKQTextStyle runStyle(const TKParamSpec::TextStyle& style, TKQFontKind kind, uint32_t colour, float size)
 {
     return TKQTextStyle(kind, colour, centred, outlineColour, 0, size, axesOf(style));
 }
@@ -41,7 +42,7 @@ TKQTextStyle runStyle(const TKParamSpec::TextStyle& style, uint32_t kind, uint32
 
 void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& request)
 {
-    static const TKParamSpec::TextStyle fallbackStyle { static_cast<int32_t>(symbolFontKind), 18.0f, {} };
+    static const TKParamSpec::TextStyle fallbackStyle { static_cast<int32_t>(TKQFontKind::numbers), 18.0f, {} };
     const TKParamSpec::TextStyle* style = definition.textStyles.empty() ? &fallbackStyle : &definition.textStyles.front();
     const Painter::Data& data = painter->pending();
 
@@ -64,9 +65,10 @@ void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& r
         }
         if (request.line != 1)
         {
-            int glyphStyle = 0;
-            if (style->kind == static_cast<int32_t>(variableTextKind))
-                glyphStyle = definition.controlKind == TKControlKind::slider ? 2 : 1;
+            TKQUnitGlyphStyle glyphStyle = TKQUnitGlyphStyle::regular;
+            if (fontKindOf(*style) == TKQFontKind::variableText)
+                glyphStyle = definition.controlKind == TKControlKind::slider ? TKQUnitGlyphStyle::small
+                                                                             : TKQUnitGlyphStyle::narrow;
             unit = unitGlyphFor(parameterUnitLabel(parameterIndex, false, static_cast<float>(value)), glyphStyle);
         }
     }
@@ -78,15 +80,15 @@ void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& r
     list.runs.clear();
     list.total = 0.0f;
     list.alignment = definition.auxCode;
-    const auto kind = static_cast<uint32_t>(style->kind);
+    const TKQFontKind kind = fontKindOf(*style);
     appendTextRun(list, text.toStdString(), runStyle(*style, kind, colour, style->size));
     if (unit.isNotEmpty())
     {
-        if (kind != variableTextKind)
+        if (kind != TKQFontKind::variableText)
             appendTextRun(list, " ", runStyle(*style, kind, colour, spaceScale * style->size));
         const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * unitAlpha);
-        const float size = kind == variableTextKind ? style->size - 1.0f : style->size;
-        appendTextRun(list, unit.toStdString(), runStyle(*style, symbolFontKind, withAlpha(colour, alpha), size));
+        const float size = kind == TKQFontKind::variableText ? style->size - 1.0f : style->size;
+        appendTextRun(list, unit.toStdString(), runStyle(*style, TKQFontKind::numbers, withAlpha(colour, alpha), size));
     }
     if (request.typed == 1)
     {

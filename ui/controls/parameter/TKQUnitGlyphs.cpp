@@ -8,9 +8,9 @@ namespace
 struct UnitGlyphs
 {
     const char* unit;
-    juce::juce_wchar regular; // style 0, and every style where the next two are 0
-    juce::juce_wchar narrow;  // style 1
-    juce::juce_wchar small;   // style 2
+    juce::juce_wchar regular; // also every style where its own glyph is 0
+    juce::juce_wchar narrow;
+    juce::juce_wchar small;
 };
 
 constexpr UnitGlyphs unitGlyphs[] = {
@@ -28,16 +28,16 @@ constexpr UnitGlyphs unitGlyphs[] = {
 };
 } // namespace
 
-juce::String unitGlyphFor(const juce::String& unit, int style)
+juce::String unitGlyphFor(const juce::String& unit, TKQUnitGlyphStyle style)
 {
     for (const UnitGlyphs& entry : unitGlyphs)
     {
         if (unit != entry.unit)
             continue;
         juce::juce_wchar glyph = entry.regular;
-        if (style == 1 && entry.narrow != 0)
+        if (style == TKQUnitGlyphStyle::narrow && entry.narrow != 0)
             glyph = entry.narrow;
-        else if (style == 2 && entry.small != 0)
+        else if (style == TKQUnitGlyphStyle::small && entry.small != 0)
             glyph = entry.small;
         return juce::String::charToString(glyph);
     }

@@ -5,11 +5,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The glyph of the symbol font (font kind 4) that stands for a unit text, in one of three glyph styles
-// (0 regular, 1 narrow, 2 small; styles 1 and 2 have their own glyphs only for dB/Oct, kHz, Hz, dB, %,
-// s and ms). "#" and "b" become the sharp and flat signs. Any other text comes back unchanged; the
-// comparison is exact and case-sensitive.
-juce::String unitGlyphFor(const juce::String& unit, int style);
+// The glyph styles of the unit glyphs; a value outside them draws as regular.
+enum class TKQUnitGlyphStyle
+{
+    regular = 0,
+    narrow = 1,
+    small = 2
+};
+
+// The glyph of the numbers font (TKQFontKind::numbers) that stands for a unit text, in a glyph style
+// (narrow and small have their own glyphs only for dB/Oct, kHz, Hz, dB, %, s and ms). "#" and "b"
+// become the sharp and flat signs. Any other text comes back unchanged; the comparison is exact and
+// case-sensitive.
+juce::String unitGlyphFor(const juce::String& unit, TKQUnitGlyphStyle style);
 
 // U+201C, the text, U+201D.
 juce::String wrapInCurlyQuotes(const juce::String& text);

@@ -75,7 +75,7 @@ void TKQDiagnosticTextCaches::drawConfirmation(SkCanvas* canvas, int w, int h, u
 
     TKQParagraph confirmation;
     confirmation.reset(false);
-    confirmation.addText("Diagnostics copied to clipboard", TKQTextStyle(1, textColour, 1, 0xff111111, 0, 18));
+    confirmation.addText("Diagnostics copied to clipboard", TKQTextStyle(TKQFontKind::textItalic, textColour, 1, 0xff111111, 0, 18));
     confirmation.layout(static_cast<float>(w - 20));
     confirmation.draw(canvas, 1, 1, { 0, 0 }, { static_cast<float>(w), static_cast<float>(h) });
 }

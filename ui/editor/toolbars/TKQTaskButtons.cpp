@@ -7,7 +7,7 @@ namespace
 {
 constexpr uint32_t white = 0xffffffff;
 
-TKQTextStyle whiteStyle(uint32_t kind, int32_t size)
+TKQTextStyle whiteStyle(TKQFontKind kind, int32_t size)
 {
     return TKQTextStyle(kind, white, 1, 0xff111111, 0, static_cast<float>(size));
 }
@@ -16,7 +16,7 @@ TKQTextStyle whiteStyle(uint32_t kind, int32_t size)
 std::unique_ptr<TKQTextButton> symbolButton(int id, const char* letter, int32_t size)
 {
     auto button = std::make_unique<TKQTextButton>(static_cast<unsigned int>(id), 1);
-    button->setText(letter, whiteStyle(6, size), false);
+    button->setText(letter, whiteStyle(TKQFontKind::pluginSymbols, size), false);
     button->cycleOnClick = false;
     button->pointingHandCursor = true;
     button->painterData().shape = TKQTextButton::RoundedRect;
@@ -54,7 +54,7 @@ void TKQTaskButtons::buildButton(int id)
     {
     case AdvancedControls:
         button = std::make_unique<TKQTextButton>(static_cast<unsigned int>(id), 2);
-        button->setText(juce::String::charToString(0xe118).toStdString(), whiteStyle(3, item.glyphSize), false);
+        button->setText(juce::String::charToString(0xe118).toStdString(), whiteStyle(TKQFontKind::symbols, item.glyphSize), false);
         button->setWantsKeyboardFocus(false);
         break;
     case OptionsMenu: button = symbolButton(id, "D", item.glyphSize); break;

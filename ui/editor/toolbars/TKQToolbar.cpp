@@ -16,7 +16,7 @@ namespace Item = TKToolbarItem;
 
 uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00ffffffu) | (alpha << 24); }
 
-TKQTextStyle glyphStyle(uint32_t kind, uint32_t colour, float size)
+TKQTextStyle glyphStyle(TKQFontKind kind, uint32_t colour, float size)
 {
     return TKQTextStyle(kind, colour, 1, 0xff111111, 0, size);
 }
@@ -71,8 +71,8 @@ void TKQToolbar::buildItem(int id)
     {
     case Item::undo:
     case Item::redo:
-        setPerState(button, glyph(id == Item::undo ? 0xe110 : 0xe111), glyphStyle(3, primaryText(0x59), 14.0f),
-                    glyphStyle(3, primaryText(0xff), 14.0f));
+        setPerState(button, glyph(id == Item::undo ? 0xe110 : 0xe111), glyphStyle(TKQFontKind::symbols, primaryText(0x59), 14.0f),
+                    glyphStyle(TKQFontKind::symbols, primaryText(0xff), 14.0f));
         setLook(button, TKQTextButton::Rect, false, false);
         button.addNonClickableState();
         palette->setColour(TKQTextButton::fillOffColourId, transparentWhite);
@@ -80,12 +80,12 @@ void TKQToolbar::buildItem(int id)
         break;
     case Item::previousPreset:
     case Item::nextPreset:
-        setBothStates(button, glyph(id == Item::previousPreset ? 0xe80a : 0xe80b), glyphStyle(3, c, 18.0f));
+        setBothStates(button, glyph(id == Item::previousPreset ? 0xe80a : 0xe80b), glyphStyle(TKQFontKind::symbols, c, 18.0f));
         setLook(button, TKQTextButton::Rect, false, false);
         palette->setColour(TKQTextButton::fillHighlightColourId, primaryText(0x26));
         break;
     case Item::presetBrowser:
-        setBothStates(button, "", glyphStyle(0, c, 14.0f));
+        setBothStates(button, "", glyphStyle(TKQFontKind::textRegular, c, 14.0f));
         setLook(button, TKQTextButton::Rect, false, true);
         for (const int colourId : { TKQTextButton::fillOffColourId, TKQTextButton::outlineOffColourId, TKQTextButton::outlineOnColourId,
                                     TKQTextButton::outlineHighlightColourId })
@@ -95,7 +95,7 @@ void TKQToolbar::buildItem(int id)
         break;
     case Item::slotA:
     case Item::slotB:
-        setPerState(button, id == Item::slotA ? "A" : "B", glyphStyle(3, primaryText(0x59), 15.0f), glyphStyle(3, c, 15.0f));
+        setPerState(button, id == Item::slotA ? "A" : "B", glyphStyle(TKQFontKind::symbols, primaryText(0x59), 15.0f), glyphStyle(TKQFontKind::symbols, c, 15.0f));
         setLook(button, TKQTextButton::RoundedRect, true, false);
         palette->setColour(TKQTextButton::fillOffColourId, transparentWhite);
         palette->setColour(TKQTextButton::fillOnColourId, transparentWhite);
@@ -115,15 +115,15 @@ void TKQToolbar::buildItem(int id)
     {
         static const std::map<int, juce::juce_wchar> icons { { Item::preferences, 0xe104 }, { Item::diagnostics, 0xe11e }, { Item::manual, 0xe11b },
                                                              { Item::language, 0xe11c }, { Item::settingsLink, 0xe11d }, { Item::midiLearn, 0xe120 } };
-        setBothStates(button, glyph(icons.at(id)), glyphStyle(3, withAlpha(white, 0xf2), 14.0f));
+        setBothStates(button, glyph(icons.at(id)), glyphStyle(TKQFontKind::symbols, withAlpha(white, 0xf2), 14.0f));
         // The manual and the settings link open at once; the others show state 1 while their menu is open.
         setLook(button, TKQTextButton::RoundedRect, false, id != Item::manual && id != Item::settingsLink);
         break;
     }
     case Item::zoomIn:
     case Item::zoomOut:
-        setPerState(button, glyph(id == Item::zoomIn ? 0xe23b : 0xe23a), glyphStyle(3, withAlpha(white, 0x3f), 14.0f),
-                    glyphStyle(3, withAlpha(white, 0xf2), 14.0f));
+        setPerState(button, glyph(id == Item::zoomIn ? 0xe23b : 0xe23a), glyphStyle(TKQFontKind::symbols, withAlpha(white, 0x3f), 14.0f),
+                    glyphStyle(TKQFontKind::symbols, withAlpha(white, 0xf2), 14.0f));
         setLook(button, TKQTextButton::RoundedRect, false, false);
         button.addNonClickableState();
         palette->setColour(TKQTextButton::fillOffColourId, transparentWhite);
@@ -265,7 +265,7 @@ void TKQMainToolbar::setUndoRedoState(bool canUndo, bool canRedo)
 void TKQMainToolbar::setABState(bool bActive)
 {
     TKQTextButton& copy = *checkedAt(buttons, Item::copyAB);
-    copy.setText(glyph(bActive ? 0xe208 : 0xe207), glyphStyle(3, primaryText(), 17.0f), false);
+    copy.setText(glyph(bActive ? 0xe208 : 0xe207), glyphStyle(TKQFontKind::symbols, primaryText(), 17.0f), false);
     checkedAt(buttons, Item::slotA)->setState(bActive ? 0 : 1, false);
     checkedAt(buttons, Item::slotB)->setState(bActive ? 1 : 0, false);
     copy.setStoredTip(bActive ? "Copy B to A" : "Copy A to B");
@@ -285,7 +285,7 @@ void TKQMainToolbar::refreshPresetName(bool animate)
     auto data = std::make_shared<TKQTextButton::ButtonData>();
     data->paragraph = std::make_unique<TKQParagraph>();
     data->paragraph->reset(true);
-    data->paragraph->addText(name.toStdString(), TKQTextStyle(isModified ? 1 : 0, primaryText(), 1, 0xff111111, 0, 14.0f));
+    data->paragraph->addText(name.toStdString(), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), 1, 0xff111111, 0, 14.0f));
     data->paragraph->layout(static_cast<float>(button.getWidth() - 20));
     const std::shared_ptr<const TKQTextButton::ButtonData> shared = std::move(data);
     for (unsigned int state = 0; state < button.getNumStates(); ++state)

@@ -10,8 +10,8 @@
 
 namespace
 {
-// The value texts draw units in the numbers font (kind 4).
-constexpr uint32_t numbersFontKind = 4;
+// The value texts draw units in the numbers font.
+constexpr TKQFontKind numbersFontKind = TKQFontKind::numbers;
 
 bool inNumbersFont(const juce::String& glyph)
 {
@@ -41,33 +41,34 @@ TEST(UnitGlyphs, UnitTextsBecomeGlyphsOfTheNumbersFontPerStyle)
         { "dB/Oct", true }, { "kHz", true }, { "Hz", true }, { "dB", true }, { "%", true }, { "s", true },
         { "ms", true },     { "BPM", false }, { "x", false }, { "#", false }, { "b", false },
     };
+    using Style = TKQUnitGlyphStyle;
     for (const Case& c : cases)
     {
-        const juce::String regular = unitGlyphFor(c.unit, 0);
+        const juce::String regular = unitGlyphFor(c.unit, Style::regular);
         ASSERT_EQ(regular.length(), 1) << c.unit;
         EXPECT_TRUE(inNumbersFont(regular)) << c.unit;
-        EXPECT_EQ(unitGlyphFor(c.unit, 7), regular) << c.unit << ": other styles are style 0";
-        for (const int style : { 1, 2 })
+        EXPECT_EQ(unitGlyphFor(c.unit, static_cast<Style>(7)), regular) << c.unit << ": other styles are regular";
+        for (const Style style : { Style::narrow, Style::small })
         {
             const juce::String styled = unitGlyphFor(c.unit, style);
-            ASSERT_EQ(styled.length(), 1) << c.unit << " style " << style;
-            EXPECT_TRUE(inNumbersFont(styled)) << c.unit << " style " << style;
+            ASSERT_EQ(styled.length(), 1) << c.unit << " style " << static_cast<int>(style);
+            EXPECT_TRUE(inNumbersFont(styled)) << c.unit << " style " << static_cast<int>(style);
             if (c.narrowerStyles)
-                EXPECT_LT(drawnWidth(styled), drawnWidth(regular)) << c.unit << " style " << style;
+                EXPECT_LT(drawnWidth(styled), drawnWidth(regular)) << c.unit << " style " << static_cast<int>(style);
             else
-                EXPECT_EQ(styled, regular) << c.unit << " style " << style;
+                EXPECT_EQ(styled, regular) << c.unit << " style " << static_cast<int>(style);
         }
     }
     const std::pair<const char*, const char*> longerThan[] = { { "kHz", "Hz" }, { "ms", "s" }, { "dB/Oct", "dB" } };
     for (const auto& [longer, shorter] : longerThan)
-        for (const int style : { 0, 1, 2 })
+        for (const Style style : { Style::regular, Style::narrow, Style::small })
             EXPECT_GT(drawnWidth(unitGlyphFor(longer, style)), drawnWidth(unitGlyphFor(shorter, style)))
-                << longer << " and " << shorter << " in style " << style;
+                << longer << " and " << shorter << " in style " << static_cast<int>(style);
 
-    EXPECT_EQ(unitGlyphFor("#", 0), juce::String::charToString(0x266F)) << "the sharp sign";
-    EXPECT_EQ(unitGlyphFor("b", 0), juce::String::charToString(0x266D)) << "the flat sign";
+    EXPECT_EQ(unitGlyphFor("#", Style::regular), juce::String::charToString(0x266F)) << "the sharp sign";
+    EXPECT_EQ(unitGlyphFor("b", Style::regular), juce::String::charToString(0x266D)) << "the flat sign";
     for (const char* unchanged : { "DB", "bb", "", "Hz ", "dB/oct", "X" })
-        EXPECT_EQ(unitGlyphFor(unchanged, 0), juce::String(unchanged)) << "'" << unchanged << "'";
+        EXPECT_EQ(unitGlyphFor(unchanged, Style::regular), juce::String(unchanged)) << "'" << unchanged << "'";
 }
 
 TEST(UnitGlyphs, NamesAreWrappedInTypographicQuotes)

@@ -31,7 +31,7 @@ TEST_F(ValueTextTest, TheValueIsShownInWhiteAndHalfTransparentWhenRejected)
     ASSERT_EQ(text->first.runs.size(), 1u) << "a choice has no unit";
     EXPECT_EQ(text->first.runs[0].text, "20 Bit");
     EXPECT_EQ(colourOf(text->first.runs[0]), 0xffffffffu);
-    EXPECT_EQ(text->first.runs[0].style.fontKind, 4u);
+    EXPECT_EQ(text->first.runs[0].style.fontKind, TKQFontKind::numbers);
     EXPECT_GT(bounds.getWidth(), 10.0f);
     EXPECT_TRUE(text->second.runs.empty());
 
@@ -73,7 +73,7 @@ TEST_F(ValueTextTest, TypedTextShowsInCapitalsWithABlinkingCaret)
 TEST(TextRuns, ALineIsCompositedOnceAtItsOpacity)
 {
     // Two overlapping runs at half opacity: the overlap is no darker than one run alone.
-    const TKQTextStyle style(0, 0xff000000, 1, 0xff111111, 0, 40.0f);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, 1, 0xff111111, 0, 40.0f);
     TKQTextRunList overlapping;
     appendTextRun(overlapping, "I", style);
     overlapping.runs.push_back(overlapping.runs.front());
@@ -104,7 +104,7 @@ TEST(TextRuns, ALineIsCompositedOnceAtItsOpacity)
 
 TEST(TextRuns, RunsFollowEachOtherAndAreBoundedTogether)
 {
-    const TKQTextStyle style(4, 0xffffffff, 1, 0xff111111, 0, 18.0f);
+    const TKQTextStyle style(TKQFontKind::numbers, 0xffffffff, 1, 0xff111111, 0, 18.0f);
     TKQTextRunList list;
     const float first = appendTextRun(list, "12", style);
     const float total = appendTextRun(list, "34", style);

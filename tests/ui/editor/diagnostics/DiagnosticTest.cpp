@@ -374,10 +374,12 @@ TEST(DiagnosticText, RunsCarryTheirStyles)
 {
     struct Expected
     {
-        uint32_t fontKind;
+        TKQFontKind fontKind;
         int32_t alignment;
     };
-    const Expected base { 0, 0 }, value { 2, 0 }, note { 1, 0 }, heading { 1, 1 };
+    using Kind = TKQFontKind;
+    const Expected base { Kind::textRegular, 0 }, value { Kind::textBold, 0 }, note { Kind::textItalic, 0 },
+        heading { Kind::textItalic, 1 };
     const std::vector<std::pair<juce::String, Expected>> cases {
         { "# Tessaline Info\n", heading },
         { "Architecture: ", base },
