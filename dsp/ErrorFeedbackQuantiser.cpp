@@ -169,8 +169,8 @@ struct ErrorFeedbackQuantiser::Loop
     // Each batch in slices, one per sample after its rounding: each slice is issued beside the
     // rounding of the next sample instead of ahead of it. The batch falls due as a whole one
     // does; its errors are all known then and stay in place while the batch's samples push
-    // theirs; its last slice ends before its first sum is read. A pair needs no lag: the slices
-    // spread both channels' work evenly.
+    // theirs; its last slice ends before its first sum is read. A pair needs no lag: its two
+    // channels' slices take turns.
     template <void (*Slice)(WindowSlices&, const double*, uint32_t)>
     struct SlicedBatches
     {
@@ -188,8 +188,8 @@ struct ErrorFeedbackQuantiser::Loop
         {
             if (p.untilBatch == 0)
             {
-                start(a, p, ringLength);
-                start(b, p, ringLength);
+                start(a, p, ringLength, 0);
+                start(b, p, ringLength, 1);
             }
         }
 
@@ -205,8 +205,9 @@ struct ErrorFeedbackQuantiser::Loop
                 Slice(a.slices, q.coefficients, q.head);
         }
 
-        void start(Channel& channel, const Phase& p, uint32_t ringLength) const
+        void start(Channel& channel, const Phase& p, uint32_t ringLength, uint32_t stagger = 0) const
         {
+            channel.slices.stagger = stagger;
             channel.slices.errors = channel.memory->at(2 + q.tail.length - q.batch);
             channel.slices.out = &channel.blocks[batchStart(p, q.tail.length, ringLength, q.batch, 0)];
             channel.slices.next = 0;

@@ -8,14 +8,14 @@
 namespace QVNDither
 {
 /** The block sums of a batch of eight windows, as the vector backend's sliding dot product gives
-    them bit for bit, computed in eight slices of equal work that a caller spreads over eight
-    samples: a slice beside each sample's serial rounding keeps the rounding from waiting behind a
-    long run of multiply-adds, which the processor issues first as the older work.
+    them bit for bit, computed in eight slices that a caller spreads over eight samples: a slice
+    beside a sample's serial rounding keeps the rounding from waiting behind a long run of
+    multiply-adds, which the processor issues first as the older work.
 
     The 256-bit backends sum each window in passes of four accumulators of four lanes, each
     accumulator a chain of fused steps; combine them ((P0 + P1) + P2) + P3, sum the lanes
-    ((r0 + r1) + (r2 + r3)) and add that to +0. Slice s takes the first or the second half of the
-    passes of accumulator s / 2 for all eight windows, the same steps in the same order. The
+    ((r0 + r1) + (r2 + r3)) and add that to +0. The slices take the passes of one accumulator
+    for all eight windows, all of them or half, the same steps in the same order. The
     512-bit backend sums the same way with eight lanes and adds the high four to the low four
     before the lane sums; its slices (runWideSlice) keep its accumulators of eight lanes. */
 
@@ -45,6 +45,8 @@ struct WindowSlices
     double* out = nullptr;
     // The next slice; kSlices when no batch is in flight.
     uint32_t next = kSlices;
+    // Slices that work every other call do so at the calls of this parity.
+    uint32_t stagger = 0;
     // Each window's accumulator between the two halves of its passes.
     double partial[kWindows][4] = {};
     // Each window's accumulators combined so far: four lanes, or eight in the wide slices; whole
@@ -100,17 +102,52 @@ template <unsigned S>
     const __m256d total = _mm256_add_pd(_mm256_permute2f128_pd(x, y, 0x20), _mm256_permute2f128_pd(x, y, 0x31));
     return _mm256_add_pd(_mm256_setzero_pd(), total);
 }
+
+// The lane sums of the combined accumulators into the batch's eight slots.
+[[gnu::target("avx,fma"), gnu::always_inline]] inline void writeSums(WindowSlices& batch)
+{
+    __m256d total[WindowSlices::kWindows];
+#pragma GCC unroll 8
+    for (uint32_t w = 0; w < WindowSlices::kWindows; ++w)
+        total[w] = _mm256_loadu_pd(batch.combined[w]);
+    _mm256_storeu_pd(batch.out, sumLanes(total[0], total[1], total[2], total[3]));
+    _mm256_storeu_pd(batch.out + 4, sumLanes(total[4], total[5], total[6], total[7]));
+}
 }
 
+// Sums of up to this many terms take whole accumulators per slice; longer ones would make a
+// slice so long that the rounding beside it waits again.
+constexpr uint32_t kWholeAccumulatorTerms = 512;
+
 /** Slice `batch.next` of the batch over `count` terms of c, a multiple of 16; the last slice
-    writes the sums. */
+    that works writes the sums. Up to kWholeAccumulatorTerms terms, every other call does the work
+    of two, all passes of accumulator s / 2, so that no accumulator is stored between calls: the
+    calls of parity `batch.stagger`, so that the two channels of a pair take turns. Longer sums
+    take half the passes of accumulator s / 2 in every call. */
 [[gnu::target("avx,fma")]] inline void runSlice(WindowSlices& batch, const double* c, uint32_t count)
 {
     constexpr uint32_t windows = WindowSlices::kWindows;
     const uint32_t s = batch.next;
+    __m256d acc[windows];
+    if (count <= kWholeAccumulatorTerms)
+    {
+        batch.next = s + 1;
+        if (s % 2 != batch.stagger)
+            return;
+#pragma GCC unroll 8
+        for (uint32_t w = 0; w < windows; ++w)
+            acc[w] = _mm256_setzero_pd();
+        slices::passes(batch.errors, c, 4 * (s / 2), count, acc);
+#pragma GCC unroll 8
+        for (uint32_t w = 0; w < windows; ++w)
+            _mm256_storeu_pd(batch.combined[w], s < 2 ? acc[w] : _mm256_add_pd(_mm256_loadu_pd(batch.combined[w]), acc[w]));
+        if (s + 2 < WindowSlices::kSlices)
+            return;
+        slices::writeSums(batch);
+        return;
+    }
     const std::ptrdiff_t split = count / 32 * 16;
     const std::ptrdiff_t offset = 4 * (s / 2);
-    __m256d acc[windows];
     if (s % 2 == 0)
     {
 #pragma GCC unroll 8
@@ -134,12 +171,7 @@ template <unsigned S>
     batch.next = s + 1;
     if (batch.next < WindowSlices::kSlices)
         return;
-    __m256d total[windows];
-#pragma GCC unroll 8
-    for (uint32_t w = 0; w < windows; ++w)
-        total[w] = _mm256_loadu_pd(batch.combined[w]);
-    _mm256_storeu_pd(batch.out, slices::sumLanes(total[0], total[1], total[2], total[3]));
-    _mm256_storeu_pd(batch.out + 4, slices::sumLanes(total[4], total[5], total[6], total[7]));
+    slices::writeSums(batch);
 }
 
 namespace wideSlices
@@ -188,15 +220,14 @@ template <unsigned S>
 
 /** runSlice for the 512-bit backend, which sums each window in passes of four accumulators of
     eight lanes, combines them as the 256-bit backends do, then adds the high half of the lanes
-    to the low half before the lane sums. Every other call does the work of two: all passes of
-    accumulator s / 2 for all eight windows, so that no accumulator is stored between calls;
-    the sums are written at call 6. `count` is a multiple of 32. */
+    to the low half before the lane sums. Every other call does the work of two, as runSlice
+    does for short sums. `count` is a multiple of 32. */
 [[gnu::target("avx512f,avx2,fma")]] inline void runWideSlice(WindowSlices& batch, const double* c, uint32_t count)
 {
     constexpr uint32_t windows = WindowSlices::kWindows;
     const uint32_t s = batch.next;
     batch.next = s + 1;
-    if (s % 2 != 0)
+    if (s % 2 != batch.stagger)
         return;
     __m512d acc[windows];
 #pragma GCC unroll 8
@@ -205,7 +236,7 @@ template <unsigned S>
     wideSlices::passes(batch.errors, c, 8 * (s / 2), count, acc);
 #pragma GCC unroll 8
     for (uint32_t w = 0; w < windows; ++w)
-        _mm512_store_pd(batch.combined[w], s == 0 ? acc[w] : _mm512_add_pd(_mm512_load_pd(batch.combined[w]), acc[w]));
+        _mm512_store_pd(batch.combined[w], s < 2 ? acc[w] : _mm512_add_pd(_mm512_load_pd(batch.combined[w]), acc[w]));
     if (s + 2 < WindowSlices::kSlices)
         return;
     _mm256_storeu_pd(batch.out, slices::sumLanes(wideSlices::folded(batch.combined[0]), wideSlices::folded(batch.combined[1]),
