@@ -76,11 +76,12 @@ TKQAudioProcessorEditor::TKQAudioProcessorEditor(juce::TKQAudioProcessor& p)
 
 void TKQAudioProcessorEditor::connectAndBuild()
 {
-    const int32_t keyEntryMode = static_cast<int32_t>(prefs.doubleClickKeyEntry.getValue());
+    const bool keyEntryOnDoubleClick =
+        prefs.doubleClickKeyEntry.getValue() == TKQUserPrefs::DoubleClickKeyEntry::doubleClick;
     sketchHost.language.set(static_cast<int32_t>(getLanguage()));
     sketchHost.colourScheme.set(currentTheme());
     sketchHost.metering.set(prefs.metering.getValue() == TKQUserPrefs::Metering::enabled);
-    sketchHost.doubleClickKeyEntry.set(keyEntryMode);
+    sketchHost.doubleClickKeyEntry.set(keyEntryOnDoubleClick);
     sketchHost.focusedControlIndex.set(-1);
 
     setAdvancedPaneOpen(storedAdvancedPaneState(processor.pluginState, prefs), true);
@@ -97,7 +98,7 @@ void TKQAudioProcessorEditor::connectAndBuild()
 
     hud->valueChanged.connect(&TKQAudioProcessorEditor::setParameterFromHUD, this);
 
-    if (keyEntryMode == 1)
+    if (keyEntryOnDoubleClick)
         setMouseClickGrabsKeyboardFocus(false);
 
     applyParameterLockStates(processor.pluginState.getParameterLockStates());

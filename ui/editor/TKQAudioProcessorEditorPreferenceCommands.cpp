@@ -19,14 +19,15 @@ bool isOn(TKQUserPrefs::HoverMarkers value) { return value == TKQUserPrefs::Hove
 
 void TKQAudioProcessorEditor::applyPreferencesToComponents()
 {
-    const int32_t keyEntryMode = static_cast<int32_t>(prefs.doubleClickKeyEntry.getValue());
-    const bool clickFocuses = keyEntryMode != 1;
+    const bool keyEntryOnDoubleClick =
+        prefs.doubleClickKeyEntry.getValue() == TKQUserPrefs::DoubleClickKeyEntry::doubleClick;
+    const bool clickFocuses = !keyEntryOnDoubleClick;
     const bool scrolling = isOn(prefs.scrolling.getValue());
     const bool tooltips = isOn(prefs.tooltips.getValue());
     const bool coarseGranularity = prefs.granularity.getValue() == TKQUserPrefs::Granularity::coarse;
     for (const auto& control : controls)
     {
-        control->setKeyEntryMode(keyEntryMode);
+        control->setKeyEntryOnDoubleClick(keyEntryOnDoubleClick);
         control->setMouseClickGrabsKeyboardFocus(clickFocuses);
         control->scrollEnabled.store(scrolling && TKControlKind::takesWheel(control->getDefinition().controlKind));
         control->tooltipsEnabled.store(tooltips);

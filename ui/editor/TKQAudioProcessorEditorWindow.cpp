@@ -78,12 +78,14 @@ void TKQAudioProcessorEditor::setScaleFactor(float newScale)
 
 void TKQAudioProcessorEditor::setKeyEntryPreference(int32_t value)
 {
-    prefs.doubleClickKeyEntry.set(static_cast<TKQUserPrefs::DoubleClickKeyEntry>(value));
-    if (value == 1)
+    const auto keyEntry = static_cast<TKQUserPrefs::DoubleClickKeyEntry>(value);
+    const bool onDoubleClick = keyEntry == TKQUserPrefs::DoubleClickKeyEntry::doubleClick;
+    prefs.doubleClickKeyEntry.set(keyEntry);
+    if (onDoubleClick)
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused == this || isParentOf(focused))
             focused->giveAwayKeyboardFocus();
     applyPreferencesToComponents();
-    sketchHost.doubleClickKeyEntry.set(value);
+    sketchHost.doubleClickKeyEntry.set(onDoubleClick);
 }
 
 std::unique_ptr<juce::ComponentTraverser> TKQAudioProcessorEditor::createKeyboardFocusTraverser()

@@ -57,7 +57,7 @@ public:
     struct GestureRecord
     {
         int32_t parameterIndex = 0;
-        int32_t begin = 0; // 1 begin, 0 end
+        bool begins = false; // the gesture begins; false: it ends
     };
 
     // The time the sketch measures each element's draw by (against the render-time budget) and redraws

@@ -72,13 +72,13 @@ bool TKQSketchAbstract::dispatchMouseEvent(TKQSketchMouse kind, const juce::Mous
     {
         if (std::find(parametersInGesture.begin(), parametersInGesture.end(), edit.parameterIndex) != parametersInGesture.end())
             continue;
-        gestures.push_back({ edit.parameterIndex, 1 });
+        gestures.push_back({ edit.parameterIndex, true });
         parametersInGesture.push_back(edit.parameterIndex);
     }
     if (kind == TKQSketchMouse::up)
     {
         for (const int index : parametersInGesture)
-            gestures.push_back({ index, 0 });
+            gestures.push_back({ index, false });
         parametersInGesture.clear();
     }
     return result;

@@ -126,11 +126,11 @@ void TKQSketchPublic::applyMetering(bool on)
     }
 }
 
-void TKQSketchPublic::applyDoubleClickKeyEntry(int32_t value)
+void TKQSketchPublic::applyDoubleClickKeyEntry(bool onDoubleClick)
 {
-    sketch->doubleClickFocus.store(value == 1);
+    sketch->doubleClickFocus.store(onDoubleClick);
     for (auto& element : sketch->elements)
-        element->doubleClickKeyEntry = value == 1;
+        element->doubleClickKeyEntry = onDoubleClick;
 }
 
 void TKQSketchPublic::applyFocusedControlIndex(int32_t value)

@@ -127,7 +127,7 @@ public:
     PendingSetting<int32_t> language;
     PendingSetting<int32_t> colourScheme;
     PendingSetting<bool> metering;
-    PendingSetting<int32_t> doubleClickKeyEntry;
+    PendingSetting<bool> doubleClickKeyEntry;
     PendingSetting<int32_t> focusedControlIndex;
     std::atomic<bool> coarseGranularity { false };
     // The editor's UI scale, stored beside its OpenGL context.
@@ -145,7 +145,7 @@ private:
     void applyLanguage(int32_t value);
     void applyColourScheme(int32_t value);
     void applyMetering(bool on);
-    void applyDoubleClickKeyEntry(int32_t value);
+    void applyDoubleClickKeyEntry(bool onDoubleClick);
     void applyFocusedControlIndex(int32_t value);
     void updateCursor();
     void moveKeyboardFocusAfterDown(const juce::MouseEvent& event);

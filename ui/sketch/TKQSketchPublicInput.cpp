@@ -182,7 +182,7 @@ bool TKQSketchPublic::handleMouseEvent(TKQSketchMouse kind, const juce::MouseEve
 void TKQSketchPublic::applyEdits()
 {
     for (const auto& gesture : pendingGestures)
-        if (gesture.begin == 1)
+        if (gesture.begins)
             parameters.at(size_t(gesture.parameterIndex))->beginGesture(0);
     for (const auto& edit : pendingEdits)
     {
@@ -194,7 +194,7 @@ void TKQSketchPublic::applyEdits()
     }
     pendingEdits.clear();
     for (const auto& gesture : pendingGestures)
-        if (gesture.begin == 0)
+        if (!gesture.begins)
             parameters.at(size_t(gesture.parameterIndex))->endGesture(0);
     pendingGestures.clear();
 }

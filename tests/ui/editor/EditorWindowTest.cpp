@@ -267,7 +267,7 @@ TEST_F(EditorWindow, TheKeyEntryPreferenceReachesTheWindowEveryControlAndTheSket
         EXPECT_EQ(editor->getWantsKeyboardFocus(), clickFocuses);
         for (auto& control : editor->getControls())
             EXPECT_EQ(control->getMouseClickGrabsKeyboardFocus(), clickFocuses);
-        EXPECT_EQ(editor->getSketchHost().doubleClickKeyEntry.value.load(), value);
+        EXPECT_EQ(editor->getSketchHost().doubleClickKeyEntry.value.load(), !clickFocuses);
         EXPECT_TRUE(editor->getSketchHost().doubleClickKeyEntry.changed.load());
         EXPECT_EQ(editor->getSketchHost().getMouseClickGrabsKeyboardFocus(), clickFocuses);
     }

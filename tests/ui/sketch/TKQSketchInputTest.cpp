@@ -121,10 +121,10 @@ TEST_F(SketchInput, DragEditsBeginOneGestureAndMouseUpEndsIt)
     send(TKQSketchMouse::drag, 402, 80);
     ASSERT_EQ(gestures.size(), 1u);
     EXPECT_EQ(gestures[0].parameterIndex, 3);
-    EXPECT_EQ(gestures[0].begin, 1);
+    EXPECT_TRUE(gestures[0].begins);
     send(TKQSketchMouse::up, 402, 80);
     ASSERT_EQ(gestures.size(), 2u);
-    EXPECT_EQ(gestures[1].begin, 0);
+    EXPECT_FALSE(gestures[1].begins);
     EXPECT_TRUE(sketch.parametersInGesture.empty());
 }
 

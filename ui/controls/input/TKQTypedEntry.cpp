@@ -17,8 +17,8 @@ bool lastIsSecond(const juce::String& text, juce::juce_wchar c)
 }
 } // namespace
 
-TKQTypedEntry::Settings TKQTypedEntry::settingsFor(const TKParamSpec& definition, int entryMode, bool tempoSynced,
-                                                   bool tapTempoKey)
+TKQTypedEntry::Settings TKQTypedEntry::settingsFor(const TKParamSpec& definition, TKQEntryMode entryMode,
+                                                   bool tempoSynced, bool tapTempoKey)
 {
     Settings s;
     s.entryMode = entryMode;
@@ -58,7 +58,7 @@ TKQTypedEntry::Outcome TKQTypedEntry::typeCharacter(juce::juce_wchar c, int64_t 
         if ((c == TKQKeys::tapKeyLower || c == TKQKeys::tapKeyUpper) && settings.tapTempoKey)
             return Outcome::tap;
     }
-    if (settings.entryMode == 2 && c >= '0' && c <= '9')
+    if (settings.entryMode == TKQEntryMode::choiceNumbers && c >= '0' && c <= '9')
     {
         keystrokeChanged(text + juce::String::charToString(c));
         if (TKQTypedValueParser::highestSelectableChoice(settings.hiddenChoices) >= 9)
@@ -88,7 +88,7 @@ TKQTypedEntry::Commit TKQTypedEntry::commit(const TKQStepGrid& grid, const std::
     if (text.isEmpty())
         return result;
 
-    if (settings.entryMode == 2)
+    if (settings.entryMode == TKQEntryMode::choiceNumbers)
     {
         const float typed = static_cast<float>(text.getDoubleValue());
         const float choice = grid.snapParameterValueForMode(TKStepMode::fine, std::max(typed - 1.0f, 0.0f));
@@ -98,7 +98,8 @@ TKQTypedEntry::Commit TKQTypedEntry::commit(const TKQStepGrid& grid, const std::
         setText({});
         return result;
     }
-    if (settings.entryMode != 1 && settings.entryMode != 3 && settings.entryMode != 4)
+    using Mode = TKQEntryMode;
+    if (settings.entryMode != Mode::numbers && settings.entryMode != Mode::numbersOrNotes && settings.entryMode != Mode::ratios)
         return result;
 
     const QVNChecked<int> alias = TKQTypedValueParser::aliasIndexFor(settings.textAliases, text);
@@ -124,15 +125,15 @@ TKQTypedEntry::Commit TKQTypedEntry::commit(const TKQStepGrid& grid, const std::
 
 bool TKQTypedEntry::cancel()
 {
-    if (settings.entryMode == 0)
+    if (settings.entryMode == TKQEntryMode::none)
         return false;
     setText({});
-    return settings.entryMode != 2;
+    return settings.entryMode != TKQEntryMode::choiceNumbers;
 }
 
 bool TKQTypedEntry::deleteCharacter()
 {
-    if (settings.entryMode == 0 || settings.entryMode == 2 || text.isEmpty())
+    if (settings.entryMode == TKQEntryMode::none || settings.entryMode == TKQEntryMode::choiceNumbers || text.isEmpty())
         return false;
     keystrokeChanged(text.dropLastCharacters(1));
     return true;

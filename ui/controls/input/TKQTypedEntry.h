@@ -6,6 +6,7 @@
 
 #include "product/TKParamSpec.h"
 #include "ui/controls/input/TKQStepGrid.h"
+#include "ui/controls/input/TKQTypedValueParser.h"
 #include "vector/QVNChecked.h"
 
 #include <juce_core/juce_core.h>
@@ -20,7 +21,7 @@ class TKQTypedEntry
 public:
     struct Settings
     {
-        int entryMode = 0; // 0 none, 1 numbers, 2 choice numbers, 3 numbers or note names, 4 ratios
+        TKQEntryMode entryMode = TKQEntryMode::none;
         bool tempoSynced = false;
         bool tapTempoKey = false;
         int unitKind = 0;
@@ -29,7 +30,8 @@ public:
         std::vector<float> choiceValues;     // entry i is the number that stands for plain value i
         std::vector<bool> hiddenChoices;     // choices typed selection leaves out
     };
-    static Settings settingsFor(const TKParamSpec& definition, int entryMode, bool tempoSynced, bool tapTempoKey);
+    static Settings settingsFor(const TKParamSpec& definition, TKQEntryMode entryMode, bool tempoSynced,
+                                bool tapTempoKey);
 
     // A typed choice number waits this long for a further digit when two-digit choices exist.
     static constexpr int64_t choiceCommitDelayMs = 250;

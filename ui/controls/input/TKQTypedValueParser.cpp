@@ -76,15 +76,15 @@ QVNChecked<double> noteLength(const juce::StringArray& parts, double tempo, int 
 
 namespace TKQTypedValueParser
 {
-bool matchesEntryPattern(int entryMode, bool tempoSynced, const juce::String& text)
+bool matchesEntryPattern(TKQEntryMode entryMode, bool tempoSynced, const juce::String& text)
 {
     switch (entryMode)
     {
-    case 1:
+    case TKQEntryMode::numbers:
         return tempoSynced ? fullMatch(R"(^\-?\d*[\.\/]?\d*[KkTtDd]?$)", text) : fullMatch(R"(^\-?\d*\.?\d*[Kk]?$)", text);
-    case 3:
+    case TKQEntryMode::numbersOrNotes:
         return fullMatch(R"(^\-?\d*\.?\d*[Kk]?$|^[A-Ga-g][#b]?\-?\d*$)", text);
-    case 4:
+    case TKQEntryMode::ratios:
         return fullMatch(R"(^\d*\/?\d*$)", text);
     default:
         return false;

@@ -2,9 +2,6 @@
 
 // Reading the text typed into a focused control: which partial texts an entry mode accepts, and the
 // value a finished text stands for. Pure functions; any thread.
-//
-// Entry modes: 0 none, 1 numbers with an optional "k" (and, for tempo-synced controls, note lengths
-// such as "1/4T"), 2 choice numbers, 3 numbers or note names ("C#4", "Bb3", "a"), 4 ratios ("3/2").
 
 #include "vector/QVNChecked.h"
 
@@ -14,11 +11,21 @@
 #include <regex>
 #include <vector>
 
+// What a control takes as typed text.
+enum class TKQEntryMode
+{
+    none = 0,
+    numbers = 1,        // with an optional "k" (and, for tempo-synced controls, note lengths such as "1/4T")
+    choiceNumbers = 2,  // the number of a choice, digit by digit
+    numbersOrNotes = 3, // numbers, or note names ("C#4", "Bb3", "a")
+    ratios = 4          // "3/2"
+};
+
 namespace TKQTypedValueParser
 {
-// Whether the whole text is a valid entry (or the start of one) in a mode. Modes 0 and 2 accept no
-// text here (mode 2 takes digits one by one).
-bool matchesEntryPattern(int entryMode, bool tempoSynced, const juce::String& text);
+// Whether the whole text is a valid entry (or the start of one) in a mode. none and choiceNumbers
+// accept no text here (choice numbers take digits one by one).
+bool matchesEntryPattern(TKQEntryMode entryMode, bool tempoSynced, const juce::String& text);
 
 // The value a text stands for: a note name in hertz, a note length (with a host tempo, for
 // tempo-synced controls: milliseconds for unit kind 8, hertz for 5, else seconds), a ratio, a number

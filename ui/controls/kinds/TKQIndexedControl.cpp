@@ -27,7 +27,8 @@ constexpr int menuAnchorOverhang = 6;
 TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = definition.valueMode == TKValueMode::momentary ? 0 : 2;
+    options.entryMode =
+        definition.valueMode == TKValueMode::momentary ? TKQEntryMode::none : TKQEntryMode::choiceNumbers;
     options.wrap = true;
     options.gestureOnMouseDown = false;
     options.invertWheel = true;
@@ -236,7 +237,7 @@ void TKQIndexedControl::mouseExit(const juce::MouseEvent& event)
 bool TKQIndexedControl::keyDown(const KeyRecord& record)
 {
     const bool takesReturn = TKQKeys::keyFor(record.key) == TKQKeys::Key::returnKey && getTypedText().isEmpty()
-                             && (options.entryMode == 0 || options.entryMode == 2);
+                             && (options.entryMode == TKQEntryMode::none || options.entryMode == TKQEntryMode::choiceNumbers);
     if (!takesReturn)
         return TKQControl::keyDown(record);
     if (!isArrowKind() && definition.choiceCount == 2.0f)
@@ -389,7 +390,7 @@ void TKQIndexedControl::choiceMenuFinished(int result, TKQIndexedControl* contro
     if (current && result == 0)
     {
         const int64_t sinceClick = juce::Time::currentTimeMillis() - control->mouseDownTimeMs;
-        if (sinceClick <= dismissResetWindowMs && control->keyEntryMode == 0)
+        if (sinceClick <= dismissResetWindowMs && !control->keyEntryOnDoubleClick)
         {
             parameter.beginGesture(pointer);
             control->setParameterNotifying(control->definition.defaultValue / control->definition.maxValue);

@@ -17,7 +17,8 @@ constexpr float tapPulseDurationMs = 90.0f;
 TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = definition.unitCode == TKUnitCode::hertz && definition.unitScaling == TKUnitScaling::kilohertz ? 3 : 1;
+    const bool kilohertz = definition.unitCode == TKUnitCode::hertz && definition.unitScaling == TKUnitScaling::kilohertz;
+    options.entryMode = kilohertz ? TKQEntryMode::numbersOrNotes : TKQEntryMode::numbers;
     options.gestureOnMouseDown = true;
     if (definition.referenceValue != 0.0f)
     {

@@ -18,11 +18,11 @@ TKQControl::ControlOptions optionsFor(uint32_t index)
     TKQControl::ControlOptions options;
     if (definition.unitCode == TKUnitCode::none)
     {
-        options.entryMode = 2;
+        options.entryMode = TKQEntryMode::choiceNumbers;
         options.wrap = true;
     }
     else
-        options.entryMode = definition.unitCode == TKUnitCode::hertz ? 3 : 1;
+        options.entryMode = definition.unitCode == TKUnitCode::hertz ? TKQEntryMode::numbersOrNotes : TKQEntryMode::numbers;
     options.gestureOnMouseDown = true;
     if (definition.referenceValue != 0.0f)
     {
@@ -81,9 +81,9 @@ TKQSketchControl::TKQSketchControl(juce::TKQAudioParameter* parameterToUse, uint
     updateAnimations(true);
 }
 
-bool TKQSketchControl::takesFocusOnClick(int32_t keyEntryMode, int numberOfClicks)
+bool TKQSketchControl::takesFocusOnClick(bool onDoubleClick, int numberOfClicks)
 {
-    return keyEntryMode == 0 || numberOfClicks == 2;
+    return !onDoubleClick || numberOfClicks == 2;
 }
 
 void TKQSketchControl::mouseMove(const juce::MouseEvent& event)
@@ -108,7 +108,7 @@ void TKQSketchControl::mouseExit(const juce::MouseEvent& event)
 void TKQSketchControl::mouseDown(const juce::MouseEvent& event)
 {
     pointerLeft();
-    if (getWantsKeyboardFocus() && isEnabled() && takesFocusOnClick(keyEntryMode, event.getNumberOfClicks()))
+    if (getWantsKeyboardFocus() && isEnabled() && takesFocusOnClick(keyEntryOnDoubleClick, event.getNumberOfClicks()))
         grabKeyboardFocus();
     if (!hasKeyboardFocus(false))
     {

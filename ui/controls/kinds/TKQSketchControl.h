@@ -49,7 +49,7 @@ public:
     TKQSketchControl(juce::TKQAudioParameter* parameter, uint32_t parameterIndex, juce::Component* sketchComponent);
 
     // A click gives the control the focus in single-click key entry, a double click in either mode.
-    static bool takesFocusOnClick(int32_t keyEntryMode, int numberOfClicks);
+    static bool takesFocusOnClick(bool onDoubleClick, int numberOfClicks);
 
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseEnter(const juce::MouseEvent& event) override;

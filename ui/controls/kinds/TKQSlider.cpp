@@ -21,11 +21,11 @@ TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
     if (definition.unitCode == TKUnitCode::hertz && definition.unitScaling == TKUnitScaling::kilohertz)
-        options.entryMode = 3;
+        options.entryMode = TKQEntryMode::numbersOrNotes;
     else if (definition.unitCode == TKUnitCode::ratio)
-        options.entryMode = 4;
+        options.entryMode = TKQEntryMode::ratios;
     else
-        options.entryMode = 1;
+        options.entryMode = TKQEntryMode::numbers;
     options.gestureOnMouseDown = true;
     const bool tapping = definition.referenceValue != 0.0f;
     options.ignoreKeyAutoRepeat = tapping;
@@ -277,7 +277,7 @@ void TKQSlider::commandDrag(const juce::MouseEvent& event)
 
 void TKQSlider::mouseUp(const juce::MouseEvent& event)
 {
-    if (definition.textCode == TKTextCode::compact && keyEntryMode == 1 && !hasKeyboardFocus(false))
+    if (definition.textCode == TKTextCode::compact && keyEntryOnDoubleClick && !hasKeyboardFocus(false))
         release();
     TKQControl::mouseUp(event);
 }

@@ -19,7 +19,7 @@ constexpr int64_t focusClickGuardMs = 50;
 TKQControl::ControlOptions optionsFor(const TKParamSpec& definition)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = 2;
+    options.entryMode = TKQEntryMode::choiceNumbers;
     options.gestureOnMouseDown = true;
     options.ignoreKeyAutoRepeat = true;
     const bool tapping = definition.referenceValue != 0.0f;

@@ -166,10 +166,10 @@ void TKQControl::setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMar
     raiseRepaintFlags();
 }
 
-void TKQControl::setKeyEntryMode(int32_t mode)
+void TKQControl::setKeyEntryOnDoubleClick(bool onDoubleClick)
 {
-    keyEntryMode = mode;
-    setMouseClickGrabsKeyboardFocus(mode != 1);
+    keyEntryOnDoubleClick = onDoubleClick;
+    setMouseClickGrabsKeyboardFocus(!onDoubleClick);
     updateMouseCursor();
 }
 
@@ -198,7 +198,7 @@ bool TKQControl::updateAnimations(bool force)
     }
 
     bool typing = false;
-    if (options.entryMode == 2)
+    if (options.entryMode == TKQEntryMode::choiceNumbers)
     {
         if (typedEntry.choiceCommitDue(nowMs()))
         {
@@ -206,7 +206,7 @@ bool TKQControl::updateAnimations(bool force)
             typedEntry.clearChoiceCommit();
         }
     }
-    else if (options.entryMode != 0)
+    else if (options.entryMode != TKQEntryMode::none)
         typing = typedEntry.isTyping();
 
     const bool animating = std::any_of(painter->animations.begin(), painter->animations.end(),

@@ -41,7 +41,7 @@ public:
 
     struct ControlOptions
     {
-        int32_t entryMode = 0;           // typed entry: 0 none, 1 numbers, 2 choice numbers, 3 notes, 4 ratios
+        TKQEntryMode entryMode = TKQEntryMode::none;
         bool wrap = false;               // stepping past either end wraps to the other
         bool gestureOnMouseDown = false; // one pointer gesture from mouse-down to mouse-up
         bool invertWheel = false;
@@ -101,8 +101,9 @@ public:
     bool followsHostTempo() const { return tempoSynced; }
     // Language index in the low 32 bits, theme in the high 32 bits (1 dark).
     virtual void setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMarkers);
-    // The "DoubleClickKeyEntry" preference: 0 single click, 1 double click.
-    void setKeyEntryMode(int32_t mode);
+    // The "DoubleClickKeyEntry" preference: key entry on a double click (a click then does not take the
+    // keyboard focus) or on a single click.
+    void setKeyEntryOnDoubleClick(bool onDoubleClick);
 
     virtual void updateMouseCursor() {}
     virtual void stepUp(juce::ModifierKeys modifiers);
@@ -208,7 +209,7 @@ protected:
     bool requestedVisibility = false;
     std::atomic<bool> dimmed { false };
     std::atomic<bool> needsRepaint { false };
-    int32_t keyEntryMode = 0;
+    bool keyEntryOnDoubleClick = false;
     std::atomic<float> normalisedValue;
     std::atomic<bool> parameterActive { false };
     std::atomic<bool> valueTextDirty { false };

@@ -66,7 +66,7 @@ bool TKQControl::commitTypedValue()
         grid, [this](float plain) { return parameter->isValidValue(plain); }, hostTempo);
     if (!commit.handled)
         return false;
-    if (options.entryMode != 2)
+    if (options.entryMode != TKQEntryMode::choiceNumbers)
         raiseRepaintFlags();
     if (commit.plainValue.isValid())
     {
@@ -211,7 +211,7 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
     }
     if (event.getNumberOfClicks() == 2)
     {
-        if (keyEntryMode == 1)
+        if (keyEntryOnDoubleClick)
         {
             grabKeyboardFocus();
             return true;
@@ -226,7 +226,7 @@ bool TKQControl::handleMouseDown(const juce::MouseEvent& event)
     }
     if (midiLearnActive)
         return true;
-    if (keyEntryMode == 1 && !hasKeyboardFocus(false))
+    if (keyEntryOnDoubleClick && !hasKeyboardFocus(false))
         giveFocusToEditor();
     if (options.gestureOnMouseDown)
         parameter->beginGesture(pointer);
@@ -339,7 +339,7 @@ bool TKQControl::keyDown(const KeyRecord& record)
     case TKQKeys::Key::returnKey:
     {
         const bool committed = commitTypedValue();
-        if (keyEntryMode == 1)
+        if (keyEntryOnDoubleClick)
         {
             giveFocusToEditor();
             return true;

@@ -34,7 +34,7 @@ float plainValue(const juce::TKQAudioParameter& parameter)
 TKQControl::ControlOptions choiceNumbers()
 {
     TKQControl::ControlOptions options;
-    options.entryMode = 2;
+    options.entryMode = TKQEntryMode::choiceNumbers;
     return options;
 }
 

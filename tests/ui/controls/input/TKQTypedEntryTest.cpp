@@ -10,7 +10,7 @@ namespace Parser = TKQTypedValueParser;
 
 namespace
 {
-TKQTypedEntry::Settings settings(int mode, float maximum)
+TKQTypedEntry::Settings settings(TKQEntryMode mode, float maximum)
 {
     TKQTypedEntry::Settings s;
     s.entryMode = mode;
@@ -99,35 +99,36 @@ TEST(TKQTypedValueParser, EntryModesAcceptTheirOwnSyntax)
 {
     struct Case
     {
-        int mode;
+        TKQEntryMode mode;
         bool tempoSynced;
         const char* text;
         bool accepted;
     };
+    using Mode = TKQEntryMode;
     const Case cases[] = {
-        { 1, false, "-1.5k", true },
-        { 1, false, "1.5K", true },
-        { 1, false, "1.2.", false },
-        { 1, false, "1/4", false },
-        { 1, false, "k", true },
-        { 1, false, "1k5", false },
-        { 1, true, "1/4T", true },
-        { 1, true, "1.5d", true },
-        { 1, true, "1/4/", false },
-        { 3, false, "C#-1", true },
-        { 3, false, "Bb3", true },
-        { 3, false, "H", false },
-        { 3, false, "C#b", false },
-        { 3, false, "1.5k", true },
-        { 4, false, "3/2", true },
-        { 4, false, "3/2/", false },
-        { 4, false, "-3", false },
-        { 0, false, "1", false },
-        { 2, false, "1", false },
+        { Mode::numbers, false, "-1.5k", true },
+        { Mode::numbers, false, "1.5K", true },
+        { Mode::numbers, false, "1.2.", false },
+        { Mode::numbers, false, "1/4", false },
+        { Mode::numbers, false, "k", true },
+        { Mode::numbers, false, "1k5", false },
+        { Mode::numbers, true, "1/4T", true },
+        { Mode::numbers, true, "1.5d", true },
+        { Mode::numbers, true, "1/4/", false },
+        { Mode::numbersOrNotes, false, "C#-1", true },
+        { Mode::numbersOrNotes, false, "Bb3", true },
+        { Mode::numbersOrNotes, false, "H", false },
+        { Mode::numbersOrNotes, false, "C#b", false },
+        { Mode::numbersOrNotes, false, "1.5k", true },
+        { Mode::ratios, false, "3/2", true },
+        { Mode::ratios, false, "3/2/", false },
+        { Mode::ratios, false, "-3", false },
+        { Mode::none, false, "1", false },
+        { Mode::choiceNumbers, false, "1", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Parser::matchesEntryPattern(c.mode, c.tempoSynced, c.text), c.accepted)
-            << "mode " << c.mode << " '" << c.text << "'";
+            << "mode " << static_cast<int>(c.mode) << " '" << c.text << "'";
 }
 
 TEST(TKQTypedValueParser, TypedNumbersPickTheNearerChoiceValue)
@@ -145,7 +146,7 @@ TEST(TKQTypedValueParser, TypedNumbersPickTheNearerChoiceValue)
 
 TEST(TKQTypedEntry, TypingKeepsOnlyCharactersThatLeaveAValidEntry)
 {
-    TKQTypedEntry entry(settings(1, 100.0f));
+    TKQTypedEntry entry(settings(TKQEntryMode::numbers, 100.0f));
     int changes = 0;
     entry.onTextChanged = [&](const juce::String&) { ++changes; };
 
@@ -178,7 +179,7 @@ TEST(TKQTypedEntry, TypingKeepsOnlyCharactersThatLeaveAValidEntry)
 
 TEST(TKQTypedEntry, BackquoteAndTapKeysActOnlyWithNothingTyped)
 {
-    TKQTypedEntry::Settings s = settings(1, 100.0f);
+    TKQTypedEntry::Settings s = settings(TKQEntryMode::numbers, 100.0f);
     s.tapTempoKey = true;
     TKQTypedEntry entry(s);
     EXPECT_EQ(entry.typeCharacter('`', 0), Outcome::focusPrevious);
@@ -188,14 +189,14 @@ TEST(TKQTypedEntry, BackquoteAndTapKeysActOnlyWithNothingTyped)
     EXPECT_EQ(entry.typeCharacter('`', 0), Outcome::swallowed);
     EXPECT_EQ(entry.typeCharacter('t', 0), Outcome::swallowed) << "no note lengths without tempo sync";
 
-    TKQTypedEntry noTap(settings(1, 100.0f));
+    TKQTypedEntry noTap(settings(TKQEntryMode::numbers, 100.0f));
     EXPECT_EQ(noTap.typeCharacter('t', 0), Outcome::notTaken);
 }
 
 TEST(TKQTypedEntry, ChoiceDigitsCommitAtOnceOrAfterTheDelay)
 {
     const TKQStepGrid fiveChoices = TKQStepGrid::forParameter(4, true); // Noise Shaping, 0..4
-    TKQTypedEntry::Settings s = settings(2, 4.0f);
+    TKQTypedEntry::Settings s = settings(TKQEntryMode::choiceNumbers, 4.0f);
     s.hiddenChoices = std::vector<bool>(5, false);
     TKQTypedEntry entry(s);
 
@@ -209,7 +210,7 @@ TEST(TKQTypedEntry, ChoiceDigitsCommitAtOnceOrAfterTheDelay)
     EXPECT_FALSE(entry.deleteCharacter()) << "choice numbers are not edited";
 
     // Twelve selectable choices: a digit waits 250 ms for a second one.
-    TKQTypedEntry::Settings twelve = settings(2, 11.0f);
+    TKQTypedEntry::Settings twelve = settings(TKQEntryMode::choiceNumbers, 11.0f);
     twelve.hiddenChoices = std::vector<bool>(12, false);
     twelve.hiddenChoices[3] = true;
     TKQTypedEntry waiting(twelve);
@@ -250,7 +251,7 @@ TEST(TKQTypedEntry, RejectedChoicesFallToTheNearestAcceptedOne)
     };
     for (const Case& c : cases)
     {
-        TKQTypedEntry entry(settings(2, 6.0f));
+        TKQTypedEntry entry(settings(TKQEntryMode::choiceNumbers, 6.0f));
         entry.typeCharacter(c.typed[0], 0);
         const auto accepts = [&](float v) { return std::find(c.rejected.begin(), c.rejected.end(), v) == c.rejected.end(); };
         const TKQTypedEntry::Commit commit = entry.commit(grid, accepts, {});
@@ -265,7 +266,7 @@ TEST(TKQTypedEntry, RejectedChoicesFallToTheNearestAcceptedOne)
 
 TEST(TKQTypedEntry, AliasesAndChoiceValuesTurnTextIntoChoices)
 {
-    TKQTypedEntry::Settings s = settings(3, 3.0f);
+    TKQTypedEntry::Settings s = settings(TKQEntryMode::numbersOrNotes, 3.0f);
     s.textAliases = { std::regex("^[Oo]ff$"), std::regex("^A.*$") };
     s.choiceValues = { 100.0f, 200.0f, 400.0f, 800.0f };
     TKQTypedEntry entry(s);
@@ -281,7 +282,7 @@ TEST(TKQTypedEntry, AliasesAndChoiceValuesTurnTextIntoChoices)
 
 TEST(TKQTypedEntry, TheCaretBlinksPerRebuildAndRestartsOnAKeystroke)
 {
-    TKQTypedEntry entry(settings(1, 100.0f));
+    TKQTypedEntry entry(settings(TKQEntryMode::numbers, 100.0f));
     entry.typeCharacter('1', 0);
     int shown = 0;
     for (int i = 0; i < 66; ++i)

@@ -177,14 +177,14 @@ TEST_F(SliderTest, TheValueBadgeGrowsWhileGrabbedAndShrinksByTheRules)
     // Without keyboard focus (a focused control keeps the badge in either mode).
     struct Case
     {
-        int32_t keyEntryMode;
+        bool keyEntryOnDoubleClick;
         bool grabbedAfterRelease;
     };
-    const Case cases[] = { { 0, true }, { 1, false } };
+    const Case cases[] = { { false, true }, { true, false } };
     for (const Case& c : cases)
     {
         auto slider = make(sliderRecord(true, 10), 8.0f);
-        slider->setKeyEntryMode(c.keyEntryMode);
+        slider->setKeyEntryOnDoubleClick(c.keyEntryOnDoubleClick);
         EXPECT_EQ(slider->getThumb().w, 8.0f);
         EXPECT_EQ(slider->getThumb().h, 8.0f) << "a badge is as thick as it is long";
 
@@ -197,7 +197,7 @@ TEST_F(SliderTest, TheValueBadgeGrowsWhileGrabbedAndShrinksByTheRules)
         EXPECT_GE(slider->getThumb().h, 19.0f);
 
         slider->mouseUp(pointer.up(80, 30));
-        EXPECT_EQ(slider->isGrabbed(), c.grabbedAfterRelease) << "entry mode " << c.keyEntryMode;
+        EXPECT_EQ(slider->isGrabbed(), c.grabbedAfterRelease) << "key entry on double click " << c.keyEntryOnDoubleClick;
         slider->focusLost(juce::Component::focusChangedDirectly);
         EXPECT_FALSE(slider->isGrabbed()) << "losing the focus always lets go";
         slider->updateAnimations(true);

@@ -288,22 +288,22 @@ TEST_F(IndexedControl, MenuResultSetsTheChoiceOrResetsOnAQuickDismissal)
         const char* what;
         int result;
         juce::Time clickTime;
-        int32_t keyEntryMode;
+        bool keyEntryOnDoubleClick;
         float expected;
     };
     const Case cases[] = {
-        { "a choice", 4, longAgo, 0, 3 },
-        { "a choice in double-click key entry", 1, recent, 1, 0 },
-        { "dismissed right after the click resets", 0, recent, 0, 6 },
-        { "dismissed later keeps the value", 0, longAgo, 0, 2 },
-        { "dismissed in double-click key entry keeps it", 0, recent, 1, 2 },
+        { "a choice", 4, longAgo, false, 3 },
+        { "a choice in double-click key entry", 1, recent, true, 0 },
+        { "dismissed right after the click resets", 0, recent, false, 6 },
+        { "dismissed later keeps the value", 0, longAgo, false, 2 },
+        { "dismissed in double-click key entry keeps it", 0, recent, true, 2 },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         TKQAudioParameter bitDepth { 1, 2.0f };
         MenuRecordingControl control(&bitDepth, 1);
-        control.setKeyEntryMode(c.keyEntryMode);
+        control.setKeyEntryOnDoubleClick(c.keyEntryOnDoubleClick);
         click(control, { 150.0f, 30.0f }, c.clickTime);
         release(control, { 150.0f, 30.0f });
         ASSERT_EQ(control.generations.size(), 1u);
@@ -421,7 +421,7 @@ TEST_F(IndexedControl, MomentaryRecordReturnsToItsDefaultAndHiddenChoicesLeaveTh
         SCOPED_TRACE(c.what);
         TKQAudioParameter bitDepth { 1, 2.0f };
         MenuRecordingControl control(&bitDepth, 1, record);
-        EXPECT_EQ(control.getOptions().entryMode, 0);
+        EXPECT_EQ(control.getOptions().entryMode, TKQEntryMode::none);
         click(control, { 200, 30 }, pressed);
         EXPECT_EQ(plain(bitDepth), 3.0f);
         auto& flash = control.getControlPainter()->animations[TKQControl::typedChoiceAnimation];

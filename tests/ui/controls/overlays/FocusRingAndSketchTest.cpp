@@ -116,7 +116,7 @@ TEST(TKQSketchControl, UntouchedRectanglesTakeNoClicksAndDrawNothing)
     control.setSize(100, 60);
     EXPECT_FALSE(control.hitTest(0, 0));
     EXPECT_FALSE(control.hitTest(50, 30));
-    EXPECT_EQ(control.getOptions().entryMode, 2) << "unit 0: choice numbers";
+    EXPECT_EQ(control.getOptions().entryMode, TKQEntryMode::choiceNumbers) << "unit 0: choice numbers";
     EXPECT_TRUE(control.getOptions().wrap);
     EXPECT_TRUE(control.getOptions().gestureOnMouseDown);
     EXPECT_EQ(control.focusRingData->dashOff, 2.0f);
@@ -131,9 +131,9 @@ TEST(TKQSketchControl, UntouchedRectanglesTakeNoClicksAndDrawNothing)
     painter.hidden = true;
     EXPECT_FALSE(control.hitTest(30, 20));
 
-    EXPECT_TRUE(TKQSketchControl::takesFocusOnClick(0, 1));
-    EXPECT_FALSE(TKQSketchControl::takesFocusOnClick(1, 1));
-    EXPECT_TRUE(TKQSketchControl::takesFocusOnClick(1, 2)) << "a double click focuses in either mode";
+    EXPECT_TRUE(TKQSketchControl::takesFocusOnClick(false, 1));
+    EXPECT_FALSE(TKQSketchControl::takesFocusOnClick(true, 1));
+    EXPECT_TRUE(TKQSketchControl::takesFocusOnClick(true, 2)) << "a double click focuses in either mode";
 }
 
 TEST(TKQSketchControl, TheValueTextIsDrawnInsideTheDrawRectangleOnly)

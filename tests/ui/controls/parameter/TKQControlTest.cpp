@@ -103,7 +103,7 @@ TEST_F(TKQControlTest, StepsPassOverRejectedChoices)
 TEST_F(TKQControlTest, TypedChoiceNumbersSelectTheirChoice)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = 2;
+    options.entryMode = TKQEntryMode::choiceNumbers;
     TKQBlankControl control(&bitDepth, 1, options);
     EXPECT_TRUE(control.typeCharacter('3'));
     EXPECT_EQ(plain(bitDepth), 2.0f) << "digit 3 is the third choice, committed at once with seven choices";

@@ -51,7 +51,7 @@ TEST_F(ValueTextTest, TheValueIsShownInWhiteAndHalfTransparentWhenRejected)
 TEST_F(ValueTextTest, TypedTextShowsInCapitalsWithABlinkingCaret)
 {
     TKQControl::ControlOptions options;
-    options.entryMode = 3;
+    options.entryMode = TKQEntryMode::numbersOrNotes;
     TKQBlankControl control(&bitDepth, 1, options);
     control.typeCharacter('c');
     control.typeCharacter('#');
