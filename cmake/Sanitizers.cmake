@@ -20,5 +20,12 @@ if(QVN_ASAN_TESTS)
     add_library(qvn_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp)
     target_compile_definitions(qvn_sanitizer_defaults PRIVATE
         QVN_LSAN_SUPPRESSIONS_FILE="${CMAKE_CURRENT_LIST_DIR}/sanitizers/lsan-system-libraries.supp")
+    # Mesa's software GL driver, in the dri/ folder of the library directory Mesa's GLX loads it from;
+    # empty where Mesa is not installed.
+    find_library(QVN_MESA_SOFTWARE_GL_DRIVER NAMES swrast_dri.so PATH_SUFFIXES dri)
+    if(QVN_MESA_SOFTWARE_GL_DRIVER)
+        target_compile_definitions(qvn_sanitizer_defaults PRIVATE
+            QVN_MESA_SOFTWARE_GL_DRIVER="${QVN_MESA_SOFTWARE_GL_DRIVER}")
+    endif()
     link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:qvn_sanitizer_defaults>")
 endif()

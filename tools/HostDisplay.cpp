@@ -12,6 +12,10 @@
 
 namespace
 {
+// The connection that keeps the atoms on the server, open for the rest of the process; kept even
+// though nothing reads it, so that a leak check at exit sees the connection as still held.
+[[gnu::used]] Display* connectionKeepingTheAtoms = nullptr;
+
 // A plug-in's failed request is its own affair, as under any DAW.
 int ignoreXError(Display*, XErrorEvent*)
 {
@@ -47,6 +51,7 @@ std::string prepareDisplayForWindows()
     createWindowManagerAtoms(display);
     // Left open: a server without -noreset (plain xvfb-run) resets when its last client leaves,
     // and its atoms go with it before JUCE connects.
+    connectionKeepingTheAtoms = display;
     XSync(display, False);
     XSetErrorHandler(ignoreXError);
     XSetIOErrorHandler(lostDisplay);

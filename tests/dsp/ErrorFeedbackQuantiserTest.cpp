@@ -118,10 +118,16 @@ void makeInput(uint32_t channels, size_t length, Signal& x, Signal& dither)
         }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    x[0][1000] = nan;
-    x[channels - 1][2100] = inf;
-    x[0][4001] = -inf;
-    x[channels - 1][4002] = nan;
+    const struct
+    {
+        uint32_t channel;
+        size_t index;
+        double value;
+    } nonFinite[] = { { 0, 1000, nan }, { channels - 1, 2100, inf }, { 0, 4001, -inf }, { channels - 1, 4002, nan } };
+    // A shorter signal gets those that fall inside it.
+    for (const auto& sample : nonFinite)
+        if (sample.index < length)
+            x[sample.channel][sample.index] = sample.value;
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
