@@ -163,9 +163,8 @@ TKQLanguage::Language TKQAudioProcessorEditor::getLanguage() const
 int32_t TKQAudioProcessorEditor::currentTheme() const
 {
     const auto mode = prefs.darkMode.getValue();
-    if (mode == TKQUserPrefs::DarkMode::automatic)
-        return systemDarkMode ? 1 : 0;
-    return static_cast<int32_t>(mode);
+    const bool dark = mode == TKQUserPrefs::DarkMode::automatic ? systemDarkMode : mode == TKQUserPrefs::DarkMode::on;
+    return dark ? TKTheme::dark : TKTheme::light;
 }
 
 void TKQAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool force)

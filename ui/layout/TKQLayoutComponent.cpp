@@ -1,6 +1,7 @@
 #include "ui/layout/TKQLayoutComponent.h"
 
 #include "product/TKQLanguage.h"
+#include "product/TKThemeColours.h"
 
 namespace juce
 {
@@ -27,7 +28,7 @@ void TKQLayoutComponent::paintSkia(SkCanvas* canvas)
         return;
     const Data& d = *published;
     TKDrawingJSON& drawing = *drawingData->drawing;
-    const std::string themeKey = d.theme == 1 ? "dark" : "default";
+    const std::string themeKey = TKTheme::drawingKey(d.theme);
     const bool sameTheme = d.theme == lastDrawn.theme;
     const bool sameParameters = d.parameters == lastDrawn.parameters;
 

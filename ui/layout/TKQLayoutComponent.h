@@ -20,7 +20,7 @@ public:
     struct Data
     {
         int32_t language = 0; // 0 English
-        int32_t theme = 0;    // 1 dark, anything else light
+        int32_t theme = 0;    // a TKTheme value, light until one is handed on
         std::set<int> parameters;
     };
 

@@ -1,5 +1,6 @@
 #include "ui/presets/TKQHeaderElement.h"
 
+#include "product/TKThemeColours.h"
 #include "ui/controls/input/keys.h"
 #include "ui/presets/TKQDropSlot.h"
 #include "ui/presets/TKQPresetLookups.h"
@@ -44,7 +45,7 @@ void TKQHeaderElement::Painter::paint(SkCanvas* canvas)
     const float w = static_cast<float>(scaffold->bounds.getWidth());
     const float h = static_cast<float>(scaffold->bounds.getHeight());
     const uint32_t base = scaffold->findColour(juce::TKQLookAndFeel::panelColourId);
-    const bool dark = scaffold->lookAndFeel != nullptr && scaffold->lookAndFeel->themeMode.load() == 1;
+    const bool dark = scaffold->lookAndFeel != nullptr && TKTheme::isDark(scaffold->lookAndFeel->themeMode.load());
     auto shade = [&](float amount) { return dark ? brighter(base, amount) : darker(base, amount); };
     const uint32_t line = shade(0.25f);
 

@@ -1,6 +1,7 @@
 #include "ui/render/TKQLookAndFeel.h"
 
 #include "product/ProductParamDefinitions.h"
+#include "product/TKThemeColours.h"
 #include "ui/render/drawSkiaIntoGraphics.h"
 #include "ui/sk/SkPaint.h"
 
@@ -62,10 +63,10 @@ bool opensSubMenu(const PopupMenu::Item& item)
 TKQLookAndFeel::TKQLookAndFeel()
 {
     auto entries = baseColourTable();
-    const auto themed = buildColourTable(2);
+    const auto themed = buildColourTable(TKTheme::notYetChosen);
     entries.insert(entries.end(), themed.begin(), themed.end());
     palette = TKQColorPalette(entries);
-    themeMode.store(2);
+    themeMode.store(TKTheme::notYetChosen);
     scalePercent.store(100);
     writePaletteIntoJuce();
 }
@@ -105,7 +106,7 @@ std::vector<TKQColorPalette::Entry> TKQLookAndFeel::baseColourTable()
 
 std::vector<TKQColorPalette::Entry> TKQLookAndFeel::buildColourTable(int mode)
 {
-    const bool dark = mode == 1;
+    const bool dark = TKTheme::isDark(mode);
     return {
         { primaryTextColourId, dark ? 0xd9ffffffu : 0xd9000000u },
         { sliderFillColourId, dark ? 0xff1a1a1au : 0xfff7f7f7u },

@@ -2,6 +2,7 @@
 
 #include "plugin/TKQAudioParameter.h"
 #include "product/TKParamCodes.h"
+#include "product/TKThemeColours.h"
 #include "ui/controls/parameter/TKQControl.h"
 #include "ui/controls/kinds/TKQSketchControl.h"
 
@@ -107,7 +108,7 @@ void TKQSketchPublic::applyColourScheme(int32_t value)
 {
     for (auto& element : sketch->elements)
     {
-        element->colourVariant = !element->inRightStrip && value == 1;
+        element->colourVariant = !element->inRightStrip && TKTheme::isDark(value);
         element->colourVariantChanged();
         element->fullRedraw = true;
     }

@@ -47,7 +47,7 @@ void TKQSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& data)
         if (style == TKTextCode::outlined)
             glow = { withAlpha(own, 0x1a), 0.0f };
         else if (style == TKTextCode::compact)
-            glow = { withAlpha(0xff000000u, data.theme == 1 ? 0xb2 : 0x47), 2.0f };
+            glow = { withAlpha(0xff000000u, TKTheme::isDark(data.theme) ? 0xb2 : 0x47), 2.0f };
         SkPaint paint;
         paint.setAntiAlias(true);
         paint.setColor(glow.colour);

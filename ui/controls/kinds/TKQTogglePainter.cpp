@@ -30,7 +30,7 @@ uint32_t mutedColour(uint32_t own, int32_t theme)
     const juce::Colour colour(own);
     const juce::Colour desaturated(colour.getHue(), std::min(colour.getSaturation() * 0.2f, 1.0f),
                                    colour.getBrightness(), static_cast<uint8_t>(0xff));
-    return juce::Colour(desaturated.getHue(), desaturated.getSaturation(), theme == 1 ? 0.25f : 0.8f,
+    return juce::Colour(desaturated.getHue(), desaturated.getSaturation(), TKTheme::isDark(theme) ? 0.25f : 0.8f,
                         static_cast<uint8_t>(0xff))
         .getARGB();
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/parameter/TKQChoiceDrawing.h"
 
 #include "product/TKQLanguage.h"
+#include "product/TKThemeColours.h"
 
 #include <set>
 #include <string>
@@ -10,7 +11,7 @@ TKDrawingLayer choiceDrawing(TKDrawingJSON& drawing, uint32_t parameterIndex, in
 {
     if (language != 0)
         mergeTranslationsOnce(drawing);
-    const std::string themeKey = theme == 1 ? "dark" : "default";
+    const std::string themeKey = TKTheme::drawingKey(theme);
     const std::shared_ptr<const nlohmann::json> document = drawing.document();
     if (!document || !document->is_object())
         return {};

@@ -99,7 +99,7 @@ public:
     bool isVisibilityRequested() const { return requestedVisibility; }
     // Follows the host's tempo (its value is shown against it).
     bool followsHostTempo() const { return tempoSynced; }
-    // Language index in the low 32 bits, theme in the high 32 bits (1 dark).
+    // Language index in the low 32 bits, theme (a TKTheme value) in the high 32 bits.
     virtual void setLanguageAndTheme(uint64_t languageAndTheme, int32_t hoverMarkers);
     // The "DoubleClickKeyEntry" preference: key entry on a double click (a click then does not take the
     // keyboard focus) or on a single click.

@@ -110,7 +110,7 @@ void TKQControl::Painter::updateDrawings()
     drawingsLoaded = true;
     ++drawingLoads;
 
-    const std::string themeKey = frame.theme == 1 ? "dark" : "default";
+    const std::string themeKey = TKTheme::drawingKey(frame.theme);
     const std::string index = std::to_string(definition->index);
     std::string language = "en";
     if (frame.language != 0)

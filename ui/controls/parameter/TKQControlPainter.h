@@ -27,7 +27,7 @@ public:
     struct Data
     {
         int32_t language = 12; // 0..12; the drawings' language
-        int32_t theme = 2;     // 1 dark, otherwise light
+        int32_t theme = TKTheme::notYetChosen;
         bool hoverMarkers = true;
         float value = 0.0f;    // normalised
         float dimLevel = 0.0f; // 0 normal .. 1 dimmed, smoothed by the control's tick
@@ -113,7 +113,7 @@ private:
     TKDrawingLayer backgroundLayer;
     bool drawingsLoaded = false;
     int32_t loadedLanguage = 12;
-    int32_t loadedTheme = 2;
+    int32_t loadedTheme = TKTheme::notYetChosen;
     bool loadedHoverMarkers = true;
     uint32_t drawingLoads = 0;
 };
