@@ -183,7 +183,7 @@ void TKQSketchPublic::applyEdits()
 {
     for (const auto& gesture : pendingGestures)
         if (gesture.begins)
-            parameters.at(size_t(gesture.parameterIndex))->beginGesture(0);
+            parameters.at(size_t(gesture.parameterIndex))->beginGesture(juce::TKQAudioParameter::pointerGesture);
     for (const auto& edit : pendingEdits)
     {
         auto* parameter = parameters.at(size_t(edit.parameterIndex));
@@ -195,7 +195,7 @@ void TKQSketchPublic::applyEdits()
     pendingEdits.clear();
     for (const auto& gesture : pendingGestures)
         if (!gesture.begins)
-            parameters.at(size_t(gesture.parameterIndex))->endGesture(0);
+            parameters.at(size_t(gesture.parameterIndex))->endGesture(juce::TKQAudioParameter::pointerGesture);
     pendingGestures.clear();
 }
 
@@ -215,10 +215,10 @@ void TKQSketchPublic::filesDropped(const juce::StringArray& files, int x, int y)
         const size_t i = size_t(edit.parameterIndex);
         auto* parameter = parameters.at(i);
         const float factor = paramSpecs.at(i).maxValue; // every range starts at 0
-        parameter->beginGesture(2);
+        parameter->beginGesture(juce::TKQAudioParameter::automaticGesture);
         const float plain = snapParameterValue(unsigned(i), edit.normalisedValue * factor);
         parameter->setValueNotifyingHost(plain / factor);
-        parameter->endGesture(2);
+        parameter->endGesture(juce::TKQAudioParameter::automaticGesture);
     }
     pendingEdits.clear();
 }
