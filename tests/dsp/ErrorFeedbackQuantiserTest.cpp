@@ -5,8 +5,9 @@
 #include "dsp/ErrorFeedbackQuantiser.h"
 #include "dsp/NoiseShapingDesign.h"
 #include "dsp/RoundHalfAway.h"
-#include "vector/QVNCPUDetect.h"
 #include "vector/QVNDispatch.h"
+
+#include "dsp/BackendClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,6 @@
 namespace
 {
 using Signal = std::vector<std::vector<double>>;
-
-struct BackendClass
-{
-    const char* name;
-    int level;
-    bool fma;
-};
-
-constexpr BackendClass kBackends[] = {
-    { "sse41", 5, false },
-    { "avx", 7, false },
-    { "avx_fma", 7, true },
-    { "avx2_fma", 8, true },
-    { "avx512f", 9, true },
-};
 
 constexpr double kScale = 32768.0;
 constexpr double kStep = 1.0 / kScale;
@@ -207,18 +193,7 @@ void compareWithPlainLoop(uint32_t channels, uint32_t filterLength)
     }
 }
 
-class ErrorFeedbackQuantiser : public ::testing::TestWithParam<BackendClass>
-{
-protected:
-    void SetUp() override
-    {
-        const BackendClass& backend = GetParam();
-        if (QVNCPUDetect::instrset_detect() < backend.level || (backend.fma && !QVNCPUDetect::hasFMA3()))
-            GTEST_SKIP() << "the processor lacks " << backend.name;
-        ASSERT_TRUE(vQVN_vSSETestInit(backend.level, backend.fma));
-    }
-    void TearDown() override { ASSERT_TRUE(vQVN_wrapperReset()); }
-};
+using ErrorFeedbackQuantiser = WithBackendClass;
 } // namespace
 
 TEST_P(ErrorFeedbackQuantiser, ErrorsMatchThePlainLoopBitForBit)
@@ -283,5 +258,4 @@ TEST_P(ErrorFeedbackQuantiser, AChannelAloneThenInAPairMatchesThePlainLoop)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ErrorFeedbackQuantiser, ::testing::ValuesIn(kBackends),
-                         [](const ::testing::TestParamInfo<BackendClass>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Backends, ErrorFeedbackQuantiser, ::testing::ValuesIn(backendClasses), backendClassName);

@@ -11,8 +11,8 @@
 //   QVN_UPDATE_REGRESSION=1 build/tests/dsp/qvn_dsp_tests --gtest_filter='*PublicDSPRegression*'
 // The same code path then writes the hashes it computed instead of comparing them.
 #include "dsp/QVNPublicDSP.h"
-#include "vector/QVNCPUDetect.h"
-#include "vector/QVNDispatch.h"
+
+#include "dsp/BackendClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -405,37 +404,11 @@ std::vector<RegressionCase> regressionCases()
     return cases;
 }
 
-// A vector backend class, named as in the hash file; installed by its level and FMA flag.
-struct BackendClass
-{
-    const char* name;
-    int level;
-    bool fma;
-};
-
-constexpr BackendClass backendClasses[] = {
-    { "sse41", 5, false },
-    { "avx", 7, false },
-    { "avx_fma", 7, true },
-    { "avx2_fma", 8, true },
-    { "avx512f", 9, true },
-};
-
-void PrintTo(const BackendClass& backend, std::ostream* out)
-{
-    *out << backend.name;
-}
-
 std::string hex(uint64_t hash)
 {
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, hash);
     return text;
-}
-
-bool supported(const BackendClass& backend)
-{
-    return QVNCPUDetect::instrset_detect() >= backend.level && (!backend.fma || QVNCPUDetect::hasFMA3());
 }
 
 // case -> backend -> hash
@@ -502,19 +475,12 @@ bool updating()
     return flag != nullptr && std::strcmp(flag, "1") == 0;
 }
 
-class PublicDSPRegression : public ::testing::TestWithParam<BackendClass>
-{
-protected:
-    void TearDown() override { ASSERT_TRUE(vQVN_wrapperReset()); }
-};
+using PublicDSPRegression = WithBackendClass;
 } // namespace
 
 TEST_P(PublicDSPRegression, OutputMatchesTheCommittedHashes)
 {
     const BackendClass& backend = GetParam();
-    if (!supported(backend))
-        GTEST_SKIP() << "the processor lacks " << backend.name;
-    ASSERT_TRUE(vQVN_vSSETestInit(backend.level, backend.fma));
 
     const auto cases = regressionCases();
     std::map<std::string, uint64_t> computed;
@@ -552,5 +518,4 @@ TEST_P(PublicDSPRegression, OutputMatchesTheCommittedHashes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PublicDSPRegression, ::testing::ValuesIn(backendClasses),
-                         [](const ::testing::TestParamInfo<BackendClass>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Backends, PublicDSPRegression, ::testing::ValuesIn(backendClasses), backendClassName);

@@ -2,51 +2,48 @@
 // reproducing its backend is not an error the engine shows: it quietly falls back to one call
 // per batch. Here it fails instead.
 #include "dsp/WindowSumSlices.h"
-#include "vector/QVNCPUDetect.h"
-#include "vector/QVNDispatch.h"
+
+#include "dsp/BackendClasses.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace
 {
 using QVNDither::SliceWidth;
 
-struct BackendSlices
+// What each backend class's block sums at 48, 96 and 192 kHz (288, 576 and 1184 terms) are sliced in.
+struct ExpectedSlices
 {
-    const char* name;
-    int level;
-    bool fma;
-    // What the block sums at 48, 96 and 192 kHz (288, 576 and 1184 terms) are sliced in.
-    SliceWidth expected;
+    std::string_view backend;
+    SliceWidth slices;
 };
 
-constexpr BackendSlices kBackends[] = {
-    { "sse41", 5, false, SliceWidth::none },
-    { "avx", 7, false, SliceWidth::none },
-    { "avx_fma", 7, true, SliceWidth::narrow },
-    { "avx2_fma", 8, true, SliceWidth::narrow },
-    { "avx512f", 9, true, SliceWidth::wide },
+constexpr ExpectedSlices kExpectedSlices[] = {
+    { "sse41", SliceWidth::none },
+    { "avx", SliceWidth::none },
+    { "avx_fma", SliceWidth::narrow },
+    { "avx2_fma", SliceWidth::narrow },
+    { "avx512f", SliceWidth::wide },
 };
 
-class WindowSumSlices : public ::testing::TestWithParam<BackendSlices>
+SliceWidth expectedSlices(std::string_view backend)
 {
-protected:
-    void SetUp() override
-    {
-        const BackendSlices& backend = GetParam();
-        if (QVNCPUDetect::instrset_detect() < backend.level || (backend.fma && !QVNCPUDetect::hasFMA3()))
-            GTEST_SKIP() << "the processor lacks " << backend.name;
-        ASSERT_TRUE(vQVN_vSSETestInit(backend.level, backend.fma));
-    }
-    void TearDown() override { ASSERT_TRUE(vQVN_wrapperReset()); }
-};
+    for (const ExpectedSlices& expected : kExpectedSlices)
+        if (expected.backend == backend)
+            return expected.slices;
+    ADD_FAILURE() << "no expected slices for " << backend;
+    return SliceWidth::none;
+}
+
+using WindowSumSlices = WithBackendClass;
 } // namespace
 
 TEST_P(WindowSumSlices, SlicesReproduceTheBackendAtEveryRate)
 {
     for (const uint32_t terms : { 288u, 576u, 1184u })
-        EXPECT_EQ(QVNDither::slicesReproducingBackend(terms), GetParam().expected) << terms << " terms";
+        EXPECT_EQ(QVNDither::slicesReproducingBackend(terms), expectedSlices(GetParam().name)) << terms << " terms";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, WindowSumSlices, ::testing::ValuesIn(kBackends),
-                         [](const ::testing::TestParamInfo<BackendSlices>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Backends, WindowSumSlices, ::testing::ValuesIn(backendClasses), backendClassName);
