@@ -124,9 +124,9 @@ TKQHeaderElement::TKQHeaderElement(std::shared_ptr<TKQPresetController> controll
     const bool known = sectionIndex < controller->sections.size();
     const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
     painter->title.shape(known ? controller->sections[sectionIndex].title.toStdString() : std::string(),
-                         TKQTextStyle(TKQFontKind::textRegular, text, 0, outline, 0, 14.0f), { 0, 0 });
+                         TKQTextStyle(TKQFontKind::textRegular, text, TKQTextAlign::left, outline, 0, 14.0f), { 0, 0 });
 
-    const TKQTextStyle glyphStyle(TKQFontKind::symbols, text, 1, outline, 0, 13.0f);
+    const TKQTextStyle glyphStyle(TKQFontKind::symbols, text, TKQTextAlign::centre, outline, 0, 13.0f);
     toggleButton.setStateText(0, triangleRight, glyphStyle, false);
     toggleButton.setStateText(1, triangleDown, glyphStyle, false);
     toggleButton.setWantsKeyboardFocus(false);

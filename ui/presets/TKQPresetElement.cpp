@@ -39,9 +39,9 @@ void TKQPresetElement::Painter::paint(SkCanvas* canvas)
         canvas->drawRect(SkRect::MakeXYWH(0, 0, 4, h), paint);
     }
     if (row == favoriteIndex.load())
-        drawAlignedText(canvas, starGlyph, TKQTextStyle(TKQFontKind::symbols, text, 1, outline, 0, 18.0f), 1, { 4, 0 }, { 28, 20 });
+        drawAlignedText(canvas, starGlyph, TKQTextStyle(TKQFontKind::symbols, text, TKQTextAlign::centre, outline, 0, 18.0f), 1, { 4, 0 }, { 28, 20 });
     if (auto laidOut = paragraph.load())
-        laidOut->draw(canvas, 0, 0, { static_cast<float>(textLeft), 1.25f }, { w, h });
+        laidOut->draw(canvas, TKQTextAlign::left, 0, { static_cast<float>(textLeft), 1.25f }, { w, h });
 }
 
 TKQPresetElement::TKQPresetElement(std::shared_ptr<TKQPresetController> controllerToUse, const TKPresetRecord& recordToShow,

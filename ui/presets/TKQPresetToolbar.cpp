@@ -20,7 +20,7 @@ void TKQPresetToolbar::Painter::paint(SkCanvas* canvas)
     band.setColor(scaffold->findColour(juce::TKQLookAndFeel::toolbarColourId) | 0xff000000u);
     canvas->drawRect(SkRect::MakeLTRB(0, 0, w, 24), band);
 
-    const TKQTextStyle style(TKQFontKind::textBold, scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId), 1, 0xff111111, 0, 15.0f);
+    const TKQTextStyle style(TKQFontKind::textBold, scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId), TKQTextAlign::centre, 0xff111111, 0, 15.0f);
     drawAlignedText(canvas, "Presets", style, 1, { 0, 0 }, { w, 24 });
 }
 

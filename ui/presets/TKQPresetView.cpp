@@ -79,7 +79,7 @@ void TKQPresetView::createButtons()
         if (record.button == nullptr)
             record.button = std::make_shared<TKQTextButton>(i, 1);
         const float size = i == 1 ? 17.0f : 15.0f;
-        record.button->setText(record.glyph, TKQTextStyle(TKQFontKind::symbols, colour, 1, 0xff111111, 0, size), false);
+        record.button->setText(record.glyph, TKQTextStyle(TKQFontKind::symbols, colour, TKQTextAlign::centre, 0xff111111, 0, size), false);
         record.button->painterData().shape = TKQTextButton::RoundedRect;
         record.button->publishData();
         record.button->cycleOnClick = false;

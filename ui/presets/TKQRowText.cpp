@@ -48,9 +48,9 @@ struct Pieces
             noteShown = codePointBoundary(note, shown - name.size() - separator.size());
         const bool cut = nameShown < name.size() || (hasNote && noteShown < note.size());
 
-        const TKQTextStyle nameStyle(TKQFontKind::textRegular, text, 0, outline, 0, textSize);
-        const TKQTextStyle separatorStyle(TKQFontKind::textItalic, withAlpha(text, 0x40), 0, outline, 0, textSize);
-        const TKQTextStyle noteStyle(TKQFontKind::textItalic, withAlpha(text, 0x80), 0, outline, 0, textSize);
+        const TKQTextStyle nameStyle(TKQFontKind::textRegular, text, TKQTextAlign::left, outline, 0, textSize);
+        const TKQTextStyle separatorStyle(TKQFontKind::textItalic, withAlpha(text, 0x40), TKQTextAlign::left, outline, 0, textSize);
+        const TKQTextStyle noteStyle(TKQFontKind::textItalic, withAlpha(text, 0x80), TKQTextAlign::left, outline, 0, textSize);
         auto result = std::make_shared<TKQParagraph>();
         result->reset(false);
         result->addText(name.substr(0, nameShown), nameStyle);

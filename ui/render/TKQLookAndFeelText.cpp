@@ -61,7 +61,7 @@ const TKQParagraph& TKQParagraphCache::get(const std::string& text, const TKQTex
     return paragraph;
 }
 
-TKQTextStyle plainParagraphStyle(uint32_t colour) { return TKQTextStyle(TKQFontKind::textRegular, colour, 0, 0xff111111, 0, 14.0f); }
+TKQTextStyle plainParagraphStyle(uint32_t colour) { return TKQTextStyle(TKQFontKind::textRegular, colour, TKQTextAlign::left, 0xff111111, 0, 14.0f); }
 
 const TKQParagraph& TKQParagraphCache::getPlain(const std::string& text, uint32_t colour)
 {
@@ -111,7 +111,7 @@ juce::Rectangle<int> placeTooltip(juce::Point<int> tipSize, juce::Point<int> scr
 void drawTextInRect(SkCanvas* canvas, const std::string& text, uint32_t colour, juce::Point<float> leftTop,
                     juce::Point<float> rightBottom, float size)
 {
-    const TKQTextStyle style(TKQFontKind::symbols, colour, 1, 0xff111111, 0, size);
+    const TKQTextStyle style(TKQFontKind::symbols, colour, TKQTextAlign::centre, 0xff111111, 0, size);
     const float width = style.font.measureText(text.data(), text.size(), SkTextEncoding::kUTF8);
     SkFontMetrics metrics;
     style.font.getMetrics(&metrics);

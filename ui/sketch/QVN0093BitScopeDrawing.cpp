@@ -66,7 +66,7 @@ void QVN0093BitScope::drawStatics(SkCanvas* canvas) const
     const float s = canvas->getLocalToDevice().rc(0, 0);
     const float g = colourVariant ? 1.0f : 0.0f;
     const float a = colourVariant ? 0.45f : 0.25f;
-    const TKQTextStyle style(TKQFontKind::numbers, SkColorSetARGB(byteOf(a), byteOf(g), byteOf(g), byteOf(g)), 1, 0xff111111, 0, 13);
+    const TKQTextStyle style(TKQFontKind::numbers, SkColorSetARGB(byteOf(a), byteOf(g), byteOf(g), byteOf(g)), TKQTextAlign::centre, 0xff111111, 0, 13);
 
     SkFontMetrics metrics;
     style.font.getMetrics(&metrics);

@@ -15,7 +15,7 @@ TKQParagraph::TKQParagraph(const TKQParagraph& other)
 void TKQParagraph::reset(bool withEllipsis)
 {
     width = QVNChecked<float>();
-    alignment = 1;
+    alignment = TKQTextAlign::centre;
     empty = true;
     ParagraphStyle style;
     if (withEllipsis)
@@ -47,20 +47,21 @@ void TKQParagraph::layout(float newWidth)
         return;
     width = newWidth;
     paragraph = paragraphBuilder->Build();
-    paragraph->updateTextAlign(alignment == 0 ? TextAlign::kLeft : alignment == 2 ? TextAlign::kRight
-                                                                                  : TextAlign::kCenter);
+    paragraph->updateTextAlign(alignment == TKQTextAlign::left    ? TextAlign::kLeft
+                               : alignment == TKQTextAlign::right ? TextAlign::kRight
+                                                                  : TextAlign::kCenter);
     paragraph->layout(newWidth);
 }
 
-void TKQParagraph::draw(SkCanvas* canvas, int32_t horizontal, int32_t vertical, SkPoint topLeft,
+void TKQParagraph::draw(SkCanvas* canvas, TKQTextAlign horizontal, int32_t vertical, SkPoint topLeft,
                         SkPoint bottomRight) const
 {
     if (!paragraph || empty)
         return;
     const float laidOutWidth = width.value();
-    const float x = horizontal == 0   ? topLeft.fX
-                    : horizontal == 2 ? bottomRight.fX - laidOutWidth
-                                      : topLeft.fX + (bottomRight.fX - topLeft.fX - laidOutWidth) * 0.5f;
+    const float x = horizontal == TKQTextAlign::left    ? topLeft.fX
+                    : horizontal == TKQTextAlign::right ? bottomRight.fX - laidOutWidth
+                                                        : topLeft.fX + (bottomRight.fX - topLeft.fX - laidOutWidth) * 0.5f;
     const float height = paragraph->getHeight();
     const float y = vertical == 0   ? topLeft.fY
                     : vertical == 2 ? bottomRight.fY - height

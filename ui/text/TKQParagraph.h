@@ -27,9 +27,9 @@ public:
     void addText(const std::string& utf8, const TKQTextStyle& style);
     // Shapes and breaks the text for width; nothing happens when neither text nor width changed.
     void layout(float width);
-    // Draws aligned in the box: h 0 left, 1 centre, 2 right; v 0 top, 2 bottom, else centre.
+    // Draws aligned in the box: across by horizontal; v 0 top, 2 bottom, else centre.
     // Throws std::runtime_error when the text was never laid out.
-    void draw(SkCanvas* canvas, int32_t horizontal, int32_t vertical, SkPoint topLeft, SkPoint bottomRight) const;
+    void draw(SkCanvas* canvas, TKQTextAlign horizontal, int32_t vertical, SkPoint topLeft, SkPoint bottomRight) const;
 
     const skia::textlayout::Paragraph* laidOut() const { return paragraph.get(); }
     const std::string& text() const;
@@ -38,7 +38,7 @@ public:
     std::unique_ptr<skia::textlayout::Paragraph> paragraph;
     std::unique_ptr<skia::textlayout::ParagraphBuilder> paragraphBuilder;
     QVNChecked<float> width;
-    int32_t alignment = 1;
+    TKQTextAlign alignment = TKQTextAlign::centre;
     bool empty = true;
     SkPoint drawOffset { 0, 0 };
 };

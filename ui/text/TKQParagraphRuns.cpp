@@ -5,7 +5,7 @@
 void buildParagraphsFromRuns(const std::vector<TKQStyledRun>& runs, std::vector<TKQParagraph>& paragraphs,
                              uint32_t colour)
 {
-    QVNChecked<int> currentAlignment;
+    QVNChecked<TKQTextAlign> currentAlignment;
     for (size_t i = 0; i < runs.size(); ++i)
     {
         const TKQStyledRun& run = runs[i];

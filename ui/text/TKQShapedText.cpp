@@ -91,9 +91,9 @@ std::array<float, 4> TKQShapedText::draw(SkCanvas* canvas, SkPoint p, SkPoint ar
     const float l = areaTopLeft.fX, t = areaTopLeft.fY, r = areaBottomRight.fX, b = areaBottomRight.fY;
     if (r > l && b > t)
     {
-        if (style.alignment == 0)
+        if (style.alignment == TKQTextAlign::left)
             p.fX += l - x0;
-        else if (style.alignment == 2)
+        else if (style.alignment == TKQTextAlign::right)
             p.fX += r - x1;
         else
             p.fX += (r - l) * 0.5f + (l - x0) - (x1 - x0) * 0.5f;
@@ -122,9 +122,9 @@ void drawAlignedText(SkCanvas* canvas, const char* text, const TKQTextStyle& sty
     shaped.shape(text ? text : "", style, { 0, 0 });
     const auto [x0, y0, x1, y1] = shaped.bounds;
     const float left = topLeft.fX, top = topLeft.fY, right = bottomRight.fX, bottom = bottomRight.fY;
-    const float x = style.alignment == 0   ? left - x0
-                    : style.alignment == 2 ? right - x1
-                                           : (right - left) * 0.5f + (left - x0) - (x1 - x0) * 0.5f;
+    const float x = style.alignment == TKQTextAlign::left    ? left - x0
+                    : style.alignment == TKQTextAlign::right ? right - x1
+                                                             : (right - left) * 0.5f + (left - x0) - (x1 - x0) * 0.5f;
     const float y = vertical == 2 ? bottom - y1 : (bottom - top) * 0.5f + (top - y0) - (y1 - y0) * 0.5f;
     shaped.draw(canvas, { x, y }, {}, {});
 }

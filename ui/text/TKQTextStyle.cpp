@@ -1,9 +1,9 @@
 #include "ui/text/TKQTextStyle.h"
 #include "ui/text/TKQFontKinds.h"
 
-TKQTextStyle::TKQTextStyle() : TKQTextStyle(TKQFontKind::textRegular, 0xff111111, 1, 0xff111111, 0, 24) {}
+TKQTextStyle::TKQTextStyle() : TKQTextStyle(TKQFontKind::textRegular, 0xff111111, TKQTextAlign::centre, 0xff111111, 0, 24) {}
 
-TKQTextStyle::TKQTextStyle(TKQFontKind kind, uint32_t textColour, int32_t align, uint32_t outline, int32_t outlineW,
+TKQTextStyle::TKQTextStyle(TKQFontKind kind, uint32_t textColour, TKQTextAlign align, uint32_t outline, int32_t outlineW,
                            float textSize, const std::vector<Coordinate>& axes)
     : fontKind(kind), size(textSize), colour(textColour), alignment(align), outlineColour(outline), outlineWidth(outlineW)
 {

@@ -3,6 +3,7 @@
 #include "ui/sk/SkFont.h"
 #include "ui/sk/SkFontArguments.h"
 #include "ui/text/TKQFontKinds.h"
+#include "ui/text/TKQTextAlign.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,14 +17,14 @@ struct TKQTextStyle
     // textRegular, colour 0xff111111, centred, outline 0xff111111 of width 0, 24 points.
     TKQTextStyle();
     // axes (when not empty) place the kind's typeface on its variation axes.
-    TKQTextStyle(TKQFontKind kind, uint32_t colour, int32_t alignment, uint32_t outlineColour, int32_t outlineWidth,
+    TKQTextStyle(TKQFontKind kind, uint32_t colour, TKQTextAlign alignment, uint32_t outlineColour, int32_t outlineWidth,
                  float size, const std::vector<Coordinate>& axes = {});
 
     TKQFontKind fontKind = TKQFontKind::textRegular;
     SkFont font;
     float size = 24;
     uint32_t colour = 0xff111111;
-    int32_t alignment = 1; // 0 left, 1 centre, 2 right
+    TKQTextAlign alignment = TKQTextAlign::centre;
     uint32_t outlineColour = 0xff111111;
     int32_t outlineWidth = 0; // drawn only when above 0
 };

@@ -17,7 +17,7 @@ const std::string wrappedRow =
 
 void ShapeLabel(benchmark::State& state)
 {
-    const TKQTextStyle style(TKQFontKind::numbers, 0xff000000, 1, 0, 0, 11);
+    const TKQTextStyle style(TKQFontKind::numbers, 0xff000000, TKQTextAlign::centre, 0, 0, 11);
     for (auto _ : state)
     {
         TKQShapedText text;
@@ -29,7 +29,7 @@ BENCHMARK(ShapeLabel);
 
 void ParagraphBuildAndLayout200Chars(benchmark::State& state)
 {
-    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, 0, 0, 0, 12);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, TKQTextAlign::left, 0, 0, 12);
     for (auto _ : state)
     {
         TKQParagraph p;
@@ -43,7 +43,7 @@ BENCHMARK(ParagraphBuildAndLayout200Chars)->Unit(benchmark::kMicrosecond);
 
 void ParagraphTwentyMenuEntries(benchmark::State& state)
 {
-    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, 0, 0, 0, 13);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, TKQTextAlign::left, 0, 0, 13);
     for (auto _ : state)
     {
         for (int i = 0; i < 20; ++i)
@@ -62,7 +62,7 @@ void ParagraphPaint200Chars(benchmark::State& state)
 {
     TKQParagraph p;
     p.reset(false);
-    p.addText(wrappedRow, TKQTextStyle(TKQFontKind::textRegular, 0xff000000, 0, 0, 0, 12));
+    p.addText(wrappedRow, TKQTextStyle(TKQFontKind::textRegular, 0xff000000, TKQTextAlign::left, 0, 0, 12));
     p.layout(200);
     std::vector<uint32_t> pixels(220 * 200);
     auto surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(220, 200, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
@@ -70,7 +70,7 @@ void ParagraphPaint200Chars(benchmark::State& state)
     for (auto _ : state)
     {
         surface->getCanvas()->clear(SK_ColorWHITE);
-        p.draw(surface->getCanvas(), 0, 0, { 10, 10 }, { 210, 190 });
+        p.draw(surface->getCanvas(), TKQTextAlign::left, 0, { 10, 10 }, { 210, 190 });
         surface->flush();
     }
 }

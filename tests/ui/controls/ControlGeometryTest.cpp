@@ -1,4 +1,5 @@
 #include "ui/controls/overlays/TKQFocusRingPath.h"
+#include "ui/controls/parameter/TKQControl.h"
 #include "ui/controls/parameter/TKQLockHatch.h"
 #include "ui/controls/parameter/TKQTextRunPlacement.h"
 
@@ -117,26 +118,27 @@ TEST(TKQFocusRing, AWholeNumberOfDashesFitsTheRing)
     EXPECT_TRUE(fitDashes(3.5f, 4.0f, 3.0f, 0.0f).fitted) << "half a period rounds up to one";
 }
 
-TEST(TKQTextRunPlacement, RunsArePlacedByAlignmentAndCentredVertically)
+TEST(TKQTextRunPlacement, RunsArePlacedByTheRecordsAlignmentAndCentredVertically)
 {
     const SkRect runs = SkRect::MakeLTRB(2.0f, -10.0f, 42.0f, 2.0f); // 40 x 12
     const SkRect box = SkRect::MakeXYWH(100.0f, 50.0f, 200.0f, 30.0f);
     struct Case
     {
-        int alignment;
+        int32_t auxCode;
         float left;
     };
     const Case cases[] = { { 1, 100.0f }, { 2, 260.0f }, { 0, 180.0f }, { 3, 180.0f } };
     for (const Case& c : cases)
-        EXPECT_EQ(placedTextRunsBounds(runs, c.alignment, box), SkRect::MakeXYWH(c.left, 59.0f, 40.0f, 12.0f))
-            << "alignment " << c.alignment;
+        EXPECT_EQ(placedTextRunsBounds(runs, TKQControl::valueTextAlignOf(c.auxCode), box),
+                  SkRect::MakeXYWH(c.left, 59.0f, 40.0f, 12.0f))
+            << "code " << c.auxCode;
 
-    const SkMatrix doubled = placeTextRunsTransform(runs, 1, box, 2.0f);
+    const SkMatrix doubled = placeTextRunsTransform(runs, TKQTextAlign::left, box, 2.0f);
     EXPECT_EQ(doubled.getScaleX(), 2.0f);
     EXPECT_EQ(doubled.mapRect(runs), SkRect::MakeXYWH(100.0f, 53.0f, 80.0f, 24.0f));
 
     // No runs: the origin lands on the box centre.
-    const SkMatrix empty = placeTextRunsTransform(SkRect::MakeEmpty(), 0, box, 1.0f);
+    const SkMatrix empty = placeTextRunsTransform(SkRect::MakeEmpty(), TKQTextAlign::centre, box, 1.0f);
     EXPECT_EQ(empty.getTranslateX(), 200.0f);
     EXPECT_EQ(empty.getTranslateY(), 65.0f);
 }

@@ -61,7 +61,7 @@ TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFaceAndSlantedOn
                        Kind::swissNumbers, Kind::variableText })
     {
         EXPECT_FALSE(typefaceForKind(kind)) << static_cast<uint32_t>(kind);
-        const TKQTextStyle style(kind, 0xff000000, 0, 0, 0, 12);
+        const TKQTextStyle style(kind, 0xff000000, TKQTextAlign::left, 0, 0, 12);
         EXPECT_EQ(style.font.refTypefaceOrDefault(), SkTypeface::MakeDefault()) << static_cast<uint32_t>(kind);
     }
     EXPECT_FALSE(makeTextInstance(800, 60, 0));
@@ -80,7 +80,7 @@ TEST(TKQFontKinds, WithoutTheTextFontTextKindsDrawWithTheDefaultFaceAndSlantedOn
     for (Kind kind : { Kind::textItalic, Kind::textNarrowest })
     {
         EXPECT_EQ(typefaceForKind(kind), oblique) << static_cast<uint32_t>(kind);
-        EXPECT_EQ(TKQTextStyle(kind, 0xff000000, 0, 0, 0, 12).font.refTypefaceOrDefault(), oblique)
+        EXPECT_EQ(TKQTextStyle(kind, 0xff000000, TKQTextAlign::left, 0, 0, 12).font.refTypefaceOrDefault(), oblique)
             << static_cast<uint32_t>(kind);
     }
 }
@@ -100,23 +100,23 @@ TEST(TKQFontKinds, TextInstancesArePositionsOnTheInstalledFontsAxes)
 
 TEST(TKQTextStyle, FontSettingsAndOwnAxes)
 {
-    const TKQTextStyle italic(TKQFontKind::textItalic, 0xff202020, 2, 0xff000000, 1, 13);
+    const TKQTextStyle italic(TKQFontKind::textItalic, 0xff202020, TKQTextAlign::right, 0xff000000, 1, 13);
     EXPECT_TRUE(italic.font.isSubpixel());
     EXPECT_EQ(italic.font.getHinting(), SkFontHinting::kNone);
     EXPECT_EQ(italic.font.getEdging(), SkFont::Edging::kSubpixelAntiAlias);
     EXPECT_FLOAT_EQ(italic.font.getSize(), 13);
-    EXPECT_EQ(italic.alignment, 2);
+    EXPECT_EQ(italic.alignment, TKQTextAlign::right);
 
     const TKQTextStyle defaults;
     EXPECT_EQ(defaults.fontKind, TKQFontKind::textRegular);
     EXPECT_EQ(defaults.colour, 0xff111111u);
-    EXPECT_EQ(defaults.alignment, 1);
+    EXPECT_EQ(defaults.alignment, TKQTextAlign::centre);
     EXPECT_EQ(defaults.outlineWidth, 0);
     EXPECT_FLOAT_EQ(defaults.size, 24);
 
     // A style with axes places the kind's face on them; without, it shares the cached face.
-    const TKQTextStyle heavy(TKQFontKind::customEmbedded, 0xff000000, 1, 0, 0, 20, { { wght, 900 }, { wdth, 50 } });
+    const TKQTextStyle heavy(TKQFontKind::customEmbedded, 0xff000000, TKQTextAlign::centre, 0, 0, 20, { { wght, 900 }, { wdth, 50 } });
     EXPECT_EQ(positionOf(*heavy.font.getTypeface()), (std::map<SkFourByteTag, float> { { wght, 900 }, { wdth, 50 }, { slnt, 0 } }));
-    EXPECT_EQ(TKQTextStyle(TKQFontKind::customEmbedded, 0, 1, 0, 0, 20).font.getTypeface(),
+    EXPECT_EQ(TKQTextStyle(TKQFontKind::customEmbedded, 0, TKQTextAlign::centre, 0, 0, 20).font.getTypeface(),
               typefaceForKind(TKQFontKind::customEmbedded).get());
 }

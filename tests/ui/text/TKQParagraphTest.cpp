@@ -10,7 +10,7 @@
 namespace
 {
 
-TKQTextStyle styleOf(TKQFontKind kind, int32_t alignment, float size = 12)
+TKQTextStyle styleOf(TKQFontKind kind, TKQTextAlign alignment, float size = 12)
 {
     return TKQTextStyle(kind, 0xff000000, alignment, 0, 0, size);
 }
@@ -35,37 +35,37 @@ TEST(TKQParagraph, LaysOutOnlyWhenTextOrWidthChanged)
     p.reset(false);
     p.layout(200);
     EXPECT_EQ(p.laidOut(), nullptr); // nothing to lay out yet
-    p.addText("Sixteen bits", styleOf(TKQFontKind::textRegular, 0));
+    p.addText("Sixteen bits", styleOf(TKQFontKind::textRegular, TKQTextAlign::left));
     p.layout(200);
     const auto* first = p.laidOut();
     ASSERT_NE(first, nullptr);
     p.layout(200);
     EXPECT_EQ(p.laidOut(), first);
-    p.addText(" more", styleOf(TKQFontKind::textRegular, 0));
+    p.addText(" more", styleOf(TKQFontKind::textRegular, TKQTextAlign::left));
     p.layout(200);
     EXPECT_NE(p.laidOut(), first);
     const auto* second = p.laidOut();
     p.layout(150);
     EXPECT_NE(p.laidOut(), second);
-    EXPECT_EQ(p.alignment, 0);
+    EXPECT_EQ(p.alignment, TKQTextAlign::left);
 }
 
 TEST(TKQParagraph, DrawsInTheBoxByAlignment)
 {
     TKQParagraph p;
     p.reset(false);
-    p.addText("MMMM", styleOf(TKQFontKind::textRegular, 0));
+    p.addText("MMMM", styleOf(TKQFontKind::textRegular, TKQTextAlign::left));
     TestRaster r(300, 50);
     r.canvas()->clear(SK_ColorWHITE);
-    p.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 }); // never built: nothing drawn
+    p.draw(r.canvas(), TKQTextAlign::right, 1, { 0, 0 }, { 300, 50 }); // never built: nothing drawn
     EXPECT_EQ(firstInkColumn(r), -1);
     TKQParagraph extended(p);
     extended.layout(200);
-    extended.addText("M", styleOf(TKQFontKind::textRegular, 0)); // built, then changed without a new layout
-    EXPECT_THROW(extended.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 }), std::runtime_error);
+    extended.addText("M", styleOf(TKQFontKind::textRegular, TKQTextAlign::left)); // built, then changed without a new layout
+    EXPECT_THROW(extended.draw(r.canvas(), TKQTextAlign::right, 1, { 0, 0 }, { 300, 50 }), std::runtime_error);
 
     p.layout(200);
-    p.draw(r.canvas(), 2, 1, { 0, 0 }, { 300, 50 });
+    p.draw(r.canvas(), TKQTextAlign::right, 1, { 0, 0 }, { 300, 50 });
     EXPECT_NEAR(firstInkColumn(r), 100, 2); // right: x = 300 - 200, the text left in its 200
 
     struct Case
@@ -81,7 +81,7 @@ TEST(TKQParagraph, DrawsInTheBoxByAlignment)
         TestRaster a(300, 50), b(300, 50);
         a.canvas()->clear(SK_ColorWHITE);
         b.canvas()->clear(SK_ColorWHITE);
-        shifted.draw(a.canvas(), 0, c.vertical, { 0, 0 }, { 300, 50 });
+        shifted.draw(a.canvas(), TKQTextAlign::left, c.vertical, { 0, 0 }, { 300, 50 });
         shifted.laidOut()->paint(b.canvas(), 0, c.expectedTop);
         EXPECT_EQ(a.words(), b.words()) << c.vertical;
     }
@@ -91,7 +91,7 @@ TEST(TKQParagraph, EllipsisInAHundredPointBoxEndsWithIt)
 {
     TKQParagraph p;
     p.reset(true);
-    p.addText(longText, styleOf(TKQFontKind::textRegular, 0, 11));
+    p.addText(longText, styleOf(TKQFontKind::textRegular, TKQTextAlign::left, 11));
     p.layout(100);
     const auto* laid = p.laidOut();
     ASSERT_EQ(laid->lineNumber(), 1u);
@@ -104,20 +104,20 @@ TEST(TKQParagraph, EllipsisInAHundredPointBoxEndsWithIt)
 TEST(TKQParagraph, RunsOfOneAlignmentShareAParagraph)
 {
     // A (left), B + newline (left), C newline D (right).
-    const std::vector<TKQStyledRun> runs = { { "A", styleOf(TKQFontKind::textRegular, 0) }, { "B\n", styleOf(TKQFontKind::textBold, 0) }, { "C\nD", styleOf(TKQFontKind::textRegular, 2) } };
+    const std::vector<TKQStyledRun> runs = { { "A", styleOf(TKQFontKind::textRegular, TKQTextAlign::left) }, { "B\n", styleOf(TKQFontKind::textBold, TKQTextAlign::left) }, { "C\nD", styleOf(TKQFontKind::textRegular, TKQTextAlign::right) } };
     std::vector<TKQParagraph> paragraphs;
     buildParagraphsFromRuns(runs, paragraphs, 0xff336699);
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(paragraphs[0].text(), "AB");
     EXPECT_EQ(paragraphs[1].text(), "C");
-    EXPECT_EQ(paragraphs[1].alignment, 2);
+    EXPECT_EQ(paragraphs[1].alignment, TKQTextAlign::right);
     for (const auto& paragraph : paragraphs)
         for (const auto& range : paragraph.paragraphBuilder->styledRanges())
             EXPECT_EQ(range.style.getColor(), 0xff336699u);
 
     // A run that is only a newline adds nothing; the empty paragraph is reused by the next stretch.
     std::vector<TKQParagraph> more;
-    buildParagraphsFromRuns({ { "\n", styleOf(TKQFontKind::textRegular, 1) }, { "X", styleOf(TKQFontKind::textRegular, 0) } }, more, 0xff000000);
+    buildParagraphsFromRuns({ { "\n", styleOf(TKQFontKind::textRegular, TKQTextAlign::centre) }, { "X", styleOf(TKQFontKind::textRegular, TKQTextAlign::left) } }, more, 0xff000000);
     ASSERT_EQ(more.size(), 1u);
     EXPECT_EQ(more[0].text(), "X");
 }
@@ -126,8 +126,8 @@ TEST(TKQParagraph, FamiliesAndFeaturesOfEachRun)
 {
     TKQParagraph p;
     p.reset(false);
-    p.addText("a", styleOf(static_cast<TKQFontKind>(20), 0));
-    p.addText("1", styleOf(TKQFontKind::narrowNumbers, 1));
+    p.addText("a", styleOf(static_cast<TKQFontKind>(20), TKQTextAlign::left));
+    p.addText("1", styleOf(TKQFontKind::narrowNumbers, TKQTextAlign::centre));
     const auto& ranges = p.paragraphBuilder->styledRanges();
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0].style.getFontFamilies().front().str(), "TKQTextRegular"); // kind 20 -> kind 0

@@ -12,7 +12,7 @@
 namespace
 {
 
-TKQTextStyle styleOf(TKQFontKind kind, int32_t alignment, float size, int32_t outline = 0)
+TKQTextStyle styleOf(TKQFontKind kind, TKQTextAlign alignment, float size, int32_t outline = 0)
 {
     return TKQTextStyle(kind, 0xff203d55, alignment, 0xfff0b040, outline, size);
 }
@@ -38,8 +38,8 @@ TEST(TKQShapedText, NarrowNumbersUseTheirOwnDigits)
     }
 
     TKQShapedText numbers, narrow;
-    numbers.shape("0123456789", styleOf(TKQFontKind::numbers, 1, 10), { 0, 0 });
-    narrow.shape("0123456789", styleOf(TKQFontKind::narrowNumbers, 1, 10), { 0, 0 });
+    numbers.shape("0123456789", styleOf(TKQFontKind::numbers, TKQTextAlign::centre, 10), { 0, 0 });
+    narrow.shape("0123456789", styleOf(TKQFontKind::narrowNumbers, TKQTextAlign::centre, 10), { 0, 0 });
     EXPECT_NEAR(widthOf(narrow), widthOf(numbers) * 0.7f, widthOf(numbers) * 0.01f);
     // The Bit Scope's digits: the embedded numbers font, not a fallback face.
     ASSERT_TRUE(numbers.blob);
@@ -50,7 +50,7 @@ TEST(TKQShapedText, NarrowNumbersUseTheirOwnDigits)
 TEST(TKQShapedText, BoxRisesByTheCapHeightFromTheBaseline)
 {
     TKQShapedText t;
-    t.shape("16 BIT", styleOf(TKQFontKind::numbers, 0, 20), { 5, 40 });
+    t.shape("16 BIT", styleOf(TKQFontKind::numbers, TKQTextAlign::left, 20), { 5, 40 });
     EXPECT_FLOAT_EQ(t.bounds[0], 5);
     EXPECT_FLOAT_EQ(t.bounds[1], 40 - 14); // cap height 700 of 1000 at 20 points
     EXPECT_FLOAT_EQ(t.bounds[3], 40);
@@ -59,7 +59,7 @@ TEST(TKQShapedText, BoxRisesByTheCapHeightFromTheBaseline)
     EXPECT_EQ(t.blob->runs().front().utf8, "16 BIT");
 
     TKQShapedText empty;
-    empty.shape("", styleOf(TKQFontKind::textRegular, 0, 20), { 3, 4 });
+    empty.shape("", styleOf(TKQFontKind::textRegular, TKQTextAlign::left, 20), { 3, 4 });
     EXPECT_FALSE(empty.blob);
     EXPECT_EQ(empty.bounds, (std::array<float, 4> { 3, 4, 3, 4 }));
 }
@@ -69,7 +69,7 @@ TEST(TKQShapedText, OutlineIsStrokedBeforeTheFillAtTheSamePoint)
     std::vector<SpyDevice::Draw> draws;
     SkCanvas canvas(std::make_unique<SpyDevice>(draws));
     TKQShapedText t;
-    t.shape("PASS", styleOf(TKQFontKind::numbers, 1, 20, 2), { 0, 0 });
+    t.shape("PASS", styleOf(TKQFontKind::numbers, TKQTextAlign::centre, 20, 2), { 0, 0 });
     const auto box = t.draw(&canvas, { 0, 0 }, { 0, 0 }, { 200, 40 });
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].style, SkPaint::kStroke_Style);
@@ -82,27 +82,27 @@ TEST(TKQShapedText, OutlineIsStrokedBeforeTheFillAtTheSamePoint)
     EXPECT_NEAR((box[1] + box[3]) * 0.5f, 20, 0.01f);
 
     draws.clear();
-    t.shape("PASS", styleOf(TKQFontKind::numbers, 1, 20, 0), { 0, 0 });
+    t.shape("PASS", styleOf(TKQFontKind::numbers, TKQTextAlign::centre, 20, 0), { 0, 0 });
     t.draw(&canvas, { 0, 0 }, {}, {});
     EXPECT_EQ(draws.size(), 1u);
 }
 
 TEST(TKQShapedText, AlignedTextHasNoTopAlignment)
 {
-    const auto render = [](int32_t vertical, int32_t alignment) {
+    const auto render = [](int32_t vertical, TKQTextAlign alignment) {
         TestRaster r(120, 40);
         r.canvas()->clear(SK_ColorWHITE);
         drawAlignedText(r.canvas(), "24 BIT", styleOf(TKQFontKind::numbers, alignment, 14), vertical, { 10, 5 }, { 110, 35 });
         return r.words();
     };
-    EXPECT_EQ(render(0, 1), render(1, 1));
-    EXPECT_NE(render(2, 1), render(1, 1));
-    EXPECT_NE(render(1, 0), render(1, 2));
+    EXPECT_EQ(render(0, TKQTextAlign::centre), render(1, TKQTextAlign::centre));
+    EXPECT_NE(render(2, TKQTextAlign::centre), render(1, TKQTextAlign::centre));
+    EXPECT_NE(render(1, TKQTextAlign::left), render(1, TKQTextAlign::right));
 
     TestRaster r(240, 60);
     r.canvas()->clear(SK_ColorWHITE);
-    drawAlignedText(r.canvas(), "24 BIT", styleOf(TKQFontKind::numbers, 0, 14), 1, { 10, 5 }, { 230, 30 });
-    drawAlignedText(r.canvas(), "0123456789", styleOf(TKQFontKind::narrowNumbers, 2, 14), 2, { 10, 30 }, { 230, 55 });
-    drawAlignedText(r.canvas(), "\xEE\x84\x84", styleOf(TKQFontKind::symbols, 1, 20), 1, { 10, 5 }, { 230, 55 });
+    drawAlignedText(r.canvas(), "24 BIT", styleOf(TKQFontKind::numbers, TKQTextAlign::left, 14), 1, { 10, 5 }, { 230, 30 });
+    drawAlignedText(r.canvas(), "0123456789", styleOf(TKQFontKind::narrowNumbers, TKQTextAlign::right, 14), 2, { 10, 30 }, { 230, 55 });
+    drawAlignedText(r.canvas(), "\xEE\x84\x84", styleOf(TKQFontKind::symbols, TKQTextAlign::centre, 20), 1, { 10, 5 }, { 230, 55 });
     EXPECT_GOLDEN(r, "text/aligned_numbers");
 }

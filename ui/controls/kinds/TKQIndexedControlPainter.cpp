@@ -71,7 +71,7 @@ TKQIndexedControl::ControlPainter::ControlPainter(const TKParamSpec* definitionT
       drawing(TKDrawingJSON::getShared()),
       faces(std::max(definitionToUse->choices.size(), static_cast<size_t>(std::lround(grid.maximum())) + 1))
 {
-    const TKQTextStyle style(TKQFontKind::symbols, 0xff000000, 1, 0xff111111, 0, 18.0f);
+    const TKQTextStyle style(TKQFontKind::symbols, 0xff000000, TKQTextAlign::centre, 0xff111111, 0, 18.0f);
     for (size_t i = 0; i < arrowGlyphs.size(); ++i)
         arrowGlyphs[i] = glyphOutlines(arrowGlyphTexts[i], style);
 }
@@ -209,7 +209,7 @@ TKQIndexedControl::ControlPainter::choiceFace(int32_t index, int32_t language, i
         const auto& names = definition->choices;
         const char* name = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : "";
         face.fallbackText.reset(true);
-        face.fallbackText.addText(name, TKQTextStyle(TKQFontKind::textRegular, rgb, 1, 0xff111111, 0, 14.0f));
+        face.fallbackText.addText(name, TKQTextStyle(TKQFontKind::textRegular, rgb, TKQTextAlign::centre, 0xff111111, 0, 14.0f));
         face.fallbackText.layout(valueArea.width);
     }
     return face;
@@ -329,7 +329,7 @@ void TKQIndexedControl::ControlPainter::paintValue(SkCanvas* canvas, const Data&
     if (valueLayer.elements.empty())
     {
         if (shownFace->fallbackText.laidOut() != nullptr)
-            shownFace->fallbackText.draw(canvas, 1, 1, { x, y }, { x + w, y + h });
+            shownFace->fallbackText.draw(canvas, TKQTextAlign::centre, 1, { x, y }, { x + w, y + h });
         return;
     }
     const float s = 1.0f + 0.15f * v;

@@ -136,6 +136,8 @@ public:
     juce::Rectangle<float> rebuildValueText();
     // Throws "QVNChecked: value not valid" when the request lacks its text or value.
     void layoutValueText(TKQTextRunList& list, const ValueTextRequest& request);
+    // The record keeps the value text's alignment as a code: 1 left, 2 right, anything else centred.
+    static TKQTextAlign valueTextAlignOf(int32_t auxCode);
     // Takes the flag the kinds rebuild their value text on.
     bool takeValueTextDirty() { return valueTextDirty.exchange(false); }
 

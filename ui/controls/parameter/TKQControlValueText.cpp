@@ -16,7 +16,6 @@
 namespace
 {
 constexpr uint32_t outlineColour = 0xff111111;
-constexpr int32_t centred = 1;
 constexpr float unitAlpha = 0.6f;
 constexpr float spaceScale = 0.25f;
 
@@ -36,9 +35,18 @@ TKQFontKind fontKindOf(const TKParamSpec::TextStyle& style) { return static_cast
 
 TKQTextStyle runStyle(const TKParamSpec::TextStyle& style, TKQFontKind kind, uint32_t colour, float size)
 {
-    return TKQTextStyle(kind, colour, centred, outlineColour, 0, size, axesOf(style));
+    return TKQTextStyle(kind, colour, TKQTextAlign::centre, outlineColour, 0, size, axesOf(style));
 }
 } // namespace
+
+TKQTextAlign TKQControl::valueTextAlignOf(int32_t auxCode)
+{
+    if (auxCode == 1)
+        return TKQTextAlign::left;
+    if (auxCode == 2)
+        return TKQTextAlign::right;
+    return TKQTextAlign::centre;
+}
 
 void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& request)
 {
@@ -79,7 +87,7 @@ void TKQControl::layoutValueText(TKQTextRunList& list, const ValueTextRequest& r
 
     list.runs.clear();
     list.total = 0.0f;
-    list.alignment = definition.auxCode;
+    list.alignment = valueTextAlignOf(definition.auxCode);
     const TKQFontKind kind = fontKindOf(*style);
     appendTextRun(list, text.toStdString(), runStyle(*style, kind, colour, style->size));
     if (unit.isNotEmpty())

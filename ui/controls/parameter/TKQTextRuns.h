@@ -17,7 +17,7 @@ struct TKQTextRunList
     std::atomic<bool> ready { false };
     float opacity = 1.0f; // render thread: lowered for dimmed controls
     std::vector<TKQShapedText> runs;
-    int32_t alignment = 0; // 1 left, 2 right, anything else centred
+    TKQTextAlign alignment = TKQTextAlign::centre;
     float total = 0.0f;    // pen position after the last run
 };
 

@@ -32,7 +32,7 @@ void TKQClickableLink::Painter::paint(SkCanvas* canvas)
     const bool dirty = textDirty.exchange(false);
     const std::shared_ptr<const std::string> shown = text.load();
     if (dirty && shown)
-        shapedText.shape(*shown, TKQTextStyle(TKQFontKind::textBold, 0xffffffff, 1, 0xff111111, 0, 20.0f), { 0.0f, 0.0f });
+        shapedText.shape(*shown, TKQTextStyle(TKQFontKind::textBold, 0xffffffff, TKQTextAlign::centre, 0xff111111, 0, 20.0f), { 0.0f, 0.0f });
     if (!shapedText.blob || scaffold == nullptr)
         return;
     const float w = float(scaffold->bounds.getWidth()), h = float(scaffold->bounds.getHeight());

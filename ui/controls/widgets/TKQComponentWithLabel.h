@@ -28,9 +28,9 @@ public:
             const SkPoint topLeft { float(labelArea.getX()), float(labelArea.getY()) };
             const SkPoint bottomRight { float(labelArea.getRight()), float(labelArea.getBottom()) };
             if (showOptional)
-                drawAlignedText(canvas, "Optional", TKQTextStyle(TKQFontKind::textItalic, 0x88ffffff, 2, 0xff111111, 0, 10.0f), 1, topLeft,
+                drawAlignedText(canvas, "Optional", TKQTextStyle(TKQFontKind::textItalic, 0x88ffffff, TKQTextAlign::right, 0xff111111, 0, 10.0f), 1, topLeft,
                                 bottomRight);
-            drawAlignedText(canvas, label.c_str(), TKQTextStyle(TKQFontKind::textRegular, 0xffffffff, 0, 0xff111111, 0, 14.0f), 1, topLeft,
+            drawAlignedText(canvas, label.c_str(), TKQTextStyle(TKQFontKind::textRegular, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.0f), 1, topLeft,
                             bottomRight);
         }
 

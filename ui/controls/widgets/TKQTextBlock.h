@@ -36,5 +36,5 @@ public:
 
     std::shared_ptr<Painter> painter;
     std::shared_ptr<TKQParagraph> paragraph;
-    TKQTextStyle textStyle { TKQFontKind::textItalic, 0xffffffff, 0, 0xff111111, 0, 14.0f };
+    TKQTextStyle textStyle { TKQFontKind::textItalic, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.0f };
 };

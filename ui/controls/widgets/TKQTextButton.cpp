@@ -209,9 +209,11 @@ void TKQTextButton::Painter::paintContent(SkCanvas* canvas, const ButtonData& sh
                 joined[2] = std::max(joined[2], line.bounds[2]);
                 joined[3] = std::max(joined[3], line.bounds[3]);
             }
-            const int32_t alignment = layout.lines.front().style.alignment;
-            const float anchorX = alignment == 0 ? 0.0f : (alignment == 2 ? w : w * 0.5f);
-            const float boundsX = alignment == 0 ? joined[0] : (alignment == 2 ? joined[2] : (joined[0] + joined[2]) * 0.5f);
+            const TKQTextAlign alignment = layout.lines.front().style.alignment;
+            const float anchorX = alignment == TKQTextAlign::left ? 0.0f : (alignment == TKQTextAlign::right ? w : w * 0.5f);
+            const float boundsX = alignment == TKQTextAlign::left    ? joined[0]
+                                  : alignment == TKQTextAlign::right ? joined[2]
+                                                                     : (joined[0] + joined[2]) * 0.5f;
             canvas->translate(anchorX, h * 0.5f);
             canvas->scale(s, s);
             if (layout.opacity != 1.0f)
@@ -248,7 +250,7 @@ void TKQTextButton::Painter::paintContent(SkCanvas* canvas, const ButtonData& sh
             canvas->scale(s, s);
             canvas->translate(-w * 0.5f, -h * 0.5f);
         }
-        shown.paragraph->draw(canvas, 1, 1, { 0, 0 }, { w, h });
+        shown.paragraph->draw(canvas, TKQTextAlign::centre, 1, { 0, 0 }, { w, h });
     }
     canvas->restoreToCount(saveCount);
 }

@@ -121,7 +121,7 @@ public:
     juce::String text;
     juce::String placeholder;
     uint32_t placeholderColour = 0;
-    TKQTextStyle textStyle { TKQFontKind::textItalic, 0xffffffff, 0, 0xff111111, 0, 14.5f };
+    TKQTextStyle textStyle { TKQFontKind::textItalic, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.5f };
 
 private:
     // Right edge of the box of the code point before position, 0 at 0 or without laid-out text.

@@ -57,22 +57,22 @@ uint32_t countPresets(const std::vector<TKPresetRecord>* presets, TKPresetFileKi
 
 const TKQTextStyle& baseStyle()
 {
-    static const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, 0, 0xff111111, 0, 14);
+    static const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, TKQTextAlign::left, 0xff111111, 0, 14);
     return style;
 }
 const TKQTextStyle& valueStyle()
 {
-    static const TKQTextStyle style(TKQFontKind::textBold, 0xff000000, 0, 0xff111111, 0, 14);
+    static const TKQTextStyle style(TKQFontKind::textBold, 0xff000000, TKQTextAlign::left, 0xff111111, 0, 14);
     return style;
 }
 const TKQTextStyle& noteStyle()
 {
-    static const TKQTextStyle style(TKQFontKind::textItalic, 0xff000000, 0, 0xff111111, 0, 14);
+    static const TKQTextStyle style(TKQFontKind::textItalic, 0xff000000, TKQTextAlign::left, 0xff111111, 0, 14);
     return style;
 }
 const TKQTextStyle& headingStyle()
 {
-    static const TKQTextStyle style(TKQFontKind::textItalic, 0xff000000, 1, 0xff111111, 0, 14);
+    static const TKQTextStyle style(TKQFontKind::textItalic, 0xff000000, TKQTextAlign::centre, 0xff111111, 0, 14);
     return style;
 }
 

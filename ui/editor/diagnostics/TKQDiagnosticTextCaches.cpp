@@ -75,9 +75,9 @@ void TKQDiagnosticTextCaches::drawConfirmation(SkCanvas* canvas, int w, int h, u
 
     TKQParagraph confirmation;
     confirmation.reset(false);
-    confirmation.addText("Diagnostics copied to clipboard", TKQTextStyle(TKQFontKind::textItalic, textColour, 1, 0xff111111, 0, 18));
+    confirmation.addText("Diagnostics copied to clipboard", TKQTextStyle(TKQFontKind::textItalic, textColour, TKQTextAlign::centre, 0xff111111, 0, 18));
     confirmation.layout(static_cast<float>(w - 20));
-    confirmation.draw(canvas, 1, 1, { 0, 0 }, { static_cast<float>(w), static_cast<float>(h) });
+    confirmation.draw(canvas, TKQTextAlign::centre, 1, { 0, 0 }, { static_cast<float>(w), static_cast<float>(h) });
 }
 
 void TKQDiagnosticTextCaches::drawText(SkCanvas* canvas, int w, uint32_t textColour)
@@ -99,12 +99,12 @@ void TKQDiagnosticTextCaches::drawText(SkCanvas* canvas, int w, uint32_t textCol
     canvas->translate(4.0f, 4.0f);
     const float right = static_cast<float>(w - 4);
     float y = paragraphs.front().laidOut()->getHeight();
-    paragraphs.front().draw(canvas, 1, 1, { 0, 0 }, { right, y });
+    paragraphs.front().draw(canvas, TKQTextAlign::centre, 1, { 0, 0 }, { right, y });
     for (size_t i = 1; i < paragraphs.size(); ++i)
     {
         const float height = paragraphs[i].laidOut()->getHeight();
         canvas->drawLine(0, y + 4, static_cast<float>(w - 8), y + 4, rule);
-        paragraphs[i].draw(canvas, 1, 1, { 0, y + 8 }, { right, y + 8 + height });
+        paragraphs[i].draw(canvas, TKQTextAlign::centre, 1, { 0, y + 8 }, { right, y + 8 + height });
         y += 8 + height;
     }
     canvas->restore();

@@ -34,7 +34,7 @@ TKQModalViewer::TKQModalViewer()
 {
     closeButton->cycleOnClick = false;
     const uint32_t glyphColour = closeButton->scaffold->findColour(juce::TKQLookAndFeel::modalGlyphColourId);
-    closeButton->setText(closeGlyph, TKQTextStyle(TKQFontKind::symbols, glyphColour, 1, 0xff111111, 0, 21.0f), false);
+    closeButton->setText(closeGlyph, TKQTextStyle(TKQFontKind::symbols, glyphColour, TKQTextAlign::centre, 0xff111111, 0, 21.0f), false);
     closeButton->painterData().shape = TKQTextButton::RoundedRect;
     closeButton->publishData();
     closeButton->setStoredTip("Dismiss");

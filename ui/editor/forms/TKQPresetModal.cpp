@@ -13,7 +13,7 @@ constexpr float titleWidth = 280.0f;
 // Width of a labelled text field; the help link floats just past it.
 constexpr int fieldWidth = 296;
 
-TKQTextStyle whiteText(TKQFontKind kind, int32_t alignment, float size)
+TKQTextStyle whiteText(TKQFontKind kind, TKQTextAlign alignment, float size)
 {
     return TKQTextStyle(kind, 0xffffffff, alignment, 0xff111111, 0, size);
 }
@@ -92,7 +92,7 @@ void TKQPresetModal::showError(const std::string& message)
     TKQTextBlock& line = *errorText;
     line.paragraph = std::make_shared<TKQParagraph>();
     line.paragraph->reset(false);
-    line.textStyle = whiteText(TKQFontKind::textItalic, 1, 14.0f);
+    line.textStyle = whiteText(TKQFontKind::textItalic, TKQTextAlign::centre, 14.0f);
     TKQTextBlock::setText(line, message);
     const int width = line.getWidth();
     publish(line, static_cast<float>(width), 0, 6, width, 18.0f);
@@ -114,7 +114,7 @@ bool TKQPresetModal::keyPressed(const juce::KeyPress& key)
 void TKQPresetModal::addTitle(const juce::String& text)
 {
     auto title = std::make_shared<TKQTextBlock>();
-    title->textStyle = whiteText(TKQFontKind::textBold, 1, 17.0f);
+    title->textStyle = whiteText(TKQFontKind::textBold, TKQTextAlign::centre, 17.0f);
     TKQTextBlock::setText(*title, text.toStdString());
     publish(*title, titleWidth, 0, 0, static_cast<int>(titleWidth), 12.0f);
     components.push_back(title);
@@ -124,7 +124,7 @@ std::shared_ptr<TKQTextEditorWithLabel> TKQPresetModal::makeTextEditorField(cons
 {
     auto field = std::make_shared<TKQTextEditorWithLabel>(label, optional);
     TKQTextEditor& editor = *field->editor;
-    editor.textStyle = whiteText(TKQFontKind::textRegular, 0, 18.0f);
+    editor.textStyle = whiteText(TKQFontKind::textRegular, TKQTextAlign::left, 18.0f);
     editor.scaffold->setColour(juce::TextEditor::backgroundColourId, formColour(juce::TKQLookAndFeel::modalSurfaceColourId));
     // Return and Escape travel on to the form and the modal viewer.
     editor.consumesReturnAndEscape = false;
@@ -171,7 +171,7 @@ std::shared_ptr<TKQTextEditorWithLabel> TKQPresetModal::makeUrlField()
 {
     auto field = makeTextEditorField("Preset URL", false);
     TKQTextEditor& editor = *field->editor;
-    editor.textStyle = whiteText(TKQFontKind::textItalic, 0, 16.0f);
+    editor.textStyle = whiteText(TKQFontKind::textItalic, TKQTextAlign::left, 16.0f);
     editor.readOnly = true;
     editor.selectAllOnFocus = true;
     editor.text = presetUrl;
@@ -220,7 +220,7 @@ void TKQPresetModal::addButtonRow(const std::string& primaryLabel)
     for (unsigned int id = 0; id < 2; ++id)
     {
         auto button = std::make_shared<TKQTextButton>(id, 2);
-        button->setText(labels[id], whiteText(TKQFontKind::textRegular, 1, 14.0f), false);
+        button->setText(labels[id], whiteText(TKQFontKind::textRegular, TKQTextAlign::centre, 14.0f), false);
         button->painterData().shape = TKQTextButton::RoundedRect;
         button->painterData().outline = true;
         button->publishData();

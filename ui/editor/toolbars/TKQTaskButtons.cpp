@@ -9,7 +9,7 @@ constexpr uint32_t white = 0xffffffff;
 
 TKQTextStyle whiteStyle(TKQFontKind kind, int32_t size)
 {
-    return TKQTextStyle(kind, white, 1, 0xff111111, 0, static_cast<float>(size));
+    return TKQTextStyle(kind, white, TKQTextAlign::centre, 0xff111111, 0, static_cast<float>(size));
 }
 
 // The symbol-font buttons: one state, a hand cursor, no keyboard focus.

@@ -18,7 +18,7 @@ uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00fffff
 
 TKQTextStyle glyphStyle(TKQFontKind kind, uint32_t colour, float size)
 {
-    return TKQTextStyle(kind, colour, 1, 0xff111111, 0, size);
+    return TKQTextStyle(kind, colour, TKQTextAlign::centre, 0xff111111, 0, size);
 }
 
 std::string glyph(juce::juce_wchar codePoint) { return juce::String::charToString(codePoint).toStdString(); }
@@ -285,7 +285,7 @@ void TKQMainToolbar::refreshPresetName(bool animate)
     auto data = std::make_shared<TKQTextButton::ButtonData>();
     data->paragraph = std::make_unique<TKQParagraph>();
     data->paragraph->reset(true);
-    data->paragraph->addText(name.toStdString(), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), 1, 0xff111111, 0, 14.0f));
+    data->paragraph->addText(name.toStdString(), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), TKQTextAlign::centre, 0xff111111, 0, 14.0f));
     data->paragraph->layout(static_cast<float>(button.getWidth() - 20));
     const std::shared_ptr<const TKQTextButton::ButtonData> shared = std::move(data);
     for (unsigned int state = 0; state < button.getNumStates(); ++state)

@@ -168,7 +168,7 @@ TEST_F(HUDControl, SetLanguageGivesEveryStateTheArtworksDrawing)
 TEST_F(HUDControl, PanelAndButtonsWithDropShadows)
 {
     Hud hud;
-    const TKQTextStyle style(TKQFontKind::textRegular, 0xff202020, 1, 0xff111111, 0, 12.0f);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xff202020, TKQTextAlign::centre, 0xff111111, 0, 12.0f);
     const char* labels[][4] = { { "24", "16" }, { "N", "L", "O", "H" }, { "n", "l" }, { "0", "5" } };
     for (size_t b = 0; b < hud.control.buttons.size(); ++b)
         for (unsigned int s = 0; s < hud.control.buttons[b]->getNumStates(); ++s)

@@ -73,7 +73,7 @@ TEST_F(ValueTextTest, TypedTextShowsInCapitalsWithABlinkingCaret)
 TEST(TextRuns, ALineIsCompositedOnceAtItsOpacity)
 {
     // Two overlapping runs at half opacity: the overlap is no darker than one run alone.
-    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, 1, 0xff111111, 0, 40.0f);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xff000000, TKQTextAlign::centre, 0xff111111, 0, 40.0f);
     TKQTextRunList overlapping;
     appendTextRun(overlapping, "I", style);
     overlapping.runs.push_back(overlapping.runs.front());
@@ -104,7 +104,7 @@ TEST(TextRuns, ALineIsCompositedOnceAtItsOpacity)
 
 TEST(TextRuns, RunsFollowEachOtherAndAreBoundedTogether)
 {
-    const TKQTextStyle style(TKQFontKind::numbers, 0xffffffff, 1, 0xff111111, 0, 18.0f);
+    const TKQTextStyle style(TKQFontKind::numbers, 0xffffffff, TKQTextAlign::centre, 0xff111111, 0, 18.0f);
     TKQTextRunList list;
     const float first = appendTextRun(list, "12", style);
     const float total = appendTextRun(list, "34", style);

@@ -30,7 +30,7 @@ void placeAt(juce::TKQSkiaComponent& c, int w, int h)
 TEST_F(FormWidgets, TextAddedAfterHandOverGoesIntoANewParagraph)
 {
     TKQTextBlock block;
-    block.textStyle = TKQTextStyle(TKQFontKind::textRegular, 0xff000000, 0, 0, 0, 12);
+    block.textStyle = TKQTextStyle(TKQFontKind::textRegular, 0xff000000, TKQTextAlign::left, 0, 0, 12);
     TKQTextBlock::setText(block, "First");
     const std::shared_ptr<TKQParagraph> handedOver = block.paragraph;
     handedOver->layout(300);

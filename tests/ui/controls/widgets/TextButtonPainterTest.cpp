@@ -46,7 +46,7 @@ TEST_F(TextButtonPainter, ShapesStatesHoverTickAndPulse)
     TestRaster raster(330, 40);
     SkCanvas* canvas = raster.canvas();
     canvas->clear(0xffe6e9ed);
-    const TKQTextStyle style(TKQFontKind::textRegular, 0xff202020, 1, 0xff202020, 0, 13.0f);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xff202020, TKQTextAlign::centre, 0xff202020, 0, 13.0f);
 
     std::vector<std::unique_ptr<TKQTextButton>> buttons;
     auto add = [&](unsigned int states, int shape, bool outline, int w) -> TKQTextButton& {

@@ -308,7 +308,7 @@ TEST(DiagnosticText, EmptyInfoInDisplayFormShowsQuestionMarksAndNoLatency)
                                                      "Version: ?\n"
                                                      "Click to Copy to Clipboard");
     EXPECT_EQ(runs.back().text, "Click to Copy to Clipboard");
-    EXPECT_EQ(runs.back().style.alignment, 1);
+    EXPECT_EQ(runs.back().style.alignment, TKQTextAlign::centre);
 }
 
 Info reportInfo()
@@ -375,11 +375,12 @@ TEST(DiagnosticText, RunsCarryTheirStyles)
     struct Expected
     {
         TKQFontKind fontKind;
-        int32_t alignment;
+        TKQTextAlign alignment;
     };
     using Kind = TKQFontKind;
-    const Expected base { Kind::textRegular, 0 }, value { Kind::textBold, 0 }, note { Kind::textItalic, 0 },
-        heading { Kind::textItalic, 1 };
+    using Align = TKQTextAlign;
+    const Expected base { Kind::textRegular, Align::left }, value { Kind::textBold, Align::left },
+        note { Kind::textItalic, Align::left }, heading { Kind::textItalic, Align::centre };
     const std::vector<std::pair<juce::String, Expected>> cases {
         { "# Tessaline Info\n", heading },
         { "Architecture: ", base },

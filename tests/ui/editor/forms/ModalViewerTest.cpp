@@ -169,7 +169,7 @@ TEST_F(ModalViewer, AFormOverTheBackdropWithTheCloseCross)
 {
     TKQModalViewer viewer;
     auto form = std::make_shared<TKQGenericForm>();
-    const TKQTextStyle style(TKQFontKind::textRegular, 0xffffffff, 1, 0xff111111, 0, 13.0f);
+    const TKQTextStyle style(TKQFontKind::textRegular, 0xffffffff, TKQTextAlign::centre, 0xff111111, 0, 13.0f);
     std::vector<std::shared_ptr<juce::Component>> fields;
     for (const char* label : { "Save", "Cancel" })
     {
