@@ -99,11 +99,7 @@ void TKQNumberControl::updateMouseCursor()
 
 void TKQNumberControl::mouseDown(const juce::MouseEvent& event)
 {
-    const float remembered = getNormalisedValue();
-    if (handleMouseDown(event))
-        return;
-    anchorValue = remembered;
-    if (handleModifierClick(event.mods))
+    if (pressTakenBeforeDrag(event))
         return;
     dragAnchor = event.getEventRelativeTo(this).getPosition();
 }

@@ -175,11 +175,7 @@ TKStepMode TKQSlider::dragStepMode(juce::ModifierKeys modifiers) const
 
 void TKQSlider::mouseDown(const juce::MouseEvent& event)
 {
-    const float remembered = getNormalisedValue();
-    if (handleMouseDown(event))
-        return;
-    anchorValue = remembered;
-    if (handleModifierClick(event.mods))
+    if (pressTakenBeforeDrag(event))
         return;
 
     const int32_t keys = TKQKeys::keyFlags(event.mods);

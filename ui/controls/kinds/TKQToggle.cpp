@@ -141,11 +141,7 @@ void TKQToggle::mouseMove(const juce::MouseEvent& event)
 
 void TKQToggle::mouseDown(const juce::MouseEvent& event)
 {
-    const float remembered = getNormalisedValue();
-    if (handleMouseDown(event))
-        return;
-    anchorValue = remembered;
-    if (handleModifierClick(event.mods))
+    if (pressTakenBeforeDrag(event))
         return;
 
     const int32_t c = currentPosition();

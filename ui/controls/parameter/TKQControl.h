@@ -144,6 +144,9 @@ public:
     // Input.
     bool handleMouseDown(const juce::MouseEvent& event);
     bool handleModifierClick(juce::ModifierKeys modifiers);
+    // The start of a press on a kind that drags: the base's handling, then the value a drag starts
+    // from (the one before the press), then a modifier click. True when either took the press.
+    bool pressTakenBeforeDrag(const juce::MouseEvent& event);
     bool reanchorDrag(juce::ModifierKeys modifiers, bool moved, juce::Point<float> offset);
     void tap(int32_t source, double timeMs);
 

@@ -250,6 +250,15 @@ bool TKQControl::handleModifierClick(juce::ModifierKeys modifiers)
     return true;
 }
 
+bool TKQControl::pressTakenBeforeDrag(const juce::MouseEvent& event)
+{
+    const float remembered = getNormalisedValue();
+    if (handleMouseDown(event))
+        return true;
+    anchorValue = remembered;
+    return handleModifierClick(event.mods);
+}
+
 bool TKQControl::reanchorDrag(juce::ModifierKeys modifiers, bool moved, juce::Point<float> offset)
 {
     if (!dragging)

@@ -68,6 +68,18 @@ protected:
         return items;
     }
 
+    // A click in the middle opens the menu; stamped later than now, it counts as just made. True once
+    // the bit depth's seven drawn choices show.
+    static bool openByAClick(TKQIndexedControl& control)
+    {
+        const juce::Time clickTime = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(60);
+        const juce::Point<float> middle { 150, 30 };
+        control.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle,
+                                           juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &control, &control,
+                                           clickTime, middle, clickTime, 1, false));
+        return waitUntil([] { return drawnItems().size() == 7; });
+    }
+
     static float plain(const TKQAudioParameter& parameter)
     {
         return parameter.getValue() * paramDefinitions[static_cast<size_t>(parameter.index)].maxValue;
@@ -91,13 +103,7 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesTickedSelectedAndReplacedWithoutAReset)
     control.setBounds(0, 0, 211, 65);
     window.addAndMakeVisible(control);
 
-    // A click in the middle opens the menu; stamped later than now, it counts as just made.
-    const juce::Time clickTime = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(60);
-    const juce::Point<float> middle { 150, 30 };
-    control.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle,
-                                       juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &control, &control,
-                                       clickTime, middle, clickTime, 1, false));
-    ASSERT_TRUE(waitUntil([] { return drawnItems().size() == 7; }));
+    ASSERT_TRUE(openByAClick(control));
     EXPECT_TRUE(control.isPopupOpen());
 
     juce::Component* menuWindow = nullptr;
@@ -160,12 +166,7 @@ TEST_F(ChoiceMenuWindow, DrawnChoicesHaveStandardRowsAtBothScalesInBothThemes)
         control.setBounds(0, 0, 211, 65);
         scaled.addAndMakeVisible(control);
 
-        const juce::Time clickTime = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(60);
-        const juce::Point<float> middle { 150, 30 };
-        control.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle,
-                                           juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &control, &control,
-                                           clickTime, middle, clickTime, 1, false));
-        ASSERT_TRUE(waitUntil([] { return drawnItems().size() == 7; }));
+        ASSERT_TRUE(openByAClick(control));
         juce::Component* menuWindow = nullptr;
         for (TKQDrawableCustomComponent* item : drawnItems(&menuWindow))
             EXPECT_EQ(item->getHeight(), 22) << "choice " << item->item.itemID - 1;
