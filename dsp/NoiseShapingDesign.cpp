@@ -25,36 +25,34 @@ uint32_t filterLengthFor(double sampleRate, uint32_t lanes)
 
 double noiseShapingStrength(int32_t noiseShapingIndex, int32_t bits)
 {
-    switch (noiseShapingIndex)
-    {
-    case 0: return bits <= 20 ? 0.75 : 0.5; // "Optimal"
-    case 2: return 0.5;                     // "Low"
-    case 3: return 0.75;                    // "Medium"
-    case 4: return 1.1;                     // "High"
-    default: return 0.0;                    // "None" and anything unknown
-    }
+    if (noiseShapingIndex < 0 || noiseShapingIndex >= int32_t(shortWordStrengths.size()))
+        return 0.0;
+    const auto& strengths = bits <= longestShortWord ? shortWordStrengths : longWordStrengths;
+    return strengths[size_t(noiseShapingIndex)];
 }
 
-void fillTargetCurve(double* curve, const double* binFrequencies, uint32_t count, double sampleRate)
+double targetCurveAt(double frequency, double sampleRate)
 {
     // Lift towards the top of the band, where hearing is least sensitive, and a shelf at the
     // bottom; the corner and the shelf move up with the sample rate.
     const double corner = sampleRate < 48000.0 ? 17100.0 : (sampleRate < 88200.0 ? 18400.0 : 20000.0);
     const double shelf = sampleRate < 88200.0 ? 10.31370849898476 : 4.656854249492379;
+    const double ratio = corner / std::max(frequency, 0.1);
+    const double lift = 39.31747359663593 / (std::pow(ratio, 40.0) + 1.0) + 1.0;
+    const double bass = shelf / std::sqrt(std::pow(frequency / 230.0, 5.2) + 1.0);
+    return lift + bass;
+}
+
+void fillTargetCurve(double* curve, const double* binFrequencies, uint32_t count, double sampleRate)
+{
     for (uint32_t k = 0; k < count; ++k)
-    {
-        const double f = binFrequencies[k];
-        const double ratio = corner / std::max(f, 0.1);
-        const double lift = 39.31747359663593 / (std::pow(ratio, 40.0) + 1.0) + 1.0;
-        const double bass = shelf / std::sqrt(std::pow(f / 230.0, 5.2) + 1.0);
-        curve[k] = lift + bass;
-    }
+        curve[k] = targetCurveAt(binFrequencies[k], sampleRate);
 }
 
 void targetCurveToDecibels(double* curve, uint32_t count)
 {
     for (uint32_t k = 0; k < count; ++k)
-        curve[k] = std::log(curve[k]) * 8.685889638065037;
+        curve[k] = std::log(curve[k]) * decibelsPerNeper;
 }
 
 void scaleTarget(const double* decibels, uint32_t count, double strength, double* scaled, double* designInput)

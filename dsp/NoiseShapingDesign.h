@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The arithmetic around the minimum-phase design of the error-feedback filter: sizes per sample
@@ -16,11 +17,26 @@ uint32_t designLengthFor(double sampleRate);
 /** Filter length: 300 per octave step, rounded up to a multiple of lanes. */
 uint32_t filterLengthFor(double sampleRate, uint32_t lanes);
 
-/** Strength by which the decibel target is scaled for a noise-shaping index at a word length. */
+/** Word lengths up to this many bits take the short-word strengths. */
+inline constexpr int32_t longestShortWord = 20;
+
+/** Strengths by noise-shaping index (0 "Optimal", 1 "None", 2 "Low", 3 "Medium", 4 "High") for word lengths
+    of longestShortWord bits and less, and for longer ones: only "Optimal" differs. */
+inline constexpr std::array<double, 5> shortWordStrengths { 0.75, 0.0, 0.5, 0.75, 1.1 };
+inline constexpr std::array<double, 5> longWordStrengths { 0.5, 0.0, 0.5, 0.75, 1.1 };
+
+/** Strength by which the decibel target is scaled for a noise-shaping index at a word length; 0 for an
+    unknown index. */
 double noiseShapingStrength(int32_t noiseShapingIndex, int32_t bits);
+
+/** The target curve at a frequency (Hz) as a linear factor: the shape every design scales by its strength. */
+double targetCurveAt(double frequency, double sampleRate);
 
 /** The target curve as a linear factor at each of count bin frequencies (Hz). */
 void fillTargetCurve(double* curve, const double* binFrequencies, uint32_t count, double sampleRate);
+
+/** Natural logarithms to decibels: 20 / ln 10. */
+inline constexpr double decibelsPerNeper = 8.685889638065037;
 
 /** Turns the linear curve into decibels in place. */
 void targetCurveToDecibels(double* curve, uint32_t count);

@@ -1,6 +1,7 @@
 #include "dsp/QVN0093DSP.h"
 
 #include "product/ProductDSPDefinition.h"
+#include "product/WordLengths.h"
 
 #include <cmath>
 #include <limits>
@@ -28,11 +29,11 @@ float normalisedValue(unsigned index, float value)
 
 int32_t QVN0093DSP::bitDepthFor(float v)
 {
-    static constexpr int32_t bits[] = { 8, 12, 16, 20, 24, 32, 32 };
+    // "Pass Thru" does not requantise at all.
     if (v == 6.0f)
         return 0;
     const int64_t i = truncated(v);
-    return i >= 0 && i <= 6 ? bits[i] : 0;
+    return i >= 0 && i < int64_t(wordLengthOfBitDepth.size()) ? wordLengthOfBitDepth[size_t(i)] : 0;
 }
 
 int32_t QVN0093DSP::ditherAmountFor(float v)

@@ -1,49 +1,51 @@
 #include "ui/sketch/QVN0093NoiseShapingCurve.h"
 
+#include "dsp/NoiseShapingDesign.h"
+#include "product/WordLengths.h"
 #include "vector/QVNVector.h"
 #include "vector/platform/QVNPlatformVector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
 {
-// 20 / ln 10: natural logarithms to decibels.
-constexpr float dBPerNeper = 8.68588924f;
+constexpr float dBPerNeper = float(QVNDither::decibelsPerNeper);
 
-// By plain noise-shaping value: word lengths of 24 bits and more, then of 20 bits and less.
-constexpr float strengthLong[5] { 0.5f, 0.0f, 0.5f, 0.75f, 1.1f };
-constexpr float strengthShort[5] { 0.75f, 0.0f, 0.5f, 0.75f, 1.1f };
-constexpr float amountTable[4] { 0.0f, 0.5f, 0.8f, 1.0f };
+constexpr std::array<float, 4> amountTable { 0.0f, 0.5f, 0.8f, 1.0f };
 
-template <size_t N>
-float interpolate(const float (&table)[N], float x)
+// The last "Bit Depth" value whose word length takes the DSP's short-word strengths: the strength glides
+// from the short-word to the long-word table between it and the next value.
+constexpr float lastShortWordBitDepth = [] {
+    size_t last = 0;
+    while (last + 1 < wordLengthOfBitDepth.size() && wordLengthOfBitDepth[last + 1] <= QVNDither::longestShortWord)
+        ++last;
+    return float(last);
+}();
+
+template <typename T, size_t N>
+float interpolate(const std::array<T, N>& table, float x)
 {
     const auto i = static_cast<size_t>(std::floor(x));
     if (i + 1 >= N)
-        return table[N - 1];
+        return float(table[N - 1]);
     const float f = x - float(i);
-    return table[i] * (1 - f) + table[i + 1] * f;
+    return float(table[i]) * (1 - f) + float(table[i + 1]) * f;
 }
 }
 
 void noiseShapingShape(const float* frequencies, unsigned n, double sampleRate, float* dB)
 {
-    const float f0 = sampleRate < 48000 ? 17100.0f : (sampleRate < 88200 ? 18400.0f : 20000.0f);
-    const float u = sampleRate < 88200 ? 10.3137083f : 4.65685511f;
     for (unsigned i = 0; i < n; ++i)
-    {
-        const float f = frequencies[i];
-        const float y = 39.317482f / (std::pow(f0 / f, 40.0f) + 1) + 1 + u / std::sqrt(std::pow(f / 230.0f, 5.2f) + 1);
-        dB[i] = dBPerNeper * std::log(y);
-    }
+        dB[i] = float(QVNDither::decibelsPerNeper * std::log(QVNDither::targetCurveAt(frequencies[i], sampleRate)));
 }
 
 float noiseShapingStrength(float bitDepth, float noiseShaping)
 {
-    const float w = std::clamp(bitDepth - 3, 0.0f, 1.0f);
+    const float w = std::clamp(bitDepth - lastShortWordBitDepth, 0.0f, 1.0f);
     const float n = std::clamp(noiseShaping, 0.0f, 4.0f);
-    return w * interpolate(strengthLong, n) + (1 - w) * interpolate(strengthShort, n);
+    return w * interpolate(QVNDither::longWordStrengths, n) + (1 - w) * interpolate(QVNDither::shortWordStrengths, n);
 }
 
 float ditherAmountLevel(float ditherAmount)

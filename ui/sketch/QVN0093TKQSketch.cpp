@@ -1,6 +1,7 @@
 #include "ui/sketch/QVN0093TKQSketch.h"
 
 #include "dsp/SharedMeterTypes.h"
+#include "product/WordLengths.h"
 #include "ui/sketch/QVN0093NoiseShapingCurve.h"
 
 #include <algorithm>
@@ -14,10 +15,9 @@ constexpr uint32_t inputMeter = 0, outputMeter = 1;
 
 int QVN0093TKQSketch::wordLength(float bitDepth)
 {
-    constexpr int lengths[7] { 8, 12, 16, 20, 24, 32, 32 };
-    if (!(bitDepth >= 0 && bitDepth < 7))
+    if (!(bitDepth >= 0 && bitDepth < float(wordLengthOfBitDepth.size())))
         return 0;
-    return lengths[static_cast<int>(bitDepth)];
+    return wordLengthOfBitDepth[static_cast<size_t>(bitDepth)];
 }
 
 QVN0093TKQSketch::QVN0093TKQSketch(CanvasDescription canvas, TKSketchAudioParams params, MeterMessaging* hub)

@@ -83,6 +83,9 @@ sk_sp<SkTypeface> defaultObliqueFace()
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_OBLIQUE);
+        // fontconfig ranks the language above the slant and otherwise takes the process locale's: under a
+        // locale the oblique face does not cover (Arabic, say) it would answer with the upright one.
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;

@@ -1,4 +1,6 @@
 #include "base/AllocationCounter.h"
+#include "dsp/DitherEngine.h"
+#include "dsp/QVN0093DSP.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/SharedMeterTypes.h"
 #include "ui/sketch/QVN0093NoiseShapingCurve.h"
@@ -6,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstring>
+#include <numbers>
 #include <typeinfo>
 #include <vector>
 
@@ -39,6 +44,24 @@ void firstFrame(QVN0093TKQSketch& sketch, float bitDepth, float ditherAmount, fl
         slots[i].store(pair(normalised[i]));
     sketch.setParameterValues(false, slots);
     sketch.update(1 / 60.0f);
+}
+
+// The magnitude in dB at the first count frequencies of the error filter the engine designed: the engine
+// keeps its taps negated and in reverse.
+std::vector<double> designedResponse(const QVNDither::DitherEngine& engine, double rate, const QVNArray<float>& frequencies,
+                                     size_t count)
+{
+    const double* stored = engine.getFeedbackCoefficients();
+    const uint32_t length = engine.getFilterLength();
+    std::vector<double> response;
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::complex<double> sum;
+        for (uint32_t k = 0; k < length; ++k)
+            sum += -stored[length - 1 - k] * std::polar(1.0, -2.0 * std::numbers::pi * frequencies[i] * k / rate);
+        response.push_back(20.0 * std::log10(std::abs(sum)));
+    }
+    return response;
 }
 
 SharedMeterTypes::QVNAudioBufferMeter<float> block(unsigned n, float first)
@@ -93,6 +116,45 @@ TEST(NoiseShapingCurve, StrengthAndAmountTables)
     noiseShapingCurve(f.data(), 109, 48000, 2, 2, 1, dB.data());
     for (const float v : dB)
         EXPECT_NEAR(v, -1.9382f, 1e-3f);
+}
+
+// The plate computes its curve on its own; this holds it to the filter the DSP designs for the same settings.
+TEST(NoiseShapingCurve, HasTheShapeOfTheDesignedFilterAtEveryRateWordLengthAndChoice)
+{
+    // The plate centres its curve on its own points and adds the dither amount's level, so only the shape
+    // is compared, below the Nyquist frequency, where the designed filter has a response.
+    constexpr double toleranceDb = 0.5;
+    constexpr float ditherOptimal = 2;
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        for (const float bitDepth : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f })
+            for (const float noiseShaping : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f })
+            {
+                QVN0093TKQSketch sketch({ 453, 312, false }, stereo(rate), nullptr);
+                const QVNArray<float>& frequencies = sketch.freqResp->frequencies();
+                size_t below = 0;
+                while (below < sketch.curvePointCount && frequencies[below] < rate / 2)
+                    ++below;
+                QVNDither::DitherEngine engine(512, rate, 2, true);
+                engine.setBitDepth(QVN0093DSP::bitDepthFor(bitDepth));
+                engine.setNoiseShaping(QVN0093DSP::noiseShapingFor(noiseShaping));
+                QVNAudioBuffer<float> silence(2);
+                silence.setNumSamples(512);
+                engine.process(silence, 512); // designs the filter for the new settings
+                ASSERT_EQ(engine.getFeedbackCoefficients()[engine.getFilterLength() - 1], -1.0);
+
+                firstFrame(sketch, bitDepth, ditherOptimal, noiseShaping);
+                const float* plate = sketch.curve.data();
+                const std::vector<double> designed = designedResponse(engine, rate, frequencies, below);
+                std::vector<double> difference(below);
+                for (size_t i = 0; i < below; ++i)
+                    difference[i] = plate[i] - designed[i];
+                const double offset = (*std::max_element(difference.begin(), difference.end())
+                                       + *std::min_element(difference.begin(), difference.end())) / 2;
+                double worst = 0;
+                for (const double d : difference)
+                    worst = std::max(worst, std::abs(d - offset));
+                EXPECT_LE(worst, toleranceDb) << rate << " Hz, bit depth " << bitDepth << ", noise shaping " << noiseShaping;
+            }
 }
 
 TEST(ProductSketch, ElementsInOrderAndRowsSplitAtTheWordLength)
