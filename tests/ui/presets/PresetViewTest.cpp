@@ -3,7 +3,9 @@
 
 #include "ui/presets/TKQPresetView.h"
 #include "ui/render/TKQLookAndFeel.h"
+#include "ui/presets/TKQRowText.h"
 #include "ui/render/TKQPopupMenuItems.h"
+#include "ui/text/TKQBoundedText.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,32 @@ TEST_F(PresetView, AOneWordNameWrapsInTheMenuTitleWithinASaneWidth)
     EXPECT_LE(longTitle.x, 334);
     EXPECT_GT(longTitle.x, shortTitle.x);
     EXPECT_GE(longTitle.y - 7, 3 * (shortTitle.y - 7) - 1) << "90 W wrap onto several lines";
+}
+
+// A name of a million characters is cut like a row's text: its start, "…" and the closing quote, on at
+// most as many lines as a row shows.
+TEST_F(PresetView, AMillionCharacterNameIsCutInTheMenuTitleLikeARow)
+{
+    std::string name;
+    while (name.size() < 1000000)
+        name += "lorem ipsum ";
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": ")" + name + R"(", "uuid": "u-1", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}}]}]}})");
+    openView();
+    const juce::PopupMenu menu = view->buildPresetMenu(indexOf("u-1"));
+    juce::PopupMenu::MenuItemIterator it(menu);
+    ASSERT_TRUE(it.next());
+    auto* header = dynamic_cast<TKQPopupMenu::Header*>(it.getItem().customComponent.get());
+    ASSERT_NE(header, nullptr);
+    const std::string title = it.getItem().text.toStdString();
+    EXPECT_EQ(title.rfind("\xe2\x80\x9clorem ipsum", 0), 0u);
+    EXPECT_EQ(title.substr(title.size() - 6), "\xe2\x80\xa6\xe2\x80\x9d");
+    EXPECT_LE(title.size(), TKQBoundedText::maxNameBytes + 9);
+
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    const TKQParagraph& laidOut = lookAndFeel->menuCache.get(
+        title, TKQTextStyle(TKQFontKind::textBold, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.0f));
+    EXPECT_LE(laidOut.laidOut()->lineNumber(), TKQRowText::maxLines);
 }
 
 // What needs a missing preset does nothing: a menu for an unknown uuid, the gear without a current

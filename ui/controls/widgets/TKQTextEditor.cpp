@@ -8,22 +8,29 @@
 namespace
 {
 constexpr float layoutSize = 14.5f;
-constexpr float layoutWidth = 10000.0f; // wide enough that the text never wraps
+constexpr float layoutWidth = 10000.0f; // wide enough that a window of the text never wraps
 constexpr float margin = 7.0f;
 constexpr float textTop = 3.0f;
+// An offset that puts the text's window start far past either edge of any field.
+constexpr float beyondField = 1.0e9f;
 
-skia::textlayout::TextBox firstBox(const TKQParagraph& paragraph, int start, int end)
+SkRect firstBox(const TKQParagraph& paragraph, int start, int end)
 {
     const auto boxes = paragraph.laidOut()->getRectsForRange(unsigned(start), unsigned(end),
                                                              skia::textlayout::RectHeightStyle::kTight,
                                                              skia::textlayout::RectWidthStyle::kTight);
-    return boxes.empty() ? skia::textlayout::TextBox { SkRect::MakeEmpty(), skia::textlayout::TextDirection::kLtr }
-                         : boxes.front();
+    return boxes.empty() ? SkRect::MakeEmpty() : boxes.front().rect;
 }
 
 bool hasLaidOutText(const std::shared_ptr<TKQParagraph>& paragraph)
 {
     return paragraph && paragraph->laidOut() != nullptr;
+}
+
+// Right edge of the box of the code point before the window position, 0 at the window's start.
+float boundaryX(const TKQParagraph& paragraph, int position)
+{
+    return position <= 0 ? 0.0f : firstBox(paragraph, position - 1, position).fRight;
 }
 } // namespace
 
@@ -84,9 +91,14 @@ void TKQTextEditor::moveCaretTo(int position, bool extendSelection)
 
 void TKQTextEditor::insertTextAtCaret(const juce::String& textToInsert)
 {
-    text = text.substring(0, selection.first) + textToInsert + text.substring(selection.second);
+    // One copy of the text per edit, however long it is.
+    const int length = getTotalNumChars();
+    const int first = std::clamp(selection.first, 0, length);
+    const int last = std::clamp(selection.second, first, length);
+    editedFrom = std::min(editedFrom, first);
+    text = text.replaceSection(first, last - first, textToInsert);
     selectionAnchor = 0;
-    caretPosition = std::min(selection.first + textToInsert.length(), getTotalNumChars());
+    caretPosition = first + textToInsert.length();
     restartBlink();
     updateTextLayout();
     selection = { caretPosition, caretPosition };
@@ -151,21 +163,80 @@ void TKQTextEditor::selectAll()
 
 float TKQTextEditor::caretX(int position) const
 {
-    if (position <= 0 || !hasLaidOutText(layout))
+    if (!hasLaidOutText(layout))
         return 0.0f;
-    return firstBox(*layout, position - 1, position).rect.fRight;
+    return boundaryX(*layout, std::clamp(position - window.start, 0, window.size()));
+}
+
+SkRect TKQTextEditor::firstLaidOutBox(int start, int end) const
+{
+    const int from = std::clamp(start - window.start, 0, window.size());
+    const int to = std::clamp(end - window.start, 0, window.size());
+    if (from >= to || !hasLaidOutText(layout))
+        return SkRect::MakeEmpty();
+    return firstBox(*layout, from, to);
+}
+
+std::pair<int, int> TKQTextEditor::wordAt(int position) const
+{
+    const auto word = layout->laidOut()->getWordBoundary(unsigned(std::clamp(position - window.start, 0, window.size())));
+    return { window.start + int(word.start), window.start + int(word.end) };
+}
+
+float TKQTextEditor::carriedOffset(float x, const std::shared_ptr<TKQParagraph>& previous, TKQTextWindow before, int caret) const
+{
+    // Through a position both windows hold, with no edit before it, the text stays where it was.
+    if (hasLaidOutText(previous) && editedFrom >= std::max(before.start, window.start))
+    {
+        if (before.contains(window.start))
+            return x + boundaryX(*previous, window.start - before.start);
+        if (window.contains(before.start))
+            return x - boundaryX(*layout, before.start - window.start);
+    }
+    // A jump: the old view is far behind or ahead of the caret, which the scroll puts at that edge.
+    return caret >= (before.start + before.end) / 2 ? beyondField : -beyondField;
 }
 
 void TKQTextEditor::updateTextLayout()
 {
-    juce::String display = masked ? juce::String::repeatedString(juce::String::charToString(0x2022), text.length()) : text;
-    uint32_t colour = scaffold->findColour(juce::TextEditor::textColourId);
-    if (!hasKeyboardFocus(false) && placeholder.isNotEmpty() && text.isEmpty())
-    {
-        display = placeholder;
-        colour = placeholderColour;
-    }
+    const bool showsPlaceholder = !hasKeyboardFocus(false) && placeholder.isNotEmpty() && text.isEmpty();
+    const juce::String& source = showsPlaceholder ? placeholder : text;
+    const int total = source.length();
+    const int caret = std::clamp(caretPosition, 0, total);
+    const TKQTextWindow before = window;
+    window = editedFrom >= before.start && before.keeps(caret, total) ? before.endedFor(total)
+                                                                        : TKQTextWindow::around(caret, total);
+    const juce::String display = masked && !showsPlaceholder
+                                     ? juce::String::repeatedString(juce::String::charToString(0x2022), window.size())
+                                     : source.substring(window.start, window.end);
+    const uint32_t colour = showsPlaceholder ? placeholderColour : scaffold->findColour(juce::TextEditor::textColourId);
 
+    const std::shared_ptr<TKQParagraph> previous = std::exchange(layout, makeParagraph(display, colour));
+
+    if (display.isEmpty())
+        textOffset = { margin, textTop };
+    else
+    {
+        // x places the window's start; past the window's end more text follows, as wide as any field.
+        float x = window.start == before.start ? textOffset.fX : carriedOffset(textOffset.fX, previous, before, caret);
+        const float cx = caretX(caretPosition);
+        const float w = window.end == total ? layout->laidOut()->getMaxIntrinsicWidth() : beyondField;
+        const float limit = float(getWidth() - 2 * borderInset) - margin;
+        if (x + cx > limit)
+            x = limit - cx;
+        else if (x + cx < margin)
+            x = margin - cx;
+        else if (x + w < limit)
+            x = window.start > 0 || w > limit - margin ? limit - w : margin;
+        textOffset = { x, textTop };
+    }
+    editedFrom = INT_MAX;
+    publishShownText(display, colour);
+    updateCaretAndSelection();
+}
+
+std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& display, uint32_t colour) const
+{
     auto paragraph = std::make_shared<TKQParagraph>();
     paragraph->reset(false);
     TKQTextStyle style = textStyle;
@@ -173,26 +244,29 @@ void TKQTextEditor::updateTextLayout()
     style.colour = colour;
     paragraph->addText(display.toStdString(), style);
     paragraph->layout(layoutWidth);
-    layout = paragraph;
-    painter->text.store(paragraph);
+    return paragraph;
+}
 
-    if (display.isEmpty())
-        textOffset = { margin, textTop };
-    else
+void TKQTextEditor::publishShownText(const juce::String& display, uint32_t colour)
+{
+    shownTextX = 0.0f;
+    std::shared_ptr<TKQParagraph> shown = layout;
+    // One line of text: only what the field shows, a code point more at each side, is drawn. Past a line
+    // break the lines below may show too: then the whole window is.
+    if (hasLaidOutText(layout) && layout->laidOut()->lineNumber() == 1)
     {
-        float x = textOffset.fX;
-        const float cx = caretX(caretPosition);
-        const float w = layout->laidOut()->getMaxIntrinsicWidth();
-        const float limit = float(getWidth() - 2 * borderInset) - margin;
-        if (x + cx > limit)
-            x = limit - cx;
-        else if (x + cx < margin)
-            x = margin - cx;
-        else if (x + w < limit)
-            x = w > limit - margin ? limit - w : margin;
-        textOffset = { x, textTop };
+        const auto* laidOut = layout->laidOut();
+        const float inset = float(borderInset);
+        const int first = std::max(laidOut->getGlyphPositionAtCoordinate(inset - textOffset.fX, 0.0f).position - 1, 0);
+        const int last = std::min(laidOut->getGlyphPositionAtCoordinate(float(getWidth()) - inset - textOffset.fX, 0.0f).position + 1,
+                                  window.size());
+        if (first > 0 || last < window.size())
+        {
+            shown = makeParagraph(display.substring(first, last), colour);
+            shownTextX = boundaryX(*layout, first);
+        }
     }
-    updateCaretAndSelection();
+    painter->text.store(shown);
 }
 
 void TKQTextEditor::updateCaretAndSelection()
@@ -201,22 +275,20 @@ void TKQTextEditor::updateCaretAndSelection()
     const float inset = float(borderInset), w = float(getWidth()), h = float(getHeight());
     const float x = textOffset.fX, y = textOffset.fY;
     out.caretVisible = !readOnly && selection.first == selection.second;
-    out.textOffset = textOffset;
+    out.textOffset = { textOffset.fX + shownTextX, textOffset.fY };
     out.fieldBounds = SkRect::MakeLTRB(inset, inset, w - inset, h - inset);
     const float cx = caretX(caretPosition);
     out.caretRect = SkRect::MakeLTRB(cx + x, inset + y, cx + x + 2.0f, h - inset - 6.0f + y);
     out.selectionRect = SkRect::MakeEmpty();
     out.underlinePath = SkPath();
-    if (hasLaidOutText(layout))
+    const SkRect selected = firstLaidOutBox(selection.first, selection.second);
+    if (!selected.isEmpty())
+        out.selectionRect = selected.makeOffset(x, y);
+    for (const juce::Range<int>& range : underlines)
     {
-        if (selection.first != selection.second)
-            out.selectionRect = firstBox(*layout, selection.first, selection.second).rect.makeOffset(x, y);
-        for (const juce::Range<int>& range : underlines)
-        {
-            const SkRect box = firstBox(*layout, range.getStart(), range.getEnd()).rect;
-            if (!box.isEmpty())
-                out.underlinePath.addRect(SkRect::MakeLTRB(box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
-        }
+        const SkRect box = firstLaidOutBox(range.getStart(), range.getEnd());
+        if (!box.isEmpty())
+            out.underlinePath.addRect(SkRect::MakeLTRB(box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
     }
     painter->data.publish();
 }
@@ -262,9 +334,10 @@ int TKQTextEditor::hitPosition(juce::Point<float> point) const
 {
     if (!hasLaidOutText(layout))
         return 0;
-    return layout->laidOut()
-        ->getGlyphPositionAtCoordinate(point.x - textOffset.fX - float(borderInset), point.y - textOffset.fY - float(borderInset))
-        .position;
+    return window.start
+           + layout->laidOut()
+                 ->getGlyphPositionAtCoordinate(point.x - textOffset.fX - float(borderInset), point.y - textOffset.fY - float(borderInset))
+                 .position;
 }
 
 int TKQTextEditor::getCharIndexForPoint(juce::Point<int> point) const { return hitPosition(point.toFloat()); }
@@ -272,9 +345,7 @@ int TKQTextEditor::getCharIndexForPoint(juce::Point<int> point) const { return h
 juce::RectangleList<int> TKQTextEditor::getTextBounds(juce::Range<int> range) const
 {
     juce::RectangleList<int> list;
-    SkRect box = SkRect::MakeEmpty();
-    if (hasLaidOutText(layout))
-        box = firstBox(*layout, range.getStart(), range.getEnd()).rect;
+    const SkRect box = firstLaidOutBox(range.getStart(), range.getEnd());
     if (box.isEmpty())
         list.add(juce::Rectangle<int>());
     else

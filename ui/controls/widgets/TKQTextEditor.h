@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/QVNDataMover.h"
+#include "ui/controls/widgets/TKQTextWindow.h"
 #include "ui/render/TKQComponent.h"
 #include "ui/sk/SkPath.h"
 #include "ui/text/TKQParagraph.h"
@@ -9,13 +10,15 @@
 #include "base/TKQSignals.h"
 
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <utility>
 #include <vector>
 
 // The single-line text field: a UTF-8 text with a caret and a selection, scrolled horizontally so
 // the caret stays in view, with a placeholder while empty and unfocused, a masked mode, the
-// clipboard, a context menu and the system's text input. Positions count code points. Message
+// clipboard, a context menu and the system's text input. Positions count code points. Only a window of
+// the text around the caret is laid out (TKQTextWindow); the text itself is always kept whole. Message
 // thread, except the painter (render thread), which only draws what the editor prepared.
 class TKQTextEditor : public juce::TKQComponent, public juce::TextInputTarget, public TKQSignals::Trackable
 {
@@ -36,7 +39,7 @@ public:
         struct Data
         {
             bool caretVisible = false;
-            SkPoint textOffset { 7, 3 };
+            SkPoint textOffset { 7, 3 }; // where the painter's text is drawn
             SkRect fieldBounds = SkRect::MakeEmpty();
             SkRect caretRect = SkRect::MakeEmpty();
             SkRect selectionRect = SkRect::MakeEmpty();
@@ -49,6 +52,7 @@ public:
         float blinkPhase = 0.0f; // render thread only
         std::atomic<bool> blinkReset { false };
         QVNDataMover<Data> data;
+        // What of the laid-out text the field shows.
         std::atomic<std::shared_ptr<const TKQParagraph>> text;
     };
 
@@ -65,7 +69,8 @@ public:
     void cutToClipboard();
     void pasteFromClipboard();
     void selectAll();
-    // Rebuilds the display paragraph, scrolls the caret into view and publishes caret and selection.
+    // Rebuilds the display paragraph of the window around the caret, scrolls the caret into view and
+    // publishes caret and selection.
     void updateTextLayout();
     // Publishes caret, selection and underlines to the painter.
     void updateCaretAndSelection();
@@ -98,7 +103,9 @@ public:
     bool updateAnimations(bool force) override;
 
     const std::shared_ptr<Painter>& getPainter() const { return painter; }
+    // The laid-out window of the display text; its positions start at getLayoutWindow().start.
     const std::shared_ptr<TKQParagraph>& getLayout() const { return layout; }
+    TKQTextWindow getLayoutWindow() const { return window; }
 
     TKQSignals::Signal<void()> textChanged;
     TKQSignals::Signal<void()> escapePressed;
@@ -124,8 +131,18 @@ public:
     TKQTextStyle textStyle { TKQFontKind::textItalic, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.5f };
 
 private:
-    // Right edge of the box of the code point before position, 0 at 0 or without laid-out text.
+    // Right edge of the box of the code point before position, from the window's start: 0 at the
+    // window's start or without laid-out text; positions outside the window count as its ends.
     float caretX(int position) const;
+    // The first box of the part of [start, end) that is laid out, from the window's start; empty when none.
+    SkRect firstLaidOutBox(int start, int end) const;
+    // The layout's word boundary around the code point at position, in positions of the text.
+    std::pair<int, int> wordAt(int position) const;
+    // The offset of a new window that leaves the text where it was on screen (see updateTextLayout).
+    float carriedOffset(float x, const std::shared_ptr<TKQParagraph>& previous, TKQTextWindow before, int caret) const;
+    std::shared_ptr<TKQParagraph> makeParagraph(const juce::String& display, uint32_t colour) const;
+    // Hands the painter the part of the laid-out window the field shows.
+    void publishShownText(const juce::String& display, uint32_t colour);
     int hitPosition(juce::Point<float> point) const;
     void restartBlink();
     void markDirty();
@@ -133,4 +150,9 @@ private:
 
     std::shared_ptr<Painter> painter;
     std::shared_ptr<TKQParagraph> layout;
+    TKQTextWindow window;
+    // Where the painter's text starts, from the window's start.
+    float shownTextX = 0.0f;
+    // The first position an edit changed since the last layout: the text before it is as laid out.
+    int editedFrom = INT_MAX;
 };

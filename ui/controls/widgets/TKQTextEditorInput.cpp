@@ -52,9 +52,7 @@ bool TKQTextEditor::keyPressed(const juce::KeyPress& key)
         {
         case Key::left:
             if (withWordModifier)
-                target = caretPosition > 0 && layout && layout->laidOut()
-                             ? int(layout->laidOut()->getWordBoundary(unsigned(caretPosition - 1)).start)
-                             : 0;
+                target = caretPosition > 0 && layout && layout->laidOut() ? wordAt(caretPosition - 1).first : 0;
             else if (shift)
                 target = caretPosition - 1;
             else
@@ -62,9 +60,7 @@ bool TKQTextEditor::keyPressed(const juce::KeyPress& key)
             break;
         case Key::right:
             if (withWordModifier)
-                target = layout && layout->laidOut()
-                             ? int(std::max(layout->laidOut()->getWordBoundary(unsigned(caretPosition)).end, size_t(caretPosition)))
-                             : length;
+                target = layout && layout->laidOut() ? std::max(wordAt(caretPosition).second, caretPosition) : length;
             else
                 target = shift || selection.first == selection.second ? caretPosition + 1 : selection.second;
             break;
@@ -155,9 +151,9 @@ void TKQTextEditor::mouseDoubleClick(const juce::MouseEvent& event)
         return;
     if (event.getNumberOfClicks() == 2 && layout && layout->laidOut())
     {
-        const auto word = layout->laidOut()->getWordBoundary(unsigned(hitPosition(event.position)));
-        moveCaretTo(int(word.end), false);
-        moveCaretTo(int(word.start), true);
+        const auto [start, end] = wordAt(hitPosition(event.position));
+        moveCaretTo(end, false);
+        moveCaretTo(start, true);
         return;
     }
     selectAll();

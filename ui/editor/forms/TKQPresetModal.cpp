@@ -2,6 +2,7 @@
 
 #include "ui/controls/input/keys.h"
 #include "ui/render/TKQLookAndFeel.h"
+#include "ui/text/TKQBoundedText.h"
 
 #include "product/ProductDefinition.h"
 
@@ -10,6 +11,8 @@
 namespace
 {
 constexpr float titleWidth = 280.0f;
+// A title naming a preset never takes more lines, so the fields and buttons below stay in the form.
+constexpr size_t titleLines = 2;
 // Width of a labelled text field; the help link floats just past it.
 constexpr int fieldWidth = 296;
 
@@ -118,6 +121,13 @@ void TKQPresetModal::addTitle(const juce::String& text)
     TKQTextBlock::setText(*title, text.toStdString());
     publish(*title, titleWidth, 0, 0, static_cast<int>(titleWidth), 12.0f);
     components.push_back(title);
+}
+
+void TKQPresetModal::addTitleNaming(const std::string& lead, const juce::String& name, const std::string& trail)
+{
+    const TKQTextStyle style = whiteText(TKQFontKind::textBold, TKQTextAlign::centre, 17.0f);
+    addTitle(juce::String::fromUTF8(
+        TKQBoundedText::fit(lead + "\u201c", name, "\u201d" + trail, style, titleWidth, titleLines).c_str()));
 }
 
 std::shared_ptr<TKQTextEditorWithLabel> TKQPresetModal::makeTextEditorField(const std::string& label, bool optional)

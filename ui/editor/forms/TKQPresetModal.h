@@ -63,6 +63,8 @@ public:
 
     // Building, in column order.
     void addTitle(const juce::String& text);
+    // lead, the name in curly quotes, then trail: cut within the quotes to the title's lines.
+    void addTitleNaming(const std::string& lead, const juce::String& name, const std::string& trail);
     std::shared_ptr<TKQTextEditorWithLabel> makeTextEditorField(const std::string& label, bool optional);
     std::shared_ptr<TKQTextEditorWithLabel> makeNameField(const juce::String& text, const juce::String& placeholder);
     std::shared_ptr<TKQTextEditorWithLabel> makeNotesField(const juce::String& text);

@@ -1,16 +1,15 @@
 #include "ui/editor/forms/TKQPresetModalKinds.h"
 
 #include "ui/controls/TKQPresetFormRequest.h"
-#include "ui/controls/parameter/TKQUnitGlyphs.h"
 
 namespace
 {
-// The preset the request addresses, quoted: "None" for an unknown uuid or an empty name. Throws
+// The name of the preset the request addresses: "None" for an unknown uuid or an empty name. Throws
 // when the request names no uuid.
-juce::String quotedPresetName(const TKQPresetModal& form)
+juce::String presetName(const TKQPresetModal& form)
 {
     const juce::String uuid = form.getSettingText(TKQPresetFormKey::uuid).value();
-    return wrapInCurlyQuotes(form.controller->getPresetName(uuid).value());
+    return form.controller->getPresetName(uuid).value();
 }
 
 // Invalid when the request names no kind.
@@ -47,7 +46,7 @@ TKQPresetUpdateModal::TKQPresetUpdateModal(std::shared_ptr<TKQPresetController> 
                                            TKQModalSettings settings, const PresetValues& values)
     : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
 {
-    addTitle("Update " + quotedPresetName(*this));
+    addTitleNaming("Update ", presetName(*this), "");
     urlField = makeUrlField();
     addShareText();
     addButtonRow("Save");
@@ -59,7 +58,7 @@ TKQPresetEditModal::TKQPresetEditModal(std::shared_ptr<TKQPresetController> pres
     : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
 {
     const juce::String uuid = getSettingText(TKQPresetFormKey::uuid).value();
-    addTitle("Edit " + quotedPresetName(*this));
+    addTitleNaming("Edit ", presetName(*this), "");
     nameField = makeNameField(controller->getPresetName(uuid).value(), {});
     notesField = makeNotesField(controller->getPresetNote(uuid).value());
     makeDefaultToggle = makeToggleField("Make Default");
@@ -72,7 +71,7 @@ TKQPresetDeleteModal::TKQPresetDeleteModal(std::shared_ptr<TKQPresetController> 
                                            TKQModalSettings settings, const PresetValues& values)
     : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
 {
-    addTitle("Delete " + quotedPresetName(*this) + "?");
+    addTitleNaming("Delete ", presetName(*this), "?");
     addButtonRow("Delete");
     addFloatingErrorText();
 }
@@ -81,7 +80,7 @@ TKQPresetReplaceModal::TKQPresetReplaceModal(std::shared_ptr<TKQPresetController
                                              TKQModalSettings settings, const PresetValues& values)
     : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
 {
-    addTitle("Replace " + quotedPresetName(*this) + "?");
+    addTitleNaming("Replace ", presetName(*this), "?");
     addButtonRow("Replace");
     addFloatingErrorText();
 }

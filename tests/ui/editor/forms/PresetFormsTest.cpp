@@ -283,3 +283,93 @@ TEST_F(PresetForms, FormGoldens)
         EXPECT_GOLDEN(raster, name);
     }
 }
+
+namespace
+{
+std::string repeatedText(const std::string& piece, size_t bytes)
+{
+    std::string text;
+    while (text.size() < bytes)
+        text += piece;
+    text.resize(bytes);
+    return text;
+}
+
+// The user file with "u-1" named and noted as given.
+std::string userFileWith(const std::string& name, const std::string& note)
+{
+    return R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": ")" + name + R"(", "note": ")" + note + R"(", "uuid": "u-1", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}},
+        {"name": "Second", "uuid": "u-2", "values": {"0": 1, "1": 3, "2": 1, "3": 1, "4": 1}}]}]}})";
+}
+
+size_t titleLinesOf(const TKQPresetModal& form)
+{
+    return dynamic_cast<TKQTextBlock&>(*form.components.front()).paragraph->laidOut()->lineNumber();
+}
+} // namespace
+
+// Every title naming a preset of a million characters quotes the start of the name, cut with "…" to
+// two lines, and keeps what follows the quotes.
+TEST_F(PresetForms, TitlesOfEveryFormBoundALongName)
+{
+    start(userFileWith(repeatedText("lorem ipsum ", 1000000), "a note"));
+    const std::pair<int, std::string> cases[] = {
+        { update, "Update \u201clorem ipsum" },
+        { edit, "Edit \u201clorem ipsum" },
+        { remove, "Delete \u201clorem ipsum" },
+        { replace, "Replace \u201clorem ipsum" },
+    };
+    const std::string ends[] = { "\u2026\u201d", "\u2026\u201d", "\u2026\u201d?", "\u2026\u201d?" };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& [kind, lead] = cases[i];
+        SCOPED_TRACE(lead);
+        const auto form = open(request(kind, "u-1"));
+        ASSERT_NE(form, nullptr);
+        const std::string title = titleOf(*form);
+        EXPECT_EQ(title.rfind(lead, 0), 0u);
+        EXPECT_EQ(title.substr(title.size() - ends[i].size()), ends[i]);
+        EXPECT_LE(titleLinesOf(*form), 2u);
+    }
+}
+
+// The Edit form of a preset with a name of 10,000 characters and a note of a megabyte: the title stays
+// within two lines, every field and both buttons stay inside the form, the fields hold the whole texts,
+// and Save writes them whole.
+TEST_F(PresetForms, EditFormOfLongTextsKeepsItsFieldsInViewAndTheTextsWhole)
+{
+    const std::string name = repeatedText("Long name ", 10000);
+    const std::string note = repeatedText("a long note ", 1000000);
+    start(userFileWith(name, note));
+    const auto form = open<TKQPresetEditModal>(edit, "u-1");
+    ASSERT_NE(form, nullptr);
+    EXPECT_LE(titleLinesOf(*form), 2u);
+    for (const auto& child : form->components)
+        EXPECT_TRUE(juce::Rectangle<int>(0, 0, 453, 312).contains(child->getBoundsInParent())) << child->getBoundsInParent().toString();
+    EXPECT_EQ(form->nameField->editor->text.toStdString(), name);
+    EXPECT_EQ(form->notesField->editor->text.toStdString(), note);
+
+    TKQTextEditor& notes = *form->notesField->editor;
+    notes.moveCaretTo(notes.getTotalNumChars(), false);
+    notes.insertTextAtCaret("!");
+    form->submit();
+    EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 1u }));
+    EXPECT_EQ(controller->getPresetName("u-1").value().toStdString(), name);
+    EXPECT_EQ(controller->getPresetNote("u-1").value().toStdString(), note + "!");
+    EXPECT_NE(userFileText().find(note + "!"), std::string::npos);
+}
+
+// The Edit form of a preset named with 10,000 characters, in the light theme: a two-line title, the
+// name field scrolled to its start, the note, the box and both buttons in view.
+TEST_F(PresetForms, LongNameEditFormGolden)
+{
+    start(userFileWith(repeatedText("Long name ", 10000), "warm"));
+    lookAndFeel->setDarkMode(0);
+    const uint32_t surface = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId) | 0xff000000u;
+    const auto form = open<TKQPresetEditModal>(edit, "u-1");
+    TestRaster raster(453, 312);
+    raster.canvas()->clear(surface);
+    paintTree(*form, *form, raster.canvas());
+    EXPECT_GOLDEN(raster, "preset_form_edit_long_name");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/text/TKQTextStyle.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <string>
+
+// A text that names something of any length (a preset's name in a form title or a menu header) cut to
+// what its box shows: at most maxLines lines at a width. The lead and the trail are always shown; the
+// name loses its end, marked by "…", when the whole does not fit. Only the name's first maxNameBytes are
+// ever shaped, so a name of a megabyte costs what a name of two lines does. Message thread.
+namespace TKQBoundedText
+{
+// As much as a preset row shapes: more than a dozen lines of the narrowest glyphs at the sizes used.
+constexpr size_t maxNameBytes = 4096;
+
+// lead + name + trail when it fits in maxLines lines laid out at width in the style; else lead, the
+// longest start of name found that fits with "…", and trail.
+std::string fit(const std::string& lead, const juce::String& name, const std::string& trail, const TKQTextStyle& style,
+                float width, size_t maxLines);
+} // namespace TKQBoundedText
