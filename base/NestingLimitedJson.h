@@ -14,7 +14,16 @@
 // product ships nests 11 levels.
 inline constexpr int jsonNestingLimit = 64;
 
+// What a number beyond the range of a double does to a document.
+enum class NumbersBeyondDouble
+{
+    damage,     // the document is refused
+    keepAsText, // the number is kept as its text (JsonNumberText), for stores that write back what they read
+};
+
 // Strict JSON (no comments; a leading UTF-8 byte-order mark is skipped). Nothing for text that is
-// no JSON, nests deeper than jsonNestingLimit, holds a number beyond the range of a double or a
-// string that is not UTF-8. Never throws but for a failed allocation.
-std::optional<nlohmann::json> parseNestingLimitedJson(std::string_view text);
+// no JSON, nests deeper than jsonNestingLimit, holds a string that is not UTF-8, names a member
+// twice in one object (a rewrite would keep only one of them) or, unless kept, a number beyond
+// the range of a double. Never throws but for a failed allocation.
+std::optional<nlohmann::json> parseNestingLimitedJson(std::string_view text,
+                                                      NumbersBeyondDouble numbers = NumbersBeyondDouble::damage);

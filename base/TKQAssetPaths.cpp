@@ -1,5 +1,7 @@
 #include "base/TKQAssetPaths.h"
 
+#include "base/UserHomeFolder.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -39,8 +41,7 @@ std::vector<std::filesystem::path> dataHome()
     std::vector<std::filesystem::path> home = absoluteEntries(environment("XDG_DATA_HOME"), "");
     if (!home.empty())
         return { home.front() };
-    const std::filesystem::path user(environment("HOME"));
-    if (user.is_absolute())
+    if (const std::filesystem::path user = userHomeFolder(); !user.empty())
         return { user / ".local" / "share" };
     return {};
 }

@@ -1,12 +1,14 @@
 #include "plugin/TKQPreferenceStore.h"
 
 #include "base/FileContents.h"
+#include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
+#include "base/UserHomeFolder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -15,10 +17,8 @@ std::filesystem::path configurationFolder()
 {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
         return xdg;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return std::filesystem::path(home) / ".config";
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return std::filesystem::path(entry->pw_dir) / ".config";
+    if (const std::filesystem::path home = userHomeFolder(); !home.empty())
+        return home / ".config";
     return std::filesystem::temp_directory_path();
 }
 
@@ -47,7 +47,7 @@ std::string writtenText(const std::map<std::string, nlohmann::json>& values)
     for (const auto& [key, value] : values)
         object[key] = value;
     // Bytes that are not UTF-8 are replaced rather than losing the whole file.
-    return object.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return JsonNumberText::dump(object, 4, nlohmann::json::error_handler_t::replace) + "\n";
 }
 } // namespace
 
@@ -78,9 +78,26 @@ void TKQPreferenceStore::setValue(const std::string& applicationId, const std::s
     domain.unsavedKeys.insert(key);
 }
 
-std::filesystem::path TKQPreferenceStore::damagedCopyOf(const std::filesystem::path& file)
+std::filesystem::path TKQPreferenceStore::damagedCopyOf(const std::filesystem::path& file, int number)
 {
-    return file.string() + ".damaged";
+    return file.string() + ".damaged" + (number > 0 ? "." + std::to_string(number) : std::string());
+}
+
+bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    // Another product that keeps writing what we cannot read leaves the same bytes each time: kept once.
+    std::optional<std::filesystem::path> freeCopy;
+    for (int number = 0; number < keptDamagedCopies; ++number)
+    {
+        const auto copy = damagedCopyOf(file, number);
+        const FileContents kept = readWholeFile(copy, maximumFileBytes);
+        if (kept.status == FileContents::Status::read && kept.bytes == bytes)
+            return true;
+        if (kept.status == FileContents::Status::absent && !freeCopy)
+            freeCopy = copy;
+    }
+    // Kept copies are never overwritten: the first is the user's own file.
+    return freeCopy && writeFileAtomically(*freeCopy, bytes);
 }
 
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
@@ -102,7 +119,7 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     {
         // Other products' keys may be in a damaged file: its bytes go aside first, or it stays.
         const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
-                                || writeFileAtomically(damagedCopyOf(file), snapshot.damagedBytes);
+                                || keepDamagedBytes(file, snapshot.damagedBytes);
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
         if (mayReplace && writeFileAtomically(file, writtenText(merged)))
             domain.unsavedKeys.clear();
@@ -131,7 +148,8 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesys
                                                                           : FileSnapshot::State::unreadable;
         return snapshot;
     }
-    const auto parsed = parseNestingLimitedJson(contents.bytes);
+    // Another product's number beyond a double spoils only its own key: it is written back as it was.
+    const auto parsed = parseNestingLimitedJson(contents.bytes, NumbersBeyondDouble::keepAsText);
     if (!parsed || !parsed->is_object())
     {
         snapshot.state = FileSnapshot::State::damaged;

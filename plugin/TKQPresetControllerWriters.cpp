@@ -1,5 +1,6 @@
 #include "plugin/TKQPresetController.h"
 
+#include "base/ValidUtf8.h"
 #include "plugin/TKQPresetDocument.h"
 #include "plugin/TKQPresetFileIO.h"
 #include "plugin/TKQPresetFileReader.h"
@@ -20,9 +21,11 @@ namespace
 {
 using json = nlohmann::json;
 
+// Typed or pasted text may hold bytes that are no UTF-8: saved with replacement characters, as
+// the JSON writer refuses them.
 std::string utf8(const juce::String& text)
 {
-    return text.toStdString();
+    return withReplacementCharacters(text.toStdString());
 }
 
 json presetEntry(const juce::String& name, const juce::String& note, const juce::String& url, const juce::String& uuid,
@@ -110,6 +113,9 @@ bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<
     try
     {
         const juce::File file = userPresetFile();
+        // No home folder: there is no user file to write.
+        if (file == juce::File())
+            return false;
         if (!file.existsAsFile())
         {
             if (rule == MissingFile::skip)

@@ -1,6 +1,7 @@
 #include "plugin/TKQPresetFileIO.h"
 
 #include "base/FileContents.h"
+#include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
 
@@ -41,13 +42,18 @@ std::optional<std::string> readText(const juce::File& file)
     FileContents contents = readWholeFile(file.getFullPathName().toStdString(), maximumFileBytes);
     if (contents.status == FileContents::Status::unreadable)
         return std::nullopt;
-    contents.bytes.resize(strnlen(contents.bytes.data(), contents.bytes.size()));
+    const size_t textEnd = strnlen(contents.bytes.data(), contents.bytes.size());
+    // Bytes past the first NUL would be gone after a rewrite: UTF-16 text (empty here when big-endian
+    // without a byte-order mark), say. Only NUL padding may follow the text.
+    if (contents.bytes.find_first_not_of('\0', textEnd) != std::string::npos || (textEnd == 0 && !contents.bytes.empty()))
+        return std::nullopt;
+    contents.bytes.resize(textEnd);
     return std::move(contents.bytes);
 }
 
 nlohmann::json parse(const std::string& text)
 {
-    auto parsed = parseNestingLimitedJson(text);
+    auto parsed = parseNestingLimitedJson(text, NumbersBeyondDouble::keepAsText);
     if (!parsed)
         throw nlohmann::json::parse_error::create(101, 0, "damaged preset file", nullptr);
     return std::move(*parsed);
@@ -56,7 +62,7 @@ nlohmann::json parse(const std::string& text)
 std::string writtenForm(const nlohmann::json& document)
 {
     // Line breaks inside strings are escaped by dump, so every '\n' left is a structural one.
-    const std::string dumped = document.dump(4);
+    const std::string dumped = JsonNumberText::dump(document, 4);
     std::string text;
     text.reserve(dumped.size() + dumped.size() / 8);
     for (const char c : dumped)

@@ -13,20 +13,22 @@ namespace TKQPresetFileIO
 {
 // The whole file as UTF-8 text, ending at its first NUL byte; empty for a missing file. Nothing
 // for an entry that is there but cannot be read (a folder, a FIFO, a file this process may not
-// read, one over maximumFileBytes): such a file is never written over.
+// read, one over maximumFileBytes) and for a file a rewrite would lose bytes of (anything but NULs
+// after the first NUL, or no text before it): such a file is never written over.
 std::optional<std::string> readText(const juce::File& file);
 
 // Far beyond a user's presets (about 300 bytes each).
 inline constexpr size_t maximumFileBytes = 64 * 1024 * 1024;
 
-// Strict JSON, comments refused, nested at most jsonNestingLimit deep. Throws
+// Strict JSON, comments refused, nested at most jsonNestingLimit deep, no member named twice in
+// one object; a number beyond a double is kept as its text and written back as it was. Throws
 // nlohmann::json::parse_error for anything else.
 nlohmann::json parse(const std::string& text);
 
 // The written form: 4-space indentation, object members in ascending byte order of their keys,
 // floating-point numbers in the shortest form that reads back to the same double, non-ASCII left
-// as UTF-8, CR LF line breaks, no trailing line break and no byte-order mark.
-// Throws nlohmann::json::type_error for a string that is not valid UTF-8.
+// as UTF-8, CR LF line breaks, no trailing line break and no byte-order mark; a number kept as
+// text is written as it was read. Throws nlohmann::json::type_error for a string that is not valid UTF-8.
 std::string writtenForm(const nlohmann::json& document);
 
 // Replaces the file with the text through a temporary file in the same folder and an atomic

@@ -1,12 +1,18 @@
 #include "plugin/TKQPresetPaths.h"
 
+#include "base/UserHomeFolder.h"
+
 namespace TKQPresetPaths
 {
 juce::File resolveUserPath(const juce::String& path)
 {
-    if (path.startsWith("~"))
-        return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(path.substring(1).trimCharactersAtStart("/"));
-    return juce::File(path);
+    if (!path.startsWith("~"))
+        return juce::File(path);
+    const std::filesystem::path home = userHomeFolder();
+    // No home at all: no user file, rather than one under the root folder.
+    if (home.empty())
+        return {};
+    return juce::File(juce::String::fromUTF8(home.c_str())).getChildFile(path.substring(1).trimCharactersAtStart("/"));
 }
 
 juce::File bundleFolderOf(const juce::File& binary)

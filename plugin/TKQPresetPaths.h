@@ -11,8 +11,8 @@ inline const juce::String userPresetPath = "~/Music/Quorvane/QvnUserPresets.json
 // The factory preset file, relative to the plug-in's bundle folder.
 inline const juce::String factoryPresetPath = "Contents/Resources/TKPresets.json";
 
-// A user path with a leading "~" expanded to the home folder ($HOME on Linux, where the Music
-// folder of the product's path is ~/Music as well).
+// A user path with a leading "~" expanded to the home folder (userHomeFolder; on Linux the Music
+// folder of the product's path is ~/Music as well). No file when there is no home folder.
 juce::File resolveUserPath(const juce::String& path);
 
 // The bundle folder of the loaded binary: the folder above "Contents" for a binary inside a

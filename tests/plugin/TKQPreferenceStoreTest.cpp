@@ -2,6 +2,7 @@
 #include "plugin/TKQPreferenceStore.h"
 
 #include "base/HostileEntries.h"
+#include "base/NestingLimitedJson.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -47,11 +49,25 @@ protected:
     }
 
     static json parsedFile(const fs::path& file) { return json::parse(HostileEntries::at(file).content); }
+    // As the store reads it: a number beyond a double is kept as its text.
+    static json keptNumbersOf(const std::string& text)
+    {
+        return parseNestingLimitedJson(text, NumbersBeyondDouble::keepAsText).value_or(json("not read"));
+    }
 
     fs::path root;
 };
 
 const std::string otherProducts = R"({"com.other.Theme": "Dusk", "Zoom": 150})";
+
+// The text as UTF-16 (ASCII only), as an editor may save it.
+std::string utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
+    return wide;
+}
 
 TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeTheyAreReplaced)
 {
@@ -59,7 +75,7 @@ TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeThey
     {
         untouched,   // the entry stays as it was; the value set lives in memory
         copiedAside, // the bytes are in "<file>.damaged"; the file holds the values of this run
-        merged,      // the file's keys stay beside the value set
+        merged,      // the file's keys stay beside the value set, a number beyond a double as its text
     };
     struct Row
     {
@@ -83,11 +99,20 @@ TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeThey
           Kept::untouched, false },
         { "1,000,000 nested arrays under another product's key",
           bytes(R"({"com.other.Deep": )" + HostileEntries::nestedArrays(1'000'000) + "}"), Kept::copiedAside },
-        { "a number beyond a double beside other products' keys", bytes(R"({"Zoom": 150, "Gain": 1e400, "Theme": "Dusk"})"), Kept::copiedAside },
         { "a file cut off", bytes(R"({"Zoom": 150, "The)"), Kept::copiedAside },
         { "an array", bytes("[1, 2]"), Kept::copiedAside },
         { "a string that is not UTF-8", bytes("{\"Name\": \"\xC3\x28\"}"), Kept::copiedAside },
         { "an empty file", bytes(""), Kept::copiedAside },
+        { "UTF-16 big-endian without a byte-order mark", bytes(utf16(otherProducts, true)), Kept::copiedAside },
+        { "UTF-16 little-endian with its byte-order mark", bytes("\xFF\xFE" + utf16(otherProducts, false)), Kept::copiedAside },
+        { "a file of NULs", bytes(std::string(4096, '\0')), Kept::copiedAside },
+        { "an object after a NUL", bytes(std::string("\0", 1) + otherProducts), Kept::copiedAside },
+        { "another product's key named twice", bytes(R"({"Zoom": 150, "Zoom": 200})"), Kept::copiedAside },
+        { "a key named twice in another product's object",
+          bytes(R"({"com.other.Window": {"x": 1, "y": 2, "x": 3}, "Zoom": 150})"), Kept::copiedAside },
+        { "a number beyond a double beside other products' keys", bytes(R"({"Zoom": 150, "Gain": 1e400, "Theme": "Dusk"})"), Kept::merged },
+        { "numbers beyond a double deep in another product's value",
+          bytes(R"({"com.other.Curve": [0.5, -2E+999, {"peak": 1e400}], "Zoom": 150})"), Kept::merged },
         { "64 levels of nesting, the most a file may have", bytes(R"({"Deep": )" + HostileEntries::nestedArrays(63) + "}"), Kept::merged },
         { "other products' keys", bytes(otherProducts), Kept::merged },
     };
@@ -129,9 +154,9 @@ TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeThey
             break;
         case Kept::merged:
         {
-            json expected = json::parse(before.content);
+            json expected = keptNumbersOf(before.content);
             expected["Tooltips"] = 0;
-            EXPECT_EQ(parsedFile(file), expected);
+            EXPECT_EQ(keptNumbersOf(HostileEntries::at(file).content), expected);
             EXPECT_EQ(HostileEntries::at(damaged), Entry {});
             break;
         }
@@ -152,31 +177,82 @@ TEST_F(PreferenceStoreTest, ValuesKeptInMemoryReachTheFileOnceItCanBeRead)
     EXPECT_EQ(parsedFile(file), json({ { "DarkMode", 1 } }));
 }
 
-TEST_F(PreferenceStoreTest, TheDamagedCopyIsOverwrittenTheNextTime)
+// Another product that keeps writing what we cannot read: each damaged version is kept once, in
+// the order found, and no kept copy is ever overwritten, the user's own file (the first) least of all.
+TEST_F(PreferenceStoreTest, EachDamagedVersionIsKeptOnceAndNoKeptCopyIsOverwritten)
 {
-    const fs::path file = freshFile("twice");
-    const fs::path damaged = TKQPreferenceStore::damagedCopyOf(file);
-    HostileEntries::writeFile(file, "first damage");
-    PrefType(makerWide, "Metering").setInt(1);
-    synchronizePreferences(makerWide);
-    EXPECT_EQ(HostileEntries::at(damaged).content, "first damage");
+    const fs::path file = freshFile("versions");
+    const auto copies = [&file] {
+        std::vector<std::string> kept;
+        for (int number = 0; number < TKQPreferenceStore::keptDamagedCopies + 1; ++number)
+        {
+            const Entry copy = HostileEntries::at(TKQPreferenceStore::damagedCopyOf(file, number));
+            kept.push_back(copy.kind == Entry::Kind::missing ? "-" : copy.content);
+        }
+        return kept;
+    };
+    const auto startWith = [&](const std::string& bytes, int tooltips) {
+        HostileEntries::writeFile(file, bytes);
+        PrefType(makerWide, "Tooltips").setInt(tooltips);
+        synchronizePreferences(makerWide);
+    };
 
-    HostileEntries::writeFile(file, "second damage");
-    PrefType(makerWide, "Metering").setInt(0);
+    EXPECT_EQ(TKQPreferenceStore::damagedCopyOf(file, 0), file.string() + ".damaged");
+    EXPECT_EQ(TKQPreferenceStore::damagedCopyOf(file, 2), file.string() + ".damaged.2");
+
+    startWith("{\"Zoom\": 150, \"Theme\": ", 1);
+    startWith("{\"Zoom\": 150, \"Theme\": ", 0); // the same damage again
+    EXPECT_EQ(copies(), (std::vector<std::string> { "{\"Zoom\": 150, \"Theme\": ", "-", "-", "-", "-", "-" }));
+    EXPECT_EQ(parsedFile(file), json({ { "Tooltips", 0 } }));
+
+    for (int version = 1; version < TKQPreferenceStore::keptDamagedCopies; ++version)
+        startWith("damaged " + std::to_string(version), version % 2);
+    startWith("damaged 2", 1); // a version kept before, not the last one
+    EXPECT_EQ(copies(), (std::vector<std::string> { "{\"Zoom\": 150, \"Theme\": ", "damaged 1", "damaged 2", "damaged 3", "damaged 4", "-" }));
+    EXPECT_EQ(parsedFile(file), json({ { "Tooltips", 1 } }));
+
+    // Every copy taken: the next damaged version stays where it is, and the value lives on in memory.
+    startWith("damaged 5", 0);
+    EXPECT_EQ(HostileEntries::at(file).content, "damaged 5");
+    EXPECT_EQ(copies(), (std::vector<std::string> { "{\"Zoom\": 150, \"Theme\": ", "damaged 1", "damaged 2", "damaged 3", "damaged 4", "-" }));
+    EXPECT_EQ(PrefType(makerWide, "Tooltips").getInt(), 0);
+}
+
+// The user's own keys in a file another product wrote a number beyond a double into are read and
+// kept; a key of ours that holds such a number reads as no value and is then set anew.
+TEST_F(PreferenceStoreTest, ANumberBeyondADoubleSpoilsOnlyItsOwnKey)
+{
+    const fs::path file = freshFile("beyond");
+    const std::string text = R"({"DarkMode": 1, "Language": "fr", "Metering": 1e400, "com.other.Gain": -3e999})";
+    HostileEntries::writeFile(file, text);
+
+    PrefType darkMode(makerWide, "DarkMode");
+    EXPECT_EQ(darkMode.getInt(), 1);
+    EXPECT_TRUE(darkMode.ok);
+    PrefType language(makerWide, "Language");
+    EXPECT_EQ(language.getString(), "fr");
+    EXPECT_TRUE(language.ok);
+    PrefType metering(makerWide, "Metering");
+    metering.getInt();
+    EXPECT_FALSE(metering.ok);
+
+    metering.setInt(0);
     synchronizePreferences(makerWide);
-    EXPECT_EQ(HostileEntries::at(damaged).content, "second damage");
-    // What this run knew stands in for the damaged file.
-    EXPECT_EQ(parsedFile(file), json({ { "Metering", 0 } }));
+    const std::string after = HostileEntries::at(file).content;
+    EXPECT_EQ(keptNumbersOf(after), keptNumbersOf(R"({"DarkMode": 1, "Language": "fr", "Metering": 0, "com.other.Gain": -3e999})"));
+    EXPECT_NE(after.find("\"com.other.Gain\": -3e999"), std::string::npos) << after;
+    EXPECT_EQ(HostileEntries::at(TKQPreferenceStore::damagedCopyOf(file)), Entry {});
 }
 
 TEST_F(PreferenceStoreTest, ADamagedFileWhoseCopyCannotBeKeptStays)
 {
     const fs::path file = freshFile("nocopy");
-    HostileEntries::writeFile(file, R"({"Zoom": 1e400})");
-    HostileEntries::makeFolder(TKQPreferenceStore::damagedCopyOf(file));
+    HostileEntries::writeFile(file, R"({"Zoom": 1, "Zoom": 2})");
+    for (int number = 0; number < TKQPreferenceStore::keptDamagedCopies; ++number)
+        HostileEntries::makeFolder(TKQPreferenceStore::damagedCopyOf(file, number));
     PrefType(makerWide, "Metering").setInt(1);
     synchronizePreferences(makerWide);
-    EXPECT_EQ(HostileEntries::at(file).content, R"({"Zoom": 1e400})");
+    EXPECT_EQ(HostileEntries::at(file).content, R"({"Zoom": 1, "Zoom": 2})");
     EXPECT_EQ(PrefType(makerWide, "Metering").getInt(), 1);
 }
 } // namespace

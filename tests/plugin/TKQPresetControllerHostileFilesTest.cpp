@@ -41,6 +41,16 @@ protected:
         controller->initialisePresetFiles();
     }
 
+    // Fresh folders with the factory file and this user file, read by a new controller.
+    void startWithUserFile(const std::string& text)
+    {
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        folders->writeUser(text);
+        start();
+    }
+
     std::vector<std::string> listedNames() const
     {
         std::vector<std::string> names;
@@ -60,6 +70,15 @@ protected:
 std::string userSectionWith(const std::string& entries)
 {
     return R"({"TS3X": {"sections": [{"section": "User", "presets": [)" + entries + "]}]}}";
+}
+
+// The text as UTF-16 (ASCII only), as an editor may save it.
+std::string utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
+    return wide;
 }
 
 // The document without the entry of this uuid, and without a "User" section left empty by that.
@@ -104,7 +123,18 @@ TEST_F(PresetHostileFilesTest, AFileThatCannotBeReadOrParsedIsNeverWrittenOver)
           bytes(R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": "Mine", "uuid": "u-1", "extra": )"
                 + HostileEntries::nestedArrays(10'000) + "}]}]}}") },
         { "10,000 levels of nesting in a legacy file, which the load would migrate", bytes(R"({"0093": )" + deepNote + "}") },
-        { "a number beyond a double", bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1", "values": {"1": 1e400}})")) },
+        { "UTF-16 big-endian without a byte-order mark, empty text before its first NUL",
+          bytes(utf16(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})"), true)) },
+        { "UTF-16 little-endian", bytes("\xFF\xFE" + utf16(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})"), false)) },
+        { "a file of NULs", bytes(std::string(4096, '\0')) },
+        { "presets after a NUL that ends the text",
+          bytes(userSectionWith("") + std::string("\0", 1) + userSectionWith(R"({"name": "Mine", "uuid": "u-1"})")) },
+        { "two product members, the first holding presets",
+          bytes(R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": "Mine", "uuid": "u-1"}]}]}, "TS3X": {"favorite": "f-1"}})") },
+        { "a member named twice in a preset",
+          bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1", "values": {"1": 2}, "values": {"1": 3}})")) },
+        { "a member named twice in another product's object",
+          bytes(R"({"Other": {"a": 1, "a": 2}, )" + userSectionWith("").substr(1)) },
         { "a file cut off", bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})").substr(0, 60)) },
         { "trailing bytes", bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})") + " trailing") },
     };
@@ -157,12 +187,7 @@ TEST_F(PresetHostileFilesTest, EntriesOfTheWrongTypeAreSkippedAndKeptBySaves)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
-        folders->writeUser(row.file);
-
-        start();
+        startWithUserFile(row.file);
         std::vector<std::string> expected = row.listed;
         expected.push_back("Pass Thru");
         EXPECT_EQ(listedNames(), expected);
@@ -206,11 +231,7 @@ TEST_F(PresetHostileFilesTest, PresetsSharingAUuidAreChangedOneAtATime)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
-        folders->writeUser(file);
-        start();
+        startWithUserFile(file);
         ASSERT_EQ(listedNames(), (std::vector<std::string> { "One", "Two", "Other", "Pass Thru" }));
 
         EXPECT_TRUE(row.operation(*controller));
@@ -225,4 +246,62 @@ TEST_F(PresetHostileFilesTest, PresetsSharingAUuidAreChangedOneAtATime)
             }
         }
     }
+}
+
+// A number beyond a double is no damage: it spoils only the value it stands for, and every save
+// writes it back as the text it was.
+TEST_F(PresetHostileFilesTest, ANumberBeyondADoubleIsKeptAsItsTextAndSpoilsOnlyItsValue)
+{
+    const struct Row
+    {
+        const char* what;
+        std::string file;
+        const char* keptText; // as it stands in the written form
+        bool bitDepthStored;  // whether "Mine" has a stored value for parameter 1
+    } rows[] = {
+        { "under another program's root member",
+          R"({"Other": {"gain": 1e400}, )" + userSectionWith(R"({"name": "Mine", "uuid": "u-1", "values": {"1": 6}})").substr(1),
+          "\"gain\": 1e400", true },
+        { "as a stored value", userSectionWith(R"({"name": "Mine", "uuid": "u-1", "values": {"1": -2.5E+999, "2": 3}})"),
+          "\"1\": -2.5E+999", false },
+        { "in an unknown member of a preset", userSectionWith(R"({"name": "Mine", "uuid": "u-1", "extra": [1e999], "values": {"1": 6}})"),
+          "1e999", true },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        startWithUserFile(row.file);
+        ASSERT_EQ(listedNames(), (std::vector<std::string> { "Mine", "Pass Thru" }));
+        EXPECT_EQ(controller->presets[0].values[1].isValid(), row.bitDepthStored);
+
+        ASSERT_TRUE(controller->savePreset("New", "", "", "n-1", someValues));
+        EXPECT_EQ(listedNames(), (std::vector<std::string> { "Mine", "New", "Pass Thru" }));
+        const std::string after = PresetTestFolders::read(folders->userFile());
+        EXPECT_NE(after.find(row.keptText), std::string::npos) << after;
+        // Everything else of the file is as it was beside the new entry.
+        const auto parsedAfter = TKQPresetFileIO::parse(after);
+        EXPECT_EQ(TKQPresetFileIO::writtenForm(withoutEntry(parsedAfter, "n-1")),
+                  TKQPresetFileIO::writtenForm(TKQPresetFileIO::parse(row.file)));
+    }
+}
+
+// A name or note pasted with bytes that are no UTF-8 is saved, each bad sequence as U+FFFD.
+TEST_F(PresetHostileFilesTest, ANameThatIsNoUtf8IsSavedWithReplacementCharacters)
+{
+    folders->writeFactory(factoryText);
+    start();
+    const juce::String name = juce::String::fromUTF8("Caf\xE9 \xC3(Bus)");
+    const juce::String note = juce::String::fromUTF8("Lo\xFF-Fi \xE2\x98\x95");
+    ASSERT_EQ(name.toStdString(), "Caf\xE9 \xC3(Bus)") << "the name holds the bytes as pasted";
+
+    const juce::String uuid = controller->saveNewPreset(name, note, "", someValues);
+    ASSERT_FALSE(uuid.isEmpty());
+    const json entry = userDocument()["TS3X"]["sections"][0]["presets"][0];
+    EXPECT_EQ(entry["name"], "Caf\xEF\xBF\xBD \xEF\xBF\xBD(Bus)");
+    EXPECT_EQ(entry["note"], "Lo\xEF\xBF\xBD-Fi \xE2\x98\x95");
+    EXPECT_EQ(controller->presets[controller->currentPresetIndex].uuid, uuid);
+    EXPECT_EQ(controller->presets[controller->currentPresetIndex].name.toStdString(), "Caf\xEF\xBF\xBD \xEF\xBF\xBD(Bus)");
+
+    EXPECT_TRUE(controller->editPreset(uuid, juce::String::fromUTF8("Renamed \x80"), ""));
+    EXPECT_EQ(userDocument()["TS3X"]["sections"][0]["presets"][0]["name"], "Renamed \xEF\xBF\xBD");
 }

@@ -118,11 +118,35 @@ TEST(TKQPresetFileIO, LegacyMemberIsCopiedOnlyWhenTheProductMemberIsMissing)
     EXPECT_FALSE(TKQPresetFileIO::migrateLegacyMember(notAnObject));
 }
 
-TEST_F(TemporaryFolder, ReadTextEndsAtNulIsEmptyForMissingFilesAndNothingForFolders)
+// The text ends at the first NUL; a file whose bytes past it a rewrite would lose gives nothing, as
+// does one that is there but cannot be read, and neither is ever written over.
+TEST_F(TemporaryFolder, ReadTextEndsAtNulIsEmptyForMissingFilesAndNothingWhereBytesWouldBeLost)
 {
-    std::ofstream(folder / "nul.json", std::ios::binary) << std::string("{\"a\":1}\0garbage", 15);
-    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("nul.json")), "{\"a\":1}");
-    EXPECT_EQ(TKQPresetFileIO::readText(fileAt("missing.json")), "");
+    const std::string nul(1, '\0');
+    const struct
+    {
+        const char* what;
+        std::optional<std::string> bytes; // nothing: no file at all
+        std::optional<std::string> text;
+    } rows[] = {
+        { "a missing file", std::nullopt, "" },
+        { "an empty file", "", "" },
+        { "text", "{\"a\":1}", "{\"a\":1}" },
+        { "text padded with NULs", "{\"a\":1}" + std::string(100, '\0'), "{\"a\":1}" },
+        { "more after a NUL", "{\"a\":1}" + nul + "garbage", std::nullopt },
+        { "more after NUL padding", "{\"a\":1}" + nul + nul + "{}", std::nullopt },
+        { "only NULs", std::string(64, '\0'), std::nullopt },
+        { "UTF-16 big-endian without a byte-order mark", nul + "{" + nul + "}", std::nullopt },
+        { "UTF-16 little-endian", "{" + nul + "}" + nul, std::nullopt },
+    };
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        const std::string name = "row" + std::to_string(index++) + ".json";
+        if (row.bytes)
+            std::ofstream(folder / name, std::ios::binary) << *row.bytes;
+        EXPECT_EQ(TKQPresetFileIO::readText(fileAt(name)), row.text) << row.what;
+    }
     std::filesystem::create_directory(folder / "folder.json");
     EXPECT_EQ(TKQPresetFileIO::readText(fileAt("folder.json")), std::nullopt);
 }
@@ -133,7 +157,17 @@ TEST(TKQPresetFileIO, ParsingRefusesDocumentsNestedTooDeep)
     EXPECT_NO_THROW(TKQPresetFileIO::parse(nested(63)));
     EXPECT_THROW(TKQPresetFileIO::parse(nested(64)), json::parse_error);
     EXPECT_THROW(TKQPresetFileIO::parse(nested(10'000)), json::parse_error);
-    EXPECT_THROW(TKQPresetFileIO::parse(R"({"a": 1e400})"), json::parse_error);
+}
+
+TEST(TKQPresetFileIO, ParsingRefusesAMemberNamedTwiceAndKeepsNumbersBeyondADoubleAsText)
+{
+    EXPECT_THROW(TKQPresetFileIO::parse(R"({"TS3X": {}, "TS3X": {}})"), json::parse_error);
+    EXPECT_THROW(TKQPresetFileIO::parse(R"({"TS3X": {"sections": [{"section": "A", "section": "B"}]}})"), json::parse_error);
+
+    const std::string written = "{\r\n    \"a\": 1e400,\r\n    \"b\": [\r\n        -7E+999,\r\n        0.5\r\n    ]\r\n}";
+    const json document = TKQPresetFileIO::parse(R"({"b": [-7E+999, 0.5], "a": 1e400})");
+    EXPECT_FALSE(document["a"].is_number());
+    EXPECT_EQ(TKQPresetFileIO::writtenForm(document), written);
 }
 
 // A save killed between writing its temporary file and renaming it leaves the temporary file;

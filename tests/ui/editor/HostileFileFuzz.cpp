@@ -71,10 +71,25 @@ void writeBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-bool parsesAsObject(const std::string& text)
+bool parsesAsObject(const std::string& text, NumbersBeyondDouble numbers = NumbersBeyondDouble::damage)
 {
-    const auto parsed = parseNestingLimitedJson(text);
+    const auto parsed = parseNestingLimitedJson(text, numbers);
     return parsed.has_value() && parsed->is_object();
+}
+
+// The stores that write back what they read keep a number beyond a double as its text.
+bool storeReadsAsObject(const std::string& text)
+{
+    return parsesAsObject(text, NumbersBeyondDouble::keepAsText);
+}
+
+// The preset store reads the text before the first NUL when only NULs follow it.
+bool presetStoreReadsAsObject(const std::string& bytes)
+{
+    const size_t end = bytes.find('\0');
+    if (end != std::string::npos && end > 0 && bytes.find_first_not_of('\0', end) == std::string::npos)
+        return storeReadsAsObject(bytes.substr(0, end));
+    return storeReadsAsObject(bytes);
 }
 
 // Which reader and mutation run now, for the crash and hang reports.
@@ -210,7 +225,7 @@ Reader preferencesReader(const Sandbox& sandbox)
         const std::string after = readBytes(file);
         const fs::path aside = TKQPreferenceStore::damagedCopyOf(file);
         bool ok = true;
-        if (!parsesAsObject(damaged))
+        if (!storeReadsAsObject(damaged))
         {
             ok = after == damaged || (fs::exists(aside) && readBytes(aside) == damaged);
             if (!ok)
@@ -219,8 +234,8 @@ Reader preferencesReader(const Sandbox& sandbox)
         else
         {
             // Every key of another product keeps its value.
-            const json before = *parseNestingLimitedJson(damaged);
-            const auto now = parseNestingLimitedJson(after);
+            const json before = *parseNestingLimitedJson(damaged, NumbersBeyondDouble::keepAsText);
+            const auto now = parseNestingLimitedJson(after, NumbersBeyondDouble::keepAsText);
             ok = now.has_value() && now->is_object();
             for (const auto& item : before.items())
                 if (ok && ownKeys->count(item.key()) == 0 && (!now->contains(item.key()) || (*now)[item.key()] != item.value()))
@@ -234,7 +249,7 @@ Reader preferencesReader(const Sandbox& sandbox)
         fs::remove_all(configuration);
         return ok;
     };
-    reader.rejects = [](const std::string& damaged) { return !parsesAsObject(damaged); };
+    reader.rejects = [](const std::string& damaged) { return !storeReadsAsObject(damaged); };
     return reader;
 }
 
@@ -304,12 +319,12 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
         const std::string after = readBytes(file);
         bool ok = true;
         // An empty file holds nothing to lose: a save may write it.
-        if (!damaged.empty() && !parsesAsObject(damaged) && after != damaged)
+        if (!damaged.empty() && !presetStoreReadsAsObject(damaged) && after != damaged)
         {
             ok = false;
             why = "a rejected file was written over";
         }
-        else if (written && !parsesAsObject(after))
+        else if (written && !storeReadsAsObject(after))
         {
             ok = false;
             why = "a reported write left no JSON object";
@@ -328,7 +343,7 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
             }
         return ok;
     };
-    reader.rejects = [](const std::string& damaged) { return !parsesAsObject(damaged); };
+    reader.rejects = [](const std::string& damaged) { return !presetStoreReadsAsObject(damaged); };
     return reader;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/controls/TKQPresetFormRequest.h"
 
+#include "base/ValidUtf8.h"
+
 #include <algorithm>
 
 // What each preset form does when it is confirmed. A write the controller reports as failed is
@@ -13,11 +15,18 @@ namespace
 namespace Key = TKQPresetFormKey;
 
 bool isChecked(const TKQComponentWithLabel<TKQTextButton>& toggle) { return toggle.component->getCurrentState() == 1; }
+
+// The name as the controller stores it: a pasted name that is no UTF-8 is saved with replacement
+// characters, so it is that name another preset may already have.
+juce::String asStored(const juce::String& typed)
+{
+    return juce::String::fromUTF8(withReplacementCharacters(typed.toStdString()).c_str());
+}
 } // namespace
 
 void TKQPresetSaveModal::submit()
 {
-    const juce::String name = nameField->editor->text;
+    const juce::String name = asStored(nameField->editor->text);
     // Not trimmed: a name of spaces is a name.
     if (name.isEmpty())
     {

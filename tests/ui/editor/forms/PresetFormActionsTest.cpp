@@ -171,6 +171,30 @@ TEST_F(PresetFormActions, SavingAnExistingNameGoesThroughReplace)
     EXPECT_EQ(current().name, "THIRD");
 }
 
+// A pasted name that is no UTF-8 is saved with replacement characters; pasting it again finds that
+// preset and asks before replacing it.
+TEST_F(PresetFormActions, APastedNameThatIsNoUtf8IsSavedAndFoundAgainAsStored)
+{
+    start();
+    const juce::String pasted = juce::String::fromUTF8("Caf\xE9 Bus");
+    const std::string stored = "Caf\xEF\xBF\xBD Bus";
+    auto form = open<TKQPresetSaveModal>(save);
+    form->nameField->editor->text = pasted;
+    form->submit();
+    EXPECT_EQ(errorLine(*form), "");
+    EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 1 }));
+    EXPECT_EQ(userPresets().back()["name"], stored);
+    EXPECT_EQ(current().name.toStdString(), stored);
+    const std::string saved = userFileText();
+
+    form = open<TKQPresetSaveModal>(save);
+    form->nameField->editor->text = pasted;
+    form->submit();
+    EXPECT_EQ(userFileText(), saved);
+    ASSERT_EQ(requests.forms.size(), 1u);
+    EXPECT_EQ(requests.forms[0].values.at(1).toString().toStdString(), stored);
+}
+
 // Update keeps name, note and uuid and takes the form's URL and values; a factory preset is left alone.
 // Delete removes the preset, or writes nothing for a uuid that is gone; both go back one.
 TEST_F(PresetFormActions, UpdateAndDeleteAddressTheirPresetByUuid)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+
+// The user's home folder, from which every per-user folder is derived (the preset folder, the
+// preference folder, the XDG defaults). $HOME when it is an absolute path; when it is unset, empty
+// or relative, the home the password database gives the user (as a relative HOME would otherwise
+// resolve against whatever folder the host was started in). An empty path when neither names an
+// absolute folder. Any thread; reads the environment at each call.
+std::filesystem::path userHomeFolder();
