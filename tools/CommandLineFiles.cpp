@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 std::string inputFileProblem(const fs::path& path)
@@ -25,4 +28,12 @@ bool isSameFile(const fs::path& input, const fs::path& output)
 {
     std::error_code error;
     return fs::equivalent(input, output, error);
+}
+
+bool writesToStandardOutput(const fs::path& output)
+{
+    struct stat named {};
+    struct stat standardOutput {};
+    return ::stat(output.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standardOutput) == 0
+           && named.st_dev == standardOutput.st_dev && named.st_ino == standardOutput.st_ino;
 }

@@ -11,3 +11,7 @@ std::string inputFileProblem(const std::filesystem::path& path);
 
 // True when output names the input file, by any path (links included).
 bool isSameFile(const std::filesystem::path& input, const std::filesystem::path& output);
+
+// True when output names what standard output writes to (/dev/stdout, or the file or pipe it is
+// redirected to), where a tool's summary line must not go.
+bool writesToStandardOutput(const std::filesystem::path& output);

@@ -6,6 +6,10 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -13,9 +17,7 @@ constexpr std::uint16_t waveFormatIeeeFloat = 3;
 constexpr std::uint32_t bytesPerSample = 4;
 // "RIFF" size "WAVE", fmt chunk (8 + 18), fact chunk (8 + 4), data chunk header (8).
 constexpr std::uint32_t headerBytes = 12 + 26 + 12 + 8;
-constexpr std::size_t riffSizeOffset = 4;
-constexpr std::size_t factFramesOffset = 12 + 26 + 8;
-constexpr std::size_t dataSizeOffset = headerBytes - 4;
+constexpr std::uint64_t maxDataBytes = std::numeric_limits<std::uint32_t>::max() - headerBytes;
 
 class HeaderBytes
 {
@@ -47,49 +49,104 @@ std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value)
     return { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
 }
+
+std::runtime_error cannotWrite(const std::filesystem::path& path, const std::string& problem)
+{
+    return std::runtime_error("cannot write " + path.string() + ": " + problem);
+}
+
+// The mode a new file gets from open(): 0666 less the umask, which can only be read by setting it.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 } // namespace
 
-FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned channels_, unsigned sampleRate)
-    : path(path_), channels(channels_)
+FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned channels_, unsigned sampleRate_,
+                               std::uint64_t frames, WavFileCalls calls_)
+    : path(path_), calls(calls_), channels(channels_), sampleRate(sampleRate_), announcedFrames(frames)
 {
     // The block align (bytes per frame) is a 16-bit field, the byte rate a 32-bit one.
     const std::uint64_t byteRate = std::uint64_t { sampleRate } * channels * bytesPerSample;
     if (channels == 0 || channels > std::numeric_limits<std::uint16_t>::max() / bytesPerSample || byteRate > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("cannot write " + path.string() + ": " + std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz do not fit a WAV file");
-    file.reset(std::fopen(path.c_str(), "wb"));
-    if (file == nullptr)
-        fail();
+        throw cannotWrite(path, std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz do not fit a WAV file");
+    if (frames * channels * bytesPerSample > maxDataBytes)
+        throw cannotWrite(path, "the audio is too long for a WAV file");
 
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        fail(errno);
+    if (exists && S_ISDIR(existing.st_mode))
+        throw cannotWrite(path, "it is a folder");
+    if (exists && S_ISBLK(existing.st_mode))
+        throw cannotWrite(path, "it is a block device; name a file, a pipe or a character device");
+
+    if (exists && !S_ISREG(existing.st_mode))
+    {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno);
+    }
+    else
+    {
+        std::error_code error;
+        target = exists ? std::filesystem::canonical(path, error) : path;
+        if (error)
+            fail(error.value());
+        std::string hiddenName = ".";
+        hiddenName.append(target.filename().string()).append(".XXXXXX");
+        std::string pattern = (target.parent_path() / hiddenName).string();
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            fail(errno);
+        temporary = pattern;
+        if (::fchmod(fd, exists ? existing.st_mode & 07777 : newFileMode()) != 0)
+            fail(errno);
+    }
+    writeHeader(frames);
+}
+
+FloatWavWriter::~FloatWavWriter()
+{
+    closeFile();
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
+}
+
+void FloatWavWriter::writeHeader(std::uint64_t frames)
+{
+    const auto dataBytes = static_cast<std::uint32_t>(frames * channels * bytesPerSample);
     HeaderBytes header;
     header.tag("RIFF");
-    header.u32(headerBytes - 8);
+    header.u32(headerBytes - 8 + dataBytes);
     header.tag("WAVE");
     header.tag("fmt ");
     header.u32(18);
     header.u16(waveFormatIeeeFloat);
     header.u16(static_cast<std::uint16_t>(channels));
     header.u32(sampleRate);
-    header.u32(static_cast<std::uint32_t>(byteRate));
+    header.u32(sampleRate * channels * bytesPerSample);
     header.u16(static_cast<std::uint16_t>(channels * bytesPerSample));
     header.u16(8 * bytesPerSample);
     header.u16(0); // cbSize: no extension
     header.tag("fact");
     header.u32(4);
-    header.u32(0); // frames per channel
+    header.u32(static_cast<std::uint32_t>(frames)); // frames per channel
     header.tag("data");
-    header.u32(0);
-    if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size())
-        fail();
+    header.u32(dataBytes);
+    writeAll(header.data(), header.size());
 }
-
-FloatWavWriter::~FloatWavWriter() = default;
 
 void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
 {
     static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == bytesPerSample);
-    const std::uint64_t dataBytes = (framesWritten + frames) * channels * bytesPerSample;
-    if (dataBytes > std::numeric_limits<std::uint32_t>::max() - headerBytes)
-        throw std::runtime_error("cannot write " + path.string() + ": the audio is too long for a WAV file");
+    if ((framesWritten + frames) * channels * bytesPerSample > maxDataBytes)
+        throw cannotWrite(path, "the audio is too long for a WAV file");
+    if (temporary.empty() && framesWritten + frames > announcedFrames)
+        throw cannotWrite(path, "more frames than the " + std::to_string(announcedFrames) + " its header announced");
     const std::size_t values = frames * channels;
     std::array<std::uint8_t, 4096> bytes;
     for (std::size_t done = 0; done < values;)
@@ -102,8 +159,7 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
             const auto encoded = littleEndian32(bits);
             std::memcpy(bytes.data() + i * bytesPerSample, encoded.data(), bytesPerSample);
         }
-        if (std::fwrite(bytes.data(), bytesPerSample, count, file.get()) != count)
-            fail();
+        writeAll(bytes.data(), count * bytesPerSample);
         done += count;
     }
     framesWritten += frames;
@@ -111,21 +167,51 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
 
 void FloatWavWriter::finish()
 {
-    const auto dataBytes = static_cast<std::uint32_t>(framesWritten * channels * bytesPerSample);
-    const std::pair<std::size_t, std::uint32_t> fields[] { { riffSizeOffset, headerBytes - 8 + dataBytes },
-                                                           { factFramesOffset, static_cast<std::uint32_t>(framesWritten) },
-                                                           { dataSizeOffset, dataBytes } };
-    for (const auto& [offset, value] : fields)
+    if (temporary.empty() && framesWritten != announcedFrames)
+        throw cannotWrite(path, std::to_string(framesWritten) + " frames written where its header announced " + std::to_string(announcedFrames));
+    if (!temporary.empty())
     {
-        const auto encoded = littleEndian32(value);
-        if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0 || std::fwrite(encoded.data(), 1, encoded.size(), file.get()) != encoded.size())
-            fail();
+        if (framesWritten != announcedFrames)
+        {
+            if (::lseek(fd, 0, SEEK_SET) != 0)
+                fail(errno);
+            writeHeader(framesWritten);
+        }
+        if (calls.fsync(fd) != 0)
+            fail(errno);
     }
-    if (std::fclose(file.release()) != 0)
-        fail();
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        fail(errno);
+    if (!temporary.empty() && calls.rename(temporary.c_str(), target.c_str()) != 0)
+        fail(errno);
+    temporary.clear();
 }
 
-void FloatWavWriter::fail() const
+void FloatWavWriter::writeAll(const void* bytes, std::size_t count)
 {
-    throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    const auto* next = static_cast<const std::uint8_t*>(bytes);
+    while (count > 0)
+    {
+        const ssize_t written = calls.write(fd, next, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(written == 0 ? ENOSPC : errno);
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+void FloatWavWriter::closeFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void FloatWavWriter::fail(int error) const
+{
+    throw cannotWrite(path, std::strerror(error));
 }

@@ -3,37 +3,63 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+// The file calls FloatWavWriter makes that can fail after it has begun, replaceable so that a
+// test can fail each one.
+struct WavFileCalls
+{
+    ssize_t (*write)(int fd, const void* bytes, std::size_t count) = ::write;
+    int (*fsync)(int fd) = ::fsync;
+    int (*rename)(const char* from, const char* to) = std::rename;
+};
 
 // Writes a 32-bit float WAV file: WAVE_FORMAT_IEEE_FLOAT with the 18-byte fmt chunk (cbSize 0)
 // and the fact chunk that non-PCM data requires, so sox, libsndfile and JUCE read it without a
-// warning. The sizes in the header are filled in by finish().
+// warning.
+//
+// A regular file, or a name that does not exist yet, is written to a temporary file beside it
+// (beside a link's target, for a symbolic link) that finish() renames over it: a run that fails
+// or stops part-way leaves an existing file whole and no partial file behind. A pipe, socket or
+// character device (/dev/stdout) is written directly, with the frame count announced up front
+// in the header, and is never removed. A folder or block device is refused.
 class FloatWavWriter
 {
 public:
-    // Creates or truncates the file; throws std::runtime_error naming it when it cannot.
-    FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate);
+    // Throws std::runtime_error naming the path when it cannot start. frames is the count a
+    // directly written output announces; a regular file's header gets the count written.
+    FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate, std::uint64_t frames,
+                   WavFileCalls calls = {});
+    // Without finish(), removes the temporary file; the named path is left as it was.
     ~FloatWavWriter();
 
     FloatWavWriter(const FloatWavWriter&) = delete;
     FloatWavWriter& operator=(const FloatWavWriter&) = delete;
 
     // Frames of interleaved samples, channels values each. Throws std::runtime_error on a
-    // write error or when the data would outgrow the 32-bit sizes of the header.
+    // write error, when the data would outgrow the header's 32-bit sizes, or when a directly
+    // written output gets more frames than it announced.
     void writeFrames(const float* interleaved, std::size_t frames);
-    // Completes the header and closes the file; throws std::runtime_error on failure.
+    // Completes the file (a regular file's header sizes, fsync and the rename); throws
+    // std::runtime_error on failure or when a directly written output got fewer frames than it
+    // announced.
     void finish();
 
 private:
-    struct Closer
-    {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
-    [[noreturn]] void fail() const;
+    [[noreturn]] void fail(int error) const;
+    void writeAll(const void* bytes, std::size_t count);
+    void writeHeader(std::uint64_t frames);
+    void closeFile();
 
     std::filesystem::path path;
-    std::unique_ptr<std::FILE, Closer> file;
+    WavFileCalls calls;
+    int fd = -1;
+    std::filesystem::path temporary; // empty when the path is written directly
+    std::filesystem::path target;    // what the temporary file replaces
     unsigned channels;
+    unsigned sampleRate;
+    std::uint64_t announcedFrames;
     std::uint64_t framesWritten = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "CommandLineFiles.h"
 #include "FloatWavWriter.h"
+#include "StopSignals.h"
+#include "WavHeaderFacts.h"
 
 #include <sndfile.h>
 
@@ -31,6 +33,9 @@ WavAudio readWavFile(const File& file)
     const auto path = file.getFullPathName().toStdString();
     if (const auto problem = inputFileProblem(path); !problem.empty())
         throw cannotRead(file, problem);
+    const WavHeaderFacts facts = readWavHeaderFacts(path);
+    if (!facts.formatProblem.empty())
+        throw cannotRead(file, facts.formatProblem);
     SF_INFO info {};
     const std::unique_ptr<SNDFILE, FileCloser> input(sf_open(path.c_str(), SFM_READ, &info));
     const int container = info.format & SF_FORMAT_TYPEMASK;
@@ -44,11 +49,13 @@ WavAudio readWavFile(const File& file)
         throw cannotRead(file, "no valid sample rate");
 
     const auto frames = static_cast<int>(info.frames);
-    WavAudio result { AudioBuffer<float>(info.channels, frames), static_cast<double>(info.samplerate) };
+    WavAudio result { AudioBuffer<float>(info.channels, frames), static_cast<double>(info.samplerate),
+                      cutShortWarning(file.getFullPathName().toStdString(), facts, static_cast<std::uint64_t>(frames)) };
     constexpr int framesPerRead = 4096;
     std::vector<float> interleaved(static_cast<std::size_t>(framesPerRead) * static_cast<std::size_t>(info.channels));
     for (int start = 0; start < frames; start += framesPerRead)
     {
+        throwIfStopped();
         const int wanted = std::min(framesPerRead, frames - start);
         if (sf_readf_float(input.get(), interleaved.data(), wanted) != wanted)
             throw cannotRead(file, "reading the samples failed");
@@ -63,25 +70,17 @@ void writeWavFile(const File& file, const AudioBuffer<float>& audio, double samp
 {
     const auto channels = static_cast<std::size_t>(audio.getNumChannels());
     FloatWavWriter writer(file.getFullPathName().toStdString(), static_cast<unsigned>(channels),
-                          static_cast<unsigned>(std::lround(sampleRate)));
-    try
+                          static_cast<unsigned>(std::lround(sampleRate)), static_cast<std::uint64_t>(audio.getNumSamples()));
+    constexpr int framesPerWrite = 4096;
+    std::vector<float> interleaved(framesPerWrite * channels);
+    for (int start = 0; start < audio.getNumSamples(); start += framesPerWrite)
     {
-        constexpr int framesPerWrite = 4096;
-        std::vector<float> interleaved(framesPerWrite * channels);
-        for (int start = 0; start < audio.getNumSamples(); start += framesPerWrite)
-        {
-            const int frames = std::min(framesPerWrite, audio.getNumSamples() - start);
-            for (int i = 0; i < frames; ++i)
-                for (std::size_t c = 0; c < channels; ++c)
-                    interleaved[static_cast<std::size_t>(i) * channels + c] = audio.getSample(static_cast<int>(c), start + i);
-            writer.writeFrames(interleaved.data(), static_cast<std::size_t>(frames));
-        }
-        writer.finish();
+        throwIfStopped();
+        const int frames = std::min(framesPerWrite, audio.getNumSamples() - start);
+        for (int i = 0; i < frames; ++i)
+            for (std::size_t c = 0; c < channels; ++c)
+                interleaved[static_cast<std::size_t>(i) * channels + c] = audio.getSample(static_cast<int>(c), start + i);
+        writer.writeFrames(interleaved.data(), static_cast<std::size_t>(frames));
     }
-    catch (const std::exception&)
-    {
-        // A partly written file is no result.
-        file.deleteFile();
-        throw;
-    }
+    writer.finish();
 }

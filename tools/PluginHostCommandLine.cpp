@@ -36,9 +36,11 @@ void printPluginHostUsage(std::ostream& stream)
               "  --block N  samples per block, 1 to "
            << maxBlockSize
            << " (default 512)\n"
-              "  --bypass   the host bypasses the plug-in\n"
+              "  --bypass   the host bypasses the plug-in (as --set \"Bypass=On\" does)\n"
               "  --set      a parameter by name and value, as describe lists them: --set \"Bit Depth=16 Bit\";\n"
-              "             a value in any case, a bit depth also without \" Bit\" (\"Bit Depth=16\"), or its index from 0\n"
+              "             a value in any case, a bit depth also without \" Bit\" (\"Bit Depth=16\"), or its index from 0;\n"
+              "             for a continuous parameter, a number as the plug-in shows it\n"
+              "  out.wav    a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
               "window needs an X display ($DISPLAY); describe and process never open one.\n";
 }
 

@@ -3,6 +3,8 @@
 #include "ChoiceValueText.h"
 #include "Lv2SingleBundle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace juce;
@@ -17,6 +19,35 @@ std::runtime_error bundleError(const File& bundle, const String& problem)
 std::unique_ptr<PluginDescription> firstPlugin(const OwnedArray<PluginDescription>& found)
 {
     return found.isEmpty() ? nullptr : std::make_unique<PluginDescription>(*found[0]);
+}
+
+bool isList(const AudioProcessorParameter& parameter)
+{
+    return parameter.getNumSteps() <= QvnHeadlessHost::maxListedSteps;
+}
+
+// The leading number of text and how many digits follow its point; nullopt when it starts with none.
+std::optional<std::pair<double, int>> leadingNumber(const String& text)
+{
+    const auto number = text.initialSectionContainingOnly("+-0123456789.");
+    if (!number.containsAnyOf("0123456789"))
+        return std::nullopt;
+    const int point = number.indexOfChar('.');
+    return std::pair { number.getDoubleValue(), point < 0 ? 0 : number.length() - point - 1 };
+}
+
+// True when typed names the value the parameter shows as shown: the same text in any case, or a
+// number that rounds to the shown one ("1" for "1.0000", "-3" for "-3.0 dB").
+bool showsTheSameValue(const String& shown, const String& typed)
+{
+    if (shown.equalsIgnoreCase(typed))
+        return true;
+    const auto shownNumber = leadingNumber(shown);
+    const auto typedNumber = leadingNumber(typed);
+    if (!shownNumber || !typedNumber || typed.substring(typed.initialSectionContainingOnly("+-0123456789.").length()).trim().isNotEmpty())
+        return false;
+    const double halfLastDigit = 0.5 * std::pow(10.0, -shownNumber->second);
+    return std::abs(shownNumber->first - typedNumber->first) <= halfLastDigit * (1.0 + 1e-9);
 }
 } // namespace
 
@@ -92,6 +123,8 @@ AudioProcessorParameter* QvnHeadlessHost::parameterNamed(const String& name) con
 
 StringArray QvnHeadlessHost::valueTexts(const AudioProcessorParameter& parameter) const
 {
+    if (!isList(parameter))
+        return { parameter.getText(0.0f, 1024).trim(), parameter.getText(1.0f, 1024).trim() };
     StringArray texts;
     const int steps = std::max(2, parameter.getNumSteps());
     for (int step = 0; step < steps; ++step)
@@ -99,16 +132,39 @@ StringArray QvnHeadlessHost::valueTexts(const AudioProcessorParameter& parameter
     return texts;
 }
 
+String QvnHeadlessHost::allowedValues(const AudioProcessorParameter& parameter) const
+{
+    const auto texts = valueTexts(parameter);
+    if (isList(parameter))
+        return allowedChoices(toStdStrings(texts));
+    return "from \"" + texts[0] + "\" to \"" + texts[1] + "\", as the plug-in shows them";
+}
+
+std::optional<float> QvnHeadlessHost::valueForText(const AudioProcessorParameter& parameter, const String& valueText) const
+{
+    if (isList(parameter))
+    {
+        const auto texts = valueTexts(parameter);
+        const auto step = choiceNamed(toStdStrings(texts), valueText.toStdString());
+        if (!step)
+            return std::nullopt;
+        return static_cast<float>(*step) / static_cast<float>(texts.size() - 1);
+    }
+    const float value = std::clamp(parameter.getValueForText(valueText), 0.0f, 1.0f);
+    if (!showsTheSameValue(parameter.getText(value, 1024).trim(), valueText.trim()))
+        return std::nullopt;
+    return value;
+}
+
 bool QvnHeadlessHost::setParameterByText(const String& name, const String& valueText)
 {
     auto* parameter = parameterNamed(name);
     if (parameter == nullptr)
         return false;
-    const auto texts = valueTexts(*parameter);
-    const auto step = choiceNamed(toStdStrings(texts), valueText.toStdString());
-    if (!step)
+    const auto value = valueForText(*parameter, valueText);
+    if (!value)
         return false;
-    parameter->setValueNotifyingHost(static_cast<float>(*step) / static_cast<float>(texts.size() - 1));
+    parameter->setValueNotifyingHost(*value);
     return true;
 }
 

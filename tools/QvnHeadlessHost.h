@@ -29,10 +29,19 @@ public:
 
     // Null when the plug-in has no parameter with that name.
     juce::AudioProcessorParameter* parameterNamed(const juce::String& name) const;
-    // The texts of the parameter's steps, in order.
+    // A parameter with at most this many steps is a list of values to a user; one with more (a
+    // continuous one has about 2^31) is a range, never walked step by step.
+    static constexpr int maxListedSteps = 1024;
+    // The texts of the parameter's steps in order; for a range, the texts of its two ends.
     juce::StringArray valueTexts(const juce::AudioProcessorParameter& parameter) const;
-    // Sets the step that valueText names as ChoiceValueText.h reads it (its text in any case, a bit
-    // depth without " Bit", or its index); false if it names none.
+    // What a user may write for the parameter, for a message after a value that names none.
+    juce::String allowedValues(const juce::AudioProcessorParameter& parameter) const;
+    // The normalised value that valueText names: for a list, the step as ChoiceValueText.h reads
+    // it (its text in any case, a bit depth without " Bit", or its index); for a range, what the
+    // parameter itself reads from the text, when its text for that value shows the same (a
+    // number equal to the shown digits). Nullopt when it names none.
+    std::optional<float> valueForText(const juce::AudioProcessorParameter& parameter, const juce::String& valueText) const;
+    // Sets the parameter to the value valueText names; false if it names none.
     bool setParameterByText(const juce::String& name, const juce::String& valueText);
 
     void prepare(double sampleRate, int blockSize);

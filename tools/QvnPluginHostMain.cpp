@@ -7,7 +7,6 @@
 // Exit status: 0 done, 1 a file, the bundle or the display could not be read, written or opened,
 // 2 a wrong command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.
 #include "ChannelRouting.h"
-#include "ChoiceValueText.h"
 #include "CommandLineFiles.h"
 #include "HostAudioFiles.h"
 #include "HostDisplay.h"
@@ -27,11 +26,6 @@ using namespace juce;
 
 namespace
 {
-// A stop signal arrived: the run ends through the normal way out, writing nothing.
-struct Stopped
-{
-};
-
 // JUCE's VST3 wrapper adds one parameter per MIDI controller and channel.
 bool isControllerParameter(const AudioProcessorParameter& parameter)
 {
@@ -51,21 +45,27 @@ void describe(QvnHeadlessHost& host)
             ++controllerParameters;
             continue;
         }
-        std::cout << "  " << parameter->getName(1024) << " (" << parameter->getNumSteps()
-                  << " steps): " << host.valueTexts(*parameter).joinIntoString(" | ") << "\n";
+        const auto texts = host.valueTexts(*parameter);
+        std::cout << "  " << parameter->getName(1024) << " (" << parameter->getNumSteps() << " steps): "
+                  << (parameter->getNumSteps() <= QvnHeadlessHost::maxListedSteps ? texts.joinIntoString(" | ") : texts[0] + " to " + texts[1])
+                  << "\n";
     }
     if (controllerParameters > 0)
         std::cout << "  and " << controllerParameters << " MIDI controller parameters of the VST3 wrapper\n";
 }
 
-// Empty when every setting names a parameter and one of its value texts; else why not.
-String applySettings(QvnHeadlessHost& host, const StringArray& settings)
+// Empty when every setting names a parameter and one of its values; else why not. A setting of the
+// plug-in's bypass parameter sets the host's bypass, as --bypass does: the host drives that
+// parameter before every block.
+String applySettings(QvnHeadlessHost& host, const StringArray& settings, bool& bypassed)
 {
+    const bool bypassOption = bypassed;
     for (const auto& setting : settings)
     {
+        throwIfStopped();
         const auto name = setting.upToFirstOccurrenceOf("=", false, false);
         const auto value = setting.fromFirstOccurrenceOf("=", false, false);
-        const auto* parameter = host.parameterNamed(name);
+        auto* parameter = host.parameterNamed(name);
         if (parameter == nullptr)
         {
             StringArray names;
@@ -74,8 +74,17 @@ String applySettings(QvnHeadlessHost& host, const StringArray& settings)
                     names.add(candidate->getName(1024));
             return "the plug-in has no parameter \"" + name + "\"; parameters: " + names.joinIntoString(" | ");
         }
-        if (!host.setParameterByText(name, value))
-            return "\"" + name + "\" has no value \"" + value + "\"; values: " + allowedChoices(toStdStrings(host.valueTexts(*parameter)));
+        const auto normalised = host.valueForText(*parameter, value);
+        if (!normalised)
+            return "\"" + name + "\" has no value \"" + value + "\"; values: " + host.allowedValues(*parameter);
+        if (parameter != host.plugin().getBypassParameter())
+        {
+            parameter->setValueNotifyingHost(*normalised);
+            continue;
+        }
+        bypassed = *normalised >= 0.5f;
+        if (bypassOption && !bypassed)
+            return "--set \"" + setting + "\" turns off the bypass that --bypass turns on; give one of them";
     }
     return {};
 }
@@ -99,8 +108,7 @@ public:
     void closeButtonPressed() override { MessageManager::getInstance()->stopDispatchLoop(); }
 
 private:
-    // Reads whatever standard input holds without blocking; at its end, or after a stop signal, the
-    // window closes.
+    // Reads standard input without blocking; at its end, or after a stop signal, the window closes.
     void timerCallback() override
     {
         if (stopSignal() != 0)
@@ -109,15 +117,16 @@ private:
             closeButtonPressed();
             return;
         }
+        // One read a tick: an input that never runs dry (yes | ..., < /dev/zero) must not keep the
+        // message thread from its events and from the stop signal.
         pollfd input { STDIN_FILENO, POLLIN, 0 };
-        while (::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0)
+        if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP)) != 0)
         {
-            char buffer[256];
+            char buffer[4096];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
             {
                 stopTimer();
                 closeButtonPressed();
-                return;
             }
         }
     }
@@ -151,9 +160,12 @@ int process(const PluginHostCommandLine& commandLine)
         return 2;
     }
     const WavAudio input = readWavFile(inputFile);
+    if (!input.warning.empty())
+        std::cerr << "qvn_plugin_host: " << input.warning << "\n";
 
     QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine.bundle));
-    if (const auto problem = applySettings(host, commandLine.settings); problem.isNotEmpty())
+    bool bypassed = commandLine.bypassed;
+    if (const auto problem = applySettings(host, commandLine.settings, bypassed); problem.isNotEmpty())
     {
         std::cerr << "qvn_plugin_host: " << problem << "\n";
         return 2;
@@ -163,14 +175,11 @@ int process(const PluginHostCommandLine& commandLine)
     const auto pluginInput = routing.pluginInput(input.audio);
     auto pluginOutput = pluginInput;
     host.prepare(input.sampleRate, commandLine.blockSize);
-    host.process(pluginOutput, commandLine.blockSize, commandLine.bypassed, [](int) {
-        if (stopSignal() != 0)
-            throw Stopped {};
-    });
-    if (stopSignal() != 0)
-        throw Stopped {};
+    host.process(pluginOutput, commandLine.blockSize, bypassed, [](int) { throwIfStopped(); });
     writeWavFile(outputFile, routing.outputFile(input.audio, pluginOutput), input.sampleRate);
-    std::cout << routing.description() << ": " << summariseProcessing(pluginInput, pluginOutput, input.sampleRate) << "\n";
+    // Written into the output itself, the summary would corrupt the WAV data.
+    (writesToStandardOutput(outputFile.getFullPathName().toStdString()) ? std::cerr : std::cout)
+        << routing.description() << ": " << summariseProcessing(pluginInput, pluginOutput, input.sampleRate) << "\n";
     return 0;
 }
 } // namespace
@@ -206,6 +215,7 @@ int main(int argc, char* argv[])
         else
         {
             QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine->bundle));
+            throwIfStopped();
             if (commandLine->command == PluginHostCommandLine::Command::window)
                 status = showWindow(host);
             else
@@ -213,7 +223,7 @@ int main(int argc, char* argv[])
         }
         return stopSignal() != 0 ? 128 + stopSignal() : status;
     }
-    catch (const Stopped&)
+    catch (const StopRequested&)
     {
         return 128 + stopSignal();
     }

@@ -1,13 +1,17 @@
 // Runs an audio file through the product's whole audio path (QVNPublicDSP) and writes the
 // result as a 32-bit float WAV file, for listening tests and acceptance checks. The file is
 // processed as one host stream in blocks of the given size, the last one shorter; a line on standard
-// output sums up what was written. Run with --help for the usage.
+// output (standard error when the output is standard output) sums up what was written. Run with
+// --help for the usage.
 //
-// Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line.
+// Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line, 128 + the
+// signal's number after SIGINT, SIGTERM or SIGHUP.
 
 #include "CommandLineFiles.h"
 #include "FloatWavWriter.h"
 #include "RenderWavOptions.h"
+#include "StopSignals.h"
+#include "WavHeaderFacts.h"
 
 #include "dsp/QVNPublicDSP.h"
 #include "vector/QVNDispatch.h"
@@ -17,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -59,6 +62,7 @@ RenderFigures renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsi
     sf_count_t frames = 0;
     while ((frames = sf_readf_float(input, interleavedIn.data(), blockSize)) > 0)
     {
+        throwIfStopped();
         const auto n = static_cast<unsigned>(frames);
         for (unsigned i = 0; i < n; ++i)
             for (unsigned c = 0; c < inputChannels; ++c)
@@ -85,15 +89,15 @@ RenderFigures renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsi
 }
 
 // The line printed on success, e.g. "out.wav: 2 channels, 0.10 s at 48000 Hz in blocks of 512, peak -12.04 dBFS".
-void printSummary(const RenderWavOptions& options, unsigned outputChannels, int sampleRate, const RenderFigures& figures)
+void printSummary(std::FILE* stream, const RenderWavOptions& options, unsigned outputChannels, int sampleRate, const RenderFigures& figures)
 {
     const double seconds = static_cast<double>(figures.frames) / sampleRate;
-    std::printf("%s: %u channel%s, %.2f s at %d Hz in blocks of %u, peak ", options.outputPath.c_str(), outputChannels,
-                outputChannels == 1 ? "" : "s", seconds, sampleRate, options.blockSize);
+    std::fprintf(stream, "%s: %u channel%s, %.2f s at %d Hz in blocks of %u, peak ", options.outputPath.c_str(), outputChannels,
+                 outputChannels == 1 ? "" : "s", seconds, sampleRate, options.blockSize);
     if (figures.outputPeak > 0.0f)
-        std::printf("%.2f dBFS\n", 20.0 * std::log10(static_cast<double>(figures.outputPeak)));
+        std::fprintf(stream, "%.2f dBFS\n", 20.0 * std::log10(static_cast<double>(figures.outputPeak)));
     else
-        std::printf("-inf dBFS\n");
+        std::fprintf(stream, "-inf dBFS\n");
 }
 
 int render(const RenderWavOptions& options)
@@ -107,6 +111,9 @@ int render(const RenderWavOptions& options)
         return 2;
     }
 
+    const WavHeaderFacts inputFacts = readWavHeaderFacts(options.inputPath);
+    if (!inputFacts.formatProblem.empty())
+        return fail("cannot read " + options.inputPath + ": " + inputFacts.formatProblem);
     SF_INFO inputInfo {};
     InputFile input(sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo));
     if (!input)
@@ -118,32 +125,30 @@ int render(const RenderWavOptions& options)
 
     try
     {
-        FloatWavWriter output(options.outputPath, outputChannels, static_cast<unsigned>(inputInfo.samplerate));
-        try
-        {
-            QVNAbstractDSP::HostConfig config;
-            config.maxBlockSize = static_cast<int32_t>(options.blockSize);
-            config.sampleRate = inputInfo.samplerate;
-            config.numInputChannels = inputChannels;
-            config.numOutputChannels = outputChannels;
-            QVNPublicDSP wrapper(config);
-            for (const auto& [index, value] : options.parameters)
-                wrapper.getDSP()->setParameterValue(index, value, false);
+        // Its destructor removes the temporary file of a run that fails or stops part-way.
+        FloatWavWriter output(options.outputPath, outputChannels, static_cast<unsigned>(inputInfo.samplerate),
+                              static_cast<std::uint64_t>(inputInfo.frames));
+        QVNAbstractDSP::HostConfig config;
+        config.maxBlockSize = static_cast<int32_t>(options.blockSize);
+        config.sampleRate = inputInfo.samplerate;
+        config.numInputChannels = inputChannels;
+        config.numOutputChannels = outputChannels;
+        QVNPublicDSP wrapper(config);
+        for (const auto& [index, value] : options.parameters)
+            wrapper.getDSP()->setParameterValue(index, value, false);
 
-            const RenderFigures figures = renderBlocks(options, input.get(), inputChannels, wrapper, output, outputChannels);
-            output.finish();
-            if (figures.nonFiniteInput > 0)
-                std::fprintf(stderr, "qvn_render_wav: warning: %s holds %zu non-finite samples (NaN or infinity)\n",
-                             options.inputPath.c_str(), figures.nonFiniteInput);
-            printSummary(options, outputChannels, inputInfo.samplerate, figures);
-        }
-        catch (const std::exception&)
-        {
-            // A partly written file is no result.
-            std::error_code ignored;
-            std::filesystem::remove(options.outputPath, ignored);
-            throw;
-        }
+        const RenderFigures figures = renderBlocks(options, input.get(), inputChannels, wrapper, output, outputChannels);
+        output.finish();
+        if (const std::string warning = cutShortWarning(options.inputPath, inputFacts, figures.frames); !warning.empty())
+            std::fprintf(stderr, "qvn_render_wav: %s\n", warning.c_str());
+        if (figures.nonFiniteInput > 0)
+            std::fprintf(stderr, "qvn_render_wav: warning: %s holds %zu non-finite samples (NaN or infinity)\n",
+                         options.inputPath.c_str(), figures.nonFiniteInput);
+        printSummary(writesToStandardOutput(options.outputPath) ? stderr : stdout, options, outputChannels, inputInfo.samplerate, figures);
+    }
+    catch (const StopRequested&)
+    {
+        return 128 + stopSignal();
     }
     catch (const std::bad_alloc&)
     {
@@ -172,5 +177,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qvn_render_wav: this processor does not run the %s backend\n", options->backend->name.c_str());
         return 2;
     }
+    catchStopSignals();
     return render(*options);
 }

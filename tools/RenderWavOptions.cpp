@@ -13,7 +13,9 @@
 
 namespace
 {
-constexpr unsigned maxBlockOrChannels = 65536;
+constexpr unsigned maxBlockSize = 65536;
+// A frame of 32-bit floats fills the WAV header's 16-bit block align at 16383 channels.
+constexpr unsigned maxChannels = 65535 / 4;
 
 // The names the regression hashes use for the backends, and how vQVN_vSSETestInit installs each.
 const RenderWavBackend backends[] = {
@@ -70,11 +72,12 @@ void printRenderWavUsage(std::FILE* stream)
     std::fprintf(stream,
                  "usage: qvn_render_wav <in.wav> <out.wav> [block=512] [channels=N] [simd=NAME]%s\n"
                  "  block     samples per block, 1 to %u\n"
-                 "  channels  output channels, 1 to %u (default: the input's)\n"
+                 "  channels  output channels, 1 to %u, what a 32-bit float WAV frame holds (default: the input's)\n"
                  "  simd      the vector backend to use in place of the processor's widest: %s\n"
+                 "  out.wav   a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
                  "  A parameter takes a value as the plug-in shows it, in any case (bit depths also\n"
                  "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0:\n",
-                 defaults.c_str(), maxBlockOrChannels, maxBlockOrChannels, backendNames().c_str());
+                 defaults.c_str(), maxBlockSize, maxChannels, backendNames().c_str());
     for (const TKParamSpec& record : paramDefinitions)
         std::fprintf(stream, "  %-9s %s: %s\n", record.dspKeys.front(), record.name, allowedValues(record).c_str());
 }
@@ -110,10 +113,11 @@ std::optional<RenderWavOptions> parseRenderWavOptions(int argc, const char* cons
         if (key == "block" || key == "channels")
         {
             const std::optional<unsigned> number = parseWholeNumber(value);
-            if (!number || *number < 1 || *number > maxBlockOrChannels)
+            const unsigned largest = key == "block" ? maxBlockSize : maxChannels;
+            if (!number || *number < 1 || *number > largest)
             {
                 std::fprintf(stderr, "qvn_render_wav: \"%s\": %s must be a whole number from 1 to %u\n",
-                             argument.c_str(), key.c_str(), maxBlockOrChannels);
+                             argument.c_str(), key.c_str(), largest);
                 return std::nullopt;
             }
             (key == "block" ? options.blockSize : options.outputChannels.emplace()) = *number;

@@ -28,3 +28,9 @@ int stopSignal()
 {
     return received.load();
 }
+
+void throwIfStopped()
+{
+    if (stopSignal() != 0)
+        throw StopRequested {};
+}

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 namespace
 {
@@ -30,7 +33,7 @@ TEST(FloatWavWriter, WritesIeeeFloatWithCbSizeAndFactChunk)
 {
     ToolTestFiles files;
     const float frames[] { 0.5f, -0.25f, 1.0f, 0.0f, -1.0f, 0.125f };
-    FloatWavWriter writer(files / "three.wav", 2, 44100);
+    FloatWavWriter writer(files / "three.wav", 2, 44100, 3);
     writer.writeFrames(frames, 2);
     writer.writeFrames(frames + 4, 1);
     writer.finish();
@@ -47,10 +50,98 @@ TEST(FloatWavWriter, WritesIeeeFloatWithCbSizeAndFactChunk)
 TEST(FloatWavWriter, RefusesAChannelCountTheHeaderCannotHold)
 {
     ToolTestFiles files;
-    EXPECT_THROW(FloatWavWriter(files / "wide.wav", 16384, 48000), std::runtime_error);
-    EXPECT_THROW(FloatWavWriter(files / "none.wav", 0, 48000), std::runtime_error);
-    EXPECT_THROW(FloatWavWriter(files / "missing" / "out.wav", 2, 48000), std::runtime_error);
+    EXPECT_THROW(FloatWavWriter(files / "wide.wav", 16384, 48000, 1), std::runtime_error);
+    EXPECT_THROW(FloatWavWriter(files / "none.wav", 0, 48000, 1), std::runtime_error);
+    EXPECT_THROW(FloatWavWriter(files / "missing" / "out.wav", 2, 48000, 1), std::runtime_error);
 }
+
+// A file whose header announced other than what arrived gets the count that arrived.
+TEST(FloatWavWriter, AFileGetsTheFrameCountWritten)
+{
+    ToolTestFiles files;
+    const float frames[] { 0.5f, -0.25f };
+    FloatWavWriter writer(files / "one.wav", 2, 44100, 7);
+    writer.writeFrames(frames, 1);
+    writer.finish();
+    const std::string bytes = fileBytes(files / "one.wav");
+    EXPECT_EQ(bytes.substr(4, 4), le32(58 - 8 + 8));
+    EXPECT_EQ(bytes.substr(46, 4), le32(1));
+    EXPECT_EQ(bytes.substr(54, 4), le32(8));
+}
+
+// One row per file call that fails after writing began: what was on disk stays byte for byte and
+// no temporary file is left.
+int callsUntilFailure = 0;
+
+struct FailingCall
+{
+    const char* name;
+    WavFileCalls calls;
+    const char* message;
+};
+
+void PrintTo(const FailingCall& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
+WavFileCalls withWrite(ssize_t (*write)(int, const void*, std::size_t))
+{
+    WavFileCalls calls;
+    calls.write = write;
+    return calls;
+}
+
+const FailingCall failingCalls[] {
+    { "ShortWriteThenDiskFull", withWrite([](int fd, const void* bytes, std::size_t count) -> ssize_t {
+          if (--callsUntilFailure > 0)
+              return ::write(fd, bytes, count);
+          if (callsUntilFailure == 0)
+              return ::write(fd, bytes, count / 2);
+          errno = ENOSPC;
+          return -1;
+      }),
+      "No space left on device" },
+    { "WriteOfNothing", withWrite([](int fd, const void* bytes, std::size_t count) -> ssize_t {
+          return --callsUntilFailure > 0 ? ::write(fd, bytes, count) : 0;
+      }),
+      "No space left on device" },
+    { "FsyncFails", [] { WavFileCalls calls; calls.fsync = [](int) { errno = EIO; return -1; }; return calls; }(),
+      "Input/output error" },
+    { "RenameFails", [] { WavFileCalls calls; calls.rename = [](const char*, const char*) { errno = EXDEV; return -1; }; return calls; }(),
+      "Invalid cross-device link" },
+};
+
+class FloatWavWriterFailure : public testing::TestWithParam<FailingCall>
+{
+};
+
+TEST_P(FloatWavWriterFailure, LeavesTheExistingFileWhole)
+{
+    ToolTestFiles files;
+    const auto folder = files / "out";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "out.wav") << "an earlier result";
+    callsUntilFailure = 3;
+    const std::vector<float> frames(4096 * 2, 0.5f);
+    try
+    {
+        FloatWavWriter writer(folder / "out.wav", 2, 48000, 4096 * 4, GetParam().calls);
+        for (int i = 0; i < 4; ++i)
+            writer.writeFrames(frames.data(), 4096);
+        writer.finish();
+        ADD_FAILURE() << "no error";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("cannot write " + (folder / "out.wav").string() + ": " + GetParam().message), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(fileBytes(folder / "out.wav"), "an earlier result");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FloatWavWriterFailure, testing::ValuesIn(failingCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ToolRunForOutput
 {

@@ -42,6 +42,9 @@ const ToolCase pluginHostCases[] {
     { "TextInput", { "{bundle}", "process", "text.wav", "out.wav" }, 1, "", "text.wav: not a WAV file", 0 },
     { "TruncatedHeader", { "{bundle}", "process", "truncated.wav", "out.wav" }, 1, "", "truncated.wav: not a WAV file", 0 },
     { "NoSamples", { "{bundle}", "process", "no-samples.wav", "out.wav" }, 1, "", "no-samples.wav: it holds no audio", 0 },
+    { "ZeroChannels", { "{bundle}", "process", "zero-channels.wav", "out.wav" }, 1, "", "zero-channels.wav: it has 0 channels", 0 },
+    { "ZeroSampleRate", { "{bundle}", "process", "zero-rate.wav", "out.wav" }, 1, "", "zero-rate.wav: its sample rate is 0 Hz", 0 },
+    { "CutShort", { "{bundle}", "process", "cut-short.wav", "out.wav" }, 0, "channels 1-2: peak ", "cut-short.wav is cut short: 4800 of the 9600 frames its header announces were read", 2 },
     { "InputIsOutput", { "{bundle}", "process", "stereo.wav", "./stereo.wav" }, 2, "", "is the input file", 0 },
     { "OutputFolderMissing", { "{bundle}", "process", "stereo.wav", "missing/out.wav" }, 1, "", "cannot write ", 0 },
     { "BlockZero", { "{bundle}", "process", "stereo.wav", "out.wav", "--block", "0" }, 2, "", "--block needs a whole number from 1 to 65536, not \"0\"", 0 },
@@ -55,6 +58,8 @@ const ToolCase pluginHostCases[] {
     { "SetBitDepthAsNumber", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetValuesInAnyCase", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=PASS THRU", "--set", "Noise Shaping=high", "--set", "Master On/Off=ON" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetIndices", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=6", "--set", "Dither Amount=0" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetBypassOn", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bypass=On" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetBypassOffWithBypassOption", { "{bundle}", "process", "stereo.wav", "out.wav", "--bypass", "--set", "Bypass=Off" }, 2, "", "--set \"Bypass=Off\" turns off the bypass that --bypass turns on", 0 },
     { "SetUnknownParameter", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bits=8 Bit" }, 2, "", "no parameter \"Bits\"; parameters: ", 0 },
     { "Stereo", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16 Bit" }, 0, "channels 1-2: peak ", "", 2 },
     { "DoubleInput", { "{bundle}", "process", "double.wav", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
@@ -148,8 +153,55 @@ TEST_P(PluginHostFiles, ProcessedOutputIsNotReportedAsIdenticalWhenTheInputHasNa
     EXPECT_TRUE(std::regex_search(result.out, std::regex("difference RMS -[0-9.]+ dBFS"))) << result.out;
 }
 
+// The host drives the plug-in's bypass parameter from its own bypass before every block, so a
+// setting of that parameter is the host's bypass: the same output as --bypass.
+TEST_P(PluginHostFiles, SettingTheBypassParameterBypassesAsTheOptionDoes)
+{
+    const auto output = [&](std::vector<std::string> extra) {
+        std::vector<std::string> arguments { GetParam().path, "process", "stereo.wav", "out.wav", "--set", "Bit Depth=8", "--set", "Dither Amount=none" };
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const ToolResult result = host(arguments);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        return fileBytes(files / "out.wav");
+    };
+    const std::string processed = output({});
+    const std::string bypassed = output({ "--bypass" });
+    EXPECT_NE(bypassed, processed);
+    EXPECT_EQ(output({ "--set", "Bypass=On" }), bypassed);
+    EXPECT_EQ(output({ "--bypass", "--set", "Bypass=on" }), bypassed);
+    EXPECT_EQ(output({ "--set", "Bypass=Off" }), processed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bundles, PluginHostFiles, testing::ValuesIn(bundles),
                          [](const auto& info) { return std::string(info.param.format); });
+
+// JUCE's VST3 wrapper gives each MIDI controller a continuous parameter of about 2^31 steps: its
+// value is read from the number typed, never looked up among its steps (which took minutes and
+// gigabytes).
+struct ControllerSetting
+{
+    const char* value;
+    int exitStatus;
+    const char* stderrFragment;
+};
+
+TEST(PluginHostVst3Controllers, TakeTheNumberTheParameterShows)
+{
+    const ControllerSetting settings[] {
+        { "1", 0, "" },
+        { "0.25", 0, "" },
+        { "0.2500", 0, "" },
+        { "loud", 2, "\"MIDI CC 7|1\" has no value \"loud\"; values: from \"0.0000\" to \"1.0000\"" },
+        { "1 dB", 2, "has no value \"1 dB\"" },
+    };
+    ToolTestFiles files;
+    for (const auto& setting : settings)
+    {
+        const ToolResult result = runTool(QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process", "stereo.wav", "out.wav", "--set", std::string("MIDI CC 7|1=") + setting.value }, files.folder());
+        EXPECT_EQ(result.exitStatus, setting.exitStatus) << setting.value << ": " << result.err;
+        EXPECT_NE(result.err.find(setting.stderrFragment), std::string::npos) << result.err;
+    }
+}
 
 // An installed copy with the same URI (here a broken one, without its binary) must not stand
 // in for the bundle named on the command line.

@@ -1,9 +1,11 @@
 #include "ToolRun.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,8 +55,8 @@ std::string fileBytes(const fs::path& file)
     return bytes.str();
 }
 
-ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments,
-                   const fs::path& workingFolder, const std::vector<std::string>& extraEnvironment)
+RunningTool startTool(const std::string& program, const std::vector<std::string>& arguments,
+                      const fs::path& workingFolder, const std::vector<std::string>& extraEnvironment)
 {
     const fs::path outPath = workingFolder / ".tool-stdout";
     const fs::path errPath = workingFolder / ".tool-stderr";
@@ -76,13 +78,34 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0)
         throw std::runtime_error("cannot start " + program);
+    return { child, program, workingFolder };
+}
 
+ToolResult finishTool(const RunningTool& tool, std::chrono::seconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            throw std::runtime_error("lost " + program);
+    for (;;)
+    {
+        const pid_t ended = waitpid(tool.pid, &status, WNOHANG);
+        if (ended == tool.pid)
+            break;
+        if (ended < 0 && errno != EINTR)
+            throw std::runtime_error("lost " + tool.program);
+        if (std::chrono::steady_clock::now() > deadline)
+            kill(tool.pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const fs::path outPath = tool.workingFolder / ".tool-stdout";
+    const fs::path errPath = tool.workingFolder / ".tool-stderr";
     ToolResult result { WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), fileBytes(outPath), fileBytes(errPath) };
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
+}
+
+ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments,
+                   const fs::path& workingFolder, const std::vector<std::string>& extraEnvironment)
+{
+    return finishTool(startTool(program, arguments, workingFolder, extraEnvironment));
 }

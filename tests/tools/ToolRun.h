@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,5 +17,20 @@ struct ToolResult
 // entries that replace or add to this process's environment, and "NAME" entries that remove one.
 ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& workingFolder, const std::vector<std::string>& extraEnvironment = {});
+
+// A tool started by startTool, not yet collected.
+struct RunningTool
+{
+    int pid;
+    std::string program;
+    std::filesystem::path workingFolder;
+};
+
+// Starts program as runTool does and returns at once.
+RunningTool startTool(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder, const std::vector<std::string>& extraEnvironment = {});
+
+// Waits for the tool to end; one still running after bound is killed (SIGKILL, status 137).
+ToolResult finishTool(const RunningTool& tool, std::chrono::seconds bound = std::chrono::seconds(600));
 
 std::string fileBytes(const std::filesystem::path& file);

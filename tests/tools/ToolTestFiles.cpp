@@ -30,7 +30,7 @@ std::vector<float> testSignal(unsigned channels)
 
 void writeWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
 {
-    FloatWavWriter writer(file, channels, sampleRate);
+    FloatWavWriter writer(file, channels, sampleRate, interleaved.size() / channels);
     writer.writeFrames(interleaved.data(), interleaved.size() / channels);
     writer.finish();
 }
@@ -45,6 +45,14 @@ std::string littleEndian(Value value)
 {
     std::string bytes(sizeof value, '\0');
     std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+// A copy of a FloatWavWriter file with one header field replaced: the channels at byte 22, the
+// sample rate at 24, the data chunk's size at 54.
+std::string withHeaderField(std::string bytes, std::size_t offset, const std::string& value)
+{
+    bytes.replace(offset, value.size(), value);
     return bytes;
 }
 
@@ -83,7 +91,11 @@ ToolTestFiles::ToolTestFiles()
     writeWav(path / "nan.wav", 2, withNaN);
     writeWav(path / "no-samples.wav", 2, {});
     writeDoubleWav(path / "double.wav", 2, testSignal(2));
-    writeBytes(path / "truncated.wav", fileBytes(path / "stereo.wav").substr(0, 20));
+    const std::string stereo = fileBytes(path / "stereo.wav");
+    writeBytes(path / "truncated.wav", stereo.substr(0, 20));
+    writeBytes(path / "zero-channels.wav", withHeaderField(stereo, 22, littleEndian<std::uint16_t>(0)));
+    writeBytes(path / "zero-rate.wav", withHeaderField(stereo, 24, littleEndian<std::uint32_t>(0)));
+    writeBytes(path / "cut-short.wav", withHeaderField(stereo, 54, littleEndian<std::uint32_t>(2 * frames * 2 * 4)));
     writeBytes(path / "text.wav", "this is not audio\n");
     writeBytes(path / "empty.wav", "");
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })

@@ -9,6 +9,8 @@
 //   double.wav                     stereo.wav as 64-bit float
 //   no-samples.wav                 a valid header without samples
 //   truncated.wav                  the first 20 bytes of stereo.wav
+//   zero-channels.wav, zero-rate.wav   stereo.wav with 0 channels or 0 Hz in its header
+//   cut-short.wav                  stereo.wav whose header announces twice the frames it holds
 //   text.wav                       a line of text
 //   empty.wav                      no bytes at all
 //   folder.wav/, folder.lv2/, folder.vst3/   empty folders

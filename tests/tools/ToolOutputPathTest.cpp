@@ -1,0 +1,198 @@
+// What both tools do to the path named as their output: a regular file is replaced only by a
+// finished result, a pipe or character device is written directly, and nothing the tool did not
+// create is ever removed, however the run ends.
+#include "ToolCase.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Tool
+{
+    const char* name;
+    const char* program;
+    std::vector<std::string> beforeOutput; // the arguments before the output path
+    std::vector<std::string> afterOutput;  // settings that make the output the same on every run
+};
+
+void PrintTo(const Tool& tool, std::ostream* stream)
+{
+    *stream << tool.name;
+}
+
+const Tool tools[] {
+    { "RenderWav", QVN_RENDER_WAV, { "stereo.wav" }, { "bd=Pass Thru" } },
+    { "PluginHost", QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process", "stereo.wav" }, { "--set", "Bit Depth=Pass Thru" } },
+};
+
+constexpr const char* oldBytes = "an earlier result, not a WAV file";
+
+class ToolOutputPath : public testing::TestWithParam<Tool>
+{
+protected:
+    std::vector<std::string> arguments(const std::string& output) const
+    {
+        std::vector<std::string> result = GetParam().beforeOutput;
+        result.push_back(output);
+        result.insert(result.end(), GetParam().afterOutput.begin(), GetParam().afterOutput.end());
+        return result;
+    }
+
+    ToolResult run(const std::string& output) { return runTool(GetParam().program, arguments(output), files.folder()); }
+
+    // The tool run by bash inside script, where "$@" stands for its command line.
+    ToolResult runInShell(const std::string& script, const std::string& output)
+    {
+        std::vector<std::string> shellArguments { "-c", script, "bash", GetParam().program };
+        const auto toolArguments = arguments(output);
+        shellArguments.insert(shellArguments.end(), toolArguments.begin(), toolArguments.end());
+        return runTool("/bin/bash", shellArguments, files.folder());
+    }
+
+    std::string referenceOutput()
+    {
+        const ToolResult result = run("reference.wav");
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        return fileBytes(files / "reference.wav");
+    }
+
+    void expectNoTemporaryFiles()
+    {
+        for (const auto& entry : fs::directory_iterator(files.folder()))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+    }
+
+    ToolTestFiles files;
+};
+
+TEST_P(ToolOutputPath, AnExistingFileIsReplacedByTheResultAndKeepsItsMode)
+{
+    std::ofstream(files / "out.wav") << oldBytes;
+    fs::permissions(files / "out.wav", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const ToolResult result = run("out.wav");
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(fileBytes(files / "out.wav"), referenceOutput());
+    EXPECT_EQ(fs::status(files / "out.wav").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    expectNoTemporaryFiles();
+}
+
+// A link is followed: the file it names gets the result, the link stays a link.
+TEST_P(ToolOutputPath, ALinkToAFileStaysALink)
+{
+    std::ofstream(files / "target.wav") << oldBytes;
+    fs::create_symlink("target.wav", files / "out.wav");
+    const ToolResult result = run("out.wav");
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(files / "out.wav"));
+    EXPECT_EQ(fileBytes(files / "target.wav"), referenceOutput());
+}
+
+// Writing fails part-way (a file size limit: EFBIG); the file named stays as it was, byte for byte.
+TEST_P(ToolOutputPath, AFailedWriteLeavesAnExistingFileWhole)
+{
+    std::ofstream(files / "out.wav") << oldBytes;
+    // The tool gets EFBIG, not the signal, past the limit (an ignored signal stays ignored across exec).
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const ToolResult result = runInShell("ulimit -f 20; exec \"$@\"", "out.wav");
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("out.wav: File too large"), std::string::npos) << result.err;
+    EXPECT_EQ(fileBytes(files / "out.wav"), oldBytes);
+    expectNoTemporaryFiles();
+}
+
+// One row per output that is no regular file: what the tool says, and that the entry is still
+// there, as what it was.
+struct SpecialOutput
+{
+    const char* name;
+    bool (*make)(const fs::path& at); // false when this machine does not let the test make it
+    const char* stderrFragment;
+    fs::file_type typeAfter; // of the entry itself, links not followed
+};
+
+void PrintTo(const SpecialOutput& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
+const SpecialOutput specialOutputs[] {
+    { "LinkToDevFull", [](const fs::path& at) { fs::create_symlink("/dev/full", at); return true; },
+      "out.wav: No space left on device", fs::file_type::symlink },
+    { "CopyOfDevFull", [](const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0644, makedev(1, 7)) == 0; },
+      "out.wav: No space left on device", fs::file_type::character },
+    // An unbound loop device: refused before it is opened.
+    { "BlockDevice", [](const fs::path& at) { return ::mknod(at.c_str(), S_IFBLK | 0644, makedev(7, 250)) == 0; },
+      "out.wav: it is a block device; name a file, a pipe or a character device", fs::file_type::block },
+    { "Folder", [](const fs::path& at) { return fs::create_directory(at); },
+      "out.wav: it is a folder", fs::file_type::directory },
+};
+
+class ToolSpecialOutput : public testing::TestWithParam<std::tuple<Tool, SpecialOutput>>
+{
+protected:
+    ToolTestFiles files;
+};
+
+TEST_P(ToolSpecialOutput, FailsWithAMessageAndLeavesTheEntry)
+{
+    const auto& [tool, row] = GetParam();
+    if (!row.make(files / "out.wav"))
+        GTEST_SKIP() << "this machine does not let the test create " << row.name;
+    std::vector<std::string> arguments = tool.beforeOutput;
+    arguments.push_back("out.wav");
+    const ToolResult result = runTool(tool.program, arguments, files.folder());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find(row.stderrFragment), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(fs::symlink_status(files / "out.wav").type(), row.typeAfter);
+    for (const auto& entry : fs::directory_iterator(files.folder()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+}
+
+// A pipe gets the same bytes a file does, written as they come: the header announces the frames.
+TEST_P(ToolOutputPath, WritesANamedPipeDirectly)
+{
+    const std::string reference = referenceOutput();
+    ASSERT_EQ(::mkfifo((files / "out.wav").c_str(), 0644), 0);
+    std::string piped;
+    std::thread reader([&] { piped = fileBytes(files / "out.wav"); });
+    const ToolResult result = run("out.wav");
+    // A tool that never opened the pipe would leave the reader waiting for a writer.
+    if (const int unblock = ::open((files / "out.wav").c_str(), O_WRONLY | O_NONBLOCK); unblock >= 0)
+        ::close(unblock);
+    reader.join();
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(piped, reference);
+    EXPECT_EQ(fs::symlink_status(files / "out.wav").type(), fs::file_type::fifo);
+}
+
+// tool ... /dev/stdout | sox - ...: the WAV data alone goes down the pipe, the summary to stderr.
+TEST_P(ToolOutputPath, WritesStandardOutputIntoAPipe)
+{
+    const std::string reference = referenceOutput();
+    const ToolResult result = runInShell("set -o pipefail; \"$@\" | cat > piped.wav", "/dev/stdout");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(fileBytes(files / "piped.wav"), reference);
+    EXPECT_NE(result.err.find("peak "), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolOutputPath, testing::ValuesIn(tools),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolSpecialOutput, testing::Combine(testing::ValuesIn(tools), testing::ValuesIn(specialOutputs)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+} // namespace
