@@ -56,14 +56,15 @@ std::string fileBytes(const fs::path& file)
 }
 
 RunningTool startTool(const std::string& program, const std::vector<std::string>& arguments,
-                      const fs::path& workingFolder, const std::vector<std::string>& extraEnvironment)
+                      const fs::path& workingFolder, const std::vector<std::string>& extraEnvironment,
+                      const std::string& standardInput)
 {
     const fs::path outPath = workingFolder / ".tool-stdout";
     const fs::path errPath = workingFolder / ".tool-stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 

@@ -26,9 +26,10 @@ struct RunningTool
     std::filesystem::path workingFolder;
 };
 
-// Starts program as runTool does and returns at once.
+// Starts program as runTool does and returns at once; standardInput names what it reads.
 RunningTool startTool(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingFolder, const std::vector<std::string>& extraEnvironment = {});
+                      const std::filesystem::path& workingFolder, const std::vector<std::string>& extraEnvironment = {},
+                      const std::string& standardInput = "/dev/null");
 
 // Waits for the tool to end; one still running after bound is killed (SIGKILL, status 137).
 ToolResult finishTool(const RunningTool& tool, std::chrono::seconds bound = std::chrono::seconds(600));
