@@ -3,7 +3,10 @@
 #include "base/JsonNumberText.h"
 
 #include <charconv>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,6 +96,94 @@ TextScan scanOutsideStrings(std::string_view text, bool findNumbersBeyondDouble)
         scan.setAside->text.append(text.substr(copiedUpTo));
     return scan;
 }
+
+// Builds the document from the parser's events, as the library's own builder does, and stops at
+// the first name an object already has. Each number beyond a double that the scan replaced is put
+// back as its text.
+class DocumentBuilder
+{
+public:
+    explicit DocumentBuilder(const NumbersSetAside* setAsideToUse) : setAside(setAsideToUse) {}
+
+    bool null() { return place(nullptr); }
+    bool boolean(bool value) { return place(value); }
+    bool number_integer(json::number_integer_t value) { return placeNumber(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return placeNumber(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return placeNumber(value); }
+    bool string(json::string_t& value) { return place(std::move(value)); }
+    bool binary(json::binary_t& value) { return place(std::move(value)); }
+
+    bool start_object(std::size_t)
+    {
+        open.push_back(placed(json::value_t::object));
+        return true;
+    }
+    bool key(json::string_t& name)
+    {
+        auto [member, added] = open.back()->get_ref<json::object_t&>().emplace(std::move(name), nullptr);
+        currentMember = &member->second;
+        return added;
+    }
+    bool end_object()
+    {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        open.push_back(placed(json::value_t::array));
+        return true;
+    }
+    bool end_array()
+    {
+        open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+
+    json document;
+
+private:
+    template <typename Value>
+    bool place(Value&& value)
+    {
+        placed(std::forward<Value>(value));
+        return true;
+    }
+
+    template <typename Number>
+    bool placeNumber(Number value)
+    {
+        const size_t ordinal = numbers++;
+        if (setAside != nullptr && nextKept < setAside->kept.size() && setAside->kept[nextKept].first == ordinal)
+            return place(JsonNumberText::keep(setAside->kept[nextKept++].second));
+        return place(value);
+    }
+
+    template <typename Value>
+    json* placed(Value&& value)
+    {
+        if (open.empty())
+        {
+            document = json(std::forward<Value>(value));
+            return &document;
+        }
+        if (open.back()->is_array())
+        {
+            auto& elements = open.back()->get_ref<json::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *currentMember = json(std::forward<Value>(value));
+        return currentMember;
+    }
+
+    const NumbersSetAside* setAside;
+    std::vector<json*> open;
+    json* currentMember = nullptr;
+    size_t numbers = 0;
+    size_t nextKept = 0;
+};
 } // namespace
 
 std::optional<json> parseNestingLimitedJson(std::string_view text, NumbersBeyondDouble numbers)
@@ -100,43 +191,12 @@ std::optional<json> parseNestingLimitedJson(std::string_view text, NumbersBeyond
     const TextScan scan = scanOutsideStrings(text, numbers == NumbersBeyondDouble::keepAsText);
     if (scan.tooDeep)
         return std::nullopt;
-    const std::optional<NumbersSetAside>& setAside = scan.setAside;
-    if (setAside)
-        text = setAside->text;
+    if (scan.setAside)
+        text = scan.setAside->text;
 
-    // Members named per open object: an object ending with fewer members than names had a name twice.
-    std::vector<size_t> namesPerObject;
-    bool duplicateName = false;
-    size_t numberOrdinal = 0;
-    size_t nextKept = 0;
-    const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event)
-        {
-        case json::parse_event_t::object_start:
-            namesPerObject.push_back(0);
-            break;
-        case json::parse_event_t::key:
-            ++namesPerObject.back();
-            break;
-        case json::parse_event_t::object_end:
-            duplicateName = duplicateName || parsed.size() != namesPerObject.back();
-            namesPerObject.pop_back();
-            break;
-        case json::parse_event_t::value:
-            if (parsed.is_number())
-            {
-                if (setAside && nextKept < setAside->kept.size() && setAside->kept[nextKept].first == numberOrdinal)
-                    parsed = JsonNumberText::keep(setAside->kept[nextKept++].second);
-                ++numberOrdinal;
-            }
-            break;
-        default:
-            break;
-        }
-        return true;
-    };
-    auto parsed = json::parse(text.begin(), text.end(), watch, false, false);
-    if (parsed.is_discarded() || duplicateName)
+    DocumentBuilder builder(scan.setAside ? &*scan.setAside : nullptr);
+    // Strict: the whole text is one value; no comments.
+    if (!json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false))
         return std::nullopt;
-    return parsed;
+    return std::move(builder.document);
 }
