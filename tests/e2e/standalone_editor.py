@@ -222,6 +222,25 @@ class Runner:
         self.preset_browser(app, unfocused)
         self.settings_url_copy(app)
 
+    def damaged_settings(self, sandbox, env):
+        """A settings file nested 40,000 levels deep (JUCE's reader recurses per level): the Standalone starts
+        from its defaults, and the file is kept beside, byte for byte."""
+        settings = os.path.join(sandbox.home, ".config", APP_NAME + ".settings")
+        os.makedirs(os.path.dirname(settings), exist_ok=True)
+        # Under the root JUCE's reader looks for: a file with any other root is never parsed further.
+        damaged = b"<PROPERTIES>" + b"<a>" * 40000 + b"</a>" * 40000 + b"</PROPERTIES>"
+        with open(settings, "wb") as f:
+            f.write(damaged)
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+        kept = settings + ".damaged"
+        kept_bytes = None
+        if os.path.isfile(kept):
+            with open(kept, "rb") as f:
+                kept_bytes = f.read()
+        self.check("a damaged settings file is kept aside byte for byte", kept_bytes == damaged)
+        # The caller closes the window: a clean exit shows that the defaults took the damaged file's place.
+
     def tab_walk(self, app, baseline):
         regions = [region_of(baseline, rect) for _, rect in FOCUS_ORDER]
         for step, (name, _) in enumerate(FOCUS_ORDER):
@@ -423,6 +442,7 @@ def main():
     if runner.no_editor and not runner.failures:
         print("skipped: " + runner.skips[0])
         return xsession.SKIPPED
+    runner.run("damaged settings file", runner.damaged_settings)
     runner.run("French locale", runner.french_locale)
     runner.run("UI scale 200", runner.scaled_window)
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)

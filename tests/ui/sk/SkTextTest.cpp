@@ -7,10 +7,17 @@
 #include "ui/sk/SkTextBlob.h"
 #include "ui/sk/SkTypeface.h"
 
+#include "base/HostileEntries.h"
+#include "base/SandboxedHome.h"
+
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -120,6 +127,88 @@ TEST(SkTypeface, EmbeddedFontsLoadAndOtherBytesDoNot)
     SkTypeface::MakeDefault()->getFamilyName(&family);
     EXPECT_EQ(family.str(), "DejaVu Sans");
     EXPECT_EQ(SkTypeface::MakeDefault().get(), SkTypeface::MakeDefault().get());
+}
+
+// A face made from a file holds the bytes the file had then: a new version written in place, a
+// truncation or a removal afterwards (a font installer at work while an editor is open) never reaches
+// it, and shaping and outlines stay what they were.
+TEST(SkTypeface, FileChangedAfterTheFaceWasMadeChangesNothing)
+{
+    namespace fs = std::filesystem;
+    SandboxedHome home { "qvn-typeface-file" };
+    const fs::path file = home.folder / "data/Quorvane/.assets/.textv.1";
+    const std::string fontBytes(BinaryData::CustomEmbedFont_ttf, size_t(BinaryData::CustomEmbedFont_ttfSize));
+    const std::string text = "0123 ABC";
+
+    const auto signature = [&](const sk_sp<SkTypeface>& face) {
+        const SkFont font(atPosition(*face, { { wght, 700 } }), 40);
+        const RecordingHandler shaped = shape(text, font);
+        std::vector<SkGlyphID> glyphs;
+        std::vector<SkRect> inks;
+        for (const auto& run : shaped.runs)
+            for (size_t i = 0; i < run.glyphs.size(); ++i)
+            {
+                glyphs.push_back(run.glyphs[i]);
+                SkPath outline;
+                font.getPath(run.glyphs[i], &outline);
+                inks.push_back(outline.computeTightBounds());
+            }
+        return std::tuple { glyphs, inks, totalAdvance(shaped) };
+    };
+    const auto expected = signature(variableFace());
+
+    const auto overwriteInPlace = [](const fs::path& path, const std::string& bytes) {
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "truncated to nothing", [&] { fs::resize_file(file, 0); } },
+        { "truncated to a page", [&] { fs::resize_file(file, 4096); } },
+        { "rewritten in place with other bytes", [&] { overwriteInPlace(file, std::string(fontBytes.size(), '\x5a')); } },
+        { "truncated, then written again shorter", [&] {
+              fs::resize_file(file, 0);
+              overwriteInPlace(file, std::string(BinaryData::QvnNumbersCompressed_ttf, 2000));
+          } },
+        { "removed", [&] { fs::remove(file); } },
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        HostileEntries::writeFile(file, fontBytes);
+        const auto face = SkTypeface::MakeFromFile(file.c_str());
+        ASSERT_TRUE(face);
+        change();
+        EXPECT_EQ(signature(face), expected);
+    }
+}
+
+// A file that holds no face makes none, whatever is at the path.
+TEST(SkTypeface, NoFaceFromAFileThatHoldsNone)
+{
+    namespace fs = std::filesystem;
+    SandboxedHome home { "qvn-typeface-file" };
+    const fs::path file = home.folder / "font.ttf";
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        { "missing", [] {} },
+        { "empty", [&] { HostileEntries::writeFile(file, ""); } },
+        { "text", [&] { HostileEntries::writeFile(file, "not a font at all, just some bytes"); } },
+        { "a font cut short", [&] { HostileEntries::writeFile(file, std::string(BinaryData::CustomEmbedFont_ttf, 64)); } },
+        { "a folder", [&] { HostileEntries::makeFolder(file); } },
+        { "a FIFO", [&] { HostileEntries::makeFifo(file); } },
+        { "a link loop", [&] { HostileEntries::makeLinkLoop(file); } },
+        // Sparse: refused for its size before a byte is read.
+        { "larger than any font", [&] {
+              HostileEntries::writeFile(file, "");
+              fs::resize_file(file, (64u << 20) + 1);
+          } },
+    };
+    for (const auto& [name, make] : entries)
+    {
+        SCOPED_TRACE(name);
+        fs::remove_all(file);
+        make();
+        EXPECT_FALSE(SkTypeface::MakeFromFile(file.c_str()));
+    }
 }
 
 TEST(SkTypeface, OutlinesOfTrueTypeAndCffGlyphs)

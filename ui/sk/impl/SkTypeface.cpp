@@ -1,16 +1,22 @@
 #include "ui/sk/SkTypeface.h"
 #include "ui/sk/impl/TypefaceEngine.h"
 
+#include "base/FileContents.h"
+
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace
 {
 std::atomic<uint32_t> nextTypefaceId { 1 };
+
+// Larger than any face or collection a desktop installs (the CJK collections take tens of MiB).
+constexpr size_t maximumFontFileBytes = 64u << 20;
 
 struct OutlineSink
 {
@@ -139,9 +145,14 @@ sk_sp<SkTypeface> SkTypeface::MakeFromFile(const char path[], int index)
 {
     if (path == nullptr || *path == '\0')
         return nullptr;
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path);
-    if (blob == nullptr)
+    // Read into memory, never mapped: a font file truncated or rewritten in place while a face is
+    // in use would end the process with SIGBUS at the next glyph read from a mapping.
+    FileContents contents = readWholeFile(path, maximumFontFileBytes);
+    if (contents.status != FileContents::Status::read || contents.bytes.empty())
         return nullptr;
+    auto* bytes = new std::string(std::move(contents.bytes));
+    hb_blob_t* blob = hb_blob_create(bytes->data(), unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, bytes,
+                                     [](void* owned) { delete static_cast<std::string*>(owned); });
     return MakeFromFace(faceFromBlob(blob, index));
 }
 

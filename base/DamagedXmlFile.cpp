@@ -1,0 +1,66 @@
+#include "base/DamagedXmlFile.h"
+
+#include "base/FileContents.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace
+{
+std::filesystem::path keptName(const std::filesystem::path& file, int number)
+{
+    std::string name = file.string() + ".damaged";
+    if (number > 0)
+    {
+        name += '.';
+        name += std::to_string(number);
+    }
+    return name;
+}
+
+// Renames the file to the first kept name that is free; the rename itself refuses to replace a name
+// taken meanwhile by another process.
+DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string problem)
+{
+    DamagedXmlFileCheck check { DamagedXmlFileCheck::State::stuck, std::move(problem), {} };
+    for (int number = 0; number < maximumKeptDamagedCopies; ++number)
+    {
+        const auto target = keptName(file, number);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            check.state = DamagedXmlFileCheck::State::keptAside;
+            check.keptAs = target;
+            return check;
+        }
+        if (errno != EEXIST)
+        {
+            check.problem += std::string("; it cannot be renamed: ") + std::strerror(errno);
+            return check;
+        }
+    }
+    check.problem += "; " + std::to_string(maximumKeptDamagedCopies) + " damaged copies are kept already";
+    return check;
+}
+} // namespace
+
+DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits)
+{
+    // A file too large is damaged without reading it; the reader would refuse it only as unreadable.
+    struct stat entry {};
+    if (::stat(file.c_str(), &entry) == 0 && S_ISREG(entry.st_mode)
+        && static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes)
+        return moveAside(file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
+
+    FileContents contents = readWholeFile(file, limits.maximumBytes);
+    if (contents.status == FileContents::Status::absent)
+        return {};
+    if (contents.status == FileContents::Status::unreadable)
+        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+    std::string problem = xmlShapeProblem(contents.bytes, limits);
+    if (problem.empty())
+        return { DamagedXmlFileCheck::State::intact, {}, {} };
+    return moveAside(file, std::move(problem));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/XmlShape.h"
+
+#include <filesystem>
+#include <string>
+
+// What was found at the path of an XML file a trusting reader is about to open, and what became of it.
+struct DamagedXmlFileCheck
+{
+    enum class State
+    {
+        absent,     // no entry at the path
+        intact,     // within the limits; left where it is
+        unreadable, // no regular file, or one that cannot be opened: left alone for the reader to refuse
+        keptAside,  // damaged, and moved to keptAs
+        stuck,      // damaged, and could not be moved: no free name or the rename failed
+    };
+
+    State state = State::absent;
+    std::string problem;          // what is wrong with a damaged file
+    std::filesystem::path keptAs; // where a damaged file now is
+};
+
+// At most this many damaged versions are kept beside a file: "<file>.damaged", then "<file>.damaged.1"
+// and on; the oldest ones stay.
+inline constexpr int maximumKeptDamagedCopies = 10;
+
+// Checks the file against the limits before a reader that trusts it (JUCE's XML reader) opens it. A
+// damaged file is renamed to the first free kept name, never over an earlier copy, so that the reader
+// starts from nothing and the user's bytes stay on disk. Message thread, before the reader runs.
+DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits);

@@ -1,0 +1,124 @@
+#include "base/DamagedXmlFile.h"
+
+#include "base/HostileEntries.h"
+#include "base/SandboxedHome.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using HostileEntries::Entry;
+using State = DamagedXmlFileCheck::State;
+
+constexpr XmlShapeLimits limits { 4096, 8, 20 };
+const std::string intactText = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&quot;1&quot;\"/></PROPERTIES>\n";
+// One level deeper than the limits allow.
+const std::string deepText = [] {
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+        text = "<a>" + text + "</a>";
+    return text;
+}();
+
+Entry fileEntry(const std::string& bytes) { return { Entry::Kind::file, bytes }; }
+
+// The entries at the file and its kept names, by name relative to the folder.
+std::map<std::string, Entry> entriesIn(const fs::path& folder)
+{
+    std::map<std::string, Entry> entries;
+    for (const auto& item : fs::directory_iterator(folder))
+        entries[item.path().filename().string()] = HostileEntries::at(item.path());
+    return entries;
+}
+
+struct AsideCase
+{
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    State state;
+    const char* keptAs; // file name, empty when nothing moved
+    std::function<std::map<std::string, Entry>(const fs::path& folder)> after;
+};
+} // namespace
+
+// Each row: what the user's disk holds at the file (and its kept names), what the check reports, and every
+// entry in the folder afterwards, byte for byte: a damaged file is moved to a free kept name and nothing
+// is ever overwritten or removed; anything the reader cannot open is left where it is.
+TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
+{
+    const std::string name = "Qvn Tessaline 3.settings";
+    const auto only = [&](std::map<std::string, Entry> entries) {
+        return [entries](const fs::path&) { return entries; };
+    };
+    const AsideCase cases[] = {
+        { "missing", [](const fs::path&) {}, State::absent, "", only({}) },
+        { "intact", [](const fs::path& f) { HostileEntries::writeFile(f, intactText); }, State::intact, "",
+          only({ { name, fileEntry(intactText) } }) },
+        { "nested too deep", [](const fs::path& f) { HostileEntries::writeFile(f, deepText); }, State::keptAside,
+          ".damaged", only({ { name + ".damaged", fileEntry(deepText) } }) },
+        { "empty", [](const fs::path& f) { HostileEntries::writeFile(f, ""); }, State::keptAside, ".damaged",
+          only({ { name + ".damaged", fileEntry("") } }) },
+        { "larger than the limit", [](const fs::path& f) { HostileEntries::writeFile(f, std::string(4097, ' ')); },
+          State::keptAside, ".damaged", only({ { name + ".damaged", fileEntry(std::string(4097, ' ')) } }) },
+        { "an earlier copy kept",
+          [&](const fs::path& f) {
+              HostileEntries::writeFile(f, deepText);
+              HostileEntries::writeFile(f.string() + ".damaged", "older");
+          },
+          State::keptAside, ".damaged.1",
+          only({ { name + ".damaged", fileEntry("older") }, { name + ".damaged.1", fileEntry(deepText) } }) },
+        { "a folder where a copy would go",
+          [&](const fs::path& f) {
+              HostileEntries::writeFile(f, deepText);
+              HostileEntries::makeFolder(f.string() + ".damaged");
+          },
+          State::keptAside, ".damaged.1",
+          only({ { name + ".damaged", { Entry::Kind::folder, {} } }, { name + ".damaged.1", fileEntry(deepText) } }) },
+        { "every kept name taken",
+          [&](const fs::path& f) {
+              HostileEntries::writeFile(f, deepText);
+              HostileEntries::writeFile(f.string() + ".damaged", "copy 0");
+              for (int i = 1; i < maximumKeptDamagedCopies; ++i)
+                  HostileEntries::writeFile(f.string() + ".damaged." + std::to_string(i), "copy " + std::to_string(i));
+          },
+          State::stuck, "",
+          [&](const fs::path&) {
+              std::map<std::string, Entry> entries { { name, fileEntry(deepText) }, { name + ".damaged", fileEntry("copy 0") } };
+              for (int i = 1; i < maximumKeptDamagedCopies; ++i)
+                  entries[name + ".damaged." + std::to_string(i)] = fileEntry("copy " + std::to_string(i));
+              return entries;
+          } },
+        { "a link to a damaged file",
+          [](const fs::path& f) {
+              HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", deepText);
+              fs::create_symlink("dotfiles.settings", f);
+          },
+          State::keptAside, ".damaged",
+          only({ { "dotfiles.settings", fileEntry(deepText) }, { name + ".damaged", { Entry::Kind::link, "dotfiles.settings" } } }) },
+        { "a folder", HostileEntries::makeFolder, State::unreadable, "", only({ { name, { Entry::Kind::folder, {} } } }) },
+        { "a FIFO", HostileEntries::makeFifo, State::unreadable, "", only({ { name, { Entry::Kind::fifo, {} } } }) },
+        { "a link loop", HostileEntries::makeLinkLoop, State::unreadable, "", only({ { name, { Entry::Kind::link, name } } }) },
+        { "a dangling link", HostileEntries::makeDanglingLink, State::unreadable, "",
+          only({ { name, { Entry::Kind::link, "elsewhere/gone.json" } } }) },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        SandboxedHome home { "qvn-damaged-xml" };
+        const fs::path folder = home.folder / "config";
+        fs::create_directories(folder);
+        const fs::path file = folder / name;
+        row.make(file);
+
+        const auto check = keepDamagedXmlFileAside(file, limits);
+        EXPECT_EQ(check.state, row.state);
+        EXPECT_EQ(check.keptAs, *row.keptAs == '\0' ? fs::path() : fs::path(file.string() + row.keptAs));
+        EXPECT_EQ(check.problem.empty(), row.state != State::keptAside && row.state != State::stuck);
+        EXPECT_EQ(entriesIn(folder), row.after(folder));
+    }
+}
