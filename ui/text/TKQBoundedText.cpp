@@ -32,21 +32,31 @@ size_t lineCount(const std::string& text, const TKQTextStyle& style, float width
 
 namespace TKQBoundedText
 {
+std::string shownStart(const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t bytes = strnlen(utf8, maxNameBytes + 1);
+    if (bytes > maxNameBytes)
+        for (bytes = maxNameBytes; bytes > 0 && (static_cast<uint8_t>(utf8[bytes]) & 0xc0) == 0x80;)
+            --bytes;
+    return std::string(utf8, bytes);
+}
+
 std::string fit(const std::string& lead, const juce::String& name, const std::string& trail, const TKQTextStyle& style,
                 float width, size_t maxLines)
 {
-    const char* utf8 = name.toRawUTF8();
-    const std::string shaped(utf8, strnlen(utf8, maxNameBytes + 1));
+    const std::string shaped = shownStart(name);
+    const bool whole = shaped.size() == name.getNumBytesAsUTF8();
     const auto withName = [&](size_t bytes, bool cut) {
         return lead + shaped.substr(0, bytes) + (cut ? ellipsis : std::string()) + trail;
     };
-    if (shaped.size() <= maxNameBytes && lineCount(withName(shaped.size(), false), style, width) <= maxLines)
+    if (whole && lineCount(withName(shaped.size(), false), style, width) <= maxLines)
         return withName(shaped.size(), false);
 
     // The longest start of whole code points that fits, by halving: a longer start never takes fewer
-    // lines. The last code point of the shaped bytes may be cut: it is never tried.
+    // lines. All of a name that is whole is known not to fit.
     const std::vector<size_t> starts = codePointStarts(shaped);
-    size_t fits = 0, tooLong = starts.size() - 1;
+    size_t fits = 0, tooLong = whole ? starts.size() - 1 : starts.size();
     while (tooLong - fits > 1)
     {
         const size_t middle = (fits + tooLong) / 2;

@@ -218,7 +218,8 @@ void TKQTextEditor::updateTextLayout()
     else
     {
         // x places the window's start; past the window's end more text follows, as wide as any field.
-        float x = window.start == before.start ? textOffset.fX : carriedOffset(textOffset.fX, previous, before, caret);
+        const bool sameOrigin = window.start == before.start && editedFrom >= before.start;
+        float x = sameOrigin ? textOffset.fX : carriedOffset(textOffset.fX, previous, before, caret);
         const float cx = caretX(caretPosition);
         const float w = window.end == total ? layout->laidOut()->getMaxIntrinsicWidth() : beyondField;
         const float limit = float(getWidth() - 2 * borderInset) - margin;

@@ -1,9 +1,10 @@
 #include "ui/editor/menus/TKQContextMenu.h"
 
-#include "ui/controls/parameter/TKQUnitGlyphs.h"
 #include "ui/editor/menus/TKQMenuIds.h"
 #include "ui/editor/menus/TKQSettingsUrl.h"
+#include "ui/render/TKQLookAndFeelText.h"
 #include "ui/render/TKQPopupMenuItems.h"
+#include "ui/text/TKQBoundedText.h"
 
 #include "product/TKParamCodes.h"
 
@@ -170,9 +171,14 @@ juce::PopupMenu buildContextMenu(const TKQContextMenuContent& content)
     addItem(menu, TKQMenuCommand::resetAllToDefaults, "Reset All to Defaults");
     menu.addSeparator();
     TKQPopupMenu::addHeader(menu, "Presets");
-    const juce::String name = wrapInCurlyQuotes(content.recordedPresetName);
-    addItem(menu, TKQMenuCommand::reloadRecordedPreset, "Reset to " + name + " Preset", content.modified);
-    addItem(menu, TKQMenuCommand::updatePreset, "Update " + name + " Preset", content.modified && !content.factoryPreset);
+    // The look and feel lays an item out at 300 points; a long name is cut to two lines of it.
+    const auto naming = [&content](const std::string& lead) {
+        return juce::String::fromUTF8(TKQBoundedText::fit(lead + "\u201c", content.recordedPresetName, "\u201d Preset",
+                                                          plainParagraphStyle(0), 300.0f, 2)
+                                          .c_str());
+    };
+    addItem(menu, TKQMenuCommand::reloadRecordedPreset, naming("Reset to "), content.modified);
+    addItem(menu, TKQMenuCommand::updatePreset, naming("Update "), content.modified && !content.factoryPreset);
     addItem(menu, TKQMenuCommand::createPreset, "Create New Preset");
 
     if (!content.target)

@@ -5,6 +5,7 @@
 #include "ui/editor/preferences/TKQScaleChoices.h"
 #include "ui/editor/preferences/TKQUserPrefs.h"
 #include "ui/render/TKQLookAndFeel.h"
+#include "ui/text/TKQBoundedText.h"
 #include "ui/text/TKQParagraph.h"
 #include "ui/text/TKQTextStyle.h"
 
@@ -285,7 +286,8 @@ void TKQMainToolbar::refreshPresetName(bool animate)
     auto data = std::make_shared<TKQTextButton::ButtonData>();
     data->paragraph = std::make_unique<TKQParagraph>();
     data->paragraph->reset(true);
-    data->paragraph->addText(name.toStdString(), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), TKQTextAlign::centre, 0xff111111, 0, 14.0f));
+    // One line ending in "…": no more of a long name is ever shaped than it can show.
+    data->paragraph->addText(TKQBoundedText::shownStart(name), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), TKQTextAlign::centre, 0xff111111, 0, 14.0f));
     data->paragraph->layout(static_cast<float>(button.getWidth() - 20));
     const std::shared_ptr<const TKQTextButton::ButtonData> shared = std::move(data);
     for (unsigned int state = 0; state < button.getNumStates(); ++state)

@@ -3,6 +3,7 @@
 
 #include "MenuListing.h"
 #include "product/ProductDefinition.h"
+#include "ui/render/TKQLookAndFeelText.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,34 @@ TEST(ContextMenu, PasteIsOfferedOnlyForTextNamingTheProduct)
     EXPECT_TRUE(clipboardMayHoldSettings(link.paddedRight(' ', TKQSettingsUrl::maxTextLength), productSlugs));
     EXPECT_FALSE(clipboardMayHoldSettings(link.paddedRight(' ', TKQSettingsUrl::maxTextLength + 1), productSlugs));
     EXPECT_FALSE(clipboardMayHoldSettings(juce::String::repeatedString(link, 100000), productSlugs));
+}
+
+// A recorded preset named with a million characters: both items quote the start of the name, cut with
+// "…" to two lines of the menu.
+TEST(ContextMenu, PresetItemsCutALongNameToTwoLines)
+{
+    std::string name;
+    while (name.size() < 1000000)
+        name += "lorem ipsum ";
+    TKQContextMenuContent content = modifiedUserPreset();
+    content.recordedPresetName = juce::String::fromUTF8(name.data(), int(name.size()));
+    const juce::PopupMenu menu = buildContextMenu(content);
+    const std::pair<int, std::string> leads[] = { { 15, "Reset to \xe2\x80\x9clorem ipsum" }, { 28, "Update \xe2\x80\x9clorem ipsum" } };
+    for (const auto& [id, lead] : leads)
+    {
+        SCOPED_TRACE(lead);
+        std::string text;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().itemID == id)
+                text = it.getItem().text.toStdString();
+        EXPECT_EQ(text.rfind(lead, 0), 0u);
+        const std::string end = "\xe2\x80\xa6\xe2\x80\x9d Preset";
+        ASSERT_GT(text.size(), end.size());
+        EXPECT_EQ(text.substr(text.size() - end.size()), end);
+        TKQParagraph paragraph;
+        paragraph.reset(false);
+        paragraph.addText(text, plainParagraphStyle(0));
+        paragraph.layout(300.0f);
+        EXPECT_LE(paragraph.laidOut()->lineNumber(), 2u);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
+#include "ui/text/TKQBoundedText.h"
 
 #include "product/ProductDefinition.h"
 
@@ -227,6 +228,17 @@ TEST_F(Toolbar, ANameWiderThanItsButtonEndsWithAnEllipsis)
     EXPECT_FALSE(shownContent(button(*main, 7))->paragraph->laidOut()->didExceedMaxLines());
     main->setPresetName("A very long preset name that cannot possibly fit into the name button", false);
     EXPECT_TRUE(shownContent(button(*main, 7))->paragraph->laidOut()->didExceedMaxLines());
+
+    // A name of a million three-byte letters: only its start, in whole letters, is shaped.
+    std::string letters;
+    while (letters.size() < 3000000)
+        letters += "\xe6\xbc\xa2";
+    main->setPresetName(juce::String::fromUTF8(letters.data(), int(letters.size())), false);
+    const TKQParagraph& shown = *shownContent(button(*main, 7))->paragraph;
+    EXPECT_TRUE(shown.laidOut()->didExceedMaxLines());
+    EXPECT_LE(shown.text().size(), TKQBoundedText::maxNameBytes);
+    EXPECT_EQ(shown.text().size() % 3, 0u);
+    EXPECT_EQ(letters.compare(0, shown.text().size(), shown.text()), 0);
 }
 
 TEST_F(Toolbar, RefreshingANameThatWasNeverSetThrows)
