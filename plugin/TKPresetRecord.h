@@ -19,7 +19,8 @@ struct TKPresetRecord
     juce::String note; // empty when the file has none
     juce::String uuid; // empty when the file has none
     // Which of its file's listable entries with this uuid it is (0 the first): with the uuid it
-    // names the one entry the writers change, also where uuids repeat. Invalid without a uuid.
+    // names the one entry the writers change, also where uuids repeat. Entries without a uuid are
+    // counted as those with an empty one.
     QVNChecked<uint32_t> uuidOccurrence;
     // Normalised values as read, by parameter ID 0..4, not range-checked; invalid where the file
     // gives no number.

@@ -7,6 +7,7 @@
 #include "plugin/TKQPresetPaths.h"
 #include "product/ParameterSnapping.h"
 #include "product/ProductDefinition.h"
+#include "base/ReturnFreedMemory.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -63,18 +64,20 @@ void TKQPresetController::rebuildLists()
 {
     std::vector<TKPresetSection> previousSections;
     previousSections.swap(sections);
+    const auto previousCurrent = hasCurrentPreset ? QVNChecked<unsigned int>(currentPresetIndex) : QVNChecked<unsigned int>();
     presets.clear();
 
     const std::vector<juce::String> favourites = readPresetFiles();
     keepExpandedStates(previousSections);
     defaultPresetIndex = chooseDefaultPreset(favourites);
-    makeRecordedPresetCurrent();
+    makeRecordedPresetCurrent(previousCurrent);
     presetsReloaded.emit();
 }
 
 std::vector<juce::String> TKQPresetController::readPresetFiles()
 {
     std::vector<juce::String> favourites;
+    bool parsed = false;
     const TKQPresetFileReader::ChannelCounts channels { mainBusChannels(processor, true), mainBusChannels(processor, false) };
     for (const auto& file : presetFiles)
     {
@@ -101,6 +104,7 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
                 continue;
             }
             fileMemo.forget(file.kind);
+            parsed = true;
             nlohmann::json root = TKQPresetFileIO::parse(*text);
 
             // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
@@ -128,6 +132,9 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             // The rest of this file is skipped; what it gave before the fault stays listed.
         }
     }
+    // A parsed document is many times the size of its text: a large library's would stay resident.
+    if (parsed)
+        returnFreedMemoryToSystem();
     return favourites;
 }
 
@@ -163,12 +170,14 @@ uint32_t TKQPresetController::chooseDefaultPreset(const std::vector<juce::String
     return firstFactory != presets.end() ? static_cast<uint32_t>(firstFactory - presets.begin()) : 0;
 }
 
-void TKQPresetController::makeRecordedPresetCurrent()
+void TKQPresetController::makeRecordedPresetCurrent(QVNChecked<unsigned int> previous)
 {
     hasCurrentPreset = false;
 
     const juce::String last = pluginState.getLastPresetRecorded();
-    const auto lastIndex = last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
+    // Of presets that share the uuid, or have none, the one that was current stays current.
+    const bool stillListed = previous.isValid() && previous.value() < presets.size() && presets[previous.value()].uuid == last;
+    const auto lastIndex = stillListed ? previous : last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
     const uint32_t target = lastIndex.isValid() ? lastIndex.value() : defaultPresetIndex;
     if (!isListedInItsSection(target))
         return;
@@ -289,6 +298,13 @@ QVNChecked<unsigned int> TKQPresetController::findPresetIndex(const juce::String
     return {};
 }
 
+QVNChecked<unsigned int> TKQPresetController::findAddressedPreset(unsigned int index, const juce::String& uuid) const
+{
+    if (index < presets.size() && presets[index].uuid == uuid)
+        return index;
+    return uuid.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(uuid);
+}
+
 QVNChecked<juce::String> TKQPresetController::getPresetName(const juce::String& uuid) const
 {
     const auto index = findPresetIndex(uuid);
@@ -309,6 +325,14 @@ juce::String TKQPresetController::getLastPresetRecorded() const
 {
     const juce::String last = pluginState.getLastPresetRecorded();
     return last.isNotEmpty() ? last : juce::String(defaultPresetUuid);
+}
+
+juce::String TKQPresetController::getCurrentPresetUuid() const
+{
+    const juce::String last = pluginState.getLastPresetRecorded();
+    if (last.isEmpty() && hasCurrentPreset && currentPresetIndex < presets.size())
+        return presets[currentPresetIndex].uuid;
+    return getLastPresetRecorded();
 }
 
 juce::String TKQPresetController::getLastPresetName() const

@@ -58,12 +58,19 @@ public:
     void setCurrentPresetByUuid(const juce::String& uuid, bool modifiedFlag);
 
     QVNChecked<unsigned int> findPresetIndex(const juce::String& uuid) const;
+    // The preset listed at index while it has the uuid, else the first with the uuid (none for an
+    // empty uuid): a preset addressed by its place, where presets may share a uuid or have none, and
+    // found again as well as can be when the lists changed since.
+    QVNChecked<unsigned int> findAddressedPreset(unsigned int index, const juce::String& uuid) const;
     // "None" when no preset has the uuid or its name is empty.
     QVNChecked<juce::String> getPresetName(const juce::String& uuid) const;
     // Invalid when no preset has the uuid.
     QVNChecked<juce::String> getPresetNote(const juce::String& uuid) const;
     // "LastPresetRecorded", or the product's default-preset uuid when that is empty.
     juce::String getLastPresetRecorded() const;
+    // The uuid the current preset is addressed by, with its index: "LastPresetRecorded", or the
+    // current preset's own while nothing is recorded (a preset without a uuid records none).
+    juce::String getCurrentPresetUuid() const;
     // The name of the preset "LastPresetRecorded" names; empty when none.
     juce::String getLastPresetName() const;
 
@@ -80,14 +87,20 @@ public:
     // savePreset under a new random uuid; the uuid, or empty when nothing was written.
     juce::String saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                const PresetValues& values);
-    // Replaces the user file's entry with this uuid by the new name, note, url and values; a uuid
-    // the user file does not hold (a factory preset's) is saved as savePreset does.
+    // The writers by list index change that preset's own entry, also where presets share a uuid or
+    // have none; those by uuid address the first listed preset with it.
+    // Replaces the user preset's entry by the new name, note, url and values, keeping its uuid; a
+    // factory preset (or a uuid none is listed with) is saved as savePreset does, under its uuid.
     bool replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                        const juce::String& url, const PresetValues& values);
+    bool replacePresetAt(uint32_t index, const juce::String& name, const juce::String& note, const juce::String& url,
+                         const PresetValues& values);
     // New url and values for a user preset, which keeps its name, note and uuid.
     bool updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values);
+    bool updatePresetAt(uint32_t index, const juce::String& url, const PresetValues& values);
     // Renames a user preset and changes its note.
     bool editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
+    bool editPresetAt(uint32_t index, const juce::String& newName, const juce::String& newNote);
     // Removes the preset's entries from the user file.
     bool deletePreset(uint32_t index);
     // Moves the preset's entry within its section of the user file; position counts after removal.
@@ -137,8 +150,9 @@ private:
     // one the first factory preset, or 0.
     uint32_t chooseDefaultPreset(const std::vector<juce::String>& favourites) const;
     // Makes the preset the plug-in state recorded current, else the default one, without applying
-    // values, and opens its section.
-    void makeRecordedPresetCurrent();
+    // values, and opens its section. The preset current before the reload (previous) stays current
+    // while the preset listed at its index has the recorded uuid.
+    void makeRecordedPresetCurrent(QVNChecked<unsigned int> previous);
 
     bool loadPresetAt(uint32_t index, int mode, bool apply);
     bool isListedInItsSection(uint32_t index) const;
@@ -147,8 +161,10 @@ private:
     // form and reloads. False, with nothing written, when reading, parsing or change fails or
     // change returns false; false as well when the write fails.
     bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
-    // The common part of saving: finding the target entry by match, writing, reloading, loading.
-    bool writePresetEntry(const juce::String& uuid, const std::function<bool(nlohmann::json&)>& change);
+    // The common part of saving: writing, reloading and loading the preset written, at place when
+    // the preset listed there still has the uuid, else the first with it.
+    bool writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
+                          const std::function<bool(nlohmann::json&)>& change);
 
     TKQPresetFileMemo fileMemo;
 };

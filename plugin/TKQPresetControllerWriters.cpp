@@ -89,17 +89,7 @@ void placeInFirstSection(json& root, json entry, const std::string& name)
     list.push_back(std::move(entry));
 }
 
-// Which user-file entry with this uuid an operation on the uuid means: the one the first listed
-// preset with it came from, else the first.
-uint32_t userEntryOccurrence(const std::vector<TKPresetRecord>& presets, const juce::String& uuid)
-{
-    for (const auto& preset : presets)
-        if (preset.uuid == uuid)
-            return preset.fileKind == TKPresetFileKind::user && preset.uuidOccurrence.isValid() ? preset.uuidOccurrence.value() : 0;
-    return 0;
-}
-
-// The user-file entry a listed preset came from; nothing for a factory preset or one without a uuid.
+// The user-file entry a listed preset came from; nothing for a factory preset.
 std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetRecord& preset)
 {
     if (preset.fileKind != TKPresetFileKind::user || !preset.uuidOccurrence.isValid())
@@ -142,13 +132,15 @@ bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<
     return true;
 }
 
-bool TKQPresetController::writePresetEntry(const juce::String& uuid, const std::function<bool(json&)>& change)
+bool TKQPresetController::writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
+                                           const std::function<bool(json&)>& change)
 {
     if (!rewriteUserFile(MissingFile::create, change))
         return false;
     try
     {
-        const auto index = findPresetIndex(uuid);
+        // An entry changed in place is listed where it was, also where another preset shares its uuid.
+        const auto index = place.isValid() ? findAddressedPreset(place.value(), uuid) : findPresetIndex(uuid);
         if (index.isValid())
             loadPresetAt(index.value(), undoableLoad, true);
         modifiedChanged.emit(false);
@@ -162,7 +154,7 @@ bool TKQPresetController::writePresetEntry(const juce::String& uuid, const std::
 bool TKQPresetController::savePreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                      const juce::String& uuid, const PresetValues& values)
 {
-    return writePresetEntry(uuid, [&](json& root) {
+    return writePresetEntry(uuid, {}, [&](json& root) {
         placeInFirstSection(root, presetEntry(name, note, url, uuid, values), utf8(name));
         return true;
     });
@@ -178,13 +170,26 @@ juce::String TKQPresetController::saveNewPreset(const juce::String& name, const 
 bool TKQPresetController::replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                                         const juce::String& url, const PresetValues& values)
 {
-    const uint32_t occurrence = userEntryOccurrence(presets, uuid);
-    return writePresetEntry(uuid, [&](json& root) {
-        json entry = presetEntry(name, note, url, uuid, values);
-        // A user preset is found by its uuid: two user presets may share a name.
-        if (const auto existing = TKQPresetDocument::findEntry(root, utf8(uuid), occurrence))
+    const auto index = findPresetIndex(uuid);
+    if (index.isValid())
+        return replacePresetAt(index.value(), name, note, url, values);
+    return savePreset(name, note, url, uuid, values);
+}
+
+bool TKQPresetController::replacePresetAt(uint32_t index, const juce::String& name, const juce::String& note,
+                                          const juce::String& url, const PresetValues& values)
+{
+    if (index >= presets.size())
+        return false;
+    const TKPresetRecord preset = presets[index];
+    // A user preset's entry is changed in place; a factory preset's becomes a new user entry.
+    const bool user = preset.fileKind == TKPresetFileKind::user;
+    return writePresetEntry(preset.uuid, user ? QVNChecked<unsigned int>(index) : QVNChecked<unsigned int>(), [&](json& root) {
+        json entry = presetEntry(name, note, url, preset.uuid, values);
+        // A user preset is found as its own entry: two user presets may share a name or a uuid.
+        if (const auto existing = entryOf(root, preset))
             *existing->entry = std::move(entry);
-        // Any other uuid (a factory preset's) is saved into the user file like a new preset.
+        // A factory preset is saved into the user file like a new preset, under its uuid.
         else
             placeInFirstSection(root, std::move(entry), utf8(name));
         return true;
@@ -194,30 +199,39 @@ bool TKQPresetController::replacePreset(const juce::String& uuid, const juce::St
 bool TKQPresetController::updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values)
 {
     const auto index = findPresetIndex(uuid);
-    if (!index.isValid() || presets[index.value()].fileKind != TKPresetFileKind::user)
+    return index.isValid() && updatePresetAt(index.value(), url, values);
+}
+
+bool TKQPresetController::updatePresetAt(uint32_t index, const juce::String& url, const PresetValues& values)
+{
+    if (index >= presets.size() || presets[index].fileKind != TKPresetFileKind::user)
         return false;
-    const juce::String name = presets[index.value()].name;
-    const juce::String note = presets[index.value()].note;
-    return replacePreset(uuid, name, note, url, values);
+    const juce::String name = presets[index].name;
+    const juce::String note = presets[index].note;
+    return replacePresetAt(index, name, note, url, values);
 }
 
 bool TKQPresetController::editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote)
 {
     const auto index = findPresetIndex(uuid);
-    if (!index.isValid())
+    return index.isValid() && editPresetAt(index.value(), newName, newNote);
+}
+
+bool TKQPresetController::editPresetAt(uint32_t index, const juce::String& newName, const juce::String& newNote)
+{
+    if (index >= presets.size())
         return false;
-    if (presets[index.value()].name == newName && presets[index.value()].note == newNote)
+    const TKPresetRecord preset = presets[index];
+    if (preset.name == newName && preset.note == newNote)
         return true;
 
-    bool renamedCurrent = false;
-    const uint32_t occurrence = userEntryOccurrence(presets, uuid);
+    const bool renamedCurrent = hasCurrentPreset && currentPresetIndex == index;
     const bool written = rewriteUserFile(MissingFile::fail, [&](json& root) {
-        const auto entry = TKQPresetDocument::findEntry(root, utf8(uuid), occurrence);
-        if (!entry)
+        const auto place = entryOf(root, preset);
+        if (!place)
             return false;
-        (*entry->entry)["name"] = utf8(newName);
-        (*entry->entry)["note"] = utf8(newNote);
-        renamedCurrent = uuid == getLastPresetRecorded();
+        (*place->entry)["name"] = utf8(newName);
+        (*place->entry)["note"] = utf8(newNote);
         return true;
     });
     // The reload inside the write has already announced the current preset under its new name.

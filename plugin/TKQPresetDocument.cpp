@@ -50,8 +50,9 @@ std::optional<EntryPlace> findEntry(json& root, const std::string& uuid, uint32_
         {
             if (!TKQPresetFileReader::isReadableEntry(*entry))
                 continue;
+            // An entry without a uuid is one with an empty uuid, as the reader counts it.
             const auto member = entry->find("uuid");
-            if (member == entry->end() || member->get_ref<const std::string&>() != uuid)
+            if (member == entry->end() ? !uuid.empty() : member->get_ref<const std::string&>() != uuid)
                 continue;
             if (occurrence == 0)
                 return EntryPlace { list, entry };

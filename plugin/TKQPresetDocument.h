@@ -30,6 +30,7 @@ struct EntryPlace
 };
 
 // The entry the reader lists as the occurrence-th (0 the first) with this uuid, counting only
-// entries it lists, in its order; nothing when there are fewer. Adds nothing to the document.
+// entries it lists, in its order; nothing when there are fewer. An empty uuid matches the entries
+// without one too. Adds nothing to the document.
 std::optional<EntryPlace> findEntry(nlohmann::json& root, const std::string& uuid, uint32_t occurrence);
 } // namespace TKQPresetDocument

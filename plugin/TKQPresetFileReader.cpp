@@ -164,12 +164,11 @@ void read(const json& root, TKPresetFileKind kind, ChannelCounts channels, std::
                 const auto note = preset.find("note");
                 if (note != preset.end() && !note->is_null())
                     record.note = stringOf(*note);
+                // Entries without a uuid count as those with an empty one: each is still addressed alone.
                 const auto uuid = preset.find("uuid");
                 if (uuid != preset.end())
-                {
                     record.uuid = stringOf(*uuid);
-                    record.uuidOccurrence = entriesPerUuid[uuid->get<std::string>()]++;
-                }
+                record.uuidOccurrence = entriesPerUuid[uuid != preset.end() ? uuid->get<std::string>() : std::string()]++;
                 if (!offeredFor(*channelPairsOf(preset), channels))
                     continue;
                 record.values = valuesOf(preset);

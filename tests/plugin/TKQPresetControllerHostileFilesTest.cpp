@@ -305,3 +305,58 @@ TEST_F(PresetHostileFilesTest, ANameThatIsNoUtf8IsSavedWithReplacementCharacters
     EXPECT_TRUE(controller->editPreset(uuid, juce::String::fromUTF8("Renamed \x80"), ""));
     EXPECT_EQ(userDocument()["TS3X"]["sections"][0]["presets"][0]["name"], "Renamed \xEF\xBF\xBD");
 }
+
+// Presets sharing a uuid or without one, addressed by their place in the list, are each changed as
+// their own entry; the preset made current stays current over a reload rather than giving way to the
+// first preset of its uuid (or to the default, for a preset without one).
+TEST_F(PresetHostileFilesTest, EachPresetIsChangedAsItsOwnEntryByItsPlace)
+{
+    const std::string file = userSectionWith(R"({"name": "One", "uuid": "d", "url": "old", "values": {"1": 1}},
+                                               {"name": "Two", "uuid": "d", "url": "old", "values": {"1": 2}},
+                                               {"name": "Loose", "url": "old", "values": {"1": 3}},
+                                               {"name": "Loose Two", "url": "old", "values": {"1": 4}})");
+    const auto onDisk = [this] {
+        std::vector<std::string> entries;
+        const json document = userDocument();
+        for (const json& entry : document["TS3X"]["sections"][0]["presets"])
+            entries.push_back(entry["name"].get<std::string>() + (entry["url"] == "old" ? "" : " @" + entry["url"].get<std::string>()));
+        return entries;
+    };
+    const struct Row
+    {
+        const char* what;
+        std::function<bool(TKQPresetController&)> operation;
+        std::vector<std::string> onDisk;
+    } rows[] = {
+        { "deleting the second of the uuid", [](TKQPresetController& c) { return c.deletePreset(1); }, { "One", "Loose", "Loose Two" } },
+        { "deleting the first without one", [](TKQPresetController& c) { return c.deletePreset(2); }, { "One", "Two", "Loose Two" } },
+        { "deleting the second without one", [](TKQPresetController& c) { return c.deletePreset(3); }, { "One", "Two", "Loose" } },
+        { "renaming the second of the uuid", [](TKQPresetController& c) { return c.editPresetAt(1, "Renamed", ""); }, { "One", "Renamed", "Loose", "Loose Two" } },
+        { "renaming the second without one", [](TKQPresetController& c) { return c.editPresetAt(3, "Renamed", ""); }, { "One", "Two", "Loose", "Renamed" } },
+        { "updating the second of the uuid", [](TKQPresetController& c) { return c.updatePresetAt(1, "new", someValues); }, { "One", "Two @new", "Loose", "Loose Two" } },
+        { "updating the second without one", [](TKQPresetController& c) { return c.updatePresetAt(3, "new", someValues); }, { "One", "Two", "Loose", "Loose Two @new" } },
+        { "replacing the first without one", [](TKQPresetController& c) { return c.replacePresetAt(2, "Replaced", "", "new", someValues); }, { "One", "Two", "Replaced @new", "Loose Two" } },
+        { "moving the second without one to the top", [](TKQPresetController& c) { return c.movePreset(3, 0); }, { "Loose Two", "One", "Two", "Loose" } },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        startWithUserFile(file);
+        ASSERT_EQ(listedNames(), (std::vector<std::string> { "One", "Two", "Loose", "Loose Two", "Pass Thru" }));
+        EXPECT_TRUE(row.operation(*controller));
+        EXPECT_EQ(onDisk(), row.onDisk);
+    }
+
+    // The written preset is the one loaded; it stays current over the next reload.
+    folders->writeUser(file);
+    controller->reloadPresets();
+    for (const uint32_t index : { 1u, 3u })
+    {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(controller->updatePresetAt(index, "again", someValues));
+        EXPECT_EQ(controller->currentPresetIndex, index);
+        controller->reloadPresets();
+        EXPECT_TRUE(controller->hasCurrentPreset);
+        EXPECT_EQ(controller->currentPresetIndex, index);
+    }
+}

@@ -166,17 +166,18 @@ TEST(TKQPresetFileReader, MalformedEntriesArePassedOverAndReadingGoesOn)
 }
 
 // Where uuids repeat, each listed preset knows which of its file's entries with that uuid it is,
-// counted before the channel filter and over the entries the reader lists.
+// counted before the channel filter and over the entries the reader lists; entries without a uuid
+// are counted with those whose uuid is empty.
 TEST(TKQPresetFileReader, EachPresetKnowsWhichEntryOfItsUuidItIs)
 {
     const Listing listing = read(R"({"TS3X": {"sections": [
         {"section": "S", "presets": [{"name": "a", "uuid": "d"}, {"name": 2, "uuid": "d"}, {"name": "mono", "uuid": "d", "channels": [[1, 1]]}]},
-        {"section": "T", "presets": [{"name": "b", "uuid": "d"}, {"name": "c", "uuid": "e"}, {"name": "none"}]}]}})");
-    ASSERT_EQ(listing.names(), (std::vector<std::string> { "a", "b", "c", "none" }));
-    EXPECT_EQ(listing.presets[0].uuidOccurrence.value(), 0u);
-    EXPECT_EQ(listing.presets[1].uuidOccurrence.value(), 2u);
-    EXPECT_EQ(listing.presets[2].uuidOccurrence.value(), 0u);
-    EXPECT_FALSE(listing.presets[3].uuidOccurrence.isValid());
+        {"section": "T", "presets": [{"name": "b", "uuid": "d"}, {"name": "c", "uuid": "e"}, {"name": "none"},
+                                     {"name": "empty", "uuid": ""}, {"name": "none again"}]}]}})");
+    ASSERT_EQ(listing.names(), (std::vector<std::string> { "a", "b", "c", "none", "empty", "none again" }));
+    const std::vector<uint32_t> occurrences { 0, 2, 0, 0, 1, 2 };
+    for (size_t i = 0; i < occurrences.size(); ++i)
+        EXPECT_EQ(listing.presets[i].uuidOccurrence.value(), occurrences[i]) << listing.names()[i];
 }
 
 TEST(TKQPresetFileReader, ReadableEntriesAndSections)

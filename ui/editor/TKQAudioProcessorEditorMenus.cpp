@@ -132,7 +132,11 @@ TKQMenuDispatcher TKQAudioProcessorEditor::makeMenuCommands()
     table.setAction(Command::reloadRecordedPreset, [this](int, const PopupInfo&) { TKQMenuActions::reloadRecordedPreset(processor); });
     table.setAction(Command::createPreset, [this](int, const PopupInfo&) { setModalState(PresetForm, true, presetFormRequest(TKQPresetFormKind::save)); });
     table.setAction(Command::updatePreset, [this](int, const PopupInfo&) {
-        setModalState(PresetForm, true, presetFormRequest(TKQPresetFormKind::update, presetController->getLastPresetRecorded()));
+        // The current preset itself, also where presets share its uuid or it has none.
+        const bool listed = presetController->hasCurrentPreset && presetController->currentPresetIndex < presetController->presets.size();
+        setModalState(PresetForm, true,
+                      presetFormRequest(TKQPresetFormKind::update, presetController->getCurrentPresetUuid(),
+                                        listed ? QVNChecked<unsigned int>(presetController->currentPresetIndex) : QVNChecked<unsigned int>()));
     });
     table.setAction(Command::resetToFactoryDefault, [this](int, const PopupInfo& info) {
         TKQMenuActions::resetToFactoryDefault(processor, TKQMenuActions::targetParameters(info, uiElements));

@@ -114,7 +114,6 @@ TKQHeaderElement::TKQHeaderElement(std::shared_ptr<TKQPresetController> controll
       firstIndex(first),
       toggleButton(0, 2),
       records(std::move(sectionRecords)),
-      layouts(records.size()),
       dropMarker(std::make_unique<DraggableElement>(records.size())),
       painter(std::make_shared<Painter>())
 {
@@ -190,28 +189,33 @@ void TKQHeaderElement::mouseDown(const juce::MouseEvent&)
     scaffold->markPaintDirty();
 }
 
-bool TKQHeaderElement::isLaidOut(size_t position) const { return layouts[position].isFor(rowWidth, colour, barWidth); }
+bool TKQHeaderElement::hasLayout(size_t position) const { return findRowLayout(static_cast<unsigned int>(position)) != nullptr; }
 
-void TKQHeaderElement::layOutRow(size_t position)
+const TKQRowLayout* TKQHeaderElement::findRowLayout(unsigned int position) const
 {
-    layouts[position] = TKQRowLayout::make(records[position], colour, barWidth, rowWidth);
+    const auto found = layouts.find(position);
+    return found != layouts.end() && found->second.isFor(rowWidth, colour, barWidth) ? &found->second : nullptr;
+}
+
+bool TKQHeaderElement::layOutRow(size_t position)
+{
+    if (hasLayout(position))
+        return false;
+    TKQRowLayout& layout = layouts[static_cast<uint32_t>(position)];
+    layout = TKQRowLayout::make(records[position], colour, barWidth, rowWidth);
+    const bool changed = rowHeights[position] != layout.rowHeight();
+    rowHeights[position] = layout.rowHeight();
+    return changed;
 }
 
 void TKQHeaderElement::updateRowTops()
 {
     rowTops.resize(records.size() + 1);
     int y = headerHeight + 1;
-    unknownRows = 0;
     for (size_t i = 0; i < records.size(); ++i)
     {
         rowTops[i] = y;
-        if (isLaidOut(i))
-            y += layouts[i].rowHeight();
-        else
-        {
-            y += estimatedRowHeight;
-            ++unknownRows;
-        }
+        y += rowHeights[i] != 0 ? rowHeights[i] : estimatedRowHeight;
     }
     rowTops[records.size()] = y;
 }
@@ -225,12 +229,23 @@ int TKQHeaderElement::rowsHeight(int width)
         rowWidth = width;
         colour = textColour;
         barWidth = scrollBarWidth;
-        // Most rows are one line: a row not laid out yet counts as one.
+        // Most rows are one line: a row not measured yet counts as one.
         TKPresetRecord oneLine;
         oneLine.name = "Preset";
         oneLine.note = "note";
         estimatedRowHeight = records.empty() ? 0 : TKQRowLayout::make(oneLine, colour, barWidth, 1 << 20).rowHeight();
-        nextUnknown = 0;
+        // Heights hold for the layouts that still fit (adopted from an earlier list, or this width again).
+        rowHeights.assign(records.size(), 0);
+        for (auto it = layouts.begin(); it != layouts.end();)
+        {
+            if (it->first < records.size() && it->second.isFor(rowWidth, colour, barWidth))
+            {
+                rowHeights[it->first] = it->second.rowHeight();
+                ++it;
+            }
+            else
+                it = layouts.erase(it);
+        }
         updateRowTops();
     }
     return rowTops.back() - rowTops.front();
@@ -243,17 +258,18 @@ size_t TKQHeaderElement::rowAtOrBelow(int y) const
 
 bool TKQHeaderElement::layOutRowAt(unsigned int position)
 {
-    if (position >= records.size() || rowTops.empty() || rowWidth <= 0 || isLaidOut(position))
+    if (position >= records.size() || rowTops.empty() || rowWidth <= 0)
         return false;
-    const int before = rowTops[position + 1] - rowTops[position];
-    layOutRow(position);
-    updateRowTops();
-    return layouts[position].rowHeight() != before;
+    const bool changed = layOutRow(position);
+    if (changed)
+        updateRowTops();
+    return changed;
 }
 
 void TKQHeaderElement::hideRow(const std::shared_ptr<TKQPresetElement>& row)
 {
     row->setVisible(false);
+    row->releaseLayout();
     spareRows.push_back(row);
 }
 
@@ -263,14 +279,10 @@ bool TKQHeaderElement::showRowsIn(juce::Range<int> span)
     bool heightsChanged = false;
     while (showing)
     {
-        bool laidOut = false;
+        bool changed = false;
         for (size_t i = rowAtOrBelow(span.getStart()); i < records.size() && rowTops[i] < span.getEnd(); ++i)
-            if (!isLaidOut(i))
-            {
-                layOutRow(i);
-                laidOut = true;
-            }
-        if (!laidOut)
+            changed = layOutRow(i) || changed;
+        if (!changed)
             break;
         // A row that grew pushes the next ones down: those now in the span are laid out next.
         heightsChanged = true;
@@ -322,7 +334,7 @@ bool TKQHeaderElement::showRowsIn(juce::Range<int> span)
             // Below the toggle button and the drop marker, which draws over the rows.
             addChildComponent(*row, 0);
         }
-        row->show(records[i], firstIndex + static_cast<uint32_t>(i), layouts[i], rowTops[i]);
+        row->show(records[i], firstIndex + static_cast<uint32_t>(i), layouts.at(static_cast<uint32_t>(i)), rowTops[i]);
         shownRows.push_back(row);
     }
     for (auto& row : free)
@@ -332,26 +344,63 @@ bool TKQHeaderElement::showRowsIn(juce::Range<int> span)
     return heightsChanged;
 }
 
-int TKQHeaderElement::layOutMoreRows(int& budget, int y)
+int TKQHeaderElement::layOutRowsNear(int& budget, int y, juce::Range<int> near)
 {
-    if (!isOpen() || rowTops.empty() || rowWidth <= 0)
+    if (!isOpen() || rowTops.empty() || rowWidth <= 0 || records.empty() || near.isEmpty())
         return 0;
+    const size_t first = rowAtOrBelow(near.getStart());
+    size_t end = first;
+    while (end < records.size() && rowTops[end] < near.getEnd())
+        ++end;
+    const size_t middle = std::clamp(rowAtOrBelow(y), first, end);
+
     int shift = 0;
-    bool laidOut = false;
-    for (; budget > 0 && nextUnknown < records.size(); ++nextUnknown)
-    {
-        if (isLaidOut(nextUnknown))
-            continue;
-        const int before = rowTops[nextUnknown + 1] - rowTops[nextUnknown];
-        layOutRow(nextUnknown);
-        if (rowTops[nextUnknown + 1] <= y)
-            shift += layouts[nextUnknown].rowHeight() - before;
-        laidOut = true;
+    bool changed = false;
+    const auto layOut = [&](size_t i) {
+        if (hasLayout(i))
+            return;
+        const int before = rowTops[i + 1] - rowTops[i];
+        if (layOutRow(i))
+        {
+            changed = true;
+            if (rowTops[i + 1] <= y)
+                shift += rowHeights[i] - before;
+        }
         --budget;
-    }
-    if (laidOut)
+    };
+    // Below y first, as a list is mostly scrolled down; then upwards from y.
+    for (size_t i = middle; budget > 0 && i < end; ++i)
+        layOut(i);
+    for (size_t i = middle; budget > 0 && i > first; --i)
+        layOut(i - 1);
+    if (changed)
         updateRowTops();
     return shift;
+}
+
+bool TKQHeaderElement::rowsLaidOutIn(juce::Range<int> span) const
+{
+    if (!isOpen() || rowTops.empty() || rowWidth <= 0 || span.isEmpty())
+        return true;
+    for (size_t i = rowAtOrBelow(span.getStart()); i < records.size() && rowTops[i] < span.getEnd(); ++i)
+        if (!hasLayout(i))
+            return false;
+    return true;
+}
+
+void TKQHeaderElement::releaseRowsOutside(juce::Range<int> keep)
+{
+    const bool open = isOpen() && !rowTops.empty();
+    for (auto it = layouts.begin(); it != layouts.end();)
+    {
+        const size_t position = it->first;
+        const bool near = open && position < records.size() && rowTops[position + 1] > keep.getStart()
+                          && rowTops[position] < keep.getEnd();
+        if (near || findShownRow(static_cast<unsigned int>(position)) != nullptr)
+            ++it;
+        else
+            it = layouts.erase(it);
+    }
 }
 
 juce::Rectangle<int> TKQHeaderElement::getRowBounds(unsigned int position) const
@@ -373,13 +422,13 @@ void TKQHeaderElement::adoptLayouts(const EarlierRows& earlier)
 {
     bool adopted = false;
     for (size_t i = 0; i < records.size(); ++i)
-        if (const auto found = earlier.find(records[i].uuid); found != earlier.end() && layouts[i].width == 0
+        if (const auto found = earlier.find(records[i].uuid); found != earlier.end() && layouts.count(static_cast<uint32_t>(i)) == 0
             && found->second.first->name == records[i].name && found->second.first->note == records[i].note)
         {
-            layouts[i] = *found->second.second;
+            layouts[static_cast<uint32_t>(i)] = *found->second.second;
             adopted = true;
         }
-    // The row tops are counted again at the next sizing.
+    // The row heights are measured again at the next sizing.
     if (adopted)
         rowTops.clear();
 }
@@ -428,7 +477,7 @@ void TKQHeaderElement::updateMarker()
     marker.scaffold->markPaintDirty();
 }
 
-void TKQHeaderElement::handlePresetMouse(std::string uuid, const juce::MouseEvent& event, bool isUp)
+void TKQHeaderElement::handlePresetMouse(unsigned int listIndex, const juce::MouseEvent& event, bool isUp)
 {
     TKQPresetLookups::guardedEvent([&] {
         if (isUp)
@@ -448,16 +497,21 @@ void TKQHeaderElement::handlePresetMouse(std::string uuid, const juce::MouseEven
             return;
         }
 
+        const unsigned int position = listIndex - firstIndex;
+        if (listIndex < firstIndex || position >= records.size())
+            return;
         if (TKQKeys::isPopupMenuClick(event.mods))
         {
-            menuRequested.emit(uuid);
+            menuRequested.emit(listIndex);
             return;
         }
-        controller->loadPresetByUuid(uuid);
+        // The row's own preset: presets may share a uuid or have none.
+        controller->loadPreset(TKQPresetLookups::indexOfAddressed(*controller, listIndex, records[position].uuid),
+                               TKQPresetController::undoableLoad, true);
         if (isFactory || !event.mouseWasDraggedSinceMouseDown())
             return;
         if (!dropMarker->dragging)
-            dropMarker->startDrag(TKQPresetLookups::indexOfUuid(*controller, uuid) - firstIndex);
+            dropMarker->startDrag(position);
         dropMarker->dragOffset = { 0, juce::roundToInt(event.position.y - event.mouseDownPosition.y) };
         updateMarker();
     });

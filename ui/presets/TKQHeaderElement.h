@@ -21,8 +21,9 @@
 // section's rows. It opens and closes the section, loads the preset of a pressed row, asks for the
 // preset menu on a popup-menu click and, in a user section, reorders the user file by dragging a row.
 // A section of thousands of presets costs what the list shows of it: a row's text is laid out when the
-// row first comes into view (until then it counts as one line high) and row components exist only for
-// the rows in view, reused as the list scrolls.
+// row comes near the view (until first measured it counts as one line high) and let go again when it is
+// far from it, its height kept; row components exist only for the rows in view, reused as the list
+// scrolls.
 // Message thread, except the painters (render thread).
 class TKQHeaderElement : public juce::TKQMetaComponentWithBackground, public TKQSignals::Trackable
 {
@@ -74,7 +75,7 @@ public:
 
     void toggleOpen();
     void syncOpenState(unsigned int index);
-    void handlePresetMouse(std::string uuid, const juce::MouseEvent& event, bool isUp);
+    void handlePresetMouse(unsigned int listIndex, const juce::MouseEvent& event, bool isUp);
 
     void mouseDown(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress&) override { return false; }
@@ -90,16 +91,26 @@ public:
     // hiding the others (a pressed row keeps its own). True when a height changed: the list then lays
     // itself out again.
     bool showRowsIn(juce::Range<int> span);
-    // Lays out the next rows not laid out yet, taking one from budget each; returns how much the rows
-    // wholly above y (section coordinates) grew, which the list scrolls by to keep its view in place.
-    int layOutMoreRows(int& budget, int y);
-    bool allRowsLaidOut() const { return !rowTops.empty() && unknownRows == 0; }
+    // Lays out the rows overlapping near (section coordinates) that have no text layout, nearest to y
+    // first, taking one from budget each; returns how much the rows wholly above y grew, which the list
+    // scrolls by to keep its view in place.
+    int layOutRowsNear(int& budget, int y, juce::Range<int> near);
+    // Lets go of the text layouts of the rows outside keep (section coordinates) that are not shown;
+    // their heights stay known.
+    void releaseRowsOutside(juce::Range<int> keep);
+    // Whether every row overlapping the span has its text laid out.
+    bool rowsLaidOutIn(juce::Range<int> span) const;
 
     // Where the row at position lies in the section, from its own or its estimated height.
     juce::Rectangle<int> getRowBounds(unsigned int position) const;
     size_t getRowCount() const { return records.size(); }
     const std::vector<TKPresetRecord>& getRecords() const { return records; }
-    const std::vector<TKQRowLayout>& getRowLayouts() const { return layouts; }
+    // The text layouts held, by position: only rows near the view have one.
+    const std::unordered_map<uint32_t, TKQRowLayout>& getRowLayouts() const { return layouts; }
+    // The row's text layout for the current row width, or null.
+    const TKQRowLayout* findRowLayout(unsigned int position) const;
+    // Whether the row's height was measured for the current row width.
+    bool isMeasured(unsigned int position) const { return position < rowHeights.size() && rowHeights[position] != 0; }
 
     // Earlier rows by uuid: their record and layout.
     using EarlierRows = std::unordered_map<juce::String, std::pair<const TKPresetRecord*, const TKQRowLayout*>>;
@@ -124,14 +135,16 @@ public:
     const std::shared_ptr<Painter>& getPainter() const { return painter; }
 
     TKQSignals::Signal<void()> layoutChanged;
-    TKQSignals::Signal<void(std::string)> menuRequested;
+    // The list index of the row the menu is asked for.
+    TKQSignals::Signal<void(unsigned int)> menuRequested;
 
 private:
     void applyOpenState(bool open);
     void toggleClicked(unsigned int, unsigned int) { toggleOpen(); }
     void updateMarker();
-    bool isLaidOut(size_t position) const;
-    void layOutRow(size_t position);
+    bool hasLayout(size_t position) const;
+    // Lays out the row's text when it has none; true when its height changed.
+    bool layOutRow(size_t position);
     void updateRowTops();
     // The first row whose bottom lies below y.
     size_t rowAtOrBelow(int y) const;
@@ -143,16 +156,18 @@ private:
     uint32_t firstIndex;
     TKQTextButton toggleButton;
     std::vector<TKPresetRecord> records;
-    // One per record; a row is laid out when its layout is for the width, colour and bar width below.
-    std::vector<TKQRowLayout> layouts;
+    // The measured row heights for the width, colour and bar width below, one per record; 0 where not
+    // measured, the row then counting as estimatedRowHeight.
+    std::vector<int32_t> rowHeights;
+    // The text layouts of the rows near the view, by position; each for the width, colour and bar width
+    // below.
+    std::unordered_map<uint32_t, TKQRowLayout> layouts;
     // rowTops[i] is the top of row i in the section, rowTops[size] the bottom of the last row.
     std::vector<int> rowTops;
     int rowWidth = 0;
     uint32_t colour = 0;
     int32_t barWidth = 0;
     int estimatedRowHeight = 0;
-    size_t unknownRows = 0;
-    size_t nextUnknown = 0;
     std::vector<std::shared_ptr<TKQPresetElement>> shownRows;
     std::vector<std::shared_ptr<TKQPresetElement>> spareRows;
     std::unique_ptr<DraggableElement> dropMarker;

@@ -62,10 +62,9 @@ void TKQPresetComponent::adoptLayouts(const TKQPresetComponent& earlier)
     for (const auto& header : earlier.headers)
     {
         const auto& records = header->getRecords();
-        const auto& layouts = header->getRowLayouts();
-        for (size_t i = 0; i < records.size(); ++i)
-            if (layouts[i].width != 0)
-                earlierRows.emplace(records[i].uuid, std::make_pair(&records[i], &layouts[i]));
+        for (const auto& [position, layout] : header->getRowLayouts())
+            if (layout.width != 0 && position < records.size())
+                earlierRows.emplace(records[position].uuid, std::make_pair(&records[position], &layout));
     }
     for (const auto& header : headers)
         header->adoptLayouts(earlierRows);
@@ -159,11 +158,27 @@ void TKQPresetComponent::updateShownRows()
         if (!heightsChanged && !rowsPending)
             break;
     }
+    releaseFarRows();
+}
+
+juce::Range<int> TKQPresetComponent::viewWithMargin(int pages) const
+{
+    const juce::Range<int> view = visibleRange();
+    const int margin = pages * std::max(view.getLength(), TKQHeaderElement::headerHeight);
+    return { view.getStart() - margin, view.getEnd() + margin };
+}
+
+void TKQPresetComponent::releaseFarRows()
+{
+    const juce::Range<int> keep = viewWithMargin(pagesKept);
+    for (const auto& header : headers)
+        header->releaseRowsOutside(keep - header->getY());
 }
 
 bool TKQPresetComponent::layOutMoreRows(int count)
 {
     const int viewTop = visibleRange().getStart();
+    const juce::Range<int> near = viewWithMargin(pagesLaidOutAhead);
     int budget = count;
     int shift = 0;
     bool laidOut = false;
@@ -171,10 +186,11 @@ bool TKQPresetComponent::layOutMoreRows(int count)
     {
         if (budget <= 0)
             break;
-        if (header->allRowsLaidOut() || !header->isOpen())
+        const juce::Range<int> span = near.getIntersectionWith({ header->getY(), header->getBottom() });
+        if (span.isEmpty())
             continue;
         const int before = budget;
-        shift += header->layOutMoreRows(budget, viewTop - header->getY());
+        shift += header->layOutRowsNear(budget, viewTop - header->getY(), span - header->getY());
         laidOut = laidOut || budget != before;
     }
     if (!laidOut)
@@ -185,6 +201,15 @@ bool TKQPresetComponent::layOutMoreRows(int count)
     setBounds(getX(), getY() - shift, getWidth(), height);
     updateShownRows();
     return changed;
+}
+
+bool TKQPresetComponent::rowsNearViewLaidOut() const
+{
+    const juce::Range<int> near = viewWithMargin(pagesLaidOutAhead);
+    return std::all_of(headers.begin(), headers.end(), [&](const auto& header) {
+        const juce::Range<int> span = near.getIntersectionWith({ header->getY(), header->getBottom() });
+        return span.isEmpty() || header->rowsLaidOutIn(span - header->getY());
+    });
 }
 
 bool TKQPresetComponent::updateAnimations(bool force)

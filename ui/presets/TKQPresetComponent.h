@@ -12,9 +12,11 @@
 // The scrolled list of the preset browser: one section element per controller section (user sections
 // first), each with a row per preset. Built once from the controller and never patched; the view
 // builds a new one after every reload. Arrow keys step through the presets in list order.
-// Only what is in view (the parent's area; all of it without a parent) has row components and laid
-// out text; the rest of the rows are laid out a few at each tick while the list is on screen, the list
-// scrolling by what the rows above its view grew so that what it shows stays in place.
+// Only what is in view (the parent's area; all of it without a parent) has row components. Rows within
+// pagesLaidOutAhead view heights of it are laid out a few at each tick while the list is on screen, the
+// list scrolling by what the rows above its view grew so that what it shows stays in place; once they
+// are, the ticks do nothing. Rows further than pagesKept view heights let their text layouts go, so a
+// library of any size holds a few pages of laid-out text.
 // Message thread.
 class TKQPresetComponent : public juce::TKQMetaComponent, public TKQSignals::Trackable
 {
@@ -22,6 +24,9 @@ public:
     static constexpr int closedSectionHeight = 21;
     // Rows laid out at each tick beyond those in view.
     static constexpr int rowsLaidOutPerTick = 32;
+    // View heights above and below the view laid out ahead, and kept laid out.
+    static constexpr int pagesLaidOutAhead = 1;
+    static constexpr int pagesKept = 3;
 
     explicit TKQPresetComponent(std::shared_ptr<TKQPresetController> controller);
     ~TKQPresetComponent() override;
@@ -43,9 +48,11 @@ public:
 
     // Gives each row the text layout of the row with the same uuid in earlier, where that still fits.
     void adoptLayouts(const TKQPresetComponent& earlier);
-    // Lays out the next rows not laid out yet, at most count, keeping the view in place; true when a
-    // height changed.
+    // Lays out the next rows near the view not laid out yet, at most count, keeping the view in place;
+    // true when a height changed.
     bool layOutMoreRows(int count);
+    // Whether every row near the view is laid out: the ticks have nothing left to do.
+    bool rowsNearViewLaidOut() const;
     // The part of the list in view, in its own coordinates: what its parent shows of it.
     juce::Range<int> visibleRange() const;
 
@@ -55,6 +62,9 @@ public:
 private:
     void stackHeaders();
     void updateShownRows();
+    void releaseFarRows();
+    // The view grown by pages view heights above and below.
+    juce::Range<int> viewWithMargin(int pages) const;
 
     std::shared_ptr<TKQPresetController> controller;
     std::vector<std::shared_ptr<TKQHeaderElement>> headers;

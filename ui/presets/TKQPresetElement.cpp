@@ -103,6 +103,8 @@ void TKQPresetElement::show(const TKPresetRecord& recordToShow, uint32_t index, 
     setVisible(true);
 }
 
+void TKQPresetElement::releaseLayout() { publish({}); }
+
 void TKQPresetElement::setCurrentIndex(unsigned int index)
 {
     painter->currentIndex.store(static_cast<int32_t>(index));
@@ -117,17 +119,17 @@ void TKQPresetElement::updateFavorite()
 
 void TKQPresetElement::mouseDown(const juce::MouseEvent& event)
 {
-    presetMouseEvent.emit(record.uuid.toStdString(), event, false);
+    presetMouseEvent.emit(listIndex, event, false);
 }
 
 void TKQPresetElement::mouseDrag(const juce::MouseEvent& event)
 {
-    presetMouseEvent.emit(record.uuid.toStdString(), event, false);
+    presetMouseEvent.emit(listIndex, event, false);
 }
 
 void TKQPresetElement::mouseUp(const juce::MouseEvent& event)
 {
-    presetMouseEvent.emit(record.uuid.toStdString(), event, true);
+    presetMouseEvent.emit(listIndex, event, true);
 }
 
 void TKQPresetElement::resized()

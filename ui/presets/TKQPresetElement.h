@@ -44,6 +44,8 @@ public:
     void adoptLayout(const TKQPresetElement& earlier);
     // Makes this the row of another preset, with its layout, at the top y of its section.
     void show(const TKPresetRecord& record, uint32_t listIndex, const TKQRowLayout& layout, int y);
+    // Drops the text layout of a row put aside, so that its section can let it go.
+    void releaseLayout();
     void setCurrentIndex(unsigned int index);
     void updateFavorite();
 
@@ -61,8 +63,9 @@ public:
     uint32_t textColour() const;
     int32_t scrollBarWidth() const;
 
-    // (uuid, event, whether the event is a release)
-    TKQSignals::Signal<void(std::string, const juce::MouseEvent&, bool)> presetMouseEvent;
+    // (list index, event, whether the event is a release): the row's own preset, also where presets
+    // share a uuid or have none.
+    TKQSignals::Signal<void(unsigned int, const juce::MouseEvent&, bool)> presetMouseEvent;
 
 private:
     void publish(TKQRowLayout newLayout);

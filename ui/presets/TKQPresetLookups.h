@@ -18,10 +18,10 @@ inline QVNChecked<unsigned int> currentPreset(const TKQPresetController& control
     return controller.currentPresetIndex;
 }
 
-// The list index of the first preset with the uuid; throws when there is none.
-inline unsigned int indexOfUuid(const TKQPresetController& controller, const std::string& uuid)
+// The list index of the preset a row or a request addressed; throws when it is gone.
+inline unsigned int indexOfAddressed(const TKQPresetController& controller, unsigned int index, const juce::String& uuid)
 {
-    return controller.findPresetIndex(juce::String(uuid)).value();
+    return controller.findAddressedPreset(index, uuid).value();
 }
 
 inline bool isUserPreset(const TKQPresetController& controller, unsigned int index)

@@ -10,7 +10,6 @@
 #include "ui/text/TKQBoundedText.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace
 {
@@ -123,16 +122,14 @@ void TKQPresetView::showCurrentPresetMenu() { showPresetMenu({}); }
 
 void TKQPresetView::requestClose() { closeRequested.emit(); }
 
-void TKQPresetView::makeDefault(TKQPresetController& controller, const std::string& uuid)
+void TKQPresetView::makeDefault(TKQPresetController& controller, unsigned int listIndex, const std::string& uuid)
 {
-    const juce::String wanted(uuid);
-    for (uint32_t i = 0; i < controller.presets.size(); ++i)
-        if (controller.presets[i].uuid == wanted)
-        {
-            controller.setFavorite(i);
-            return;
-        }
-    throw std::runtime_error("QVNChecked: value not valid");
+    controller.setFavorite(TKQPresetLookups::indexOfAddressed(controller, listIndex, juce::String(uuid)));
+}
+
+void TKQPresetView::requestForm(TKQPresetFormKind kind, unsigned int listIndex, const juce::String& uuid)
+{
+    modalRequested.emit(presetFormRequest(kind, uuid, listIndex));
 }
 
 void TKQPresetView::rebuildPresetList(bool async)
@@ -234,7 +231,7 @@ void TKQPresetView::scrollToPreset(unsigned int index)
     }
 }
 
-void TKQPresetView::showMenuRequestedByRow(std::string uuid) { showPresetMenu(QVNChecked<std::string>(uuid)); }
+void TKQPresetView::showMenuRequestedByRow(unsigned int listIndex) { showPresetMenu(QVNChecked<unsigned int>(listIndex)); }
 
 juce::PopupMenu TKQPresetView::buildPresetMenu(unsigned int index) const
 {
@@ -255,14 +252,15 @@ juce::PopupMenu TKQPresetView::buildPresetMenu(unsigned int index) const
     return menu;
 }
 
-void TKQPresetView::showPresetMenu(QVNChecked<std::string> uuid)
+void TKQPresetView::showPresetMenu(QVNChecked<unsigned int> listIndex)
 {
     TKQPresetLookups::guardedEvent([&] {
         // A preset that is gone, or no current preset for the gear: no menu (the look-ups throw).
-        const bool fromRow = uuid.isValid();
-        const std::string chosen = fromRow ? uuid.value() : controller->getLastPresetRecorded().toStdString();
-        const unsigned int index = fromRow ? TKQPresetLookups::indexOfUuid(*controller, chosen)
-                                           : TKQPresetLookups::currentPreset(*controller).value();
+        const bool fromRow = listIndex.isValid();
+        const unsigned int index = fromRow ? listIndex.value() : TKQPresetLookups::currentPreset(*controller).value();
+        if (index >= controller->presets.size())
+            return;
+        const std::string chosen = (fromRow ? controller->presets[index].uuid : controller->getCurrentPresetUuid()).toStdString();
         juce::PopupMenu menu = buildPresetMenu(index);
         juce::PopupMenu::dismissAllActiveMenus();
         popupMenuOpenChanged.emit(true);
@@ -273,11 +271,15 @@ void TKQPresetView::showPresetMenu(QVNChecked<std::string> uuid)
         else
             options = options.withTargetComponent(buttons[1].button.get());
         options = options.withItemThatMustBeVisible(0).withMaximumNumColumns(1).withStandardItemHeight(22);
-        menu.showMenuAsync(options, juce::ModalCallbackFunction::forComponent(presetMenuFinished, this, chosen));
+        // The view is held weakly: a result after it is gone reaches presetMenuFinished as null.
+        menu.showMenuAsync(options, juce::ModalCallbackFunction::create(
+                                        [view = juce::Component::SafePointer<TKQPresetView>(this), index, chosen](int result) {
+                                            presetMenuFinished(result, view.getComponent(), index, chosen);
+                                        }));
     });
 }
 
-void TKQPresetView::presetMenuFinished(int result, TKQPresetView* view, std::string uuid)
+void TKQPresetView::presetMenuFinished(int result, TKQPresetView* view, unsigned int listIndex, std::string uuid)
 {
     if (view == nullptr)
         return;
@@ -289,13 +291,13 @@ void TKQPresetView::presetMenuFinished(int result, TKQPresetView* view, std::str
         return;
     TKQPresetLookups::guardedEvent([&] {
         if (result == makeDefaultItem)
-            makeDefault(*view->controller, uuid);
+            makeDefault(*view->controller, listIndex, uuid);
         else if (result == editItem)
-            view->modalRequested.emit(presetFormRequest(TKQPresetFormKind::edit, juce::String(uuid)));
+            view->requestForm(TKQPresetFormKind::edit, listIndex, juce::String(uuid));
         else if (result == updateItem)
-            view->modalRequested.emit(presetFormRequest(TKQPresetFormKind::update, juce::String(uuid)));
+            view->requestForm(TKQPresetFormKind::update, listIndex, juce::String(uuid));
         else if (result == deleteItem)
-            view->modalRequested.emit(presetFormRequest(TKQPresetFormKind::remove, juce::String(uuid)));
+            view->requestForm(TKQPresetFormKind::remove, listIndex, juce::String(uuid));
     });
     view->resetButtons();
 }
@@ -332,23 +334,23 @@ bool TKQPresetView::keyPressed(const juce::KeyPress& key)
             requestNewPreset();
             return true;
         }
+        const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);
+        // The current preset, by its place and the uuid it is recorded with.
+        const juce::String uuid = controller->getCurrentPresetUuid();
         if (character == 'f')
         {
             // A recorded preset that is gone makes this a no-op (the look-up throws), still handled.
-            TKQPresetLookups::guardedEvent(
-                [&] { makeDefault(*controller, controller->getLastPresetRecorded().toStdString()); });
+            TKQPresetLookups::guardedEvent([&] { makeDefault(*controller, current.value(), uuid.toStdString()); });
             return true;
         }
-        const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);
         if (!current.isValid() || !TKQPresetLookups::isUserPreset(*controller, current.value()))
             return false;
-        const std::string uuid = controller->getLastPresetRecorded().toStdString();
         if (character == 'e')
-            modalRequested.emit(presetFormRequest(TKQPresetFormKind::edit, juce::String(uuid)));
+            requestForm(TKQPresetFormKind::edit, current.value(), uuid);
         else if (character == 'u')
-            modalRequested.emit(presetFormRequest(TKQPresetFormKind::update, juce::String(uuid)));
+            requestForm(TKQPresetFormKind::update, current.value(), uuid);
         else if (pressed == TKQKeys::Key::forwardDelete || pressed == TKQKeys::Key::backspace)
-            modalRequested.emit(presetFormRequest(TKQPresetFormKind::remove, juce::String(uuid)));
+            requestForm(TKQPresetFormKind::remove, current.value(), uuid);
         else
             return false;
         return true;

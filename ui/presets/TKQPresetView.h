@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/TKQPresetFormRequest.h"
 #include "ui/controls/widgets/TKQModalSettings.h"
 #include "ui/controls/widgets/TKQTextButton.h"
 #include "ui/controls/widgets/TKQViewport.h"
@@ -55,16 +56,18 @@ public:
     void rebuildPresetList(bool async);
     // Scrolls the least distance that shows the whole row of the preset.
     void scrollToPreset(unsigned int index);
-    // The menu for the uuid's preset, or for the current preset when uuid is not valid; nothing when
-    // that preset is not listed.
-    void showPresetMenu(QVNChecked<std::string> uuid);
+    // The menu for the preset at the list index, or for the current preset when the index is not
+    // valid; nothing when that preset is not listed.
+    void showPresetMenu(QVNChecked<unsigned int> listIndex);
     virtual void refresh();
 
     // The preset menu's items for the preset at index (user presets add Edit, Update and Delete).
     juce::PopupMenu buildPresetMenu(unsigned int index) const;
-    static void presetMenuFinished(int result, TKQPresetView* view, std::string uuid);
-    // Makes the first preset with the uuid the default; throws when there is none.
-    static void makeDefault(TKQPresetController& controller, const std::string& uuid);
+    // The choice for the preset the menu was shown for, as (list index, uuid) when it was shown.
+    static void presetMenuFinished(int result, TKQPresetView* view, unsigned int listIndex, std::string uuid);
+    // Makes the preset addressed as (list index, uuid) the default (TKQPresetController::
+    // findAddressedPreset); throws when there is none.
+    static void makeDefault(TKQPresetController& controller, unsigned int listIndex, const std::string& uuid);
 
     void mouseDown(const juce::MouseEvent&) override {}
     void setVisible(bool shouldBeVisible) override;
@@ -93,7 +96,9 @@ private:
     void sizeSections(int width);
     void reloaded();
     void currentPresetChanged(unsigned int index);
-    void showMenuRequestedByRow(std::string uuid);
+    void showMenuRequestedByRow(unsigned int listIndex);
+    // Asks for a form for the preset addressed as (list index, uuid).
+    void requestForm(TKQPresetFormKind kind, unsigned int listIndex, const juce::String& uuid);
     // The list takes the keyboard focus while it is on screen.
     void focusList();
 

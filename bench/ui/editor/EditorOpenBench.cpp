@@ -6,11 +6,11 @@
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "PresetLibrary.h"
+#include "ProcessMemory.h"
 #include "ui/render/BareXServer.h"
 #include "base/MessageLoopPoll.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,19 +24,6 @@ namespace
 {
 // Before JUCE opens the display.
 const bool displayReady = prepareBareXServerForJuceWindows();
-
-double heapInUseMb()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-double residentMb()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // A home of its own with the user preset file of `count` presets; HOME and XDG_CONFIG_HOME point into it.
 struct LibraryHome

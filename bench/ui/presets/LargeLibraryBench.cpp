@@ -1,17 +1,22 @@
 // The preset browser over large user libraries (no display needed): opening the browser (reading the
 // files, building the list, laying out the open section and scrolling to the current preset) with 10,000
 // and 45,000 presets, 1,000 to a section; opening a closed section of 10,000 presets; one tick's share of
-// laying out the rows of an open section that are not in view yet; scrolling to a page never shown before;
+// laying out the rows near the view that are not laid out yet; scrolling to a page never shown before;
 // and one page of scrolling in it with the walk over the component tree that the editor's tick makes to
-// describe a frame.
-// All of it is message-thread time.
+// describe a frame. All of that is message-thread time.
+// Memory: the resident size a library of 100,000 presets in one open section costs once scrolled from end
+// to end, and what the first save into a library of 45,000 adds. The process's resident size is that
+// benchmark's own only when it runs alone: --benchmark_filter=ScrollEndToEnd/100000, then /0 for the
+// empty library, and --benchmark_filter=FirstSave.
 #include "ui/presets/TKQPresetView.h"
 
 #include "PresetLibrary.h"
+#include "ProcessMemory.h"
 #include "plugin/PresetTestProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,19 +106,22 @@ void BM_OpenSectionOf10000(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSectionOf10000)->Unit(benchmark::kMillisecond);
 
-// One tick's share of laying out the rows of an open section of 10,000 that are not in view yet.
+// One tick's share of laying out the rows near the view in an open section of 10,000; once they are laid
+// out the list moves on by a page.
 void BM_LayOutRowsOfOneTick(benchmark::State& state)
 {
     Library library(10000, 10000);
     auto view = library.open();
     auto list = view->getPresetList();
+    int y = 0;
     for (auto _ : state)
     {
-        if (list->getHeaders()[0]->allRowsLaidOut())
+        if (list->rowsNearViewLaidOut())
         {
             state.PauseTiming();
-            view = library.open();
-            list = view->getPresetList();
+            const int page = view->getViewport().getViewArea().getHeight();
+            y = y + 2 * page < list->getHeight() ? y + page : 0;
+            list->setTopLeftPosition(view->getViewport().viewportPosToCompPos({ 0, y }));
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(list->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick));
@@ -165,4 +173,66 @@ void BM_ScrollOnePageOf10000(benchmark::State& state)
     state.counters["nodes"] = double(nodes.size());
 }
 BENCHMARK(BM_ScrollOnePageOf10000)->Unit(benchmark::kMicrosecond);
+
+void tick(TKQPresetView& view, int ticks)
+{
+    for (int i = 0; i < ticks; ++i)
+        view.getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick);
+}
+
+// A library of N presets in one open section, from reading it to the browser scrolled from end to end a page
+// at a time, with four ticks at each page as the frames of a scroll give, then 2,000 ticks (half a minute
+// of frames) with the view still. Counters, in MB over what the process held before the library was read:
+// resident with the browser at the end, its peak, and resident once the browser and the library are gone.
+void BM_ScrollEndToEnd(benchmark::State& state)
+{
+    const auto count = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        const double before = residentMb();
+        resetPeakResident();
+        {
+            Library library(count, std::max<size_t>(count, 1));
+            auto view = library.open();
+            TKQViewport& viewport = view->getViewport();
+            const int page = viewport.getViewArea().getHeight();
+            for (int y = 0; y < view->getPresetList()->getHeight(); y += page)
+            {
+                view->getPresetList()->setTopLeftPosition(viewport.viewportPosToCompPos({ 0, y }));
+                tick(*view, 4);
+            }
+            tick(*view, 2000);
+            state.counters["resident_MB"] = residentMb() - before;
+            state.counters["peak_MB"] = peakResidentMb() - before;
+        }
+        state.counters["after_MB"] = residentMb() - before;
+    }
+}
+BENCHMARK(BM_ScrollEndToEnd)->Arg(0)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first save into a library of 45,000 presets in one section, the browser open on it before and after
+// as a user has it: hidden while the Save form shows, the preset saved, the browser shown again and left
+// open for 2,000 ticks. Counters, in MB over what the process held with the browser open before the save:
+// resident after the save and its peak; resident after the browser's ticks and its peak.
+void BM_FirstSaveInto45000(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Library library(45000, 45000);
+        auto view = library.open();
+        tick(*view, 8);
+        view->setVisible(false);
+        const double before = residentMb();
+        resetPeakResident();
+        library.controller->saveNewPreset("Saved", "", "", { 1, 3, 2, 1, 0 });
+        state.counters["save_MB"] = residentMb() - before;
+        state.counters["save_peak_MB"] = peakResidentMb() - before;
+        view->setVisible(true);
+        view->handleUpdateNowIfNeeded();
+        tick(*view, 2000);
+        state.counters["browser_MB"] = residentMb() - before;
+        state.counters["browser_peak_MB"] = peakResidentMb() - before;
+    }
+}
+BENCHMARK(BM_FirstSaveInto45000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

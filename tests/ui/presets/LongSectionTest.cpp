@@ -1,6 +1,7 @@
-// A section of thousands of presets in the browser: only the rows in view have components and laid out
-// text, and what shows is what a list laid out in full would show, wherever the list is scrolled, while
-// the rest is laid out a few rows at a time and once all of it is.
+// A section of thousands of presets in the browser: only the rows in view have components, only the rows
+// near the view have laid out text, and what shows is what a list laid out in full would show, wherever
+// the list is scrolled; the rows near the view are laid out a few at a time, then nothing more is done,
+// and the text of rows far from the view is let go.
 #include "ui/presets/BrowserFixture.h"
 #include "ui/controls/PointerEvents.h"
 
@@ -81,7 +82,9 @@ protected:
             EXPECT_EQ(rows[i]->getRecord().uuid.toStdString(), "p-" + std::to_string(position));
             EXPECT_EQ(rows[i]->getHeight(), referenceSection().getRowBounds(position).getHeight()) << position;
             EXPECT_EQ(rows[i]->getBounds(), section().getRowBounds(position));
-            EXPECT_EQ(rows[i]->getPainter()->paragraph.load(), section().getRowLayouts()[position].paragraph);
+            const TKQRowLayout* layout = section().findRowLayout(position);
+            ASSERT_NE(layout, nullptr) << position;
+            EXPECT_EQ(rows[i]->getPainter()->paragraph.load(), layout->paragraph);
             if (i > 0)
             {
                 EXPECT_EQ(rows[i]->getListIndex(), rows[i - 1]->getListIndex() + 1);
@@ -102,10 +105,7 @@ protected:
 TEST_F(LongSection, OnlyTheRowsInViewAreLaidOutAndShown)
 {
     startWithLongSection();
-    int laidOut = 0;
-    for (const auto& layout : section().getRowLayouts())
-        laidOut += layout.width != 0 ? 1 : 0;
-    EXPECT_LT(laidOut, 40);
+    EXPECT_LT(section().getRowLayouts().size(), 40u);
 
     const int end = view->getPresetList()->getHeight();
     struct Case
@@ -121,12 +121,14 @@ TEST_F(LongSection, OnlyTheRowsInViewAreLaidOutAndShown)
     for (int position = 0; position < view->getPresetList()->getHeight(); position += 236)
         scrollTo(position);
     expectTheRowsInViewShown("after paging through the section");
+    EXPECT_LT(section().getRowLayouts().size(), 150u) << "a few pages of laid-out text, not the section's";
 }
 
-// The rows above the view are laid out a few at a time: each time the list moves by what they grew, so
-// the row at the top of the view stays where it was; once all are laid out the list is as long as the
-// reference and every row lies where it lies there.
-TEST_F(LongSection, LayingOutTheRestKeepsTheViewInPlace)
+// The rows near the view are laid out a few at a time: each time the list moves by what the rows above
+// the view grew, so the row at the top of the view stays where it was; once they are, a tick does
+// nothing, the rows near the view lie where they lie in the reference, and rows far away were not laid
+// out.
+TEST_F(LongSection, LayingOutTheRowsNearTheViewKeepsItInPlaceThenStops)
 {
     startWithLongSection();
     scrollTo(view->getPresetList()->getHeight() / 2);
@@ -138,18 +140,60 @@ TEST_F(LongSection, LayingOutTheRestKeepsTheViewInPlace)
     };
     const auto before = topRow();
     int ticks = 0;
-    while (!section().allRowsLaidOut() && ticks < presetCount)
+    while (!view->getPresetList()->rowsNearViewLaidOut() && ticks < presetCount)
     {
         view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick);
         ++ticks;
         ASSERT_EQ(topRow(), before) << "after tick " << ticks;
     }
-    EXPECT_TRUE(section().allRowsLaidOut());
-    EXPECT_EQ(view->getPresetList()->getHeight(), reference->getHeight());
-    for (unsigned int position : { 0u, 1u, 2u, 777u, 1502u, unsigned(presetCount - 1) })
-        EXPECT_EQ(section().getRowBounds(position), referenceSection().getRowBounds(position)) << position;
-    expectTheRowsInViewShown("all laid out");
+    EXPECT_LT(ticks, 10);
     EXPECT_FALSE(view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick)) << "nothing left to do";
+    EXPECT_EQ(topRow(), before);
+
+    const unsigned int top = before.first;
+    const int page = viewed().getLength();
+    for (unsigned int position = top; section().getRowBounds(position).getY() < section().getRowBounds(top).getY() + 2 * page; ++position)
+    {
+        ASSERT_NE(section().findRowLayout(position), nullptr) << position;
+        EXPECT_EQ(section().getRowBounds(position).getHeight(), referenceSection().getRowBounds(position).getHeight()) << position;
+    }
+    for (unsigned int position : { 0u, 2u, 7u, unsigned(presetCount - 1) })
+        EXPECT_EQ(section().findRowLayout(position), nullptr) << position;
+    expectTheRowsInViewShown("near rows laid out");
+}
+
+// Scrolled far away, the rows left behind let their text go, from the section and from the row
+// components put aside alike, so the memory is returned; their heights stay, so the list keeps its
+// geometry and shows them as before when scrolled back.
+TEST_F(LongSection, RowsFarFromTheViewLetTheirTextGoAndKeepTheirHeights)
+{
+    startWithLongSection();
+    const int middle = view->getPresetList()->getHeight() / 2;
+    scrollTo(middle);
+    while (view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick) || !view->getPresetList()->rowsNearViewLaidOut())
+        ;
+    const std::vector<TKQPresetElement*> rows = visibleRows();
+    ASSERT_FALSE(rows.empty());
+    const unsigned int position = rows.front()->getListIndex();
+    const juce::Rectangle<int> bounds = section().getRowBounds(position);
+    const int height = view->getPresetList()->getHeight();
+    std::vector<std::weak_ptr<const TKQParagraph>> paragraphs;
+    for (const auto& [index, layout] : section().getRowLayouts())
+        paragraphs.push_back(layout.paragraph);
+
+    scrollTo(0);
+    EXPECT_EQ(section().findRowLayout(position), nullptr);
+    EXPECT_TRUE(section().isMeasured(position));
+    size_t alive = 0;
+    for (const auto& paragraph : paragraphs)
+        alive += paragraph.expired() ? 0 : 1;
+    EXPECT_EQ(alive, 0u) << "no text of the rows left behind is held anywhere";
+    EXPECT_EQ(view->getPresetList()->getHeight(), height);
+    EXPECT_EQ(section().getRowBounds(position), bounds);
+
+    scrollTo(middle);
+    EXPECT_EQ(section().getRowBounds(position), bounds);
+    expectTheRowsInViewShown("scrolled back");
 }
 
 // The current preset far down the section, past rows not laid out yet, scrolls fully into view: its
@@ -222,8 +266,8 @@ TEST_F(LongSection, AReusedRowComponentActsForItsNewPreset)
     TKQHeaderElement& header = *list->getHeaders()[0];
     struct Menus : TKQSignals::Trackable
     {
-        void requested(std::string uuid) { uuids.push_back(uuid); }
-        std::vector<std::string> uuids;
+        void requested(unsigned int listIndex) { indices.push_back(listIndex); }
+        std::vector<unsigned int> indices;
     } menus;
     header.menuRequested.connect(&Menus::requested, &menus);
 
@@ -242,7 +286,7 @@ TEST_F(LongSection, AReusedRowComponentActsForItsNewPreset)
 
     PointerEvents popup(*reused);
     reused->mouseDown(popup.down(50, 5, 0, 1, true));
-    EXPECT_EQ(menus.uuids, std::vector<std::string>({ "p-" + std::to_string(index) }));
+    EXPECT_EQ(menus.indices, std::vector<unsigned int>({ index }));
     PointerEvents press(*reused);
     reused->mouseDown(press.down(50, 5));
     EXPECT_EQ(controller->currentPresetIndex, index);

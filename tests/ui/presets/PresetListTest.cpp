@@ -26,8 +26,8 @@ protected:
 
 struct MenuRecorder : TKQSignals::Trackable
 {
-    void requested(std::string uuid) { uuids.push_back(uuid); }
-    std::vector<std::string> uuids;
+    void requested(unsigned int listIndex) { indices.push_back(listIndex); }
+    std::vector<unsigned int> indices;
 };
 
 TKPresetRecord recordNamed(const char* name, const char* note)
@@ -265,7 +265,7 @@ TEST_F(PresetList, RowsLoadDragAndAskForTheMenu)
 
     PointerEvents popup(*rows[1]);
     rows[1]->mouseDown(popup.down(50, 5, 0, 1, true));
-    EXPECT_EQ(menus.uuids, std::vector<std::string>({ rows[1]->getRecord().uuid.toStdString() }));
+    EXPECT_EQ(menus.indices, std::vector<unsigned int>({ rows[1]->getListIndex() }));
     EXPECT_EQ(controller->currentPresetIndex, indexOf("f-1"));
 }
 

@@ -57,13 +57,17 @@ std::vector<std::pair<int, std::string>> itemsOf(const juce::PopupMenu& menu)
     return items;
 }
 
-TKQModalSettings form(int kind, std::optional<std::string> uuid)
+// A form request; one that addresses a preset names its uuid and list index.
+TKQModalSettings form(int kind, std::optional<std::string> uuid = std::nullopt, int listIndex = 0)
 {
     TKQModalSettings settings;
     settings.closable = true;
     settings.values[0] = kind;
     if (uuid)
+    {
         settings.values[3] = juce::String(*uuid);
+        settings.values[5] = listIndex;
+    }
     return settings;
 }
 } // namespace
@@ -106,10 +110,10 @@ TEST_F(PresetView, KeysRequestFormsForUserPresetsOnly)
         { "u-3", escape, true, std::nullopt, 1 },
         { "u-3", text('n'), true, form(0, std::nullopt), 0 },
         { "u-3", juce::KeyPress('N', juce::ModifierKeys::shiftModifier, 'N'), false, std::nullopt, 0 },
-        { "u-3", text('e'), true, form(2, "u-3"), 0 },
-        { "u-3", text('u'), true, form(1, "u-3"), 0 },
-        { "u-3", deleteKey, true, form(3, "u-3"), 0 },
-        { "u-3", backspace, true, form(3, "u-3"), 0 },
+        { "u-3", text('e'), true, form(2, "u-3", 2), 0 },
+        { "u-3", text('u'), true, form(1, "u-3", 2), 0 },
+        { "u-3", deleteKey, true, form(3, "u-3", 2), 0 },
+        { "u-3", backspace, true, form(3, "u-3", 2), 0 },
         { "u-3", text('x'), false, std::nullopt, 0 },
         { "f-2", text('e'), false, std::nullopt, 0 },
         { "f-2", backspace, false, std::nullopt, 0 },
@@ -151,13 +155,13 @@ TEST_F(PresetView, PresetMenuOffersItemsBySourceAndActsOnTheChoice)
     EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("u-1"))),
               Items({ { -1, "\xe2\x80\x9cMine\xe2\x80\x9d" }, { 1, "Make Default" }, { 2, "Edit" }, { 3, "Update" }, { 4, "Delete" } }));
 
-    TKQPresetView::presetMenuFinished(0, view.get(), "u-1");
-    TKQPresetView::presetMenuFinished(3, view.get(), "u-1");
-    TKQPresetView::presetMenuFinished(4, view.get(), "u-3");
-    TKQPresetView::presetMenuFinished(1, view.get(), "u-3");
-    TKQPresetView::presetMenuFinished(3, nullptr, "u-1");
+    TKQPresetView::presetMenuFinished(0, view.get(), 0, "u-1");
+    TKQPresetView::presetMenuFinished(3, view.get(), 0, "u-1");
+    TKQPresetView::presetMenuFinished(4, view.get(), 2, "u-3");
+    TKQPresetView::presetMenuFinished(1, view.get(), 2, "u-3");
+    TKQPresetView::presetMenuFinished(3, nullptr, 0, "u-1");
     EXPECT_EQ(requests.menuStates, std::vector<bool>({ false, false, false, false }));
-    EXPECT_EQ(requests.forms, std::vector<TKQModalSettings>({ form(1, "u-1"), form(3, "u-3") }));
+    EXPECT_EQ(requests.forms, std::vector<TKQModalSettings>({ form(1, "u-1", 0), form(3, "u-3", 2) }));
     EXPECT_EQ(controller->defaultPresetIndex, indexOf("u-3"));
 }
 
@@ -222,11 +226,11 @@ TEST_F(PresetView, MissingPresetsMakeCommandsNoOps)
 {
     start();
     openView();
-    view->showPresetMenu(QVNChecked<std::string>("gone"));
+    view->showPresetMenu(QVNChecked<unsigned int>(99));
     EXPECT_TRUE(requests.menuStates.empty());
-    EXPECT_THROW(TKQPresetView::makeDefault(*controller, "gone"), std::runtime_error);
+    EXPECT_THROW(TKQPresetView::makeDefault(*controller, 0, "gone"), std::runtime_error);
     const unsigned int defaultBefore = controller->defaultPresetIndex;
-    TKQPresetView::presetMenuFinished(1, view.get(), "gone");
+    TKQPresetView::presetMenuFinished(1, view.get(), 0, "gone");
     EXPECT_EQ(requests.menuStates, std::vector<bool>({ false }));
     requests.menuStates.clear();
     processor->pluginState.setLastPresetRecorded("gone");
@@ -332,4 +336,49 @@ TEST_F(PresetView, ARebuiltListLaysOutOnlyTheRowsThatChanged)
             EXPECT_EQ(row->getHeight(), height);
         }
     }
+}
+
+// Two presets share a uuid and one has none: a press on a row makes that row's preset current, also
+// after the reload that showing the browser again makes; the keys and the menu ask for forms that
+// address the row by its place with its uuid, and Make Default makes that row the default.
+TEST_F(PresetView, RowsOfPresetsSharingAUuidOrWithoutOneActForThemselves)
+{
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "One", "uuid": "d", "values": {"1": 1}},
+        {"name": "Two", "uuid": "d", "values": {"1": 2}},
+        {"name": "Loose", "values": {"1": 3}}]}]}})");
+    controller->loadPreset(0, TKQPresetController::undoableLoad, true);
+    openView();
+    struct Case
+    {
+        unsigned int row;
+        const char* uuid;
+    };
+    for (const Case c : { Case { 1, "d" }, Case { 2, "" }, Case { 0, "d" } })
+    {
+        SCOPED_TRACE(c.row);
+        TKQPresetElement* row = view->getPresetList()->getHeaders()[0]->findShownRow(c.row);
+        ASSERT_NE(row, nullptr);
+        PointerEvents pointer(*row);
+        row->mouseDown(pointer.down(50, 5));
+        row->mouseUp(pointer.up(50, 5));
+        EXPECT_EQ(controller->currentPresetIndex, c.row);
+
+        view->setVisible(false);
+        view->setVisible(true);
+        view->handleUpdateNowIfNeeded();
+        EXPECT_EQ(controller->currentPresetIndex, c.row) << "the same row after a reload";
+        row = view->getPresetList()->getHeaders()[0]->findShownRow(c.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->getPainter()->currentIndex.load(), int(c.row));
+
+        requests.forms.clear();
+        EXPECT_TRUE(view->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+        EXPECT_TRUE(view->keyPressed(juce::KeyPress('u', juce::ModifierKeys(), 'u')));
+        TKQPresetView::presetMenuFinished(TKQPresetView::editItem, view.get(), c.row, c.uuid);
+        EXPECT_EQ(requests.forms, std::vector<TKQModalSettings>({ form(3, c.uuid, int(c.row)), form(1, c.uuid, int(c.row)),
+                                                                  form(2, c.uuid, int(c.row)) }));
+    }
+    TKQPresetView::presetMenuFinished(TKQPresetView::makeDefaultItem, view.get(), 2, "");
+    EXPECT_EQ(controller->defaultPresetIndex, 2u);
 }

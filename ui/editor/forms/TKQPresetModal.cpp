@@ -1,5 +1,7 @@
 #include "ui/editor/forms/TKQPresetModal.h"
 
+#include "ui/controls/TKQPresetFormRequest.h"
+
 #include "ui/controls/input/keys.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/text/TKQBoundedText.h"
@@ -265,9 +267,19 @@ juce::String TKQPresetModal::helpLinkUrl()
     return (hostEnd < 0 ? page : page.substring(0, hostEnd)) + "/faq#copypaste";
 }
 
-bool TKQPresetModal::applyMakeDefault(const juce::String& uuid, bool checked)
+QVNChecked<unsigned int> TKQPresetModal::addressedPreset() const
 {
-    const auto index = controller->findPresetIndex(uuid);
+    const auto uuid = getSettingText(TKQPresetFormKey::uuid);
+    if (!uuid.isValid())
+        return {};
+    const auto index = modalSettings.values.find(TKQPresetFormKey::listIndex);
+    if (index == modalSettings.values.end())
+        return controller->findPresetIndex(uuid.value());
+    return controller->findAddressedPreset(static_cast<unsigned int>(static_cast<int>(index->second)), uuid.value());
+}
+
+bool TKQPresetModal::applyMakeDefault(QVNChecked<unsigned int> index, bool checked)
+{
     if (!index.isValid())
         return true;
     if (checked)

@@ -78,6 +78,10 @@ public:
     void addButtonRow(const std::string& primaryLabel);
     // The settings value as text; invalid when the key is absent.
     QVNChecked<juce::String> getSettingText(int key) const;
+    // The list index of the preset the request addresses: by its list index and uuid where the request
+    // gives both (presets may share a uuid or have none), else the first preset with the uuid; invalid
+    // when it is not listed or the request names no uuid.
+    QVNChecked<unsigned int> addressedPreset() const;
 
     // The help page the link beside the URL field opens.
     static juce::String helpLinkUrl();
@@ -93,9 +97,10 @@ public:
     TKQModalSettings modalSettings;
 
 protected:
-    // The shared "Make Default" rule: checked makes the uuid's preset the default; unchecked on the
-    // default hands the default to the first factory preset. False when a write failed.
-    bool applyMakeDefault(const juce::String& uuid, bool checked);
+    // The shared "Make Default" rule: checked makes the preset at the list index the default;
+    // unchecked on the default hands the default to the first factory preset. Nothing for an invalid
+    // index. False when a write failed.
+    bool applyMakeDefault(QVNChecked<unsigned int> index, bool checked);
     // Whether a controller write succeeded; reports the failure in the error line otherwise.
     bool written(bool succeeded);
 

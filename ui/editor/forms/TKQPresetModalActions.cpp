@@ -41,7 +41,8 @@ void TKQPresetSaveModal::submit()
     const auto existing = std::find_if(presets.begin(), presets.end(), [&name](const TKPresetRecord& preset) { return preset.name == name; });
     if (existing != presets.end())
     {
-        TKQModalSettings replace = presetFormRequest(TKQPresetFormKind::replace, existing->uuid);
+        TKQModalSettings replace = presetFormRequest(TKQPresetFormKind::replace, existing->uuid,
+                                                     static_cast<unsigned int>(existing - presets.begin()));
         replace.values[Key::name] = name;
         replace.values[Key::note] = note;
         replace.values[Key::makeDefault] = makeDefault;
@@ -50,27 +51,25 @@ void TKQPresetSaveModal::submit()
     }
 
     const juce::String uuid = controller->saveNewPreset(name, note, presetUrl, parameterValues);
-    if (written(uuid.isNotEmpty()) && applyMakeDefault(uuid, makeDefault))
+    if (written(uuid.isNotEmpty()) && applyMakeDefault(controller->findPresetIndex(uuid), makeDefault))
         closeRequested.emit(1);
 }
 
 void TKQPresetUpdateModal::submit()
 {
-    const auto uuid = getSettingText(Key::uuid);
-    if (!uuid.isValid())
+    if (!getSettingText(Key::uuid).isValid())
         return;
     // Only a user preset is updated; the form closes for any other, as there is nothing to write.
-    const auto index = controller->findPresetIndex(uuid.value());
+    const auto index = addressedPreset();
     const bool userPreset = index.isValid() && controller->presets[index.value()].fileKind == TKPresetFileKind::user;
-    if (userPreset && !written(controller->updatePreset(uuid.value(), presetUrl, parameterValues)))
+    if (userPreset && !written(controller->updatePresetAt(index.value(), presetUrl, parameterValues)))
         return;
     closeRequested.emit(1);
 }
 
 void TKQPresetEditModal::submit()
 {
-    const auto uuid = getSettingText(Key::uuid);
-    if (!uuid.isValid())
+    if (!getSettingText(Key::uuid).isValid())
         return;
     const juce::String name = nameField->editor->text;
     if (name.isEmpty())
@@ -78,19 +77,19 @@ void TKQPresetEditModal::submit()
         showError(nameRequiredMessage);
         return;
     }
-    // Another preset may already have the name.
-    if (written(controller->editPreset(uuid.value(), name, notesField->editor->text))
-        && applyMakeDefault(uuid.value(), isChecked(*makeDefaultToggle)))
+    // Another preset may already have the name. The edited entry keeps its place after the reload.
+    const auto index = addressedPreset();
+    if (written(index.isValid() && controller->editPresetAt(index.value(), name, notesField->editor->text))
+        && applyMakeDefault(addressedPreset(), isChecked(*makeDefaultToggle)))
         closeRequested.emit(1);
 }
 
 void TKQPresetDeleteModal::submit()
 {
-    const auto uuid = getSettingText(Key::uuid);
-    if (!uuid.isValid())
+    if (!getSettingText(Key::uuid).isValid())
         return;
     // A preset that is gone already needs nothing written.
-    const auto index = controller->findPresetIndex(uuid.value());
+    const auto index = addressedPreset();
     if (index.isValid() && !written(controller->deletePreset(index.value())))
         return;
     closeRequested.emit(1);
@@ -104,8 +103,11 @@ void TKQPresetReplaceModal::submit()
     const auto makeDefault = modalSettings.values.find(Key::makeDefault);
     if (!uuid.isValid() || !name.isValid() || !note.isValid() || makeDefault == modalSettings.values.end())
         return;
-    // A factory preset's uuid is saved into the user file under that uuid.
-    if (written(controller->replacePreset(uuid.value(), name.value(), note.value(), presetUrl, parameterValues))
-        && applyMakeDefault(uuid.value(), static_cast<bool>(makeDefault->second)))
+    // A factory preset's uuid is saved into the user file under that uuid; a preset that is gone is
+    // saved under the uuid as well. A user preset keeps its place after the reload.
+    const auto index = addressedPreset();
+    const bool replaced = index.isValid() ? controller->replacePresetAt(index.value(), name.value(), note.value(), presetUrl, parameterValues)
+                                          : controller->replacePreset(uuid.value(), name.value(), note.value(), presetUrl, parameterValues);
+    if (written(replaced) && applyMakeDefault(addressedPreset(), static_cast<bool>(makeDefault->second)))
         closeRequested.emit(2); // past the Save form that asked for this one
 }

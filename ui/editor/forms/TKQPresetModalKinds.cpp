@@ -4,12 +4,14 @@
 
 namespace
 {
-// The name of the preset the request addresses: "None" for an unknown uuid or an empty name. Throws
-// when the request names no uuid.
+// The name of the preset the request addresses: "None" for a preset that is not listed or an empty
+// name. Throws when the request names no uuid.
 juce::String presetName(const TKQPresetModal& form)
 {
-    const juce::String uuid = form.getSettingText(TKQPresetFormKey::uuid).value();
-    return form.controller->getPresetName(uuid).value();
+    form.getSettingText(TKQPresetFormKey::uuid).value();
+    const auto index = form.addressedPreset();
+    const bool named = index.isValid() && form.controller->presets[index.value()].name.isNotEmpty();
+    return named ? form.controller->presets[index.value()].name : juce::String("None");
 }
 
 // Invalid when the request names no kind.
@@ -19,13 +21,6 @@ QVNChecked<TKQPresetFormKind> formKind(const TKQModalSettings& settings)
     if (found == settings.values.end())
         return {};
     return static_cast<TKQPresetFormKind>(static_cast<int>(found->second));
-}
-
-// Whether the uuid's first listed preset is the default.
-bool isDefaultPreset(const TKQPresetController& controller, const juce::String& uuid)
-{
-    const auto index = controller.findPresetIndex(uuid);
-    return index.isValid() && index.value() == controller.defaultPresetIndex;
 }
 } // namespace
 
@@ -57,12 +52,13 @@ TKQPresetEditModal::TKQPresetEditModal(std::shared_ptr<TKQPresetController> pres
                                        TKQModalSettings settings, const PresetValues& values)
     : TKQPresetModal(std::move(presetController), std::move(url), std::move(settings), values)
 {
-    const juce::String uuid = getSettingText(TKQPresetFormKey::uuid).value();
     addTitleNaming("Edit ", presetName(*this), "");
-    nameField = makeNameField(controller->getPresetName(uuid).value(), {});
-    notesField = makeNotesField(controller->getPresetNote(uuid).value());
+    // A preset that is not listed has nothing to edit: the look-up throws.
+    const unsigned int index = addressedPreset().value();
+    nameField = makeNameField(presetName(*this), {});
+    notesField = makeNotesField(controller->presets[index].note);
     makeDefaultToggle = makeToggleField("Make Default");
-    makeDefaultToggle->component->setState(isDefaultPreset(*controller, uuid) ? 1 : 0, false);
+    makeDefaultToggle->component->setState(index == controller->defaultPresetIndex ? 1 : 0, false);
     addErrorText();
     addButtonRow("Save");
 }

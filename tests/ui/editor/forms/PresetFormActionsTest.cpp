@@ -1,4 +1,5 @@
 #include "PresetFormFixture.h"
+#include "ui/controls/PointerEvents.h"
 
 #include "ui/presets/TKQPresetView.h"
 
@@ -64,6 +65,21 @@ private:
     std::shared_ptr<TKQPresetController> controller;
     std::vector<std::shared_ptr<TKQPresetModal>> retired;
 };
+
+// The browser at the editor's size over the editor's forms, shown and rebuilt as the next loop turn does.
+struct BrowserOverForms
+{
+    explicit BrowserOverForms(const std::shared_ptr<TKQPresetController>& controller) : view(controller), stack(controller)
+    {
+        view.modalRequested.connect(&ModalStack::showModal, &stack);
+        view.setBounds(0, 0, 391, 260);
+        view.setVisible(true);
+        view.handleUpdateNowIfNeeded();
+    }
+
+    TKQPresetView view;
+    ModalStack stack;
+};
 } // namespace
 
 // Save: an empty name is refused, a name of spaces is a name, another letter case is a new preset;
@@ -120,10 +136,11 @@ TEST_F(PresetFormActions, SavingAnExistingNameGoesThroughReplace)
     {
         const char* name;
         const char* uuid;
+        int listIndex;
         bool makeDefault;
         size_t userCount;
     };
-    for (const Case& c : { Case { "Third", "u-3", false, 3 }, Case { "16 Bit", "f-2", true, 4 } })
+    for (const Case& c : { Case { "Third", "u-3", 2, false, 3 }, Case { "16 Bit", "f-2", 4, true, 4 } })
     {
         SCOPED_TRACE(c.name);
         start();
@@ -141,7 +158,7 @@ TEST_F(PresetFormActions, SavingAnExistingNameGoesThroughReplace)
         EXPECT_TRUE(requests.closes.empty());
         ASSERT_EQ(requests.forms.size(), 1u);
         const TKQModalSettings expected { true,
-                                          { { 0, 4 }, { 1, c.name }, { 2, "new note" }, { 3, c.uuid }, { 4, c.makeDefault } } };
+                                          { { 0, 4 }, { 1, c.name }, { 2, "new note" }, { 3, c.uuid }, { 4, c.makeDefault }, { 5, c.listIndex } } };
         EXPECT_EQ(requests.forms[0], expected);
 
         const auto replaceForm = open(requests.forms[0]);
@@ -349,12 +366,9 @@ TEST_F(PresetFormActions, MissingSettingsKeysEndTheActionWithoutEffect)
 TEST_F(PresetFormActions, FlowsFromTheBrowserAndBack)
 {
     start();
-    TKQPresetView view(controller);
-    ModalStack stack(controller);
-    view.modalRequested.connect(&ModalStack::showModal, &stack);
-    view.setBounds(0, 0, 391, 260);
-    view.setVisible(true);
-    view.handleUpdateNowIfNeeded();
+    BrowserOverForms browser(controller);
+    TKQPresetView& view = browser.view;
+    ModalStack& stack = browser.stack;
 
     ASSERT_TRUE(view.keyPressed(juce::KeyPress('n', 0, 'n')));
     ASSERT_NE(std::dynamic_pointer_cast<TKQPresetSaveModal>(stack.form), nullptr);
@@ -389,4 +403,73 @@ TEST_F(PresetFormActions, FlowsFromTheBrowserAndBack)
     EXPECT_TRUE(stack.history.empty());
     EXPECT_EQ(userPresets().size(), userCount);
     EXPECT_EQ(current().name, "Night");
+}
+
+// Through the browser, the forms of a row address that row's own entry: the second of two presets
+// sharing a uuid (copied by hand) and a preset without one. A press on the row makes it current, a key
+// asks for its form, which names it in the title and changes its entry and no other.
+TEST_F(PresetFormActions, EachRowsFormsAddressItsOwnEntry)
+{
+    const std::string text = R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "One", "note": "first", "uuid": "d", "url": "old", "values": {"1": 1}},
+        {"name": "Two", "note": "second", "uuid": "d", "url": "old", "values": {"1": 2}},
+        {"name": "Loose", "note": "no uuid", "url": "old", "values": {"1": 3}},
+        {"name": "Last", "uuid": "u-9", "url": "old", "values": {"1": 4}}]}]}})";
+    // Each entry's name, with its url when the form changed it.
+    const auto onDisk = [this] {
+        std::vector<std::string> entries;
+        for (const json& entry : userPresets())
+            entries.push_back(entry["name"].get<std::string>() + (entry["url"] == "old" ? "" : " @"));
+        return entries;
+    };
+    struct Case
+    {
+        unsigned int row;
+        juce::KeyPress key;
+        const char* title;
+        const char* newName; // Edit's
+        std::vector<std::string> onDisk;
+    };
+    const juce::KeyPress backspace(juce::KeyPress::backspaceKey);
+    const Case cases[] = {
+        { 1, backspace, "Delete \u201cTwo\u201d?", "", { "One", "Loose", "Last" } },
+        { 2, backspace, "Delete \u201cLoose\u201d?", "", { "One", "Two", "Last" } },
+        { 1, juce::KeyPress('e', 0, 'e'), "Edit \u201cTwo\u201d", "Renamed", { "One", "Renamed", "Loose", "Last" } },
+        { 2, juce::KeyPress('e', 0, 'e'), "Edit \u201cLoose\u201d", "Renamed", { "One", "Two", "Renamed", "Last" } },
+        { 1, juce::KeyPress('u', 0, 'u'), "Update \u201cTwo\u201d", "", { "One", "Two @", "Loose", "Last" } },
+        { 2, juce::KeyPress('u', 0, 'u'), "Update \u201cLoose\u201d", "", { "One", "Two", "Loose @", "Last" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        start(text);
+        controller->loadPreset(3, TKQPresetController::undoableLoad, true);
+        BrowserOverForms browser(controller);
+        TKQPresetView& view = browser.view;
+        ModalStack& stack = browser.stack;
+
+        TKQPresetElement* row = view.getPresetList()->getHeaders()[0]->findShownRow(c.row);
+        ASSERT_NE(row, nullptr);
+        PointerEvents pointer(*row);
+        row->mouseDown(pointer.down(50, 5));
+        row->mouseUp(pointer.up(50, 5));
+        EXPECT_EQ(controller->currentPresetIndex, c.row);
+        ASSERT_TRUE(view.keyPressed(c.key));
+        ASSERT_NE(stack.form, nullptr);
+        EXPECT_EQ(dynamic_cast<TKQTextBlock&>(*stack.form->components[0]).paragraph->text(), c.title);
+        if (auto* editForm = dynamic_cast<TKQPresetEditModal*>(stack.form.get()))
+        {
+            EXPECT_EQ(editForm->nameField->editor->text, controller->presets[c.row].name);
+            EXPECT_EQ(editForm->notesField->editor->text, controller->presets[c.row].note);
+            editForm->nameField->editor->selectAll();
+            typeText(*editForm->nameField->editor, c.newName);
+        }
+        stack.form->submit();
+        EXPECT_EQ(stack.form, nullptr) << "back in the browser";
+        EXPECT_EQ(onDisk(), c.onDisk);
+        if (c.onDisk.size() == 4)
+        {
+            EXPECT_EQ(controller->currentPresetIndex, c.row) << "the changed preset stays current";
+        }
+    }
 }
