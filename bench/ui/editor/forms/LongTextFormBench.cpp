@@ -1,6 +1,6 @@
 // The preset forms over one user preset with a long note or name: the Edit form opened (built and laid
 // out as the modal viewer shows it), a typed key in its note field until the frame that shows it is
-// painted, Cancel (the note field losing the focus and the form released), and the Delete form of a
+// painted, a frame of the focused note field, Cancel (the note field losing the focus and the form released), and the Delete form of a
 // preset named with a million characters. Arguments are the text's length in bytes.
 #include "ui/editor/forms/TKQPresetModalKinds.h"
 
@@ -136,6 +136,24 @@ void BM_KeyInLongNote(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeyInLongNote)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// One frame of the focused note field with its caret in the middle of the note: what the render thread
+// draws every frame while the caret blinks.
+void BM_FocusedNoteFrame(benchmark::State& state)
+{
+    Forms forms("Long", words(size_t(state.range(0))));
+    auto form = forms.open(editKind);
+    TKQTextEditor& note = *dynamic_cast<TKQPresetEditModal&>(*form).notesField->editor;
+    note.moveCaretTo(note.getTotalNumChars() / 2, false);
+    note.scaffold->focusState = 1;
+    Frame frame(note);
+    for (auto _ : state)
+    {
+        note.updateAnimations(true);
+        frame.paint();
+    }
+}
+BENCHMARK(BM_FocusedNoteFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Cancel: the note field loses the focus as the form goes, then the form is released.
 void BM_CancelEditFormWithLongNote(benchmark::State& state)
