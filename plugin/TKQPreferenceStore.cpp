@@ -61,7 +61,14 @@ void TKQPreferenceStore::setValue(const std::string& applicationId, const std::s
 
 std::filesystem::path TKQPreferenceStore::damagedCopyOf(const std::filesystem::path& file, int number)
 {
-    return file.string() + ".damaged" + (number > 0 ? "." + std::to_string(number) : std::string());
+    // Appended in steps: GCC 12 warns falsely about "." + a temporary string.
+    std::string name = file.string() + ".damaged";
+    if (number > 0)
+    {
+        name += '.';
+        name += std::to_string(number);
+    }
+    return name;
 }
 
 bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes)
