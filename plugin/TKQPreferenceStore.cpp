@@ -1,12 +1,12 @@
 #include "plugin/TKQPreferenceStore.h"
 
+#include "base/AtomicFileWriter.h"
 #include "base/FileContents.h"
+#include "base/FileUpdateLock.h"
 #include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
 #include "base/UserHomeFolder.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
@@ -20,25 +20,6 @@ std::filesystem::path configurationFolder()
     if (const std::filesystem::path home = userHomeFolder(); !home.empty())
         return home / ".config";
     return std::filesystem::temp_directory_path();
-}
-
-bool writeAll(int descriptor, const std::string& text)
-{
-    const char* data = text.data();
-    size_t remaining = text.size();
-    while (remaining > 0)
-    {
-        const ssize_t written = ::write(descriptor, data, remaining);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        remaining -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 std::string writtenText(const std::map<std::string, nlohmann::json>& values)
@@ -80,7 +61,14 @@ void TKQPreferenceStore::setValue(const std::string& applicationId, const std::s
 
 std::filesystem::path TKQPreferenceStore::damagedCopyOf(const std::filesystem::path& file, int number)
 {
-    return file.string() + ".damaged" + (number > 0 ? "." + std::to_string(number) : std::string());
+    // Appended in steps: GCC 12 warns falsely about "." + a temporary string.
+    std::string name = file.string() + ".damaged";
+    if (number > 0)
+    {
+        name += '.';
+        name += std::to_string(number);
+    }
+    return name;
 }
 
 bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes)
@@ -106,6 +94,15 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     const auto file = fileFor(applicationId);
     Domain& domain = domainFor(file);
 
+    // Another process's synchronize in between would be lost: reading, merging and writing take turns.
+    std::optional<FileUpdateLock> fileLock;
+    if (!domain.unsavedKeys.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+        fileLock.emplace(file);
+    }
+
     FileSnapshot snapshot = readFile(file);
     if (snapshot.state == FileSnapshot::State::unreadable)
         return;
@@ -115,7 +112,7 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     for (const auto& key : domain.unsavedKeys)
         merged[key] = domain.values[key];
 
-    if (!domain.unsavedKeys.empty())
+    if (fileLock && fileLock->isHeld())
     {
         // Other products' keys may be in a damaged file: its bytes go aside first, or it stays.
         const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
@@ -164,22 +161,5 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesys
 
 bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::string& text)
 {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
-        return false;
-
-    // A reader sees the old file or the new one, never a part: write a sibling, then rename it.
-    std::string temporary = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
-        return false;
-    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), file.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return AtomicFileWriter::replaceContents(file, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix);
 }

@@ -32,7 +32,9 @@ public:
     void setValue(const std::string& applicationId, const std::string& key, nlohmann::json value);
 
     // Rereads the file, lays the values set since the last synchronize over it and, when there were
-    // any, replaces the file atomically. A failed write keeps them for the next synchronize. Over
+    // any, replaces the file atomically (a link stays and its target is replaced; the mode is kept),
+    // all under the file's update lock, so that another process's values in between are kept. A
+    // failed write (or a text over maximumFileBytes) keeps them for the next synchronize. Over
     // a damaged file the values this process holds are laid instead; an unreadable file is left
     // as it is and the values stay in memory.
     void synchronize(const std::string& applicationId);

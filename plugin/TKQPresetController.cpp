@@ -108,10 +108,11 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             nlohmann::json root = TKQPresetFileIO::parse(*text);
 
             // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
-            // is simply tried again at the next reload, so such a file is never remembered.
+            // is simply tried again at the next reload, so such a file is never remembered. A file
+            // another instance has saved into since it was read is left for that reload too.
             const bool migrated = TKQPresetFileIO::migrateLegacyMember(root);
             if (migrated && file.kind == TKPresetFileKind::user)
-                TKQPresetFileIO::replaceFile(resolved, TKQPresetFileIO::writtenForm(root));
+                TKQPresetFileIO::replaceUnchangedFile(resolved, *text, TKQPresetFileIO::writtenForm(root));
 
             TKQPresetFileMemo::Listing listing;
             try

@@ -158,8 +158,9 @@ private:
     bool isListedInItsSection(uint32_t index) const;
     juce::File userPresetFile() const;
     // Reads and parses the user file, lets change edit the document, writes it in the written
-    // form and reloads. False, with nothing written, when reading, parsing or change fails or
-    // change returns false; false as well when the write fails.
+    // form and reloads; the file's update lock is held from the read to the write, so that a save
+    // of another instance is read rather than lost. False, with nothing written, when the lock,
+    // reading, parsing or change fails or change returns false; false as well when the write fails.
     bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
     // The common part of saving: writing, reloading and loading the preset written, at place when
     // the preset listed there still has the uuid, else the first with it.

@@ -1,5 +1,6 @@
 #include "plugin/TKQPresetController.h"
 
+#include "base/FileUpdateLock.h"
 #include "base/ValidUtf8.h"
 #include "plugin/TKQPresetDocument.h"
 #include "plugin/TKQPresetFileIO.h"
@@ -114,11 +115,18 @@ bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<
                 return false;
         }
 
+        // Another instance's update in between would be lost: read, change and write take turns.
+        const FileUpdateLock lock(file.getFullPathName().toStdString());
+        if (!lock.isHeld())
+            return false;
         // A file that is there but cannot be read is never written over.
         const auto text = TKQPresetFileIO::readText(file);
         if (!text)
             return false;
         json document = text->empty() && rule != MissingFile::fail ? json() : TKQPresetFileIO::parse(*text);
+        // A legacy file whose rewrite at load failed (a full disk) is listed from its migrated form:
+        // edited without it, the presets shown would be lost from the list at the next reload.
+        TKQPresetFileIO::migrateLegacyMember(document);
         if (!change(document))
             return false;
         if (!TKQPresetFileIO::replaceFile(file, TKQPresetFileIO::writtenForm(document)))

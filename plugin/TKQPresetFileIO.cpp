@@ -1,42 +1,16 @@
 #include "plugin/TKQPresetFileIO.h"
 
+#include "base/AtomicFileWriter.h"
 #include "base/FileContents.h"
+#include "base/FileUpdateLock.h"
 #include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace TKQPresetFileIO
 {
-namespace
-{
-// The names juce::TemporaryFile gives replaceFile's temporary files: "." + the file's name
-// without extension + "_temp" + a number + its extension.
-bool isTemporaryFileName(const juce::File& file, const juce::String& name)
-{
-    const juce::String prefix = "." + file.getFileNameWithoutExtension() + "_temp";
-    const juce::String extension = file.getFileExtension();
-    return name.length() >= prefix.length() + extension.length() && name.startsWith(prefix) && name.endsWith(extension);
-}
-
-// Regular files only: a folder or a link of such a name is not one of ours.
-void removeLeftoverTemporaries(const juce::File& file)
-{
-    const std::filesystem::path folder = file.getParentDirectory().getFullPathName().toStdString();
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-    {
-        std::error_code ignored;
-        if (isTemporaryFileName(file, juce::String(entry->path().filename().string())) && entry->is_regular_file(ignored)
-            && !entry->is_symlink(ignored))
-            std::filesystem::remove(entry->path(), ignored);
-    }
-}
-} // namespace
-
 std::optional<std::string> readText(const juce::File& file)
 {
     FileContents contents = readWholeFile(file.getFullPathName().toStdString(), maximumFileBytes);
@@ -76,36 +50,14 @@ std::string writtenForm(const nlohmann::json& document)
 
 bool replaceFile(const juce::File& file, const std::string& text)
 {
-    if (!file.getParentDirectory().isDirectory() || file.isDirectory())
-        return false;
+    return AtomicFileWriter::replaceContents(file.getFullPathName().toStdString(), text, maximumFileBytes,
+                                             AtomicFileWriter::TemporaryNaming::hiddenStem);
+}
 
-    // Deleted with this scope whatever happens; after a successful rename it names nothing.
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(text.data(), text.size()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    const juce::File backup = file.getSiblingFile(file.getFileName() + ".bak");
-    const bool hadFile = file.existsAsFile();
-    if (hadFile && !file.copyFileTo(backup))
-        return false;
-
-    // A POSIX rename replaces the target atomically; JUCE's moveFileTo deletes the target first.
-    std::error_code error;
-    std::filesystem::rename(temporary.getFile().getFullPathName().toStdString(),
-                            file.getFullPathName().toStdString(), error);
-    if (error)
-        return false;
-
-    if (hadFile)
-        backup.deleteFile();
-    removeLeftoverTemporaries(file);
-    return true;
+bool replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text)
+{
+    const FileUpdateLock lock(file.getFullPathName().toStdString());
+    return lock.isHeld() && readText(file) == expected && replaceFile(file, text);
 }
 
 bool migrateLegacyMember(nlohmann::json& root)

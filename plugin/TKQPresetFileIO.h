@@ -31,11 +31,15 @@ nlohmann::json parse(const std::string& text);
 // text is written as it was read. Throws nlohmann::json::type_error for a string that is not valid UTF-8.
 std::string writtenForm(const nlohmann::json& document);
 
-// Replaces the file with the text through a temporary file in the same folder and an atomic
-// rename. The previous file is copied beside it as a backup until the rename has succeeded.
-// False when anything failed; the old file is then unchanged. The folder must exist. After a
-// success the temporary files that interrupted writes left there are removed.
+// Replaces the file with the text through a temporary file in the same folder, checked end to end,
+// and an atomic rename (a link stays and its target is replaced; the file keeps its mode). False
+// when anything failed, the text is over maximumFileBytes (it would not read back) or the folder is
+// missing; the old file is then unchanged. After a success the temporary files that killed writes
+// left there are removed. Callers that read the file first hold its FileUpdateLock throughout.
 bool replaceFile(const juce::File& file, const std::string& text);
+// Under the file's update lock, replaces it only while it still holds expected (as readText gives
+// it): another process may have rewritten it since it was read.
+bool replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text);
 // A document with only the legacy member (the catalogue number) gets a copy of it under the
 // product code; the legacy member stays. True when the document changed.
 bool migrateLegacyMember(nlohmann::json& root);

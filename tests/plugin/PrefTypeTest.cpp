@@ -55,8 +55,9 @@ TEST_F(PrefTypeTest, AnIntegerSetAndSynchronisedReadsBackThroughANewAccessorAndT
     const auto file = folder / "config" / "Quorvane" / "com.quorvane.0093.json";
     EXPECT_EQ(TKQPreferenceStore::fileFor(domain), file);
     EXPECT_EQ(nlohmann::json::parse(readText(file)), nlohmann::json({ { "UIScale", 3 } }));
-    // The write went through a temporary file that was renamed: nothing else is left beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), std::filesystem::directory_iterator()), 1);
+    // The write went through a temporary file that was renamed: nothing but the lock file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), std::filesystem::directory_iterator()), 2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file.string() + ".lock"));
 }
 
 TEST_F(PrefTypeTest, AValueOfAnotherTypeIsMissingAndStaysUntouched)

@@ -1,6 +1,8 @@
 #include "plugin/PrefType.h"
 #include "plugin/TKQPreferenceStore.h"
 
+#include "base/FaultyFileSystemCalls.h"
+#include "base/FileUpdateLock.h"
 #include "base/HostileEntries.h"
 #include "base/NestingLimitedJson.h"
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -254,5 +257,104 @@ TEST_F(PreferenceStoreTest, ADamagedFileWhoseCopyCannotBeKeptStays)
     synchronizePreferences(makerWide);
     EXPECT_EQ(HostileEntries::at(file).content, R"({"Zoom": 1, "Zoom": 2})");
     EXPECT_EQ(PrefType(makerWide, "Metering").getInt(), 1);
+}
+// A write that fails at any step leaves the file byte for byte and no temporary beside it; the value
+// stays set and reaches the file at the next synchronize that can write.
+TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheFileAndTheValueForTheNextSynchronize)
+{
+    int index = 0;
+    for (const auto& fault : FaultyFileSystemCalls::storeFaults())
+    {
+        SCOPED_TRACE(fault.what);
+        const fs::path file = freshFile("fault" + std::to_string(index++));
+        HostileEntries::writeFile(file, otherProducts);
+        FaultyFileSystemCalls calls(fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            PrefType(makerWide, "Tooltips").setInt(1);
+            synchronizePreferences(makerWide);
+        }
+        EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::file, otherProducts }));
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            EXPECT_TRUE(entry.path() == file || entry.path() == FileUpdateLock::lockFileOf(file)) << entry.path();
+
+        synchronizePreferences(makerWide);
+        json expected = json::parse(otherProducts);
+        expected["Tooltips"] = 1;
+        EXPECT_EQ(parsedFile(file), expected);
+    }
+}
+
+// The temporaries of writes that were killed go after the next successful write; names that only
+// look alike stay.
+TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
+{
+    const fs::path file = freshFile("leftovers");
+    HostileEntries::writeFile(file, otherProducts);
+    const fs::path folder = file.parent_path();
+    for (const char* name : { "com.quorvane.json.aB3dEf", "com.quorvane.json.Q1w2E3", "com.quorvane.json.4242-x1y2z3" })
+        HostileEntries::writeFile(folder / name, "{\"Zo");
+    for (const char* name : { "com.quorvane.json.backup", "com.quorvane.0093.json.aB3dEf" })
+        HostileEntries::writeFile(folder / name, "kept");
+
+    PrefType(makerWide, "DarkMode").setInt(1);
+    synchronizePreferences(makerWide);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.lock", "com.quorvane.json.backup",
+                                              "com.quorvane.0093.json.aB3dEf" }));
+}
+
+// A preference file kept by a dotfile manager is a link: it stays one and its target gets the
+// values; a private file stays private.
+TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
+{
+    const struct Row
+    {
+        const char* what;
+        bool linked;
+        fs::perms mode;
+    } rows[] = {
+        { "a link into a dotfiles folder", true, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read },
+        { "a file of mode 0600", false, fs::perms::owner_read | fs::perms::owner_write },
+        { "a linked file of mode 0600", true, fs::perms::owner_read | fs::perms::owner_write },
+    };
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path file = freshFile("linked" + std::to_string(index));
+        const fs::path stored = row.linked ? root / ("dotfiles" + std::to_string(index)) / "quorvane.json" : file;
+        ++index;
+        HostileEntries::writeFile(stored, otherProducts);
+        fs::permissions(stored, row.mode);
+        if (row.linked)
+        {
+            fs::create_directories(file.parent_path());
+            fs::create_symlink(stored, file);
+        }
+
+        PrefType(makerWide, "Zoom").setInt(200);
+        synchronizePreferences(makerWide);
+        if (row.linked)
+        {
+            EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, stored.string() }));
+        }
+        EXPECT_EQ(fs::status(stored).permissions(), row.mode);
+        EXPECT_EQ(parsedFile(stored)["Zoom"], 200);
+        EXPECT_EQ(parsedFile(stored)["com.other.Theme"], "Dusk");
+    }
+}
+
+// A value that would make the file too large to read back is not written: the file, shared with
+// other products, would be lost to all of them.
+TEST_F(PreferenceStoreTest, AFileTooLargeToReadBackIsNotWritten)
+{
+    const fs::path file = freshFile("huge");
+    HostileEntries::writeFile(file, otherProducts);
+    PrefType(makerWide, "Notes").setString(std::string(TKQPreferenceStore::maximumFileBytes, 'x'));
+    synchronizePreferences(makerWide);
+    EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::file, otherProducts }));
 }
 } // namespace

@@ -1,4 +1,6 @@
+#include "base/FaultyFileSystemCalls.h"
 #include "base/HostileEntries.h"
+#include "base/SmallTmpfs.h"
 #include "plugin/PresetTestFolders.h"
 #include "plugin/PresetTestProcessor.h"
 
@@ -79,6 +81,26 @@ std::string utf16(const std::string& ascii, bool bigEndian)
     for (const char c : ascii)
         wide += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
     return wide;
+}
+
+// A user's library of 20 presets, about 10 KB: more than a page, so a write cut at a page shows.
+std::string twentyPresets()
+{
+    std::string entries;
+    for (int i = 0; i < 20; ++i)
+        entries += (i == 0 ? "" : ", ") + std::string(R"({"name": "Preset )") + std::to_string(i) + R"(", "note": ")"
+                   + std::string(300, 'n') + R"(", "uuid": "u-)" + std::to_string(i)
+                   + R"(", "values": {"0": 1.0, "1": 2.0, "2": 2.0, "3": 1.0, "4": 0.0}})";
+    return userSectionWith(entries);
+}
+
+std::vector<std::string> namesOfTwenty()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+        names.push_back("Preset " + std::to_string(i));
+    names.push_back("Pass Thru");
+    return names;
 }
 
 // The document without the entry of this uuid, and without a "User" section left empty by that.
@@ -358,5 +380,132 @@ TEST_F(PresetHostileFilesTest, EachPresetIsChangedAsItsOwnEntryByItsPlace)
         controller->reloadPresets();
         EXPECT_TRUE(controller->hasCurrentPreset);
         EXPECT_EQ(controller->currentPresetIndex, index);
+    }
+}
+
+// A write that fails at any step (a full disk, a failing device, a lock another instance never
+// releases) is reported by every writer, and the library stays on disk byte for byte and listed.
+TEST_F(PresetHostileFilesTest, AWriteThatFailsAtAnyStepKeepsTheLibrary)
+{
+    for (const auto& fault : FaultyFileSystemCalls::storeFaults())
+    {
+        SCOPED_TRACE(fault.what);
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        folders->writeUser(twentyPresets());
+        start();
+        const Entry before = HostileEntries::at(folders->userFile());
+
+        FaultyFileSystemCalls calls(fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            EXPECT_TRUE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
+            EXPECT_FALSE(controller->replacePreset("u-3", "Replaced", "", "", someValues));
+            EXPECT_FALSE(controller->editPreset("u-4", "Renamed", ""));
+            EXPECT_FALSE(controller->deletePreset(5));
+            EXPECT_FALSE(controller->movePreset(0, 3));
+            EXPECT_FALSE(controller->setFavorite(6));
+        }
+        EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
+        controller->reloadPresets();
+        EXPECT_EQ(listedNames(), namesOfTwenty());
+        for (const auto& entry : fs::directory_iterator(folders->userFolder()))
+            EXPECT_TRUE(entry.path().filename() == "QvnUserPresets.json" || entry.path().filename() == "QvnUserPresets.json.lock")
+                << entry.path();
+    }
+}
+
+// A save whose text the reader would refuse as too large is refused: written, it would make the
+// whole library unreadable.
+TEST_F(PresetHostileFilesTest, ASaveThatWouldMakeTheFileTooLargeToReadIsRefused)
+{
+    folders->writeFactory(factoryText);
+    const std::string small = TKQPresetFileIO::writtenForm(json::parse(userSectionWith(R"({"name": "Big", "note": "", "uuid": "b"})")));
+    const size_t noteBytes = TKQPresetFileIO::maximumFileBytes - small.size() - 16;
+    folders->writeUser(userSectionWith(R"({"name": "Big", "note": ")" + std::string(noteBytes, 'n') + R"(", "uuid": "b"})"));
+    start();
+    ASSERT_EQ(listedNames(), (std::vector<std::string> { "Big", "Pass Thru" }));
+    const Entry before = HostileEntries::at(folders->userFile());
+
+    EXPECT_FALSE(controller->savePreset("New", "", "", "n-1", someValues));
+    EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
+    EXPECT_EQ(listedNames(), (std::vector<std::string> { "Big", "Pass Thru" }));
+}
+
+// A real full disk (a small tmpfs with one page free) under the user's preset folder: the save and
+// the legacy migration at load fail, the file stays whole and its presets listed; with room again
+// the save succeeds.
+TEST_F(PresetHostileFilesTest, OnAFullDiskTheLibraryStaysWhole)
+{
+    const SmallTmpfs disk(64);
+    if (!disk.isAvailable())
+        GTEST_SKIP() << disk.whyUnavailable();
+    for (const bool legacy : { false, true })
+    {
+        SCOPED_TRACE(legacy ? "the legacy migration" : "a save");
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        fs::create_directories(folders->userFolder().parent_path());
+        fs::remove_all(disk.folder() / "presets");
+        fs::create_directories(disk.folder() / "presets");
+        fs::create_symlink(disk.folder() / "presets", folders->userFolder());
+        std::string text = twentyPresets();
+        if (legacy)
+            text.replace(text.find("TS3X"), 4, "0093");
+        folders->writeUser(text);
+        ASSERT_TRUE(disk.fillLeaving(4096));
+
+        start();
+        EXPECT_EQ(listedNames(), namesOfTwenty());
+        EXPECT_TRUE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
+        EXPECT_EQ(HostileEntries::at(folders->userFile()), (Entry { Entry::Kind::file, text }));
+        EXPECT_EQ(listedNames(), namesOfTwenty());
+
+        fs::remove(disk.folder() / "filler");
+        EXPECT_FALSE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
+        EXPECT_EQ(listedNames().size(), namesOfTwenty().size() + 1);
+        EXPECT_EQ(userDocument()["TS3X"]["sections"][0]["presets"].size(), 21u);
+    }
+}
+
+// A user file kept by a dotfile manager (a link) stays a link, its target gets the save, and a
+// private file stays private.
+TEST_F(PresetHostileFilesTest, ALinkedOrPrivateUserFileKeepsItsKindAndMode)
+{
+    const struct Row
+    {
+        const char* what;
+        bool linked;
+        fs::perms mode;
+    } rows[] = {
+        { "a link into a dotfiles folder", true, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read },
+        { "a file of mode 0600", false, fs::perms::owner_read | fs::perms::owner_write },
+        { "a linked file of mode 0600", true, fs::perms::owner_read | fs::perms::owner_write },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        const fs::path stored = row.linked ? folders->userFolder().parent_path().parent_path() / "dotfiles" / "presets.json" : folders->userFile();
+        HostileEntries::writeFile(stored, twentyPresets());
+        fs::permissions(stored, row.mode);
+        if (row.linked)
+        {
+            fs::create_directories(folders->userFolder());
+            fs::create_symlink("../../dotfiles/presets.json", folders->userFile());
+        }
+        start();
+
+        ASSERT_TRUE(controller->savePreset("New", "", "", "n-1", someValues));
+        if (row.linked)
+        {
+            EXPECT_EQ(HostileEntries::at(folders->userFile()), (Entry { Entry::Kind::link, "../../dotfiles/presets.json" }));
+        }
+        EXPECT_EQ(fs::status(stored).permissions(), row.mode);
+        EXPECT_EQ(json::parse(HostileEntries::at(stored).content)["TS3X"]["sections"][0]["presets"].size(), 21u);
     }
 }

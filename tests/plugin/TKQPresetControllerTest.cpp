@@ -288,8 +288,7 @@ TEST_F(PresetControllerTest, AFailedLegacyRewriteIsTriedAgainAtTheNextReload)
     controller->reloadPresets();
     EXPECT_EQ(PresetTestFolders::read(folders.userFile()), legacyUser);
 
-    std::filesystem::permissions(folders.userFolder(), std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(folders.userFolder() / "QvnUserPresets.json.bak");
+    folders.unblockUserWrites();
     controller->reloadPresets();
     EXPECT_EQ(namesOf(controller->presets), std::vector<std::string> { "u-old" });
     EXPECT_NE(PresetTestFolders::read(folders.userFile()).find("\"TS3X\""), std::string::npos);

@@ -1,5 +1,7 @@
 #include "plugin/TKQPresetFileIO.h"
 
+#include "base/FaultyFileSystemCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -186,12 +188,15 @@ TEST_F(TemporaryFolder, ReplaceFileRemovesTheTemporaryFilesOfInterruptedWrites)
     std::filesystem::create_symlink("notes.json", folder / ".QvnUserPresets_tempLink.json");
 
     // A failed write removes nothing.
-    std::filesystem::create_directories(folder / "QvnUserPresets.json.bak" / "occupied");
-    EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "second"));
+    {
+        FaultyFileSystemCalls calls;
+        calls.failing = FaultyFileSystemCalls::Step::rename;
+        const ScopedFileSystemCalls installed(calls);
+        EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "second"));
+    }
     for (const char* name : leftovers)
         EXPECT_EQ(readBytes(folder / name), "half a save") << name;
 
-    std::filesystem::remove_all(folder / "QvnUserPresets.json.bak");
     ASSERT_TRUE(TKQPresetFileIO::replaceFile(file, "third"));
     for (const char* name : leftovers)
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
@@ -220,11 +225,18 @@ TEST_F(TemporaryFolder, ReplaceFileReportsFailureAndKeepsTheOldFile)
     const juce::File file = fileAt("presets.json");
     ASSERT_TRUE(TKQPresetFileIO::replaceFile(file, "old"));
 
-    // A backup that cannot be made stops the write before the file is touched.
-    std::filesystem::create_directories(folder / "presets.json.bak" / "occupied");
-    EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "new"));
+    // A full disk part way through the text.
+    {
+        FaultyFileSystemCalls calls;
+        calls.roomLeft = 1;
+        const ScopedFileSystemCalls installed(calls);
+        EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, "new"));
+    }
     EXPECT_EQ(readBytes(folder / "presets.json"), "old");
-    std::filesystem::remove_all(folder / "presets.json.bak");
+
+    // A text the reader would refuse as too large is not written: the library would be lost.
+    EXPECT_FALSE(TKQPresetFileIO::replaceFile(file, std::string(TKQPresetFileIO::maximumFileBytes + 1, ' ')));
+    EXPECT_EQ(readBytes(folder / "presets.json"), "old");
 
     EXPECT_FALSE(TKQPresetFileIO::replaceFile(fileAt("missing/presets.json"), "new"));
 

@@ -60,13 +60,14 @@ public:
     }
 
     // Makes every later write of the user file fail; the file itself stays readable. Folder
-    // permissions stop other users; for root (who ignores them) a backup that cannot be made
+    // permissions stop other users; for root (who ignores them) a lock file that cannot be made
     // stops the write before it starts, and a missing file's folder is a plain file instead.
     void blockUserWrites() const
     {
         if (std::filesystem::exists(userFile()))
         {
-            std::filesystem::create_directories(userFolder() / "QvnUserPresets.json.bak" / "occupied");
+            std::filesystem::remove(userFolder() / "QvnUserPresets.json.lock");
+            std::filesystem::create_directories(userFolder() / "QvnUserPresets.json.lock" / "occupied");
             std::filesystem::permissions(userFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         }
         else
@@ -74,6 +75,13 @@ public:
             std::filesystem::create_directories(userFolder().parent_path());
             write(userFolder(), "not a folder");
         }
+    }
+
+    // Undoes blockUserWrites over an existing file.
+    void unblockUserWrites() const
+    {
+        std::filesystem::permissions(userFolder(), std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(userFolder() / "QvnUserPresets.json.lock");
     }
 
 private:

@@ -335,7 +335,7 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
             why = "a failed write changed the file";
         }
         for (const auto& entry : fs::directory_iterator(file.parent_path()))
-            if (entry.path() != file)
+            if (entry.path() != file && entry.path() != file.string() + ".lock")
             {
                 ok = false;
                 why = "a file was left beside the user file: " + entry.path().filename().string();

@@ -1,6 +1,7 @@
 #include "PresetFormFixture.h"
 #include "ui/controls/PointerEvents.h"
 
+#include "base/FaultyFileSystemCalls.h"
 #include "ui/presets/TKQPresetView.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,30 @@ TEST_F(PresetFormActions, AFailedWriteShowsInTheFormAndKeepsTheFile)
         form->submit();
         EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
         EXPECT_GT(form->errorText->getHeight(), 18);
+        EXPECT_TRUE(requests.closes.empty());
+        EXPECT_EQ(userFileText(), before);
+        EXPECT_EQ(controller->presets.size(), 7u);
+    }
+}
+
+// A save that fails part way (a disk that fills up, an fsync or a rename that fails, a lock that
+// cannot be had) is shown in the Save form's error line, never as saved: the form stays open, the file is whole and
+// the lists are as they were.
+TEST_F(PresetFormActions, AFullDiskShowsInTheSaveFormAndKeepsTheFile)
+{
+    start();
+    const std::string before = userFileText();
+    for (const auto& fault : FaultyFileSystemCalls::storeFaults())
+    {
+        SCOPED_TRACE(fault.what);
+        auto form = open<TKQPresetSaveModal>(save);
+        typeText(*form->nameField->editor, "Fresh");
+        FaultyFileSystemCalls calls(fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            form->submit();
+        }
+        EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
         EXPECT_TRUE(requests.closes.empty());
         EXPECT_EQ(userFileText(), before);
         EXPECT_EQ(controller->presets.size(), 7u);

@@ -1,0 +1,261 @@
+#include "base/AtomicFileWriter.h"
+
+#include "base/FileSystemCalls.h"
+
+#include <cctype>
+#include <functional>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace AtomicFileWriter
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+struct NameParts
+{
+    std::string prefix;
+    std::string suffix;
+};
+
+NameParts partsOf(const std::string& fileName, TemporaryNaming naming)
+{
+    if (naming == TemporaryNaming::hiddenStem)
+    {
+        const fs::path name(fileName);
+        // Appended in steps: GCC 12 warns falsely about "." + a temporary string.
+        std::string prefix(1, '.');
+        prefix += name.stem().string();
+        prefix += "_temp";
+        return { std::move(prefix), name.extension().string() };
+    }
+    return { fileName + ".", {} };
+}
+
+bool isAlphanumeric(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+// "<pid>-<id>": what this writer names its temporaries.
+bool isWriterMiddle(std::string_view middle)
+{
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string_view::npos || middle.size() - dash - 1 != 6)
+        return false;
+    for (size_t i = 0; i < middle.size(); ++i)
+        if (i < dash ? std::isdigit(static_cast<unsigned char>(middle[i])) == 0 : i > dash && !isAlphanumeric(middle[i]))
+            return false;
+    return true;
+}
+
+// mkstemp's six letters and digits. A name of six lower-case letters ("backup") is more likely the
+// user's own copy than a temporary, so it is kept.
+bool isMkstempMiddle(std::string_view middle)
+{
+    if (middle.size() != 6)
+        return false;
+    bool mixed = false;
+    for (const char c : middle)
+    {
+        if (!isAlphanumeric(c))
+            return false;
+        mixed = mixed || std::islower(static_cast<unsigned char>(c)) == 0;
+    }
+    return mixed;
+}
+
+std::string uniqueMiddle()
+{
+    static constexpr char letters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    thread_local std::minstd_rand generator(static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<long long>(::getpid()) << 16)
+        ^ static_cast<long long>(std::hash<const void*> {}(&generator))));
+    std::uniform_int_distribution<size_t> pick(0, sizeof(letters) - 2);
+    std::string middle = std::to_string(::getpid()) + "-";
+    for (int i = 0; i < 6; ++i)
+        middle += letters[pick(generator)];
+    return middle;
+}
+
+// Closes through the calls in use on every path out.
+struct Descriptor
+{
+    explicit Descriptor(int fd) : value(fd) {}
+    ~Descriptor()
+    {
+        if (value >= 0)
+            FileSystemCalls::current().close(value);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    // Closes now, for callers that need the result.
+    bool closeChecked()
+    {
+        const int fd = value;
+        value = -1;
+        return FileSystemCalls::current().close(fd) == 0;
+    }
+    int value;
+};
+
+// The regular file the path ends at, following links in its last component only, so that the
+// folders on the way stay as the caller named them. Nothing for an entry of another kind and for a
+// link to nothing: such an entry is not written.
+struct Target
+{
+    fs::path path;
+    bool exists = false;
+    mode_t mode = 0;
+};
+
+bool resolve(const fs::path& file, Target& target)
+{
+    target.path = file;
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat entry {};
+        if (::lstat(target.path.c_str(), &entry) != 0)
+            return errno == ENOENT && hops == 0;
+        if (S_ISREG(entry.st_mode))
+        {
+            target.exists = true;
+            target.mode = entry.st_mode & 07777;
+            return true;
+        }
+        if (!S_ISLNK(entry.st_mode))
+            return false;
+        std::error_code error;
+        const fs::path link = fs::read_symlink(target.path, error);
+        if (error)
+            return false;
+        target.path = link.is_absolute() ? link : target.path.parent_path() / link;
+    }
+    return false;
+}
+
+bool writeAll(FileSystemCalls& calls, int descriptor, std::string_view text)
+{
+    const char* data = text.data();
+    size_t remaining = text.size();
+    while (remaining > 0)
+    {
+        const ssize_t written = calls.write(descriptor, data, remaining);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        remaining -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// A temporary is abandoned when nobody holds its lock: this writer keeps its own locked from
+// creation to rename. The lock is taken on what the name opened, so the name is removed only while it
+// still names that file.
+void removeIfAbandoned(const fs::path& path)
+{
+    FileSystemCalls& calls = FileSystemCalls::current();
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    const Descriptor descriptor(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    struct stat opened {};
+    if (descriptor.value < 0 || calls.flock(descriptor.value, LOCK_EX | LOCK_NB) != 0 || calls.fstat(descriptor.value, &opened) != 0)
+        return;
+    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        calls.unlink(path.c_str());
+}
+
+void removeAbandonedTemporaries(const fs::path& target, TemporaryNaming naming)
+{
+    const std::string fileName = target.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator entry(target.parent_path(), error), end; !error && entry != end; entry.increment(error))
+        if (isTemporaryOf(fileName, entry->path().filename().string(), naming))
+            removeIfAbandoned(entry->path());
+}
+
+// Creates a temporary of a new name beside the target, locked so that no cleaner takes it.
+int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNaming naming, fs::path& temporary)
+{
+    const NameParts parts = partsOf(target.filename().string(), naming);
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        temporary = target.parent_path() / (parts.prefix + uniqueMiddle() + parts.suffix);
+        const int descriptor = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0)
+        {
+            if (calls.flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+                return descriptor;
+            calls.unlink(temporary.c_str());
+            calls.close(descriptor);
+            return -1;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Everything up to the rename; false leaves the target untouched.
+bool fillTemporary(FileSystemCalls& calls, int descriptor, const Target& target, std::string_view text)
+{
+    struct stat written {};
+    return (!target.exists || calls.fchmod(descriptor, target.mode) == 0) && writeAll(calls, descriptor, text)
+           && calls.fstat(descriptor, &written) == 0 && static_cast<unsigned long long>(written.st_size) == text.size()
+           && calls.fsync(descriptor) == 0;
+}
+} // namespace
+
+bool isTemporaryOf(const std::string& fileName, const std::string& entryName, TemporaryNaming naming)
+{
+    const NameParts parts = partsOf(fileName, naming);
+    if (entryName.size() < parts.prefix.size() + parts.suffix.size() || entryName.compare(0, parts.prefix.size(), parts.prefix) != 0
+        || entryName.compare(entryName.size() - parts.suffix.size(), parts.suffix.size(), parts.suffix) != 0)
+        return false;
+    if (naming == TemporaryNaming::hiddenStem)
+        return true;
+    const std::string_view middle = std::string_view(entryName).substr(parts.prefix.size(), entryName.size() - parts.prefix.size() - parts.suffix.size());
+    return isWriterMiddle(middle) || isMkstempMiddle(middle);
+}
+
+bool replaceContents(const fs::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming)
+{
+    Target target;
+    if (text.size() > maximumBytes || !resolve(file, target))
+        return false;
+
+    FileSystemCalls& calls = FileSystemCalls::current();
+    const fs::path folderPath = target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
+    const Descriptor folder(calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (folder.value < 0)
+        return false;
+
+    fs::path temporaryPath;
+    Descriptor temporary(createTemporary(calls, target.path, naming, temporaryPath));
+    if (temporary.value < 0)
+        return false;
+    // Renamed while still locked, so that no cleaner removes it in between.
+    if (!fillTemporary(calls, temporary.value, target, text) || calls.rename(temporaryPath.c_str(), target.path.c_str()) != 0)
+    {
+        calls.unlink(temporaryPath.c_str());
+        return false;
+    }
+    // A folder that cannot be synced (some file systems) has nothing to sync.
+    const bool folderSynced = calls.fsync(folder.value) == 0 || errno == EINVAL;
+    if (!temporary.closeChecked() || !folderSynced)
+        return false;
+
+    removeAbandonedTemporaries(target.path, naming);
+    return true;
+}
+} // namespace AtomicFileWriter

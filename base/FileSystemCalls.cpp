@@ -1,0 +1,49 @@
+#include "base/FileSystemCalls.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+FileSystemCalls& systemCalls()
+{
+    static FileSystemCalls calls;
+    return calls;
+}
+
+std::atomic<FileSystemCalls*> installed { nullptr };
+} // namespace
+
+int FileSystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileSystemCalls::write(int descriptor, const void* data, size_t size) { return ::write(descriptor, data, size); }
+int FileSystemCalls::fstat(int descriptor, struct stat* status) { return ::fstat(descriptor, status); }
+int FileSystemCalls::fchmod(int descriptor, mode_t mode) { return ::fchmod(descriptor, mode); }
+int FileSystemCalls::fsync(int descriptor) { return ::fsync(descriptor); }
+int FileSystemCalls::close(int descriptor) { return ::close(descriptor); }
+int FileSystemCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileSystemCalls::unlink(const char* path) { return ::unlink(path); }
+int FileSystemCalls::flock(int descriptor, int operation) { return ::flock(descriptor, operation); }
+
+FileSystemCalls& FileSystemCalls::current()
+{
+    FileSystemCalls* calls = installed.load(std::memory_order_acquire);
+    return calls != nullptr ? *calls : systemCalls();
+}
+
+void FileSystemCalls::install(FileSystemCalls* calls)
+{
+    installed.store(calls, std::memory_order_release);
+}
+
+ScopedFileSystemCalls::ScopedFileSystemCalls(FileSystemCalls& calls) : previous(FileSystemCalls::current())
+{
+    FileSystemCalls::install(&calls);
+}
+
+ScopedFileSystemCalls::~ScopedFileSystemCalls()
+{
+    FileSystemCalls::install(&previous);
+}

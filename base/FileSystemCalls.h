@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The system calls files are written through, so that a test can make any one of them fail as a full
+// disk, a failing device or a short write would. Each returns what the system call returns and sets
+// errno as it does. Any thread.
+class FileSystemCalls
+{
+public:
+    virtual ~FileSystemCalls() = default;
+
+    virtual int open(const char* path, int flags, mode_t mode);
+    virtual ssize_t write(int descriptor, const void* data, size_t size);
+    virtual int fstat(int descriptor, struct stat* status);
+    virtual int fchmod(int descriptor, mode_t mode);
+    virtual int fsync(int descriptor);
+    virtual int close(int descriptor);
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+    virtual int flock(int descriptor, int operation);
+
+    // The calls in use: the system's, unless a test has installed others.
+    static FileSystemCalls& current();
+
+private:
+    friend class ScopedFileSystemCalls;
+    static void install(FileSystemCalls* calls);
+};
+
+// Puts calls in place for the lifetime of the object; nested ones restore the previous. For tests,
+// installed while no file is being written.
+class ScopedFileSystemCalls
+{
+public:
+    explicit ScopedFileSystemCalls(FileSystemCalls& calls);
+    ~ScopedFileSystemCalls();
+    ScopedFileSystemCalls(const ScopedFileSystemCalls&) = delete;
+    ScopedFileSystemCalls& operator=(const ScopedFileSystemCalls&) = delete;
+
+private:
+    FileSystemCalls& previous;
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "base/FileSystemCalls.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The system's calls, but for one step of a write that fails with an error of the test's choosing,
+// and a disk that fills up or takes only part of each write. Install it with ScopedFileSystemCalls.
+class FaultyFileSystemCalls : public FileSystemCalls
+{
+public:
+    enum class Step
+    {
+        none,
+        lockFileOpen,  // the sibling "<file>.lock"
+        lock,          // flock on the lock file
+        folderOpen,    // the folder, opened to sync it
+        temporaryOpen, // creating the temporary
+        modeChange,    // giving the temporary the file's mode
+        write,         // every write to the temporary
+        sizeCheck,     // fstat of the temporary
+        fileSync,      // fsync of the temporary
+        rename,        // the temporary over the file
+        folderSync,    // fsync of the folder after the rename
+        close,         // closing the temporary (it is closed all the same)
+    };
+
+    // One row of a table of faults.
+    struct Fault
+    {
+        const char* what;
+        Step step = Step::none;
+        int error = ENOSPC;
+        size_t roomLeft = SIZE_MAX;
+    };
+
+    // What a store's write meets on a full disk, a failing device or a lock that cannot be had.
+    static std::vector<Fault> storeFaults()
+    {
+        return {
+            { "a disk that fills after 10 bytes: a short write, then ENOSPC", Step::none, 0, 10 },
+            { "no room at all", Step::none, 0, 0 },
+            { "ENOSPC creating the temporary", Step::temporaryOpen, ENOSPC },
+            { "ENOSPC from fsync", Step::fileSync, ENOSPC },
+            { "EIO from fsync", Step::fileSync, EIO },
+            { "EXDEV from rename", Step::rename, EXDEV },
+            { "EACCES from rename", Step::rename, EACCES },
+            { "ENOSPC creating the lock file", Step::lockFileOpen, ENOSPC },
+            { "ENOLCK from flock", Step::lock, ENOLCK },
+        };
+    }
+
+    FaultyFileSystemCalls() = default;
+    explicit FaultyFileSystemCalls(const Fault& fault) : failing(fault.step), error(fault.error), roomLeft(fault.roomLeft) {}
+
+    Step failing = Step::none;
+    int error = ENOSPC;
+    size_t roomLeft = SIZE_MAX;     // bytes the disk takes before every write fails with ENOSPC
+    size_t largestWrite = SIZE_MAX; // each write takes at most this many bytes
+    bool writesClaimAll = false;    // a write of part of the bytes reports all of them written
+
+    int open(const char* path, int flags, mode_t mode) override
+    {
+        const std::string name(path);
+        const Step step = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 ? Step::lockFileOpen
+                          : (flags & O_DIRECTORY) != 0                                    ? Step::folderOpen
+                          : (flags & O_EXCL) != 0                                         ? Step::temporaryOpen
+                                                                                          : Step::none;
+        if (fails(step))
+            return -1;
+        const int descriptor = FileSystemCalls::open(path, flags, mode);
+        if (step == Step::lockFileOpen)
+            lockDescriptor = descriptor;
+        else if (step == Step::folderOpen)
+            folderDescriptor = descriptor;
+        else if (step == Step::temporaryOpen)
+            temporaryDescriptor = descriptor;
+        return descriptor;
+    }
+
+    ssize_t write(int descriptor, const void* data, size_t size) override
+    {
+        if (descriptor == temporaryDescriptor && (fails(Step::write) || failsForRoom()))
+            return -1;
+        const size_t taken = std::min({ size, largestWrite, roomLeft });
+        const ssize_t written = FileSystemCalls::write(descriptor, data, writesClaimAll ? taken / 2 : taken);
+        if (written > 0 && roomLeft != SIZE_MAX)
+            roomLeft -= static_cast<size_t>(written);
+        return written > 0 && writesClaimAll ? static_cast<ssize_t>(size) : written;
+    }
+
+    int fstat(int descriptor, struct stat* status) override
+    {
+        return descriptor == temporaryDescriptor && fails(Step::sizeCheck) ? -1 : FileSystemCalls::fstat(descriptor, status);
+    }
+    int fchmod(int descriptor, mode_t mode) override
+    {
+        return fails(Step::modeChange) ? -1 : FileSystemCalls::fchmod(descriptor, mode);
+    }
+    int fsync(int descriptor) override
+    {
+        return fails(descriptor == folderDescriptor ? Step::folderSync : Step::fileSync) ? -1 : FileSystemCalls::fsync(descriptor);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        return fails(Step::rename) ? -1 : FileSystemCalls::rename(from, to);
+    }
+    int flock(int descriptor, int operation) override
+    {
+        return descriptor == lockDescriptor && fails(Step::lock) ? -1 : FileSystemCalls::flock(descriptor, operation);
+    }
+    int close(int descriptor) override
+    {
+        const int closed = FileSystemCalls::close(descriptor);
+        return descriptor == temporaryDescriptor && fails(Step::close) ? -1 : closed;
+    }
+
+private:
+    bool fails(Step step) const
+    {
+        if (step == Step::none || step != failing)
+            return false;
+        errno = error;
+        return true;
+    }
+
+    bool failsForRoom() const
+    {
+        if (roomLeft != 0)
+            return false;
+        errno = ENOSPC;
+        return true;
+    }
+
+    int lockDescriptor = -1;
+    int folderDescriptor = -1;
+    int temporaryDescriptor = -1;
+};
