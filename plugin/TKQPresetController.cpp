@@ -336,10 +336,17 @@ juce::String TKQPresetController::getCurrentPresetUuid() const
     return getLastPresetRecorded();
 }
 
-juce::String TKQPresetController::getLastPresetName() const
+QVNChecked<unsigned int> TKQPresetController::findRecordedPreset() const
 {
     const juce::String last = pluginState.getLastPresetRecorded();
-    const auto index = last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
+    if (hasCurrentPreset && currentPresetIndex < presets.size() && presets[currentPresetIndex].uuid == last)
+        return currentPresetIndex;
+    return last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
+}
+
+juce::String TKQPresetController::getLastPresetName() const
+{
+    const auto index = findRecordedPreset();
     return index.isValid() ? presets[index.value()].name : juce::String();
 }
 

@@ -71,7 +71,11 @@ public:
     // The uuid the current preset is addressed by, with its index: "LastPresetRecorded", or the
     // current preset's own while nothing is recorded (a preset without a uuid records none).
     juce::String getCurrentPresetUuid() const;
-    // The name of the preset "LastPresetRecorded" names; empty when none.
+    // The preset "LastPresetRecorded" names: the current preset while it has that uuid (of presets
+    // sharing it, or without one, the one made current), else the first with it; invalid when none
+    // is recorded or listed.
+    QVNChecked<unsigned int> findRecordedPreset() const;
+    // The name of the preset "LastPresetRecorded" names (findRecordedPreset); empty when none.
     juce::String getLastPresetName() const;
 
     // Whether the normalised value differs from the current preset's value after snapping both

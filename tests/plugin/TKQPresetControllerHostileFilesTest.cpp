@@ -380,6 +380,8 @@ TEST_F(PresetHostileFilesTest, EachPresetIsChangedAsItsOwnEntryByItsPlace)
         controller->reloadPresets();
         EXPECT_TRUE(controller->hasCurrentPreset);
         EXPECT_EQ(controller->currentPresetIndex, index);
+        EXPECT_EQ(controller->findRecordedPreset().value(), index);
+        EXPECT_EQ(controller->getLastPresetName(), controller->presets[index].name);
     }
 }
 

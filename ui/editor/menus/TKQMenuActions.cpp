@@ -52,6 +52,9 @@ void resetToFactoryDefault(juce::TKQAudioProcessor& processor, const std::vector
 bool reloadRecordedPreset(juce::TKQAudioProcessor& processor)
 {
     auto& presets = *processor.presetController;
+    // The recorded preset itself, also where presets share its uuid or it has none.
+    if (const auto recorded = presets.findRecordedPreset(); recorded.isValid())
+        return presets.loadPreset(recorded.value(), TKQPresetController::undoableLoad, true);
     return presets.loadPresetByUuid(presets.getLastPresetRecorded().toStdString());
 }
 

@@ -90,6 +90,24 @@ TEST_F(MenuActions, ReloadingTheRecordedPresetIsOneUndoStepAndADeletedOneEndsWit
     EXPECT_EQ(processor->undoManager.index, steps + 1) << "no undo step";
 }
 
+// Of two presets sharing a uuid, the second, once current and changed, is the one reset to.
+TEST_F(MenuActions, ReloadingTheRecordedPresetResetsToTheCurrentOfPresetsSharingItsUuid)
+{
+    auto& presets = *processor->presetController;
+    ASSERT_TRUE(presets.savePreset("First", "", "", "twin", { 1.0f, 2.0f, 1.0f, 0.0f, 3.0f }));
+    ASSERT_TRUE(presets.savePreset("Second", "", "", "twin", { 1.0f, 4.0f, 1.0f, 0.0f, 3.0f }));
+    const uint32_t second = presets.findPresetIndex("twin").value() + 1;
+    ASSERT_EQ(presets.presets[second].name, "Second");
+    ASSERT_TRUE(presets.loadPreset(second, TKQPresetController::undoableLoad, true));
+
+    processor->parameters[1]->setValue(0.0f);
+    presets.updateModified({}, {});
+    EXPECT_TRUE(TKQMenuActions::reloadRecordedPreset(*processor));
+    EXPECT_EQ(plain(1), 4.0f);
+    EXPECT_EQ(presets.currentPresetIndex, second);
+    EXPECT_EQ(presets.getLastPresetName(), "Second");
+}
+
 TEST(MenuActionLinks, TheManualOpensAtTheElementElseTheParameter)
 {
     const juce::String manual = juce::String(manualURL);
