@@ -2,7 +2,8 @@
 // presets, the plug-in state), each read the way the plug-in reads it and then written to where the plug-in
 // writes. Nothing may crash, no file may take a second (five under AddressSanitizer), and what the user
 // stored may not be lost: a file the reader rejects is never written over (a damaged preference file is
-// first kept whole beside itself).
+// first kept whole beside itself). Every third write of the preferences and the user presets meets a failing
+// system call, after which the file must be as it was and the write not reported as done.
 //
 // Usage: qvn_hostile_file_fuzz [--mutations N] [--only preferences|translations|"user presets"|"plug-in state"]
 //        qvn_hostile_file_fuzz --write <reader> <mutation> <file>   (the damaged copy of one mutation)
@@ -14,6 +15,7 @@
 #include "ui/editor/preferences/TKQUserPrefs.h"
 #include "ui/drawing/TKDrawingJSON.h"
 
+#include "base/FaultyFileSystemCalls.h"
 #include "base/NestingLimitedJson.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "plugin/TKQPreferenceStore.h"
@@ -36,6 +38,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -90,6 +93,16 @@ bool presetStoreReadsAsObject(const std::string& bytes)
     if (end != std::string::npos && end > 0 && bytes.find_first_not_of('\0', end) == std::string::npos)
         return storeReadsAsObject(bytes.substr(0, end));
     return storeReadsAsObject(bytes);
+}
+
+// Every third write of a store meets one of the faults of a full disk, a failing device or a lock it
+// cannot have, in turn; the others run on the system's calls.
+std::optional<FaultyFileSystemCalls::Fault> writerFault(size_t run)
+{
+    if (run % 3 != 2)
+        return std::nullopt;
+    const auto faults = FaultyFileSystemCalls::storeFaults();
+    return faults[(run / 3) % faults.size()];
 }
 
 // Which reader and mutation run now, for the crash and hang reports.
@@ -217,7 +230,10 @@ Reader preferencesReader(const Sandbox& sandbox)
         setenv("XDG_CONFIG_HOME", configuration.c_str(), 1);
         const fs::path file = TKQPreferenceStore::fileFor("com.quorvane");
         writeBytes(file, damaged);
+        const auto fault = writerFault(static_cast<size_t>(*counter));
         {
+            FaultyFileSystemCalls calls(fault.value_or(FaultyFileSystemCalls::Fault { "none" }));
+            const ScopedFileSystemCalls installed(calls);
             TKQUserPrefs prefs;
             const bool tipsOn = prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled;
             prefs.tooltips.set(tipsOn ? TKQUserPrefs::Tooltips::disabled : TKQUserPrefs::Tooltips::enabled);
@@ -225,7 +241,13 @@ Reader preferencesReader(const Sandbox& sandbox)
         const std::string after = readBytes(file);
         const fs::path aside = TKQPreferenceStore::damagedCopyOf(file);
         bool ok = true;
-        if (!storeReadsAsObject(damaged))
+        if (fault)
+        {
+            ok = after == damaged;
+            if (!ok)
+                why = std::string("a write that met ") + fault->what + " changed the file";
+        }
+        else if (!storeReadsAsObject(damaged))
         {
             ok = after == damaged || (fs::exists(aside) && readBytes(aside) == damaged);
             if (!ok)
@@ -312,14 +334,26 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
     Reader reader;
     reader.name = "user presets";
     reader.pristine = readBytes(file);
-    reader.run = [&presets, file, values](const std::string& damaged, std::string& why) {
+    auto runs = std::make_shared<size_t>(0);
+    reader.run = [&presets, file, values, runs](const std::string& damaged, std::string& why) {
         writeBytes(file, damaged);
         presets.reloadPresets();
-        const bool written = presets.savePreset("Fuzz Save", "", "", "u-fuzz", values);
+        const auto fault = writerFault((*runs)++);
+        bool written = false;
+        {
+            FaultyFileSystemCalls calls(fault.value_or(FaultyFileSystemCalls::Fault { "none" }));
+            const ScopedFileSystemCalls installed(calls);
+            written = presets.savePreset("Fuzz Save", "", "", "u-fuzz", values);
+        }
         const std::string after = readBytes(file);
         bool ok = true;
+        if (fault && (written || after != damaged))
+        {
+            ok = false;
+            why = std::string("a save that met ") + fault->what + (written ? " was reported as saved" : " changed the file");
+        }
         // An empty file holds nothing to lose: a save may write it.
-        if (!damaged.empty() && !presetStoreReadsAsObject(damaged) && after != damaged)
+        else if (!damaged.empty() && !presetStoreReadsAsObject(damaged) && after != damaged)
         {
             ok = false;
             why = "a rejected file was written over";
