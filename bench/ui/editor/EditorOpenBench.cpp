@@ -72,7 +72,9 @@ void BM_EditorOpen(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         heap = heapInUseMb();
         resident = residentMb();
-        window.removeChildComponent(editor.get());
+        // Deleted while still in the window, as a host deletes its editor: JUCE 7.0.5's OpenGL context
+        // unregisters from the window's peer only while it can reach it, so an editor taken out first would
+        // leave the peer a freed listener that the next expose event calls.
         editor.reset();
     }
     state.counters["presets"] = double(processor->presetController->presets.size());
