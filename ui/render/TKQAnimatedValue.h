@@ -41,6 +41,11 @@ public:
     float getIncrement() const { return increment; }
     float getDuration() const { return duration.load(); }
     bool hasFinishedNotice() const { return finishedNotice.load(); }
+    // Message thread: whether tick would do anything, so that an owner at rest can skip its tick.
+    bool needsTick() const
+    {
+        return running.load() || finishedNotice.load() || suppressNextStart.load() || restartRequest.load();
+    }
 
     // Message thread, before the first frame.
     void setAnimate(bool enabled) { animate.store(enabled); }

@@ -68,13 +68,21 @@ void TKQSkiaComponent::alphaChanged() { scaffold->markPaintDirty(); }
 
 namespace
 {
-// The component's origin in its nearest editor's coordinates: positions and transforms of each level
-// up to the editor, as JUCE's getLocalPoint computes it.
-Point<float> positionInEditor(Component& component)
+// The nearest editor at or above component; null when there is none.
+const Component* nearestEditor(const Component& component)
+{
+    for (const Component* c = &component; c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<const AudioProcessorEditor*>(c) != nullptr)
+            return c;
+    return nullptr;
+}
+
+// The component's origin in the coordinates of editor (its nearest, or null for the top level): positions
+// and transforms of each level up to it, as JUCE's getLocalPoint computes it.
+Point<float> positionInEditor(Component& component, const Component* editor)
 {
     Point<float> p;
-    for (Component* c = &component; c != nullptr && dynamic_cast<AudioProcessorEditor*>(c) == nullptr;
-         c = c->getParentComponent())
+    for (Component* c = &component; c != nullptr && c != editor; c = c->getParentComponent())
     {
         p += c->getPosition().toFloat();
         if (c->isTransformed())
@@ -98,7 +106,7 @@ int32_t focusStateOf(const Component& component)
 TKQRenderNode::TKQRenderNode(TKQSkiaComponent& component, Point<float> clipOrigin, Point<float> clipSize)
 {
     collectRenderNodes(children, component, Rectangle<float>(clipOrigin.x, clipOrigin.y, clipSize.x, clipSize.y));
-    editorPosition = positionInEditor(component);
+    editorPosition = positionInEditor(component, nearestEditor(component));
     focusState = focusStateOf(component);
     alpha = component.getAlpha();
     visible = component.isVisible();
@@ -136,13 +144,17 @@ bool assignIfDifferent(T& field, const T& value)
     return true;
 }
 
-bool refreshNodesFrom(std::vector<TKQRenderNode>& nodes, size_t& used, Component& parent, const Rectangle<float>& clip);
+// The walk's editor is looked for once, above its root, rather than at every level of every node (on every
+// tick of an open editor); an editor inside the walked tree would not count.
+bool refreshChildNodes(std::vector<TKQRenderNode>& nodes, Component& parent, const Rectangle<float>& clip,
+                       const Component* editor);
 
-bool refreshNode(TKQRenderNode& node, TKQSkiaComponent& component, Point<float> clipOrigin, Point<float> clipSize)
+bool refreshNode(TKQRenderNode& node, TKQSkiaComponent& component, Point<float> clipOrigin, Point<float> clipSize,
+                 const Component* editor)
 {
     const Rectangle<float> clip(clipOrigin.x, clipOrigin.y, clipSize.x, clipSize.y);
-    bool changed = refreshRenderNodes(node.children, component, clip);
-    changed = assignIfDifferent(node.editorPosition, positionInEditor(component)) || changed;
+    bool changed = refreshChildNodes(node.children, component, clip, editor);
+    changed = assignIfDifferent(node.editorPosition, positionInEditor(component, editor)) || changed;
     changed = assignIfDifferent(node.focusState, focusStateOf(component)) || changed;
     changed = assignIfDifferent(node.alpha, component.getAlpha()) || changed;
     changed = assignIfDifferent(node.visible, component.isVisible()) || changed;
@@ -153,7 +165,8 @@ bool refreshNode(TKQRenderNode& node, TKQSkiaComponent& component, Point<float> 
 }
 
 // Walks the tree as collectRenderNodes does, bringing nodes[used...] up to date and counting them in used.
-bool refreshNodesFrom(std::vector<TKQRenderNode>& nodes, size_t& used, Component& parent, const Rectangle<float>& clip)
+bool refreshNodesFrom(std::vector<TKQRenderNode>& nodes, size_t& used, Component& parent, const Rectangle<float>& clip,
+                      const Component* editor)
 {
     bool changed = false;
     for (Component* child : parent.getChildren())
@@ -170,14 +183,28 @@ bool refreshNodesFrom(std::vector<TKQRenderNode>& nodes, size_t& used, Component
             }
             else
             {
-                changed = refreshNode(nodes[used], *skia, origin, size) || changed;
+                changed = refreshNode(nodes[used], *skia, origin, size, editor) || changed;
             }
             ++used;
         }
         else
         {
-            changed = refreshNodesFrom(nodes, used, *child, Rectangle<float>(origin.x, origin.y, size.x, size.y)) || changed;
+            changed = refreshNodesFrom(nodes, used, *child, Rectangle<float>(origin.x, origin.y, size.x, size.y), editor)
+                      || changed;
         }
+    }
+    return changed;
+}
+
+bool refreshChildNodes(std::vector<TKQRenderNode>& nodes, Component& parent, const Rectangle<float>& clip,
+                       const Component* editor)
+{
+    size_t used = 0;
+    bool changed = refreshNodesFrom(nodes, used, parent, clip, editor);
+    if (used < nodes.size())
+    {
+        nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(used), nodes.end());
+        changed = true;
     }
     return changed;
 }
@@ -200,13 +227,6 @@ void collectRenderNodes(std::vector<TKQRenderNode>& out, Component& parent, QVNC
 
 bool refreshRenderNodes(std::vector<TKQRenderNode>& nodes, Component& parent, QVNChecked<Rectangle<float>> clip)
 {
-    size_t used = 0;
-    bool changed = refreshNodesFrom(nodes, used, parent, wholeOf(parent, clip));
-    if (used < nodes.size())
-    {
-        nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(used), nodes.end());
-        changed = true;
-    }
-    return changed;
+    return refreshChildNodes(nodes, parent, wholeOf(parent, clip), nearestEditor(parent));
 }
 }

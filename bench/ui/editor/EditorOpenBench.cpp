@@ -2,7 +2,7 @@
 // section): from the editor's construction to its first completed frame, in a window on the display,
 // with the processor made beforehand as a host has it. Counters: the heap in use and the process's resident
 // size with the editor open (the resident size is the process's own only when one size runs alone:
-// --benchmark_filter=EditorOpen/45000). Run under tests/e2e/with-xvfb.sh.
+// --benchmark_filter=EditorOpen/45000). Then the idle editor's tick. Run under tests/e2e/with-xvfb.sh.
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "PresetLibrary.h"
@@ -72,7 +72,9 @@ void BM_EditorOpen(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         heap = heapInUseMb();
         resident = residentMb();
-        window.removeChildComponent(editor.get());
+        // Deleted while still in the window, as a host deletes its editor: JUCE 7.0.5's OpenGL context
+        // unregisters from the window's peer only while it can reach it, so an editor taken out first would
+        // leave the peer a freed listener that the next expose event calls.
         editor.reset();
     }
     state.counters["presets"] = double(processor->presetController->presets.size());
@@ -81,4 +83,41 @@ void BM_EditorOpen(benchmark::State& state)
     window.removeFromDesktop();
 }
 BENCHMARK(BM_EditorOpen)->Arg(0)->Arg(1000)->Arg(10000)->Arg(45000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The editor's 16 ms tick on the message thread while the editor sits idle at a scale (percent): open, its
+// first frame shown, its opening settled, no audio and no input. It runs sixty times a second for as long as
+// the window is open, so it is most of what an idle editor costs beyond JUCE's own window and timer.
+void BM_EditorIdleTick(benchmark::State& state)
+{
+    if (!displayReady)
+    {
+        state.SkipWithError("no display: run under tests/e2e/with-xvfb.sh");
+        return;
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
+    LibraryHome home(0);
+    TKQUserPrefs().uiScale.set(static_cast<int>(state.range(0)));
+    auto processor = std::make_unique<juce::TKQAudioProcessor>();
+    juce::Component window;
+    window.addToDesktop(0);
+    window.setVisible(true);
+    auto editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+    window.setSize(editor->getWidth(), editor->getHeight());
+    window.addAndMakeVisible(*editor);
+    if (!waitUntil([&] { return editor->openGLState() == 2; }, std::chrono::seconds(120)))
+    {
+        state.SkipWithError("no frame within two minutes");
+        return;
+    }
+    // The opening's animations run out on the editor's own timer, which then stops: only these calls tick.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    waitUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    juce::Timer& tick = *editor;
+    tick.stopTimer();
+    for (auto _ : state)
+        tick.timerCallback();
+    editor.reset();
+    window.removeFromDesktop();
+}
+BENCHMARK(BM_EditorIdleTick)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -13,7 +13,8 @@
 // the editor does; mapping it again opens a new context.
 // The host's own 16 ms step (automation, the map state, the stand-in's tick) runs right after each tick of
 // an open editor instead of on a second timer, and the map state comes from X events rather than a round
-// trip per tick: the idle process's CPU is then the editor's and JUCE's, not the harness's.
+// trip per tick (its connection is read only when the server sends something): the idle process's CPU is then
+// the editor's and JUCE's, not the harness's.
 #include "ui/render/BareXServer.h"
 #include "FakeAudioThread.h"
 #include "FrameMeter.h"
@@ -162,7 +163,10 @@ public:
         editor.reset();
         standIn.reset();
         if (display != nullptr)
+        {
+            juce::LinuxEventLoop::unregisterFdCallback(ConnectionNumber(display));
             XCloseDisplay(display);
+        }
     }
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
@@ -220,25 +224,19 @@ private:
             }
         if (standIn != nullptr)
             standIn->tick();
-        // A host hiding the editor: what the window shows follows its X map state.
+        showMapState();
+    }
+
+    // A host hiding the editor: what the window shows follows its X map state.
+    void showMapState()
+    {
         juce::Component* content = editor != nullptr ? static_cast<juce::Component*>(editor.get()) : standIn.get();
-        if (display == nullptr || content == nullptr)
-            return;
-        // Reads what the server has already sent; asks it nothing.
-        while (XPending(display) > 0)
-        {
-            XEvent event {};
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                mapped = true;
-            else if (event.type == UnmapNotify)
-                mapped = false;
-        }
-        if (mapped != content->isVisible())
+        if (content != nullptr && mapped != content->isVisible())
             content->setVisible(mapped);
     }
 
-    // The map and unmap events of this window on a connection of our own, and the state they start from.
+    // The map and unmap events of this window on a connection of our own, and the state they start from. The
+    // connection is read when the server sends something, so an idle window costs the process nothing here.
     void watchMapState()
     {
         auto* peer = getPeer();
@@ -250,6 +248,22 @@ private:
         XWindowAttributes attributes {};
         if (XGetWindowAttributes(display, window, &attributes) != 0)
             mapped = attributes.map_state != IsUnmapped;
+        juce::LinuxEventLoop::registerFdCallback(ConnectionNumber(display), [this](int) { readMapEvents(); });
+        readMapEvents();
+    }
+
+    void readMapEvents()
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event {};
+            XNextEvent(display, &event);
+            if (event.type == MapNotify)
+                mapped = true;
+            else if (event.type == UnmapNotify)
+                mapped = false;
+        }
+        showMapState();
     }
 
     juce::TKQAudioProcessor& processor;

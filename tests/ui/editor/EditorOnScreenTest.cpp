@@ -111,7 +111,7 @@ TEST_F(EditorOnScreen, ShowsItsFirstFrameAtTheStoredScaleAndStoresAScaleTheWindo
 // A stored size too large for the 1280 x 1024 screen opens at the largest offered size that fits.
 TEST_F(EditorOnScreen, AStoredSizeLargerThanTheScreenOpensAtTheLargestOfferedThatFits)
 {
-    window.removeChildComponent(editor.get());
+    // Deleted in its window, as a host does: taken out first, it would leave the window's peer a freed GL listener.
     editor.reset();
     TKQUserPrefs().uiScale.set(300);
     editor = std::make_unique<TKQAudioProcessorEditor>(*processor);

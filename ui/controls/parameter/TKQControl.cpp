@@ -200,7 +200,8 @@ bool TKQControl::updateAnimations(bool force)
     bool typing = false;
     if (options.entryMode == TKQEntryMode::choiceNumbers)
     {
-        if (typedEntry.choiceCommitDue(nowMs()))
+        // The clock is read only while a typed choice waits for its commit.
+        if (typedEntry.isChoiceCommitPending() && typedEntry.choiceCommitDue(nowMs()))
         {
             commitTypedValue();
             typedEntry.clearChoiceCommit();

@@ -66,8 +66,12 @@ bool isInsideParents(const juce::Component& component)
         return true;
     for (const juce::Component* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
     {
-        const juce::Component& parent = *c->getParentComponent();
-        area = parent.getLocalArea(c, area).getIntersection(parent.getLocalBounds());
+        // Into the parent's space as JUCE's getLocalArea takes a child's area there, without its search
+        // of the whole ancestry at every level (asked for every button on every tick).
+        area += c->getPosition();
+        if (c->isTransformed())
+            area = area.transformedBy(c->getTransform());
+        area = area.getIntersection(c->getParentComponent()->getLocalBounds());
         if (area.isEmpty())
             return false;
     }
@@ -442,6 +446,12 @@ void TKQTextButton::resized()
 
 bool TKQTextButton::updateAnimations(bool force)
 {
+    // At rest (the common case, on every tick of an open editor) there is nothing to do: answered before the
+    // walk up the parents.
+    if (!force && !needsRepaint
+        && std::none_of(painter->animations.begin(), painter->animations.end(),
+                        [](const TKQAnimatedValue& animation) { return animation.needsTick(); }))
+        return false;
     // Only a painted frame advances the animations: a button scrolled out of its viewport would ask for
     // frames that never paint it, for ever. It waits instead; coming into view makes a frame of its own.
     if (!force && !isInsideParents(*this))

@@ -242,17 +242,20 @@ TEST_F(TextButton, AButtonOutOfItsParentsViewAsksForNoFrame)
     struct Case
     {
         int contentY;
+        float contentScale;
         bool asks;
         const char* what;
     };
     const Case cases[] = {
-        { 0, false, "below the view" },
-        { -290, true, "partly in view" },
-        { -330, false, "above the view" },
-        { -300, true, "in view" },
+        { 0, 1, false, "below the view" },
+        { -290, 1, true, "partly in view" },
+        { -330, 1, false, "above the view" },
+        { 0, 0.1f, true, "drawn at a tenth, in view" },
+        { -300, 1, true, "in view" },
     };
     for (const Case& c : cases)
     {
+        content.setTransform(juce::AffineTransform::scale(c.contentScale));
         content.setTopLeftPosition(0, c.contentY);
         EXPECT_EQ(button->updateAnimations(false), c.asks) << c.what;
     }
