@@ -175,7 +175,7 @@ void TKQLookAndFeel::measurePopupMenuItem(const std::string& text, bool isSepara
     const int extraHeight = isSectionHeader ? 7 : 4;
     const auto* laidOut = paragraph.laidOut();
     idealHeight = static_cast<int>(laidOut != nullptr ? laidOut->getHeight() : 0.0f) + extraHeight;
-    idealWidth = static_cast<int>(laidOut != nullptr ? laidOut->getLongestLine() : 0.0f) + 34;
+    idealWidth = static_cast<int>(laidOut != nullptr ? laidOut->getLongestLine() : 0.0f) + popupMenuLabelRoom;
     idealWidth += menuIconGlyphFor(text, isSectionHeader).empty() ? options.getMinimumWidth() : 30;
 }
 
@@ -214,6 +214,30 @@ void TKQLookAndFeel::drawPopupMenuItemWithOptions(Graphics& g, const Rectangle<i
         Rectangle<float>(0.0f, 0.0f, static_cast<float>(clip.getWidth()), static_cast<float>(clip.getHeight())));
 }
 
+namespace
+{
+struct PopupMenuRow
+{
+    int left;
+    int innerWidth;
+    int tickWidth;
+};
+
+// The horizontal layout of an item: inset by one point, then a margin of up to 5, then the tick column.
+PopupMenuRow popupMenuRow(Rectangle<int> area, bool isSectionHeader)
+{
+    const int margin = std::min(5, area.getWidth() / 20);
+    const int innerWidth = std::max(std::max(area.getWidth() - 2, 0) - 2 * margin, 0);
+    return { area.getX() + 1 + margin, innerWidth, std::min(innerWidth, isSectionHeader ? 4 : 14) };
+}
+} // namespace
+
+int TKQLookAndFeel::popupMenuLabelLeft(Rectangle<int> area, bool isSectionHeader)
+{
+    const PopupMenuRow row = popupMenuRow(area, isSectionHeader);
+    return row.left + row.tickWidth;
+}
+
 void TKQLookAndFeel::paintPopupMenuItem(SkCanvas* canvas, Rectangle<int> area, bool isHighlighted,
                                         const PopupMenu::Item& item, const PopupMenu::Options&, bool isSectionHeader)
 {
@@ -242,10 +266,10 @@ void TKQLookAndFeel::paintPopupMenuItem(SkCanvas* canvas, Rectangle<int> area, b
         text = findPaletteColour(PopupMenu::highlightedTextColourId);
     }
 
-    const int margin = std::min(5, area.getWidth() / 20);
-    const int left = r.getX() + margin;
-    const int innerWidth = std::max(r.getWidth() - 2 * margin, 0);
-    const int tickWidth = std::min(innerWidth, isSectionHeader ? 4 : 14);
+    const PopupMenuRow row = popupMenuRow(area, isSectionHeader);
+    const int left = row.left;
+    const int innerWidth = row.innerWidth;
+    const int tickWidth = row.tickWidth;
     int freeWidth = innerWidth - tickWidth;
     const auto top = static_cast<float>(r.getY());
     const auto bottom = static_cast<float>(r.getBottom());

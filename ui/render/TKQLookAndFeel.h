@@ -62,6 +62,11 @@ public:
     // highlight, tick, sub-menu arrow, icon glyph and text. Message thread.
     void paintPopupMenuItem(SkCanvas* canvas, Rectangle<int> area, bool isHighlighted, const PopupMenu::Item& item,
                             const PopupMenu::Options& options, bool isSectionHeader);
+    // Where an item's label starts, past the tick column: a drawn label starts there too, so that the
+    // tick never touches it.
+    static int popupMenuLabelLeft(Rectangle<int> area, bool isSectionHeader);
+    // What an item needs beside its label: the inset, margins and tick column before it, room after it.
+    static constexpr int popupMenuLabelRoom = 34;
 
     // Any thread: the palette colour of id, 0 (transparent) when absent.
     uint32_t findPaletteColour(int32_t id) const;

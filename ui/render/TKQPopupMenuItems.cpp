@@ -134,7 +134,7 @@ TKQDrawableCustomComponent::TKQDrawableCustomComponent(const juce::PopupMenu::It
 void TKQDrawableCustomComponent::getIdealSize(int& width, int& height)
 {
     const SkRect bounds = drawingLayerBounds(drawings[0]);
-    width = static_cast<int>(std::ceil(bounds.right())) + 16;
+    width = static_cast<int>(std::ceil(bounds.right())) + juce::TKQLookAndFeel::popupMenuLabelRoom;
     height = static_cast<int>(std::ceil(bounds.bottom()));
 }
 
@@ -149,7 +149,7 @@ void TKQDrawableCustomComponent::paint(juce::Graphics& g)
                 lookAndFeel->paintPopupMenuItem(canvas, getLocalBounds(), highlighted, item,
                                                 juce::PopupMenu::Options(), false);
             canvas->save();
-            canvas->translate(16.0f, 0.0f);
+            canvas->translate(static_cast<float>(juce::TKQLookAndFeel::popupMenuLabelLeft(getLocalBounds(), false)), 0.0f);
             drawings[highlighted ? 1 : 0].draw(canvas);
             canvas->restore();
         },

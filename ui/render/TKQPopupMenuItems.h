@@ -51,13 +51,14 @@ public:
 } // namespace TKQPopupMenu
 
 // A menu item that shows a drawing beside its tick instead of its text: drawings[0] normally,
-// drawings[1] while highlighted. Clicking selects it and closes the menu.
+// drawings[1] while highlighted, placed and measured as a text label would be. Clicking selects it and
+// closes the menu.
 class TKQDrawableCustomComponent : public juce::PopupMenu::CustomComponent
 {
 public:
     TKQDrawableCustomComponent(const juce::PopupMenu::Item& item, std::array<TKDrawingLayer, 2> drawings);
 
-    // The drawing's size with room for the tick column (16 points).
+    // The drawing's size with the room of a text label around it.
     void getIdealSize(int& width, int& height) override;
     void paint(juce::Graphics& g) override;
 

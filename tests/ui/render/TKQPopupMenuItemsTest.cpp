@@ -112,7 +112,7 @@ TEST_F(PopupMenuItems, HostedItemHighlightsInsetAndNeverInverted)
     EXPECT_EQ(h, 130);
 }
 
-TEST_F(PopupMenuItems, DrawableItemSizeIsItsDrawingWithTheTickColumn)
+TEST_F(PopupMenuItems, DrawableItemSizeIsItsDrawingWithTheRoomOfATextLabel)
 {
     SkPath path;
     path.addRect(SkRect::MakeLTRB(2, 3, 30.5f, 20.2f));
@@ -123,11 +123,11 @@ TEST_F(PopupMenuItems, DrawableItemSizeIsItsDrawingWithTheTickColumn)
         int width, height;
     };
     const Case cases[] = {
-        { "stored bounds", { elementWith({ 0, 0, 40.2f, 12.5f }) }, 57, 13 },
-        { "no stored bounds: the path's", { elementWith({ 0, 0, 0, 0 }, path) }, 47, 21 },
-        { "empty elements skipped", { elementWith({ 0, 0, 0, 5 }), elementWith({ 1, 1, 10, 10 }) }, 27, 11 },
-        { "union", { elementWith({ 0, 0, 10, 4 }), elementWith({ 5, 2, 20, 9.1f }) }, 41, 12 },
-        { "nothing", {}, 16, 0 },
+        { "stored bounds", { elementWith({ 0, 0, 40.2f, 12.5f }) }, 75, 13 },
+        { "no stored bounds: the path's", { elementWith({ 0, 0, 0, 0 }, path) }, 65, 21 },
+        { "empty elements skipped", { elementWith({ 0, 0, 0, 5 }), elementWith({ 1, 1, 10, 10 }) }, 45, 11 },
+        { "union", { elementWith({ 0, 0, 10, 4 }), elementWith({ 5, 2, 20, 9.1f }) }, 59, 12 },
+        { "nothing", {}, 34, 0 },
     };
     for (const Case& c : cases)
     {
@@ -139,6 +139,45 @@ TEST_F(PopupMenuItems, DrawableItemSizeIsItsDrawingWithTheTickColumn)
         EXPECT_EQ(w, c.width) << c.what;
         EXPECT_EQ(h, c.height) << c.what;
         EXPECT_TRUE(item.isTriggeredAutomatically());
+    }
+}
+
+// A ticked drawn label starts where a text label does, past the tick column, with clear columns between
+// the tick's ink and the drawing's at every width a menu gives its items.
+TEST_F(PopupMenuItems, TheTickStaysClearOfADrawnLabel)
+{
+    TKDrawingLayer block;
+    block.elements = { elementWith({ 0, 0, 30, 20 }, SkPath().addRect(SkRect::MakeWH(30, 20))) };
+    const auto inkColumns = [this](const PopupMenu::Item& item, const TKDrawingLayer& layer, int width) {
+        TKQDrawableCustomComponent component(item, { layer, layer });
+        component.setLookAndFeel(&lookAndFeel);
+        component.setBounds(0, 0, width, 22);
+        const juce::Image image = paintIntoImage(component);
+        component.setLookAndFeel(nullptr);
+        std::vector<int> columns;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y).getAlpha() > 0)
+                {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    for (const int width : { 120, 60, 40 })
+    {
+        SCOPED_TRACE(width);
+        PopupMenu::Item ticked;
+        ticked.itemID = 1;
+        ticked.isTicked = true;
+        const std::vector<int> tick = inkColumns(ticked, TKDrawingLayer(), width);
+        PopupMenu::Item plain;
+        plain.itemID = 2;
+        const std::vector<int> label = inkColumns(plain, block, width);
+        ASSERT_FALSE(tick.empty());
+        ASSERT_FALSE(label.empty());
+        EXPECT_EQ(label.front(), juce::TKQLookAndFeel::popupMenuLabelLeft({ 0, 0, width, 22 }, false));
+        EXPECT_LE(tick.back() + 2, label.front()) << "the tick's last ink column touches the label";
     }
 }
 

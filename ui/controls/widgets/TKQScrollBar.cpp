@@ -58,6 +58,9 @@ void TKQScrollBar::Painter::paint(SkCanvas* canvas)
 TKQScrollBar::TKQScrollBar(bool vertical) : painter(std::make_shared<Painter>(vertical)), vertical(vertical)
 {
     juce::Component::setVisible(false);
+    // Worked by the pointer alone: pressing it leaves the keyboard with what had it (the browser's list
+    // keeps its arrow keys through a drag).
+    setMouseClickGrabsKeyboardFocus(false);
     painter->scaffold = scaffold.get();
     setPainter(painter);
 }

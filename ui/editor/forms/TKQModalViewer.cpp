@@ -44,10 +44,13 @@ TKQModalViewer::TKQModalViewer()
     setPainter(painter);
     setInterceptsMouseClicks(true, true);
     setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 TKQModalViewer::~TKQModalViewer()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     cancelPendingUpdate();
     removeAllChildren();
 }
@@ -121,6 +124,13 @@ bool TKQModalViewer::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return content != nullptr && content->keyPressed(key);
+}
+
+void TKQModalViewer::globalFocusChanged(juce::Component* focused)
+{
+    if (shown && content != nullptr && focused != nullptr && focused != this && !isParentOf(focused) && isShowing()
+        && focused->getTopLevelComponent() == getTopLevelComponent())
+        content->grabKeyboardFocus();
 }
 
 void TKQModalViewer::resized()

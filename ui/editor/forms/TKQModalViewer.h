@@ -15,8 +15,13 @@
 
 // The overlay that shows one form over the controls: a translucent backdrop, an optional close button,
 // Escape handling, and replaced content released only after the current callback has returned (a form
-// may replace itself from one of its own button handlers). Message thread, except the backdrop painter.
-class TKQModalViewer : public juce::TKQMetaComponentWithBackground, public juce::AsyncUpdater, public TKQSignals::Trackable
+// may replace itself from one of its own button handlers). It takes every mouse button, so no click on the
+// form or its backdrop reaches the controls below or the editor's right-click menu, and a click on the
+// backdrop leaves the keyboard with the form. Message thread, except the backdrop painter.
+class TKQModalViewer : public juce::TKQMetaComponentWithBackground,
+                       public juce::AsyncUpdater,
+                       public TKQSignals::Trackable,
+                       public juce::FocusChangeListener
 {
 public:
     using ModalSettings = TKQModalSettings;
@@ -34,7 +39,8 @@ public:
     static constexpr int closeButtonX = 421;
     static constexpr int closeButtonY = 4;
 
-    // Builds the close button (U+E906, "Dismiss") and the backdrop painter; takes clicks and wants focus.
+    // Builds the close button (U+E906, "Dismiss") and the backdrop painter; takes clicks and wants focus,
+    // though a click on the backdrop does not take it from the form.
     TKQModalViewer();
     ~TKQModalViewer() override;
 
@@ -48,6 +54,12 @@ public:
 
     void handleAsyncUpdate() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // Ends every press here, whichever button and wherever on the form it began.
+    void mouseDown(const juce::MouseEvent&) override {}
+    // While content is shown the keyboard stays with it: focus that lands elsewhere in the same window
+    // goes back to the content. JUCE gives a window's focus back to what had it before a popup menu once
+    // the window has the X focus again, which comes after a form opened from that menu took the focus.
+    void globalFocusChanged(juce::Component* focused) override;
     void resized() override;
 
     TKQSignals::Signal<void()> closeRequested;

@@ -1,0 +1,286 @@
+// The editor's forms and browser in a window on a display, driven by the X server's own pointer and key
+// events as a user drives them (run under Xvfb by CTest; skipped without a display unless
+// QVN_REQUIRE_DISPLAY is set): a form opened from a menu takes the keyboard, an open form keeps every
+// mouse button from the controls under it, and the arrow keys step through the browser after its scroll
+// bar was dragged.
+#include "ui/editor/TKQAudioProcessorEditor.h"
+
+#include "XUserInput.h"
+#include "ui/editor/forms/TKQPresetModal.h"
+#include "ui/render/BareXServer.h"
+#include "base/MessageLoopPoll.h"
+#include "base/SandboxedHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace
+{
+constexpr int leftButton = 1;
+constexpr int middleButton = 2;
+constexpr int rightButton = 3;
+
+// What JUCE has handled of the pointer anywhere in the process: the releases of every button and where the
+// last move went. Once it has seen an event, JUCE has handled every X event before it.
+struct PointerEvents : juce::MouseListener
+{
+    void mouseUp(const juce::MouseEvent&) override { ++releases; }
+    void mouseMove(const juce::MouseEvent& event) override { lastMove = event.getScreenPosition(); }
+    int releases = 0;
+    juce::Point<int> lastMove;
+};
+
+// Forty user presets, the first the default: more rows than the browser shows at once.
+std::string userPresets()
+{
+    std::ostringstream text;
+    text << R"({"TS3X": {"favorite": "u-00", "sections": [{"section": "User", "presets": [)";
+    for (int i = 0; i < 40; ++i)
+        text << (i > 0 ? "," : "") << R"({"name": "Preset )" << std::setw(2) << std::setfill('0') << i << R"(", "uuid": "u-)"
+             << std::setw(2) << std::setfill('0') << i << R"(", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}})";
+    text << "]}]}}";
+    return text.str();
+}
+
+juce::Component* findAccessibleItem(juce::Component& parent, const juce::String& title)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == title)
+            return child;
+        if (auto* found = findAccessibleItem(*child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+class EditorFormsWindow : public ::testing::Test
+{
+protected:
+    // Before JUCE opens the display.
+    static void SetUpTestSuite() { displayReady = prepareBareXServerForJuceWindows(); }
+
+    void SetUp() override
+    {
+        if (!displayReady)
+        {
+            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
+                FAIL() << "no display";
+            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
+        }
+        const auto folder = home.folder / "home" / "Music" / "Quorvane";
+        std::filesystem::create_directories(folder);
+        juce::File(juce::String((folder / "QvnUserPresets.json").string())).replaceWithText(userPresets());
+        processor = std::make_unique<juce::TKQAudioProcessor>();
+        editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        juce::Desktop::getInstance().addGlobalMouseListener(&pointerEvents);
+        // Without a window manager the window has the X focus only once it asked for it.
+        ASSERT_TRUE(waitUntil([&] {
+            editor->grabKeyboardFocus();
+            return editor->getPeer() != nullptr && editor->getPeer()->isFocused();
+        }));
+    }
+
+    void TearDown() override
+    {
+        juce::Desktop::getInstance().removeGlobalMouseListener(&pointerEvents);
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (editor != nullptr)
+            waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+        editor.reset();
+        processor.reset();
+    }
+
+    // A click of the button at a point of the screen, returning once JUCE has handled its release.
+    bool click(juce::Point<int> screen, int button)
+    {
+        const int before = pointerEvents.releases;
+        return XUserInput::clickAt(screen, button) && waitUntil([&] { return pointerEvents.releases > before; });
+    }
+
+    static bool aMenuIsOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+
+    // Points at the open menu's item and clicks it once the menu has highlighted it; false, with what
+    // went wrong, when it could not. The press moves the X focus to the menu's window, as it does for a user.
+    ::testing::AssertionResult choose(const juce::String& title)
+    {
+        juce::Component* item = nullptr;
+        if (!waitUntil([&] {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents() && item == nullptr; ++i)
+                    if (desktop.getComponent(i) != editor.get() && desktop.getComponent(i)->isShowing())
+                        item = findAccessibleItem(*desktop.getComponent(i), title);
+                return item != nullptr;
+            }))
+            return ::testing::AssertionFailure() << "no menu item " << title;
+        const juce::uint32 shown = juce::Time::getMillisecondCounter();
+        if (!XUserInput::moveTo(item->getScreenBounds().getCentre())
+            || !waitUntil([&] { return item->getAccessibilityHandler()->hasFocus(false); }))
+            return ::testing::AssertionFailure() << "the menu never highlighted " << title;
+        // A menu takes no click in its first quarter second (a click that opened it ends there).
+        waitUntil([&] { return juce::Time::getMillisecondCounter() > shown + 400; });
+        if (!XUserInput::clickAt(item->getScreenBounds().getCentre(), leftButton)
+            || !waitUntil([&] { return !aMenuIsOpen() && !editor->isPopupMenuOpen(); }))
+            return ::testing::AssertionFailure() << "the menu stayed open";
+        return ::testing::AssertionSuccess();
+    }
+
+    TKQPresetModal* form() const { return dynamic_cast<TKQPresetModal*>(editor->parts().modalViewer->content.get()); }
+
+    juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    TKQControl& control(size_t parameter) const { return *editor->getControls().at(parameter); }
+
+    juce::Point<int> centreOf(const juce::Component& component) const { return component.getScreenBounds().getCentre(); }
+
+    void openBrowser()
+    {
+        editor->setModalState(TKQAudioProcessorEditor::PresetBrowser, true, {});
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& list = editor->parts().presetView->getPresetList();
+            return list != nullptr && list->hasKeyboardFocus(true);
+        })) << "the rebuilt list takes the focus";
+    }
+
+    // The row of the current preset, once it is shown.
+    TKQPresetElement* currentRow() const
+    {
+        const auto& list = editor->parts().presetView->getPresetList();
+        const unsigned int index = processor->presetController->currentPresetIndex;
+        for (const auto& header : list->getHeaders())
+            if (index >= header->getFirstIndex() && index < header->getFirstIndex() + header->getRowCount())
+                return header->findShownRow(index - header->getFirstIndex());
+        return nullptr;
+    }
+
+    static inline bool displayReady = false;
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    SandboxedHome home { "qvn-editorformswindow" };
+    PointerEvents pointerEvents;
+    std::unique_ptr<juce::TKQAudioProcessor> processor;
+    std::unique_ptr<TKQAudioProcessorEditor> editor;
+};
+} // namespace
+
+// However a form is opened from a menu (the right-click menu, a browser row's menu, the browser's gear),
+// it has the keyboard as soon as it shows: Tab walks its fields and Escape goes back where it came from.
+TEST_F(EditorFormsWindow, AFormOpenedFromAMenuTakesTheKeyboard)
+{
+    struct Row
+    {
+        const char* what;
+        bool fromBrowser;
+        std::function<bool()> openMenu;
+        const char* item;
+    };
+    const Row rows[] = {
+        { "right-click menu, Create New Preset", false, [&] { return click(centreOf(control(2)), rightButton); },
+          "Create New Preset" },
+        { "a row's menu, Edit", true, [&] { return currentRow() != nullptr && click(centreOf(*currentRow()), rightButton); }, "Edit" },
+        { "the gear's menu, Update", true,
+          [&] { return click(centreOf(*editor->parts().presetView->getButtons()[1].button), leftButton); }, "Update" },
+        { "a row's menu, Delete", true, [&] { return currentRow() != nullptr && click(centreOf(*currentRow()), rightButton); },
+          "Delete" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (row.fromBrowser)
+            openBrowser();
+        const auto before = editor->currentModalState();
+        ASSERT_TRUE(waitUntil([&] { return row.openMenu() && aMenuIsOpen(); }));
+        ASSERT_TRUE(choose(row.item));
+        ASSERT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::PresetForm);
+        TKQPresetModal& shown = *form();
+        ASSERT_GE(shown.focusOrder.size(), 2u);
+        // The user moves the pointer before typing: once JUCE has seen that move, it has seen every X event
+        // before it, the window's focus coming back among them.
+        const juce::Point<int> nudged = centreOf(shown).translated(1, 1);
+        ASSERT_TRUE(XUserInput::moveTo(nudged));
+        ASSERT_TRUE(waitUntil([&] { return pointerEvents.lastMove == nudged; }));
+
+        EXPECT_TRUE(waitUntil([&] { return focused() == shown.focusOrder[0].get(); })) << "the form's first field has the focus";
+        ASSERT_TRUE(XUserInput::tap("Tab"));
+        EXPECT_TRUE(waitUntil([&] { return focused() == shown.focusOrder[1].get(); })) << "Tab moves to the second field";
+        ASSERT_TRUE(XUserInput::tap("Escape"));
+        EXPECT_TRUE(waitUntil([&] { return editor->currentModalState() == before; })) << "Escape closes the form";
+        editor->setModalState(TKQAudioProcessorEditor::Closed, false, {});
+    }
+}
+
+// Clicks of any button on an open form, over a control or over the form's own text, reach nothing below:
+// no menu opens, nothing is locked or changed, and the form keeps the keyboard.
+TEST_F(EditorFormsWindow, AnOpenFormTakesEveryMouseButton)
+{
+    editor->setModalState(TKQAudioProcessorEditor::PresetForm, true, { true, { { 0, 2 }, { 3, "u-00" } } });
+    TKQPresetModal& shown = *form();
+    ASSERT_TRUE(waitUntil([&] { return shown.hasKeyboardFocus(true); }));
+    const auto locks = processor->pluginState.getParameterLockStates();
+    const float bitDepth = processor->parameters[1]->value.load();
+
+    struct Row
+    {
+        const char* what;
+        juce::Point<int> at;
+        int button;
+    };
+    const juce::Point<int> overBitDepth = centreOf(control(1));
+    const juce::Point<int> overTitle = centreOf(*shown.components.front());
+    const Row rows[] = {
+        { "right button over Bit Depth", overBitDepth, rightButton },
+        { "middle button over Bit Depth", overBitDepth, middleButton },
+        { "left button over Bit Depth", overBitDepth, leftButton },
+        { "right button over the title", overTitle, rightButton },
+        { "left button over the title", overTitle, leftButton },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(click(row.at, row.button));
+        EXPECT_FALSE(aMenuIsOpen());
+        EXPECT_FALSE(editor->isPopupMenuOpen());
+        EXPECT_TRUE(shown.hasKeyboardFocus(true)) << "the form keeps the keyboard";
+    }
+    EXPECT_EQ(processor->pluginState.getParameterLockStates(), locks);
+    EXPECT_EQ(processor->parameters[1]->value.load(), bitDepth);
+
+    juce::Component* const before = focused();
+    ASSERT_TRUE(XUserInput::tap("Tab"));
+    EXPECT_TRUE(waitUntil([&] { return focused() != before && shown.hasKeyboardFocus(true); })) << "Tab walks the form";
+    ASSERT_TRUE(XUserInput::tap("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return editor->currentModalState() == TKQAudioProcessorEditor::Closed; }))
+        << "Escape closes the form";
+}
+
+// Dragging the browser's scroll bar leaves the arrow keys with the list: Down makes the next preset current.
+TEST_F(EditorFormsWindow, TheArrowKeysStepThroughTheBrowserAfterAScrollBarDrag)
+{
+    openBrowser();
+    TKQPresetView& view = *editor->parts().presetView;
+    TKQScrollBar& bar = view.getViewport().getVerticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar.isShowing(); }));
+    const unsigned int first = processor->presetController->currentPresetIndex;
+
+    const TKQScrollBar::ThumbRecord thumb = bar.getPainter()->thumb.load();
+    const juce::Point<int> grip = bar.localPointToGlobal(juce::Point<int>(bar.getWidth() / 2, thumb.thumbStart + thumb.thumbSize / 2));
+    ASSERT_TRUE(XUserInput::moveTo(grip));
+    const int before = pointerEvents.releases;
+    ASSERT_TRUE(XUserInput::press(leftButton));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(XUserInput::moveTo(grip.translated(0, 10 * step)));
+    ASSERT_TRUE(XUserInput::release(leftButton));
+    ASSERT_TRUE(waitUntil([&] { return pointerEvents.releases > before; }));
+    ASSERT_GT(view.getViewport().getViewArea().getY(), 0) << "the drag scrolled the list";
+
+    ASSERT_TRUE(XUserInput::tap("Down"));
+    EXPECT_TRUE(waitUntil([&] { return processor->presetController->currentPresetIndex == first + 1; }))
+        << "Down made the next preset current";
+}
