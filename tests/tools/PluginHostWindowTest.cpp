@@ -32,7 +32,7 @@ std::string titleOf(Display* display, Window window)
 }
 
 // True when a top-level window of the server has the title (no window manager reparents it here).
-bool topLevelNamed(Display* display, const std::string& title)
+bool topLevelNamedUnchecked(Display* display, const std::string& title)
 {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -44,6 +44,23 @@ bool topLevelNamed(Display* display, const std::string& title)
         found = titleOf(display, children[i]) == title;
     if (children != nullptr)
         XFree(children);
+    return found;
+}
+
+// Windows of other clients may go between the listing and the property request: such a BadWindow
+// only means that window is not the one looked for.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool topLevelNamed(Display* display, const std::string& title)
+{
+    XSync(display, False);
+    const auto previousHandler = XSetErrorHandler(ignoreXError);
+    const bool found = topLevelNamedUnchecked(display, title);
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     return found;
 }
 
