@@ -3,12 +3,14 @@
 
 Usage (under tests/e2e/with-xvfb.sh):
     editor_frames.py <qvn_editor_host> <output.json> [--subject editor|stand-in] [--frames 600]
-                     [--idle-seconds 60] [--soak-seconds 600] [--check]
+                     [--idle-seconds 60] [--soak-seconds 600] [--floor <qvn_editor_open_floor>] [--check]
 
 For each scale (100 %, 200 %): 600 frames with a -6 dBFS sine flowing (both scopes running), 600 frames
 without audio while the host automates a parameter every tick, then the idle window (no audio, no
 input) after its frames have settled: frames rendered, the process's CPU over --idle-seconds and each
-thread's CPU and wake-ups (times scheduled) over the same window, with the load average at its start. Per
+thread's CPU and wake-ups (times scheduled) over the same window, with the load average at its start; with
+--floor, the floor window (JUCE's window, OpenGL set-up and timer alone) idles beside it over the same window
+and the ratio of the two process CPUs is reported, since the machine's load moves both alike. Per
 run: our render-thread work per frame (see MEASURES), the time inside OpenGL calls, the whole render
 callback (wall and thread CPU), frame intervals, message-thread ticks, operator new calls on the render
 thread during the callback, open to first completed frame. Then resident
@@ -32,6 +34,7 @@ GOALS = {
     "tick_p95_ms": 1.0,
     "allocations_per_steady_frame": 0,
     "idle_cpu_percent_of_one_core": 2.0,
+    "idle_cpu_ratio_to_floor": 1.3,
     "first_frame_ms": {"100": 500.0, "200": 800.0},
 }
 
@@ -96,9 +99,10 @@ def settle(host, quiet_seconds, timeout):
     return False
 
 
-def measure_scale(binary, subject, scale, frames, idle_seconds):
+def measure_scale(binary, subject, scale, frames, idle_seconds, floor_binary):
     sandbox = xsession.Sandbox()
     host = None
+    floor = None
     try:
         host = xsession.EditorHost(binary, sandbox, subject == "editor", scale)
         result = {"first_frame_ms": host.wait_first_frame()["first_frame_ms"]}
@@ -122,6 +126,14 @@ def measure_scale(binary, subject, scale, frames, idle_seconds):
         # Idle: nothing flows and nobody touches the window. Animations settle first: a 2-second window
         # without frames (the stand-in renders every tick and never settles).
         host.send("automate off")
+        if floor_binary:
+            # The pointer away from both windows (it starts in the middle of the screen, over the larger ones):
+            # over one, JUCE's tooltip machinery would run in that process alone.
+            subprocess.run(["xdotool", "mousemove", "1279", "1023"], check=True, timeout=xsession.PATIENCE)
+            # Its idle window starts at its first frame, which comes while the editor settles, and lasts past the
+            # editor's: its window lies over the editor's, and closing it would expose the editor to a frame.
+            floor = subprocess.Popen([floor_binary, "--timer", "--scale", str(scale), "--idle-seconds", str(idle_seconds + 10)],
+                                     stdout=subprocess.PIPE, env=sandbox.env())
         settled = settle(host, 2.0, 10.0)
         host.send("perf reset")
         load = os.getloadavg()
@@ -142,8 +154,16 @@ def measure_scale(binary, subject, scale, frames, idle_seconds):
             "threads": threads,
             "wakeups_per_second": round(sum(t["wakeups_per_second"] for t in threads.values()), 1),
         }
+        if floor is not None:
+            out, _ = floor.communicate(timeout=idle_seconds + 120)
+            floor_cpu = json.loads(out.decode().strip().splitlines()[-1])["idle_cpu_percent_of_one_core"]
+            result["idle"]["floor_process_cpu_percent_of_one_core"] = floor_cpu
+            result["idle"]["cpu_ratio_to_floor"] = round(result["idle"]["process_cpu_percent_of_one_core"] / max(floor_cpu, 1e-6), 3)
         return result
     finally:
+        if floor is not None and floor.poll() is None:
+            floor.kill()
+            floor.wait()
         if host is not None:
             host.end()
         sandbox.remove()
@@ -193,6 +213,8 @@ def verdicts(report):
                 missed.append(f"{scale} % {mode}: {run[mode]['allocations']['total']} render-thread allocations")
         if run["idle"]["process_cpu_percent_of_one_core"] > GOALS["idle_cpu_percent_of_one_core"]:
             missed.append(f"{scale} %: idle CPU {run['idle']['process_cpu_percent_of_one_core']} % of one core")
+        if run["idle"].get("cpu_ratio_to_floor", 0) > GOALS["idle_cpu_ratio_to_floor"]:
+            missed.append(f"{scale} %: idle CPU {run['idle']['cpu_ratio_to_floor']} times the floor window's")
         first = run["first_frame_ms"]
         if first is None or first > GOALS["first_frame_ms"][scale]:
             missed.append(f"{scale} %: open to first frame {first} ms > {GOALS['first_frame_ms'][scale]}")
@@ -210,6 +232,7 @@ def main():
     # Idle CPU moves with the machine's load and the phase of the timers: a minute gives a steadier figure.
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--soak-seconds", type=float, default=600.0)
+    parser.add_argument("--floor", help="qvn_editor_open_floor, run beside the idle window for the ratio")
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
 
@@ -223,7 +246,8 @@ def main():
         "scales": {},
     }
     for scale in (1, 2):
-        report["scales"][str(scale * 100)] = measure_scale(args.binary, args.subject, scale, args.frames, args.idle_seconds)
+        report["scales"][str(scale * 100)] = measure_scale(args.binary, args.subject, scale, args.frames, args.idle_seconds,
+                                                                  args.floor)
     if args.soak_seconds > 0:
         report["soak"] = soak(args.binary, args.subject, args.soak_seconds)
     report["missed_goals"] = verdicts(report)
