@@ -22,9 +22,9 @@ struct DamagedXmlFileCheck
     std::filesystem::path keptAs; // where a damaged file now is
 };
 
-// At most this many damaged versions are kept beside a file: "<file>.damaged", then "<file>.damaged.1"
-// and on; the oldest ones stay.
-inline constexpr int maximumKeptDamagedCopies = 10;
+// At most this many damaged versions are kept beside a file, as many as the preference store keeps:
+// "<file>.damaged", then "<file>.damaged.1" and on; the oldest ones stay.
+inline constexpr int maximumKeptDamagedCopies = 5;
 
 // Checks the file against the limits before a reader that trusts it (JUCE's XML reader) opens it. A
 // damaged file is renamed to the first free kept name, never over an earlier copy, so that the reader

@@ -3,14 +3,18 @@
 // writes. Nothing may crash, no file may take a second (five under AddressSanitizer), and what the user
 // stored may not be lost: a file the reader rejects is never written over (a damaged preference file is
 // first kept whole beside itself). Every third write of the preferences and the user presets meets a failing
-// system call, after which the file must be as it was and the write not reported as done.
+// system call, after which the file must be as it was and the write not reported as done. Then as many saves
+// of the user presets and the preferences, each under a fault of the writer's system calls drawn at random:
+// the file stays the old text or becomes the new one.
 //
-// Usage: qvn_hostile_file_fuzz [--mutations N] [--only preferences|translations|"user presets"|"plug-in state"]
+// Usage: qvn_hostile_file_fuzz [--mutations N]
+//            [--only preferences|translations|"user presets"|"plug-in state"|"preset saves"|"preference saves"]
 //        qvn_hostile_file_fuzz --write <reader> <mutation> <file>   (the damaged copy of one mutation)
 // Prints the figures of each reader; exits 1 when any check failed. A crash names its reader and mutation
 // on stderr first. Every damaged copy comes from a fixed seed and its mutation's number.
 
 #include "FuzzMutator.h"
+#include "WriterFaultFuzz.h"
 
 #include "ui/editor/preferences/TKQUserPrefs.h"
 #include "ui/drawing/TKDrawingJSON.h"
@@ -173,6 +177,35 @@ Figures fuzz(const Reader& reader, int mutations)
         {
             ++figures.failures;
             std::cout << "FAIL " << currentRun << ": " << (ok ? "took " + std::to_string(seconds) + " s" : why) << std::endl;
+        }
+    }
+    return figures;
+}
+
+// Saves under faults, figured as the readers are (no save is rejected: a fault fails it or it goes through).
+Figures fuzzSaves(const WriterFaultSaver& saver, int rounds)
+{
+    Figures figures;
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::snprintf(currentRun, sizeof currentRun, "%s, round %d", saver.name.c_str(), round);
+        std::string why;
+        const auto start = Clock::now();
+        runStartedNs.store(start.time_since_epoch().count());
+        const bool ok = saver.run(round, why);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        runStartedNs.store(0);
+
+        ++figures.mutations;
+        if (seconds > figures.slowestSeconds)
+        {
+            figures.slowestSeconds = seconds;
+            figures.slowestMutation = round;
+        }
+        if (!ok)
+        {
+            ++figures.failures;
+            std::cout << "FAIL " << currentRun << ": " << why << std::endl;
         }
     }
     return figures;
@@ -491,6 +524,9 @@ int main(int argc, char** argv)
     readers.push_back(translationsReader(sandbox, drawing, pristineDrawing));
     readers.push_back(presetsReader(*processor));
     readers.push_back(stateReader(*processor));
+    std::vector<WriterFaultSaver> savers;
+    savers.push_back(presetSaver(*processor));
+    savers.push_back(preferenceSaver(sandbox.root / "preference saves"));
 
     if (!write.empty())
     {
@@ -504,7 +540,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (!only.empty() && std::none_of(readers.begin(), readers.end(), [&](const Reader& r) { return r.name == only; }))
+    if (!only.empty() && std::none_of(readers.begin(), readers.end(), [&](const Reader& r) { return r.name == only; })
+        && std::none_of(savers.begin(), savers.end(), [&](const WriterFaultSaver& s) { return s.name == only; }))
     {
         std::cerr << "no reader " << only << "\n";
         return 2;
@@ -520,6 +557,16 @@ int main(int argc, char** argv)
         failures += figures.failures;
         std::printf("%-14s %10d %9d %9d %12.1f (mutation %d)\n", reader.name.c_str(), figures.mutations, figures.rejected,
                     figures.failures, figures.slowestSeconds * 1000.0, figures.slowestMutation);
+        std::fflush(stdout);
+    }
+    for (const auto& saver : savers)
+    {
+        if (!only.empty() && saver.name != only)
+            continue;
+        const Figures figures = fuzzSaves(saver, mutations);
+        failures += figures.failures;
+        std::printf("%-14s %10d %9s %9d %12.1f (round %d)\n", saver.name.c_str(), figures.mutations, "-", figures.failures,
+                    figures.slowestSeconds * 1000.0, figures.slowestMutation);
         std::fflush(stdout);
     }
     processor.reset();
