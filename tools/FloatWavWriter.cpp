@@ -180,6 +180,10 @@ void FloatWavWriter::finish()
         if (calls.fsync(fd) != 0)
             fail(errno);
     }
+    else
+    {
+        sendStreamBytes();
+    }
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0)
@@ -190,6 +194,26 @@ void FloatWavWriter::finish()
 }
 
 void FloatWavWriter::writeAll(const void* bytes, std::size_t count)
+{
+    if (!temporary.empty())
+    {
+        writeToFile(bytes, count);
+        return;
+    }
+    constexpr std::size_t streamWriteBytes = 64 * 1024;
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    streamBytes.insert(streamBytes.end(), first, first + count);
+    if (streamBytes.size() >= streamWriteBytes)
+        sendStreamBytes();
+}
+
+void FloatWavWriter::sendStreamBytes()
+{
+    writeToFile(streamBytes.data(), streamBytes.size());
+    streamBytes.clear();
+}
+
+void FloatWavWriter::writeToFile(const void* bytes, std::size_t count)
 {
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -24,7 +25,9 @@ struct WavFileCalls
 // (beside a link's target, for a symbolic link) that finish() renames over it: a run that fails
 // or stops part-way leaves an existing file whole and no partial file behind. A pipe, socket or
 // character device (/dev/stdout) is written directly, with the frame count announced up front
-// in the header, and is never removed. A folder or block device is refused.
+// in the header, and is never removed; its bytes go out in large writes, because a reader that
+// tells the format from its first read (sox -) fails on a header that arrives alone. A folder or
+// block device is refused.
 class FloatWavWriter
 {
 public:
@@ -50,6 +53,8 @@ public:
 private:
     [[noreturn]] void fail(int error) const;
     void writeAll(const void* bytes, std::size_t count);
+    void writeToFile(const void* bytes, std::size_t count);
+    void sendStreamBytes();
     void writeHeader(std::uint64_t frames);
     void closeFile();
 
@@ -62,4 +67,5 @@ private:
     unsigned sampleRate;
     std::uint64_t announcedFrames;
     std::uint64_t framesWritten = 0;
+    std::vector<std::uint8_t> streamBytes; // held for a directly written output
 };

@@ -69,6 +69,26 @@ TEST(FloatWavWriter, AFileGetsTheFrameCountWritten)
     EXPECT_EQ(bytes.substr(54, 4), le32(8));
 }
 
+// A reader of a pipe that tells the format from its first read (sox -) fails on a header that
+// arrives alone: a directly written output sends the header with the samples after it.
+std::vector<std::size_t> directWriteSizes;
+
+TEST(FloatWavWriter, ADirectOutputSendsTheHeaderWithTheSamples)
+{
+    directWriteSizes.clear();
+    WavFileCalls calls;
+    calls.write = [](int fd, const void* bytes, std::size_t count) {
+        directWriteSizes.push_back(count);
+        return ::write(fd, bytes, count);
+    };
+    const float frames[] { 0.5f, -0.25f, 1.0f, 0.0f, -1.0f, 0.125f };
+    FloatWavWriter writer("/dev/null", 2, 44100, 3, calls);
+    writer.writeFrames(frames, 2);
+    writer.writeFrames(frames + 4, 1);
+    writer.finish();
+    EXPECT_EQ(directWriteSizes, std::vector<std::size_t> { 58 + 3 * 2 * 4 });
+}
+
 // One row per file call that fails after writing began: what was on disk stays byte for byte and
 // no temporary file is left.
 int callsUntilFailure = 0;

@@ -188,6 +188,18 @@ TEST_P(ToolOutputPath, WritesStandardOutputIntoAPipe)
     EXPECT_NE(result.err.find("peak "), std::string::npos) << result.err;
 }
 
+// sox tells a piped file's format from its first read, which fails on a header that arrives alone;
+// every sample must then reach sox's output.
+TEST_P(ToolOutputPath, StandardOutputIsReadBySoxFromAPipe)
+{
+    const std::string reference = referenceOutput();
+    const ToolResult result = runInShell("set -o pipefail; \"$@\" | sox - -t raw samples.raw", "/dev/stdout");
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    constexpr std::size_t headerBytes = 58;
+    ASSERT_GT(reference.size(), headerBytes);
+    EXPECT_EQ(fileBytes(files / "samples.raw").size(), reference.size() - headerBytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, ToolOutputPath, testing::ValuesIn(tools),
                          [](const auto& info) { return std::string(info.param.name); });
 
