@@ -14,6 +14,7 @@
 // on stderr first. Every damaged copy comes from a fixed seed and its mutation's number.
 
 #include "FuzzMutator.h"
+#include "FuzzFiles.h"
 #include "WriterFaultFuzz.h"
 
 #include "ui/editor/preferences/TKQUserPrefs.h"
@@ -65,18 +66,6 @@ constexpr double secondsAllowed = 1.0;
 #endif
 // A read still running after this long is a hang: the program stops and names the mutation.
 constexpr int hangSeconds = 30;
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 bool parsesAsObject(const std::string& text, NumbersBeyondDouble numbers = NumbersBeyondDouble::damage)
 {

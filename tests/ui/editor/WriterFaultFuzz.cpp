@@ -1,5 +1,7 @@
 #include "WriterFaultFuzz.h"
 
+#include "FuzzFiles.h"
+
 #include "base/FaultyFileSystemCalls.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "plugin/TKQPreferenceStore.h"
@@ -22,18 +24,6 @@ namespace fs = std::filesystem;
 using Step = FaultyFileSystemCalls::Step;
 
 constexpr uint64_t seed = 0x2545f4914f6cdd1dull;
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::set<std::string> namesIn(const fs::path& folder)
 {
