@@ -32,15 +32,6 @@ const Bundle bundles[] { { "VST3", QVN_VST3_BUNDLE }, { "LV2", QVN_LV2_BUNDLE } 
 class HostedPluginTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The plug-in reads the user's presets and preferences under HOME: the tests start from a
-        // home of their own.
-        const auto home = File::getSpecialLocation(File::tempDirectory).getChildFile("qvn-hosted-plugin-test-home");
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
     ScopedJuceInitialiser_GUI messageThread;
 };
 

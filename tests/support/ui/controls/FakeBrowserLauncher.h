@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ScratchFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <chrono>
@@ -8,12 +10,12 @@
 
 // xdg-open stand-in first on PATH: writes each argument on a line of its own, then "end". The test's
 // working folder is the same scratch folder, so a command a shell ran from a link would leave its file there.
+// The folder is made by mkdtemp: tests in other processes run side by side with launchers of their own.
 class FakeBrowserLauncher
 {
 public:
     FakeBrowserLauncher()
     {
-        folder.createDirectory();
         const juce::File script = folder.getChildFile("xdg-open");
         script.replaceWithText("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + output().getFullPathName()
                                    + "\"; done\nprintf 'end\\n' >> \"" + output().getFullPathName() + "\"\n",
@@ -29,7 +31,6 @@ public:
     {
         oldWorkingFolder.setAsCurrentWorkingDirectory();
         setenv("PATH", oldPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
     }
 
     juce::File output() const { return folder.getChildFile("argv.txt"); }
@@ -55,7 +56,8 @@ public:
     }
 
 private:
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("qvn-links", "", false);
+    ScratchFolder scratchFolder { "qvn-links" };
+    juce::File folder { juce::String(scratchFolder.path.string()) };
     juce::File oldWorkingFolder;
     juce::String oldPath;
 };
