@@ -1,5 +1,6 @@
 #include "base/AtomicFileWriter.h"
 
+#include "base/FileDescriptor.h"
 #include "base/FileSystemCalls.h"
 
 #include <cctype>
@@ -85,27 +86,6 @@ std::string uniqueMiddle()
     return middle;
 }
 
-// Closes through the calls in use on every path out.
-struct Descriptor
-{
-    explicit Descriptor(int fd) : value(fd) {}
-    ~Descriptor()
-    {
-        if (value >= 0)
-            FileSystemCalls::current().close(value);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    // Closes now, for callers that need the result.
-    bool closeChecked()
-    {
-        const int fd = value;
-        value = -1;
-        return FileSystemCalls::current().close(fd) == 0;
-    }
-    int value;
-};
-
 // The regular file the path ends at, following links in its last component only, so that the
 // folders on the way stay as the caller named them. Nothing for an entry of another kind and for a
 // link to nothing: such an entry is not written.
@@ -167,7 +147,7 @@ void removeIfAbandoned(const fs::path& path)
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         return;
-    const Descriptor descriptor(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    const FileDescriptor descriptor(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     struct stat opened {};
     if (descriptor.value < 0 || calls.flock(descriptor.value, LOCK_EX | LOCK_NB) != 0 || calls.fstat(descriptor.value, &opened) != 0)
         return;
@@ -236,12 +216,12 @@ bool replaceContents(const fs::path& file, std::string_view text, size_t maximum
 
     FileSystemCalls& calls = FileSystemCalls::current();
     const fs::path folderPath = target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
-    const Descriptor folder(calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    const FileDescriptor folder(calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.value < 0)
         return false;
 
     fs::path temporaryPath;
-    Descriptor temporary(createTemporary(calls, target.path, naming, temporaryPath));
+    FileDescriptor temporary(createTemporary(calls, target.path, naming, temporaryPath));
     if (temporary.value < 0)
         return false;
     // Renamed while still locked, so that no cleaner removes it in between.

@@ -10,25 +10,14 @@
 
 namespace
 {
-std::filesystem::path keptName(const std::filesystem::path& file, int number)
-{
-    std::string name = file.string() + ".damaged";
-    if (number > 0)
-    {
-        name += '.';
-        name += std::to_string(number);
-    }
-    return name;
-}
-
 // Renames the file to the first kept name that is free; the rename itself refuses to replace a name
 // taken meanwhile by another process.
 DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string problem)
 {
     DamagedXmlFileCheck check { DamagedXmlFileCheck::State::stuck, std::move(problem), {} };
-    for (int number = 0; number < maximumKeptDamagedCopies; ++number)
+    for (int number = 0; number < keptDamagedCopies; ++number)
     {
-        const auto target = keptName(file, number);
+        const auto target = damagedCopyOf(file, number);
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         {
             check.state = DamagedXmlFileCheck::State::keptAside;
@@ -41,7 +30,7 @@ DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string pro
             return check;
         }
     }
-    check.problem += "; " + std::to_string(maximumKeptDamagedCopies) + " damaged copies are kept already";
+    check.problem += "; " + std::to_string(keptDamagedCopies) + " damaged copies are kept already";
     return check;
 }
 } // namespace

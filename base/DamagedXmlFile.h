@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DamagedFileCopies.h"
 #include "base/XmlShape.h"
 
 #include <filesystem>
@@ -22,11 +23,7 @@ struct DamagedXmlFileCheck
     std::filesystem::path keptAs; // where a damaged file now is
 };
 
-// At most this many damaged versions are kept beside a file, as many as the preference store keeps:
-// "<file>.damaged", then "<file>.damaged.1" and on; the oldest ones stay.
-inline constexpr int maximumKeptDamagedCopies = 5;
-
 // Checks the file against the limits before a reader that trusts it (JUCE's XML reader) opens it. A
-// damaged file is renamed to the first free kept name, never over an earlier copy, so that the reader
+// damaged file is renamed to the first free damagedCopyOf name, never over an earlier copy, so that the reader
 // starts from nothing and the user's bytes stay on disk. Message thread, before the reader runs.
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits);

@@ -1,5 +1,7 @@
 #include "base/FileContents.h"
 
+#include "base/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,20 +13,6 @@ FileContents unreadable()
 {
     return { FileContents::Status::unreadable, {} };
 }
-
-// Closes the descriptor on every path out of the reader.
-struct Descriptor
-{
-    explicit Descriptor(int fd) : value(fd) {}
-    ~Descriptor()
-    {
-        if (value >= 0)
-            ::close(value);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int value;
-};
 } // namespace
 
 FileContents readWholeFile(const std::filesystem::path& file, size_t maximumBytes)
@@ -35,7 +23,7 @@ FileContents readWholeFile(const std::filesystem::path& file, size_t maximumByte
         return errno == ENOENT || errno == ENOTDIR ? FileContents {} : unreadable();
 
     // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (descriptor.value < 0 || ::fstat(descriptor.value, &opened) != 0 || !S_ISREG(opened.st_mode)
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)

@@ -1,6 +1,7 @@
 #include "plugin/TKQPreferenceStore.h"
 
 #include "base/AtomicFileWriter.h"
+#include "base/DamagedFileCopies.h"
 #include "base/FileContents.h"
 #include "base/FileUpdateLock.h"
 #include "base/JsonNumberText.h"
@@ -57,18 +58,6 @@ void TKQPreferenceStore::setValue(const std::string& applicationId, const std::s
     Domain& domain = domainFor(fileFor(applicationId));
     domain.values[key] = std::move(value);
     domain.unsavedKeys.insert(key);
-}
-
-std::filesystem::path TKQPreferenceStore::damagedCopyOf(const std::filesystem::path& file, int number)
-{
-    // Appended in steps: GCC 12 warns falsely about "." + a temporary string.
-    std::string name = file.string() + ".damaged";
-    if (number > 0)
-    {
-        name += '.';
-        name += std::to_string(number);
-    }
-    return name;
 }
 
 bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes)

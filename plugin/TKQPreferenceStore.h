@@ -16,7 +16,9 @@
 // The maker-wide file is shared with other products, so nothing in it is lost: a file that is
 // there but cannot be read is never written (values set here live in memory for the run), and a
 // damaged one (no JSON object, nested too deep, a member named twice) is copied whole to
-// "<file>.damaged" before it is replaced; later damaged versions go to "<file>.damaged.1" and on.
+// "<file>.damaged" before it is replaced; later damaged versions go to "<file>.damaged.1" and on
+// (damagedCopyOf). A version already kept is not copied again; once all keptDamagedCopies are taken by
+// other versions a damaged file stays as it is.
 // A number beyond a double is no damage: it is kept as its text and written back as it was.
 //
 // Threads: any; one mutex guards the process-wide values.
@@ -41,11 +43,6 @@ public:
 
     // The file of an application id, from the environment at the time of the call.
     static std::filesystem::path fileFor(const std::string& applicationId);
-    // Where damaged versions of a file are kept before it is replaced, numbered from 0 in the order
-    // they were found. A version already kept is not copied again; none is ever overwritten, so
-    // once all keptDamagedCopies are taken by other versions a damaged file stays as it is.
-    static std::filesystem::path damagedCopyOf(const std::filesystem::path& file, int number = 0);
-    static constexpr int keptDamagedCopies = 5;
 
     // A larger file is left alone as unreadable; preference files hold a few hundred bytes.
     static constexpr size_t maximumFileBytes = 16 * 1024 * 1024;

@@ -177,8 +177,9 @@ void TKQPresetController::makeRecordedPresetCurrent(QVNChecked<unsigned int> pre
 
     const juce::String last = pluginState.getLastPresetRecorded();
     // Of presets that share the uuid, or have none, the one that was current stays current.
-    const bool stillListed = previous.isValid() && previous.value() < presets.size() && presets[previous.value()].uuid == last;
-    const auto lastIndex = stillListed ? previous : last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
+    const auto lastIndex = previous.isValid() ? findAddressedPreset(previous.value(), last)
+                           : last.isEmpty()   ? QVNChecked<unsigned int>()
+                                              : findPresetIndex(last);
     const uint32_t target = lastIndex.isValid() ? lastIndex.value() : defaultPresetIndex;
     if (!isListedInItsSection(target))
         return;
@@ -339,8 +340,8 @@ juce::String TKQPresetController::getCurrentPresetUuid() const
 QVNChecked<unsigned int> TKQPresetController::findRecordedPreset() const
 {
     const juce::String last = pluginState.getLastPresetRecorded();
-    if (hasCurrentPreset && currentPresetIndex < presets.size() && presets[currentPresetIndex].uuid == last)
-        return currentPresetIndex;
+    if (hasCurrentPreset)
+        return findAddressedPreset(currentPresetIndex, last);
     return last.isEmpty() ? QVNChecked<unsigned int>() : findPresetIndex(last);
 }
 

@@ -1,5 +1,7 @@
 #include "FloatWavWriter.h"
 
+#include "base/FileSystemCalls.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -65,8 +68,8 @@ mode_t newFileMode()
 } // namespace
 
 FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned channels_, unsigned sampleRate_,
-                               std::uint64_t frames, WavFileCalls calls_)
-    : path(path_), calls(calls_), channels(channels_), sampleRate(sampleRate_), announcedFrames(frames)
+                               std::uint64_t frames)
+    : path(path_), channels(channels_), sampleRate(sampleRate_), announcedFrames(frames)
 {
     // The block align (bytes per frame) is a 16-bit field, the byte rate a 32-bit one.
     const std::uint64_t byteRate = std::uint64_t { sampleRate } * channels * bytesPerSample;
@@ -177,7 +180,7 @@ void FloatWavWriter::finish()
                 fail(errno);
             writeHeader(framesWritten);
         }
-        if (calls.fsync(fd) != 0)
+        if (FileSystemCalls::current().fsync(fd) != 0)
             fail(errno);
     }
     else
@@ -188,7 +191,7 @@ void FloatWavWriter::finish()
     fd = -1;
     if (closed != 0)
         fail(errno);
-    if (!temporary.empty() && calls.rename(temporary.c_str(), target.c_str()) != 0)
+    if (!temporary.empty() && FileSystemCalls::current().rename(temporary.c_str(), target.c_str()) != 0)
         fail(errno);
     temporary.clear();
 }
@@ -218,7 +221,7 @@ void FloatWavWriter::writeToFile(const void* bytes, std::size_t count)
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0)
     {
-        const ssize_t written = calls.write(fd, next, count);
+        const ssize_t written = FileSystemCalls::current().write(fd, next, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

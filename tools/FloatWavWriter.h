@@ -1,21 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
-
-#include <sys/types.h>
-#include <unistd.h>
-
-// The file calls FloatWavWriter makes that can fail after it has begun, replaceable so that a
-// test can fail each one.
-struct WavFileCalls
-{
-    ssize_t (*write)(int fd, const void* bytes, std::size_t count) = ::write;
-    int (*fsync)(int fd) = ::fsync;
-    int (*rename)(const char* from, const char* to) = std::rename;
-};
 
 // Writes a 32-bit float WAV file: WAVE_FORMAT_IEEE_FLOAT with the 18-byte fmt chunk (cbSize 0)
 // and the fact chunk that non-PCM data requires, so sox, libsndfile and JUCE read it without a
@@ -27,14 +14,14 @@ struct WavFileCalls
 // character device (/dev/stdout) is written directly, with the frame count announced up front
 // in the header, and is never removed; its bytes go out in large writes, because a reader that
 // tells the format from its first read (sox -) fails on a header that arrives alone. A folder or
-// block device is refused.
+// block device is refused. Writes, fsync and the rename go through FileSystemCalls, so that a test
+// can fail each one.
 class FloatWavWriter
 {
 public:
     // Throws std::runtime_error naming the path when it cannot start. frames is the count a
     // directly written output announces; a regular file's header gets the count written.
-    FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate, std::uint64_t frames,
-                   WavFileCalls calls = {});
+    FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate, std::uint64_t frames);
     // Without finish(), removes the temporary file; the named path is left as it was.
     ~FloatWavWriter();
 
@@ -59,7 +46,6 @@ private:
     void closeFile();
 
     std::filesystem::path path;
-    WavFileCalls calls;
     int fd = -1;
     std::filesystem::path temporary; // empty when the path is written directly
     std::filesystem::path target;    // what the temporary file replaces

@@ -21,11 +21,6 @@ std::unique_ptr<PluginDescription> firstPlugin(const OwnedArray<PluginDescriptio
     return found.isEmpty() ? nullptr : std::make_unique<PluginDescription>(*found[0]);
 }
 
-bool isList(const AudioProcessorParameter& parameter)
-{
-    return parameter.getNumSteps() <= QvnHeadlessHost::maxListedSteps;
-}
-
 // The leading number of text and how many digits follow its point; nullopt when it starts with none.
 std::optional<std::pair<double, int>> leadingNumber(const String& text)
 {
@@ -123,7 +118,7 @@ AudioProcessorParameter* QvnHeadlessHost::parameterNamed(const String& name) con
 
 StringArray QvnHeadlessHost::valueTexts(const AudioProcessorParameter& parameter) const
 {
-    if (!isList(parameter))
+    if (!isListed(parameter))
         return { parameter.getText(0.0f, 1024).trim(), parameter.getText(1.0f, 1024).trim() };
     StringArray texts;
     const int steps = std::max(2, parameter.getNumSteps());
@@ -135,14 +130,14 @@ StringArray QvnHeadlessHost::valueTexts(const AudioProcessorParameter& parameter
 String QvnHeadlessHost::allowedValues(const AudioProcessorParameter& parameter) const
 {
     const auto texts = valueTexts(parameter);
-    if (isList(parameter))
+    if (isListed(parameter))
         return allowedChoices(toStdStrings(texts));
     return "from \"" + texts[0] + "\" to \"" + texts[1] + "\", as the plug-in shows them";
 }
 
 std::optional<float> QvnHeadlessHost::valueForText(const AudioProcessorParameter& parameter, const String& valueText) const
 {
-    if (isList(parameter))
+    if (isListed(parameter))
     {
         const auto texts = valueTexts(parameter);
         const auto step = choiceNamed(toStdStrings(texts), valueText.toStdString());

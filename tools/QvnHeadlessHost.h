@@ -32,6 +32,7 @@ public:
     // A parameter with at most this many steps is a list of values to a user; one with more (a
     // continuous one has about 2^31) is a range, never walked step by step.
     static constexpr int maxListedSteps = 1024;
+    static bool isListed(const juce::AudioProcessorParameter& parameter) { return parameter.getNumSteps() <= maxListedSteps; }
     // The texts of the parameter's steps in order; for a range, the texts of its two ends.
     juce::StringArray valueTexts(const juce::AudioProcessorParameter& parameter) const;
     // What a user may write for the parameter, for a message after a value that names none.

@@ -47,7 +47,7 @@ void describe(QvnHeadlessHost& host)
         }
         const auto texts = host.valueTexts(*parameter);
         std::cout << "  " << parameter->getName(1024) << " (" << parameter->getNumSteps() << " steps): "
-                  << (parameter->getNumSteps() <= QvnHeadlessHost::maxListedSteps ? texts.joinIntoString(" | ") : texts[0] + " to " + texts[1])
+                  << (QvnHeadlessHost::isListed(*parameter) ? texts.joinIntoString(" | ") : texts[0] + " to " + texts[1])
                   << "\n";
     }
     if (controllerParameters > 0)

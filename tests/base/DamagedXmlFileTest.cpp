@@ -83,13 +83,13 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
           [&](const fs::path& f) {
               HostileEntries::writeFile(f, deepText);
               HostileEntries::writeFile(f.string() + ".damaged", "copy 0");
-              for (int i = 1; i < maximumKeptDamagedCopies; ++i)
+              for (int i = 1; i < keptDamagedCopies; ++i)
                   HostileEntries::writeFile(f.string() + ".damaged." + std::to_string(i), "copy " + std::to_string(i));
           },
           State::stuck, "",
           [&](const fs::path&) {
               std::map<std::string, Entry> entries { { name, fileEntry(deepText) }, { name + ".damaged", fileEntry("copy 0") } };
-              for (int i = 1; i < maximumKeptDamagedCopies; ++i)
+              for (int i = 1; i < keptDamagedCopies; ++i)
                   entries[name + ".damaged." + std::to_string(i)] = fileEntry("copy " + std::to_string(i));
               return entries;
           } },

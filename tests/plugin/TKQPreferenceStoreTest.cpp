@@ -1,6 +1,7 @@
 #include "plugin/PrefType.h"
 #include "plugin/TKQPreferenceStore.h"
 
+#include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
 #include "base/FileUpdateLock.h"
 #include "base/HostileEntries.h"
@@ -129,7 +130,7 @@ TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeThey
         if (!row.readableByRoot && ::access(file.c_str(), R_OK) == 0)
             continue; // root reads it anyway: the link loop stands for this row
         const Entry before = HostileEntries::at(file);
-        const fs::path damaged = TKQPreferenceStore::damagedCopyOf(file);
+        const fs::path damaged = damagedCopyOf(file);
 
         PrefType pref(makerWide, "Tooltips");
         EXPECT_NO_THROW(pref.getInt());
@@ -187,9 +188,9 @@ TEST_F(PreferenceStoreTest, EachDamagedVersionIsKeptOnceAndNoKeptCopyIsOverwritt
     const fs::path file = freshFile("versions");
     const auto copies = [&file] {
         std::vector<std::string> kept;
-        for (int number = 0; number < TKQPreferenceStore::keptDamagedCopies + 1; ++number)
+        for (int number = 0; number < keptDamagedCopies + 1; ++number)
         {
-            const Entry copy = HostileEntries::at(TKQPreferenceStore::damagedCopyOf(file, number));
+            const Entry copy = HostileEntries::at(damagedCopyOf(file, number));
             kept.push_back(copy.kind == Entry::Kind::missing ? "-" : copy.content);
         }
         return kept;
@@ -200,15 +201,15 @@ TEST_F(PreferenceStoreTest, EachDamagedVersionIsKeptOnceAndNoKeptCopyIsOverwritt
         synchronizePreferences(makerWide);
     };
 
-    EXPECT_EQ(TKQPreferenceStore::damagedCopyOf(file, 0), file.string() + ".damaged");
-    EXPECT_EQ(TKQPreferenceStore::damagedCopyOf(file, 2), file.string() + ".damaged.2");
+    EXPECT_EQ(damagedCopyOf(file, 0), file.string() + ".damaged");
+    EXPECT_EQ(damagedCopyOf(file, 2), file.string() + ".damaged.2");
 
     startWith("{\"Zoom\": 150, \"Theme\": ", 1);
     startWith("{\"Zoom\": 150, \"Theme\": ", 0); // the same damage again
     EXPECT_EQ(copies(), (std::vector<std::string> { "{\"Zoom\": 150, \"Theme\": ", "-", "-", "-", "-", "-" }));
     EXPECT_EQ(parsedFile(file), json({ { "Tooltips", 0 } }));
 
-    for (int version = 1; version < TKQPreferenceStore::keptDamagedCopies; ++version)
+    for (int version = 1; version < keptDamagedCopies; ++version)
         startWith("damaged " + std::to_string(version), version % 2);
     startWith("damaged 2", 1); // a version kept before, not the last one
     EXPECT_EQ(copies(), (std::vector<std::string> { "{\"Zoom\": 150, \"Theme\": ", "damaged 1", "damaged 2", "damaged 3", "damaged 4", "-" }));
@@ -244,15 +245,15 @@ TEST_F(PreferenceStoreTest, ANumberBeyondADoubleSpoilsOnlyItsOwnKey)
     const std::string after = HostileEntries::at(file).content;
     EXPECT_EQ(keptNumbersOf(after), keptNumbersOf(R"({"DarkMode": 1, "Language": "fr", "Metering": 0, "com.other.Gain": -3e999})"));
     EXPECT_NE(after.find("\"com.other.Gain\": -3e999"), std::string::npos) << after;
-    EXPECT_EQ(HostileEntries::at(TKQPreferenceStore::damagedCopyOf(file)), Entry {});
+    EXPECT_EQ(HostileEntries::at(damagedCopyOf(file)), Entry {});
 }
 
 TEST_F(PreferenceStoreTest, ADamagedFileWhoseCopyCannotBeKeptStays)
 {
     const fs::path file = freshFile("nocopy");
     HostileEntries::writeFile(file, R"({"Zoom": 1, "Zoom": 2})");
-    for (int number = 0; number < TKQPreferenceStore::keptDamagedCopies; ++number)
-        HostileEntries::makeFolder(TKQPreferenceStore::damagedCopyOf(file, number));
+    for (int number = 0; number < keptDamagedCopies; ++number)
+        HostileEntries::makeFolder(damagedCopyOf(file, number));
     PrefType(makerWide, "Metering").setInt(1);
     synchronizePreferences(makerWide);
     EXPECT_EQ(HostileEntries::at(file).content, R"({"Zoom": 1, "Zoom": 2})");

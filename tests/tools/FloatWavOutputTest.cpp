@@ -3,6 +3,8 @@
 #include "ToolRun.h"
 #include "ToolTestFiles.h"
 
+#include "base/FileSystemCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -71,32 +73,78 @@ TEST(FloatWavWriter, AFileGetsTheFrameCountWritten)
 
 // A reader of a pipe that tells the format from its first read (sox -) fails on a header that
 // arrives alone: a directly written output sends the header with the samples after it.
-std::vector<std::size_t> directWriteSizes;
+struct RecordedWrites : FileSystemCalls
+{
+    ssize_t write(int descriptor, const void* data, size_t size) override
+    {
+        sizes.push_back(size);
+        return FileSystemCalls::write(descriptor, data, size);
+    }
+
+    std::vector<std::size_t> sizes;
+};
 
 TEST(FloatWavWriter, ADirectOutputSendsTheHeaderWithTheSamples)
 {
-    directWriteSizes.clear();
-    WavFileCalls calls;
-    calls.write = [](int fd, const void* bytes, std::size_t count) {
-        directWriteSizes.push_back(count);
-        return ::write(fd, bytes, count);
-    };
+    RecordedWrites calls;
+    const ScopedFileSystemCalls installed(calls);
     const float frames[] { 0.5f, -0.25f, 1.0f, 0.0f, -1.0f, 0.125f };
-    FloatWavWriter writer("/dev/null", 2, 44100, 3, calls);
+    FloatWavWriter writer("/dev/null", 2, 44100, 3);
     writer.writeFrames(frames, 2);
     writer.writeFrames(frames + 4, 1);
     writer.finish();
-    EXPECT_EQ(directWriteSizes, std::vector<std::size_t> { 58 + 3 * 2 * 4 });
+    EXPECT_EQ(calls.sizes, std::vector<std::size_t> { 58 + 3 * 2 * 4 });
 }
 
 // One row per file call that fails after writing began: what was on disk stays byte for byte and
 // no temporary file is left.
-int callsUntilFailure = 0;
+enum class Failure
+{
+    shortWriteThenDiskFull, // the third write takes half, the next ones fail with ENOSPC
+    writeOfNothing,         // from the third write on, nothing is written
+    fsync,
+    rename,
+};
+
+struct FailingWavCalls : FileSystemCalls
+{
+    explicit FailingWavCalls(Failure chosen) : failure(chosen) {}
+
+    ssize_t write(int descriptor, const void* data, size_t size) override
+    {
+        const bool writesFail = failure == Failure::shortWriteThenDiskFull || failure == Failure::writeOfNothing;
+        if (!writesFail || --writesUntilFailure > 0)
+            return FileSystemCalls::write(descriptor, data, size);
+        if (failure == Failure::writeOfNothing)
+            return 0;
+        if (writesUntilFailure == 0)
+            return FileSystemCalls::write(descriptor, data, size / 2);
+        errno = ENOSPC;
+        return -1;
+    }
+    int fsync(int descriptor) override
+    {
+        if (failure != Failure::fsync)
+            return FileSystemCalls::fsync(descriptor);
+        errno = EIO;
+        return -1;
+    }
+    int rename(const char* from, const char* to) override
+    {
+        if (failure != Failure::rename)
+            return FileSystemCalls::rename(from, to);
+        errno = EXDEV;
+        return -1;
+    }
+
+    Failure failure;
+    int writesUntilFailure = 3;
+};
 
 struct FailingCall
 {
     const char* name;
-    WavFileCalls calls;
+    Failure failure;
     const char* message;
 };
 
@@ -105,31 +153,11 @@ void PrintTo(const FailingCall& row, std::ostream* stream)
     *stream << row.name;
 }
 
-WavFileCalls withWrite(ssize_t (*write)(int, const void*, std::size_t))
-{
-    WavFileCalls calls;
-    calls.write = write;
-    return calls;
-}
-
 const FailingCall failingCalls[] {
-    { "ShortWriteThenDiskFull", withWrite([](int fd, const void* bytes, std::size_t count) -> ssize_t {
-          if (--callsUntilFailure > 0)
-              return ::write(fd, bytes, count);
-          if (callsUntilFailure == 0)
-              return ::write(fd, bytes, count / 2);
-          errno = ENOSPC;
-          return -1;
-      }),
-      "No space left on device" },
-    { "WriteOfNothing", withWrite([](int fd, const void* bytes, std::size_t count) -> ssize_t {
-          return --callsUntilFailure > 0 ? ::write(fd, bytes, count) : 0;
-      }),
-      "No space left on device" },
-    { "FsyncFails", [] { WavFileCalls calls; calls.fsync = [](int) { errno = EIO; return -1; }; return calls; }(),
-      "Input/output error" },
-    { "RenameFails", [] { WavFileCalls calls; calls.rename = [](const char*, const char*) { errno = EXDEV; return -1; }; return calls; }(),
-      "Invalid cross-device link" },
+    { "ShortWriteThenDiskFull", Failure::shortWriteThenDiskFull, "No space left on device" },
+    { "WriteOfNothing", Failure::writeOfNothing, "No space left on device" },
+    { "FsyncFails", Failure::fsync, "Input/output error" },
+    { "RenameFails", Failure::rename, "Invalid cross-device link" },
 };
 
 class FloatWavWriterFailure : public testing::TestWithParam<FailingCall>
@@ -142,11 +170,12 @@ TEST_P(FloatWavWriterFailure, LeavesTheExistingFileWhole)
     const auto folder = files / "out";
     std::filesystem::create_directory(folder);
     std::ofstream(folder / "out.wav") << "an earlier result";
-    callsUntilFailure = 3;
+    FailingWavCalls calls(GetParam().failure);
+    const ScopedFileSystemCalls installed(calls);
     const std::vector<float> frames(4096 * 2, 0.5f);
     try
     {
-        FloatWavWriter writer(folder / "out.wav", 2, 48000, 4096 * 4, GetParam().calls);
+        FloatWavWriter writer(folder / "out.wav", 2, 48000, 4096 * 4);
         for (int i = 0; i < 4; ++i)
             writer.writeFrames(frames.data(), 4096);
         writer.finish();

@@ -70,10 +70,13 @@ TEST(PluginHostWindow, AStopSignalClosesItWhileStandardInputNeverRunsDry)
     ASSERT_NE(display, nullptr);
     ToolTestFiles files;
     const RunningTool tool = startTool(QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "window" }, files.folder(), {}, "/dev/zero");
+    // Seen once is enough: while the editor settles its window may be replaced, and a second look
+    // could fall between the two.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!topLevelNamed(display.get(), "Qvn Tessaline 3 (VST3)") && std::chrono::steady_clock::now() < deadline)
+    bool shown = false;
+    while (!(shown = topLevelNamed(display.get(), "Qvn Tessaline 3 (VST3)")) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(topLevelNamed(display.get(), "Qvn Tessaline 3 (VST3)"));
+    EXPECT_TRUE(shown);
     ASSERT_EQ(::kill(tool.pid, SIGTERM), 0);
     // One still running after the bound is killed, and its status tells.
     const ToolResult result = finishTool(tool, std::chrono::seconds(30));

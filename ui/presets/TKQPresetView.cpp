@@ -5,6 +5,7 @@
 #include "ui/presets/TKQPresetLookups.h"
 #include "ui/presets/TKQRowText.h"
 #include "ui/render/TKQLookAndFeel.h"
+#include "ui/render/TKQLookAndFeelText.h"
 #include "ui/render/TKQPopupMenuItems.h"
 #include "ui/sk/SkPaint.h"
 #include "ui/text/TKQBoundedText.h"
@@ -18,10 +19,6 @@ constexpr int buttonSize = 20;
 const char* const plusGlyph = "\xee\x88\xbb";  // U+E23B
 const char* const gearGlyph = "\xee\x84\x84";  // U+E104
 const char* const closeGlyph = "\xee\xa4\x86"; // U+E906
-// A menu header is laid out by the look and feel at this width in its bold header style.
-constexpr float menuHeaderWidth = 300.0f;
-
-TKQTextStyle menuHeaderStyle() { return TKQTextStyle(TKQFontKind::textBold, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.0f); }
 } // namespace
 
 void TKQPresetView::Painter::paint(SkCanvas* canvas)
@@ -239,9 +236,9 @@ juce::PopupMenu TKQPresetView::buildPresetMenu(unsigned int index) const
     juce::PopupMenu menu;
     // Drawn as our own paragraph, which wraps a long name instead of widening the menu; bounded like a row.
     const juce::String name = listed ? controller->presets[index].name : juce::String();
-    TKQPopupMenu::addHeader(menu, juce::String::fromUTF8(TKQBoundedText::fit("\u201c", name, "\u201d", menuHeaderStyle(),
-                                                                            menuHeaderWidth, TKQRowText::maxLines)
-                                                              .c_str()));
+    TKQPopupMenu::addHeader(menu, juce::String::fromUTF8(TKQBoundedText::fit("\u201c", name, "\u201d", headerParagraphStyle(0xffffffff),
+                                                                             TKQParagraphCache::layoutWidth, TKQRowText::maxLines)
+                                                             .c_str()));
     menu.addItem(makeDefaultItem, "Make Default");
     if (!listed || controller->presets[index].fileKind != TKPresetFileKind::factory)
     {

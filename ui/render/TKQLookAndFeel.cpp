@@ -170,7 +170,7 @@ void TKQLookAndFeel::measurePopupMenuItem(const std::string& text, bool isSepara
         return;
     }
     const uint32_t colour = findPaletteColour(PopupMenu::textColourId);
-    const TKQParagraph& paragraph = isSectionHeader ? menuCache.get(text, TKQTextStyle(TKQFontKind::textBold, colour, TKQTextAlign::left, 0xff111111, 0, 14.0f))
+    const TKQParagraph& paragraph = isSectionHeader ? menuCache.get(text, headerParagraphStyle(colour))
                                                     : menuCache.getPlain(text, colour);
     const int extraHeight = isSectionHeader ? 7 : 4;
     const auto* laidOut = paragraph.laidOut();
@@ -301,7 +301,7 @@ void TKQLookAndFeel::paintPopupMenuItem(SkCanvas* canvas, Rectangle<int> area, b
         drawTextInRect(canvas, icon, withAlphaScaled(text, 0.75f), leftTop, rightBottom, 14.0f);
     }
 
-    const TKQParagraph& paragraph = isSectionHeader ? menuCache.get(label, TKQTextStyle(TKQFontKind::textBold, text, TKQTextAlign::left, 0xff111111, 0, 14.0f))
+    const TKQParagraph& paragraph = isSectionHeader ? menuCache.get(label, headerParagraphStyle(text))
                                                     : menuCache.getPlain(label, text);
     if (paragraph.laidOut() != nullptr && !paragraph.isEmpty())
         paragraph.laidOut()->paint(canvas, static_cast<float>(x0),

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float cachedLayoutWidth = 300.0f;
 
 int saturatingInt(double value)
 {
@@ -57,11 +56,13 @@ const TKQParagraph& TKQParagraphCache::get(const std::string& text, const TKQTex
     order.push_back(std::move(key));
     paragraph.reset(false);
     paragraph.addText(text, style);
-    paragraph.layout(cachedLayoutWidth);
+    paragraph.layout(layoutWidth);
     return paragraph;
 }
 
 TKQTextStyle plainParagraphStyle(uint32_t colour) { return TKQTextStyle(TKQFontKind::textRegular, colour, TKQTextAlign::left, 0xff111111, 0, 14.0f); }
+
+TKQTextStyle headerParagraphStyle(uint32_t colour) { return TKQTextStyle(TKQFontKind::textBold, colour, TKQTextAlign::left, 0xff111111, 0, 14.0f); }
 
 const TKQParagraph& TKQParagraphCache::getPlain(const std::string& text, uint32_t colour)
 {

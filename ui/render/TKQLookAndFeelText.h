@@ -20,7 +20,10 @@ class TKQParagraphCache
 public:
     explicit TKQParagraphCache(int capacity);
 
-    // The text in the style, laid out for a width of 300.
+    // What the paragraphs are laid out for: a name shown in a menu is cut to lines of this width.
+    static constexpr float layoutWidth = 300.0f;
+
+    // The text in the style, laid out for layoutWidth.
     const TKQParagraph& get(const std::string& text, const TKQTextStyle& style);
     // Regular face, left aligned, size 14, in colour.
     const TKQParagraph& getPlain(const std::string& text, uint32_t colour);
@@ -43,6 +46,8 @@ private:
 
 // The style of the plain paragraphs: kind 0, colour, left, outline 0xff111111 of width 0, size 14.
 TKQTextStyle plainParagraphStyle(uint32_t colour);
+// The style of a menu's section headers: as the plain one, in the bold face.
+TKQTextStyle headerParagraphStyle(uint32_t colour);
 
 // The symbol-font glyph (UTF-8) shown before a menu item, empty for none. Exact bytes, so translated
 // texts get none; section headers never get one.

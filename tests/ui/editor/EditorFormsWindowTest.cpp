@@ -68,12 +68,7 @@ protected:
 
     void SetUp() override
     {
-        if (!displayReady)
-        {
-            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-        }
+        QVN_REQUIRE_DISPLAY(displayReady);
         const auto folder = home.folder / "home" / "Music" / "Quorvane";
         std::filesystem::create_directories(folder);
         juce::File(juce::String((folder / "QvnUserPresets.json").string())).replaceWithText(userPresets());

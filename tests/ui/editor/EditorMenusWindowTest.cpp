@@ -30,12 +30,7 @@ protected:
 
     void SetUp() override
     {
-        if (!displayReady)
-        {
-            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-        }
+        QVN_REQUIRE_DISPLAY(displayReady);
         processor = std::make_unique<juce::TKQAudioProcessor>();
         editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
         editor->addToDesktop(0);

@@ -33,12 +33,7 @@ struct EditorOnDesktop : ::testing::Test
 {
     void SetUp() override
     {
-        if (!displayReady)
-        {
-            if (std::getenv("QVN_REQUIRE_GL") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-        }
+        QVN_REQUIRE_DISPLAY(displayReady);
         std::string pattern = (std::filesystem::temp_directory_path() / "qvn-editoronscreen-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         home = pattern;

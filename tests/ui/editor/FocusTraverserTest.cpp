@@ -78,12 +78,7 @@ struct FocusTraverserWindow : ::testing::Test
 {
     void SetUp() override
     {
-        if (!displayReady)
-        {
-            if (std::getenv("QVN_REQUIRE_GL") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-        }
+        QVN_REQUIRE_DISPLAY(displayReady);
         editor.setSize(453, 312);
         editor.setWantsKeyboardFocus(true);
         int x = 0;

@@ -20,6 +20,7 @@
 #include "ui/editor/preferences/TKQUserPrefs.h"
 #include "ui/drawing/TKDrawingJSON.h"
 
+#include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
 #include "base/NestingLimitedJson.h"
 #include "plugin/TKQAudioProcessor.h"
@@ -261,7 +262,7 @@ Reader preferencesReader(const Sandbox& sandbox)
             prefs.tooltips.set(tipsOn ? TKQUserPrefs::Tooltips::disabled : TKQUserPrefs::Tooltips::enabled);
         }
         const std::string after = readBytes(file);
-        const fs::path aside = TKQPreferenceStore::damagedCopyOf(file);
+        const fs::path aside = damagedCopyOf(file);
         bool ok = true;
         if (fault)
         {

@@ -34,12 +34,7 @@ struct SketchKeyFocus : ::testing::Test
 {
     void SetUp() override
     {
-        if (!displayReady)
-        {
-            if (std::getenv("QVN_REQUIRE_GL") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-        }
+        QVN_REQUIRE_DISPLAY(displayReady);
         editor = std::make_unique<Editor>(processor);
         editor->setSize(453, 312);
         host.setWantsKeyboardFocus(true);

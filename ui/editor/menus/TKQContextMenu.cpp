@@ -171,10 +171,10 @@ juce::PopupMenu buildContextMenu(const TKQContextMenuContent& content)
     addItem(menu, TKQMenuCommand::resetAllToDefaults, "Reset All to Defaults");
     menu.addSeparator();
     TKQPopupMenu::addHeader(menu, "Presets");
-    // The look and feel lays an item out at 300 points; a long name is cut to two lines of it.
+    // A long name is cut to two lines as the look and feel lays an item out.
     const auto naming = [&content](const std::string& lead) {
         return juce::String::fromUTF8(TKQBoundedText::fit(lead + "\u201c", content.recordedPresetName, "\u201d Preset",
-                                                          plainParagraphStyle(0), 300.0f, 2)
+                                                          plainParagraphStyle(0), TKQParagraphCache::layoutWidth, 2)
                                           .c_str());
     };
     addItem(menu, TKQMenuCommand::reloadRecordedPreset, naming("Reset to "), content.modified);

@@ -23,12 +23,7 @@ class ChoiceMenuWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        {
-            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display";
-        }
+        QVN_REQUIRE_DISPLAY(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr);
         window.setBounds(100, 100, 260, 80);
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);

@@ -15,12 +15,7 @@ struct TextEditorFocus : ::testing::Test
 {
     void SetUp() override
     {
-        if (!displayReady)
-        {
-            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-        }
+        QVN_REQUIRE_DISPLAY(displayReady);
         window.setSize(300, 80);
         name.setBounds(0, 0, 192, 26);
         name.placeholder = "New Preset";

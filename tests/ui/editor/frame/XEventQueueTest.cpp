@@ -28,12 +28,7 @@ struct ClosableWindow : juce::Component
 
 TEST(EditorXEventQueue, AnEventAlreadyReadIntoXlibsQueueIsHandledWithoutFurtherXTraffic)
 {
-    if (!prepareBareXServerForJuceWindows())
-    {
-        if (std::getenv("QVN_REQUIRE_GL") != nullptr)
-            FAIL() << "no display";
-        GTEST_SKIP() << "no display: run under tests/e2e/with-xvfb.sh";
-    }
+    QVN_REQUIRE_DISPLAY(prepareBareXServerForJuceWindows());
     std::string pattern = (std::filesystem::temp_directory_path() / "qvn-xeventqueue-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path home = pattern;

@@ -50,12 +50,7 @@ class ContextMenuTarget : public ProductControls
 protected:
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        {
-            if (std::getenv("QVN_REQUIRE_DISPLAY") != nullptr)
-                FAIL() << "no display";
-            GTEST_SKIP() << "no display";
-        }
+        QVN_REQUIRE_DISPLAY(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr);
         canvas.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         canvas.setVisible(true);
     }
