@@ -1,7 +1,6 @@
 #include "base/AtomicFileWriter.h"
 
 #include "base/FaultyFileSystemCalls.h"
-#include "base/FileUpdateLock.h"
 #include "base/HostileEntries.h"
 #include "base/ScratchFolder.h"
 #include "base/SmallTmpfs.h"
@@ -9,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <functional>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -22,6 +20,8 @@ namespace
 namespace fs = std::filesystem;
 using AtomicFileWriter::TemporaryNaming;
 using HostileEntries::Entry;
+using HostileEntries::namesIn;
+using Fault = FaultyFileSystemCalls::Fault;
 using Step = FaultyFileSystemCalls::Step;
 
 constexpr size_t noLimit = 64 * 1024 * 1024;
@@ -32,14 +32,6 @@ protected:
     const ScratchFolder scratch { "qvn-writer" };
     const fs::path& folder = scratch.path;
 };
-
-std::set<std::string> namesIn(const fs::path& where)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(where))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 mode_t modeOf(const fs::path& path)
 {
@@ -58,44 +50,35 @@ std::string largeText(char filler)
 // and the writer's temporary is gone.
 TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheFileByteForByte)
 {
-    struct Row
+    const struct Row
     {
-        const char* what;
-        std::function<void(FaultyFileSystemCalls&)> fault;
+        Fault fault;
         bool written;
-    };
-    const auto failing = [](Step step, int error) {
-        return [step, error](FaultyFileSystemCalls& calls) {
-            calls.failing = step;
-            calls.error = error;
-        };
-    };
-    const Row rows[] = {
-        { "no fault", [](FaultyFileSystemCalls&) {}, true },
-        { "writes of at most 1,000 bytes each, continued to the end", [](FaultyFileSystemCalls& c) { c.largestWrite = 1000; }, true },
-        { "a disk with one page free: a short write, then ENOSPC", [](FaultyFileSystemCalls& c) { c.roomLeft = 4096; }, false },
-        { "a disk with no room at all", [](FaultyFileSystemCalls& c) { c.roomLeft = 0; }, false },
-        { "a device that reports bytes written that it did not write", [](FaultyFileSystemCalls& c) { c.writesClaimAll = true; }, false },
-        { "ENOSPC creating the temporary", failing(Step::temporaryOpen, ENOSPC), false },
-        { "EMFILE opening the folder", failing(Step::folderOpen, EMFILE), false },
-        { "EPERM giving the temporary the file's mode", failing(Step::modeChange, EPERM), false },
-        { "EIO on every write", failing(Step::write, EIO), false },
-        { "EIO reading the temporary's size", failing(Step::sizeCheck, EIO), false },
-        { "ENOSPC from fsync (delayed allocation)", failing(Step::fileSync, ENOSPC), false },
-        { "EIO from fsync", failing(Step::fileSync, EIO), false },
-        { "EXDEV from rename", failing(Step::rename, EXDEV), false },
-        { "EACCES from rename", failing(Step::rename, EACCES), false },
+    } rows[] = {
+        { { "no fault" }, true },
+        { { .what = "writes of at most 1,000 bytes each, continued to the end", .largestWrite = 1000 }, true },
+        { { .what = "a disk with one page free: a short write, then ENOSPC", .roomLeft = 4096 }, false },
+        { { .what = "a disk with no room at all", .roomLeft = 0 }, false },
+        { { .what = "a device that reports bytes written that it did not write", .writesClaimAll = true }, false },
+        { { "ENOSPC creating the temporary", Step::temporaryOpen, ENOSPC }, false },
+        { { "EMFILE opening the folder", Step::folderOpen, EMFILE }, false },
+        { { "EPERM giving the temporary the file's mode", Step::modeChange, EPERM }, false },
+        { { "EIO on every write", Step::write, EIO }, false },
+        { { "EIO reading the temporary's size", Step::sizeCheck, EIO }, false },
+        { { "ENOSPC from fsync (delayed allocation)", Step::fileSync, ENOSPC }, false },
+        { { "EIO from fsync", Step::fileSync, EIO }, false },
+        { { "EXDEV from rename", Step::rename, EXDEV }, false },
+        { { "EACCES from rename", Step::rename, EACCES }, false },
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.what);
+        SCOPED_TRACE(row.fault.what);
         const fs::path file = folder / "presets.json";
         HostileEntries::writeFile(file, largeText('o'));
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         const Entry before = HostileEntries::at(file);
 
-        FaultyFileSystemCalls calls;
-        row.fault(calls);
+        FaultyFileSystemCalls calls(row.fault);
         bool written = false;
         {
             const ScopedFileSystemCalls installed(calls);

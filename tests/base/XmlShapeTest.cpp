@@ -30,11 +30,11 @@ std::string nested(const std::string& open, const std::string& close, size_t dep
     return text;
 }
 
-std::string repeated(const std::string& piece, size_t count)
+std::string repeated(const std::string& unit, size_t count)
 {
     std::string text;
     for (size_t i = 0; i < count; ++i)
-        text += piece;
+        text += unit;
     return text;
 }
 
@@ -111,10 +111,10 @@ TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
         EXPECT_EQ(xmlShapeProblem(text, small), problem) << name;
 }
 
-// The files of the report: 40,000 levels crashed JUCE's reader, a million references in one attribute
-// held it for most of a minute. With the Standalone's limits both are refused, and a scan as deep as a
+// Files that crashed or stalled JUCE's reader: 40,000 levels crashed it, a million references in one
+// attribute held it for most of a minute. With the Standalone's limits both are refused, and a scan as deep as a
 // million levels needs no stack.
-TEST(XmlShape, TheReportedFilesAreRefusedAndDepthCostsNoStack)
+TEST(XmlShape, FilesThatCrashedOrStalledTheJuceReaderAreRefusedAndDepthCostsNoStack)
 {
     const XmlShapeLimits settings { 1u << 20, 64, 10000 };
     const std::string deep = nested("<VALUE>", "</VALUE>", 40000);

@@ -21,6 +21,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using HostileEntries::Entry;
+using HostileEntries::utf16;
 using json = nlohmann::json;
 
 const std::string makerWide = "com.quorvane";
@@ -63,15 +64,6 @@ protected:
 };
 
 const std::string otherProducts = R"({"com.other.Theme": "Dusk", "Zoom": 150})";
-
-// The text as UTF-16 (ASCII only), as an editor may save it.
-std::string utf16(const std::string& ascii, bool bigEndian)
-{
-    std::string wide;
-    for (const char c : ascii)
-        wide += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
-    return wide;
-}
 
 TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeTheyAreReplaced)
 {
@@ -300,10 +292,7 @@ TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
 
     PrefType(makerWide, "DarkMode").setInt(1);
     synchronizePreferences(makerWide);
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.lock", "com.quorvane.json.backup",
+    EXPECT_EQ(HostileEntries::namesIn(folder), (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.lock", "com.quorvane.json.backup",
                                               "com.quorvane.0093.json.aB3dEf" }));
 }
 

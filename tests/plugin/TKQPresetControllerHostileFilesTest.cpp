@@ -24,6 +24,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using HostileEntries::Entry;
+using HostileEntries::utf16;
 using json = nlohmann::json;
 using Values = TKQPresetController::PresetValues;
 
@@ -72,15 +73,6 @@ protected:
 std::string userSectionWith(const std::string& entries)
 {
     return R"({"TS3X": {"sections": [{"section": "User", "presets": [)" + entries + "]}]}}";
-}
-
-// The text as UTF-16 (ASCII only), as an editor may save it.
-std::string utf16(const std::string& ascii, bool bigEndian)
-{
-    std::string wide;
-    for (const char c : ascii)
-        wide += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
-    return wide;
 }
 
 // A user's library of 20 presets, about 10 KB: more than a page, so a write cut at a page shows.
@@ -392,11 +384,7 @@ TEST_F(PresetHostileFilesTest, AWriteThatFailsAtAnyStepKeepsTheLibrary)
     for (const auto& fault : FaultyFileSystemCalls::storeFaults())
     {
         SCOPED_TRACE(fault.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
-        folders->writeUser(twentyPresets());
-        start();
+        startWithUserFile(twentyPresets());
         const Entry before = HostileEntries::at(folders->userFile());
 
         FaultyFileSystemCalls calls(fault);

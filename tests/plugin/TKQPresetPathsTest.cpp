@@ -1,19 +1,17 @@
 #include "plugin/TKQPresetPaths.h"
 
+#include "base/ScopedEnvironment.h"
 #include "base/TKQAssetPaths.h"
 #include "base/UserHomeFolder.h"
 #include "plugin/TKQPreferenceStore.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 TEST(TKQPresetPaths, BundleFolderOfEachPluginFormat)
 {
@@ -33,49 +31,11 @@ TEST(TKQPresetPaths, BundleFolderOfEachPluginFormat)
 
 TEST(TKQPresetPaths, UserPathFollowsTheHomeFolder)
 {
-    const char* const savedHome = std::getenv("HOME");
-    const juce::String previous = savedHome != nullptr ? savedHome : "";
-    ::setenv("HOME", "/tmp/qvn-home", 1);
+    const ScopedEnvironment environment({ { "HOME", "/tmp/qvn-home" } });
     EXPECT_EQ(TKQPresetPaths::resolveUserPath(TKQPresetPaths::userPresetPath).getFullPathName(),
               "/tmp/qvn-home/Music/Quorvane/QvnUserPresets.json");
     EXPECT_EQ(TKQPresetPaths::resolveUserPath("/abs/file.json").getFullPathName(), "/abs/file.json");
-    ::setenv("HOME", previous.toRawUTF8(), 1);
 }
-
-namespace
-{
-// Sets environment variables for the life of the object and puts the earlier values back.
-class EnvironmentFor
-{
-public:
-    explicit EnvironmentFor(std::vector<std::pair<const char*, std::optional<std::string>>> values)
-    {
-        for (const auto& [name, value] : values)
-        {
-            const char* before = std::getenv(name);
-            saved.emplace_back(name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
-            set(name, value);
-        }
-    }
-    ~EnvironmentFor()
-    {
-        for (const auto& [name, value] : saved)
-            set(name, value);
-    }
-    EnvironmentFor(const EnvironmentFor&) = delete;
-    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
-
-private:
-    static void set(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-};
-} // namespace
 
 // Every per-user folder comes from one home: $HOME when it is absolute, otherwise the user's home in
 // the password database, never the root folder or the folder the host was started in.
@@ -101,7 +61,7 @@ TEST(TKQPresetPaths, EveryUserFolderFollowsOneHomeAndAnUnusableHomeIsTheDatabase
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        const EnvironmentFor environment({ { "HOME", row.home }, { "XDG_CONFIG_HOME", std::nullopt }, { "XDG_DATA_HOME", std::nullopt } });
+        const ScopedEnvironment environment({ { "HOME", row.home }, { "XDG_CONFIG_HOME", std::nullopt }, { "XDG_DATA_HOME", std::nullopt } });
         EXPECT_EQ(userHomeFolder(), row.expected);
         EXPECT_EQ(TKQPresetPaths::resolveUserPath(TKQPresetPaths::userPresetPath).getFullPathName().toStdString(),
                   (row.expected / "Music/Quorvane/QvnUserPresets.json").string());

@@ -5,7 +5,6 @@
 #include "plugin/PrefType.h"
 #include "plugin/TKQPreferenceStore.h"
 #include "plugin/TKQPresetController.h"
-#include "plugin/TKQPresetFileIO.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

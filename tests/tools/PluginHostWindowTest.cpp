@@ -9,7 +9,6 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 

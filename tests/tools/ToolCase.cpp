@@ -19,6 +19,12 @@ std::optional<juce::AudioBuffer<float>> readBack(const std::filesystem::path& fi
     return audio;
 }
 
+void expectNoHiddenEntries(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+}
+
 void expectToolCase(const ToolCase& row, const ToolResult& result, const ToolTestFiles& files)
 {
     SCOPED_TRACE("stdout: " + result.out + "\nstderr: " + result.err);

@@ -31,5 +31,8 @@ inline void PrintTo(const ToolCase& row, std::ostream* stream)
 // Checks what the tool did against the row; a failing tool (status 1) says why in one line.
 void expectToolCase(const ToolCase& row, const ToolResult& result, const ToolTestFiles& files);
 
+// Fails for every hidden entry in the folder: what a tool leaves behind (its temporary files) is hidden.
+void expectNoHiddenEntries(const std::filesystem::path& folder);
+
 // A WAV file read back through JUCE's reader, nullopt when it does not read.
 std::optional<juce::AudioBuffer<float>> readBack(const std::filesystem::path& file);

@@ -67,12 +67,6 @@ protected:
         return fileBytes(files / "reference.wav");
     }
 
-    void expectNoTemporaryFiles()
-    {
-        for (const auto& entry : fs::directory_iterator(files.folder()))
-            EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
-    }
-
     ToolTestFiles files;
 };
 
@@ -84,7 +78,7 @@ TEST_P(ToolOutputPath, AnExistingFileIsReplacedByTheResultAndKeepsItsMode)
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(fileBytes(files / "out.wav"), referenceOutput());
     EXPECT_EQ(fs::status(files / "out.wav").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    expectNoTemporaryFiles();
+    expectNoHiddenEntries(files.folder());
 }
 
 // A link is followed: the file it names gets the result, the link stays a link.
@@ -109,7 +103,7 @@ TEST_P(ToolOutputPath, AFailedWriteLeavesAnExistingFileWhole)
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.err.find("out.wav: File too large"), std::string::npos) << result.err;
     EXPECT_EQ(fileBytes(files / "out.wav"), oldBytes);
-    expectNoTemporaryFiles();
+    expectNoHiddenEntries(files.folder());
 }
 
 // One row per output that is no regular file: what the tool says, and that the entry is still
@@ -157,8 +151,7 @@ TEST_P(ToolSpecialOutput, FailsWithAMessageAndLeavesTheEntry)
     EXPECT_NE(result.err.find(row.stderrFragment), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(fs::symlink_status(files / "out.wav").type(), row.typeAfter);
-    for (const auto& entry : fs::directory_iterator(files.folder()))
-        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+    expectNoHiddenEntries(files.folder());
 }
 
 // A pipe gets the same bytes a file does, written as they come: the header announces the frames.

@@ -89,8 +89,7 @@ TEST_P(ToolStopSignal, EndsPromptlyAndLeavesTheOutputAsItWas)
 
     EXPECT_EQ(result.exitStatus, 128 + GetParam().signal) << result.err;
     EXPECT_EQ(fileBytes(files / "out.wav"), "an earlier result");
-    for (const auto& entry : fs::directory_iterator(files.folder()))
-        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+    expectNoHiddenEntries(files.folder());
     for (const auto& entry : fs::directory_iterator(temporary))
         ADD_FAILURE() << "left in the temporary directory: " << entry.path();
 }

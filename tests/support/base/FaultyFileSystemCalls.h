@@ -39,6 +39,8 @@ public:
         Step step = Step::none;
         int error = ENOSPC;
         size_t roomLeft = SIZE_MAX;
+        size_t largestWrite = SIZE_MAX;
+        bool writesClaimAll = false;
     };
 
     // What a store's write meets on a full disk, a failing device or a lock that cannot be had.
@@ -58,7 +60,10 @@ public:
     }
 
     FaultyFileSystemCalls() = default;
-    explicit FaultyFileSystemCalls(const Fault& fault) : failing(fault.step), error(fault.error), roomLeft(fault.roomLeft) {}
+    explicit FaultyFileSystemCalls(const Fault& fault)
+        : failing(fault.step), error(fault.error), roomLeft(fault.roomLeft), largestWrite(fault.largestWrite), writesClaimAll(fault.writesClaimAll)
+    {
+    }
 
     Step failing = Step::none;
     int error = ENOSPC;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,15 @@ inline Entry at(const fs::path& path)
     return { Entry::Kind::file, { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() } };
 }
 
+// The names of the entries in a folder.
+inline std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 inline void writeFile(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
@@ -86,6 +96,15 @@ inline void makeFifo(const fs::path& path)
 {
     fs::create_directories(path.parent_path());
     ::mkfifo(path.c_str(), 0600);
+}
+
+// The text as UTF-16 (ASCII only), as an editor may save it.
+inline std::string utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
+    return wide;
 }
 
 // depth arrays, each inside the one before.

@@ -5,15 +5,15 @@
 #include <stdexcept>
 #include <string>
 
-// A new empty folder under /tmp for the life of the object, removed with all it holds.
+// A new empty folder in the temporary directory for the life of the object, removed with all it holds.
 class ScratchFolder
 {
 public:
     explicit ScratchFolder(const std::string& prefix)
     {
-        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no scratch folder");
+            throw std::runtime_error("no scratch folder for " + prefix);
         path = pattern;
     }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

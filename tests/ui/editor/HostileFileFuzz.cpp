@@ -99,6 +99,12 @@ std::optional<FaultyFileSystemCalls::Fault> writerFault(size_t run)
     return faults[(run / 3) % faults.size()];
 }
 
+// The calls a write runs on: ones that meet the fault, or the system's when there is none.
+FaultyFileSystemCalls callsMeeting(const std::optional<FaultyFileSystemCalls::Fault>& fault)
+{
+    return fault ? FaultyFileSystemCalls(*fault) : FaultyFileSystemCalls();
+}
+
 // Which reader and mutation run now, for the crash and hang reports.
 char currentRun[128] = "none";
 std::atomic<int64_t> runStartedNs { 0 };
@@ -131,6 +137,30 @@ struct Figures
     int failures = 0;
     double slowestSeconds = 0.0;
     int slowestMutation = -1;
+
+    // Runs mutation or round `number` as the current run, watched for a hang, and counts it; its time in seconds.
+    double time(int number, const std::function<void()>& run)
+    {
+        const auto start = Clock::now();
+        runStartedNs.store(start.time_since_epoch().count());
+        run();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        runStartedNs.store(0);
+
+        ++mutations;
+        if (seconds > slowestSeconds)
+        {
+            slowestSeconds = seconds;
+            slowestMutation = number;
+        }
+        return seconds;
+    }
+
+    void fail(const std::string& why)
+    {
+        ++failures;
+        std::cout << "FAIL " << currentRun << ": " << why << std::endl;
+    }
 };
 
 std::string damagedCopy(const Reader& reader, int mutation)
@@ -150,24 +180,11 @@ Figures fuzz(const Reader& reader, int mutations)
         std::snprintf(currentRun, sizeof currentRun, "%s, mutation %d (%s)", reader.name.c_str(), mutation,
                       FuzzMutator::nameOf(kind));
         std::string why;
-        const auto start = Clock::now();
-        runStartedNs.store(start.time_since_epoch().count());
-        const bool ok = reader.run(damaged, why);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        runStartedNs.store(0);
-
-        ++figures.mutations;
+        bool ok = false;
+        const double seconds = figures.time(mutation, [&] { ok = reader.run(damaged, why); });
         figures.rejected += reader.rejects(damaged) ? 1 : 0;
-        if (seconds > figures.slowestSeconds)
-        {
-            figures.slowestSeconds = seconds;
-            figures.slowestMutation = mutation;
-        }
         if (!ok || seconds > secondsAllowed)
-        {
-            ++figures.failures;
-            std::cout << "FAIL " << currentRun << ": " << (ok ? "took " + std::to_string(seconds) + " s" : why) << std::endl;
-        }
+            figures.fail(ok ? "took " + std::to_string(seconds) + " s" : why);
     }
     return figures;
 }
@@ -180,23 +197,10 @@ Figures fuzzSaves(const WriterFaultSaver& saver, int rounds)
     {
         std::snprintf(currentRun, sizeof currentRun, "%s, round %d", saver.name.c_str(), round);
         std::string why;
-        const auto start = Clock::now();
-        runStartedNs.store(start.time_since_epoch().count());
-        const bool ok = saver.run(round, why);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        runStartedNs.store(0);
-
-        ++figures.mutations;
-        if (seconds > figures.slowestSeconds)
-        {
-            figures.slowestSeconds = seconds;
-            figures.slowestMutation = round;
-        }
+        bool ok = false;
+        figures.time(round, [&] { ok = saver.run(round, why); });
         if (!ok)
-        {
-            ++figures.failures;
-            std::cout << "FAIL " << currentRun << ": " << why << std::endl;
-        }
+            figures.fail(why);
     }
     return figures;
 }
@@ -255,7 +259,7 @@ Reader preferencesReader(const Sandbox& sandbox)
         writeBytes(file, damaged);
         const auto fault = writerFault(static_cast<size_t>(*counter));
         {
-            FaultyFileSystemCalls calls(fault.value_or(FaultyFileSystemCalls::Fault { "none" }));
+            FaultyFileSystemCalls calls = callsMeeting(fault);
             const ScopedFileSystemCalls installed(calls);
             TKQUserPrefs prefs;
             const bool tipsOn = prefs.tooltips.getValue() == TKQUserPrefs::Tooltips::enabled;
@@ -364,7 +368,7 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
         const auto fault = writerFault((*runs)++);
         bool written = false;
         {
-            FaultyFileSystemCalls calls(fault.value_or(FaultyFileSystemCalls::Fault { "none" }));
+            FaultyFileSystemCalls calls = callsMeeting(fault);
             const ScopedFileSystemCalls installed(calls);
             written = presets.savePreset("Fuzz Save", "", "", "u-fuzz", values);
         }

@@ -3,6 +3,7 @@
 #include "FuzzFiles.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/HostileEntries.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "plugin/TKQPreferenceStore.h"
 #include "plugin/TKQPresetController.h"
@@ -11,9 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <memory>
 #include <random>
 #include <set>
 #include <utility>
@@ -21,17 +20,10 @@
 namespace
 {
 namespace fs = std::filesystem;
+using HostileEntries::namesIn;
 using Step = FaultyFileSystemCalls::Step;
 
 constexpr uint64_t seed = 0x2545f4914f6cdd1dull;
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // The calls of one save with the fault of its round, and what the fault lets the file be afterwards.
 struct DrawnFault
@@ -42,7 +34,7 @@ struct DrawnFault
     bool failsAfterRename = false;
 };
 
-std::unique_ptr<DrawnFault> drawFault(const std::string& saver, int round, size_t newSize)
+DrawnFault drawFault(const std::string& saver, int round, size_t newSize)
 {
     static constexpr std::pair<Step, const char*> steps[] = {
         { Step::lockFileOpen, "opening the lock file" }, { Step::lock, "locking" },
@@ -54,30 +46,30 @@ std::unique_ptr<DrawnFault> drawFault(const std::string& saver, int round, size_
     };
     static constexpr int errors[] = { ENOSPC, EIO, EDQUOT, EROFS, EACCES, EXDEV, ENOLCK };
     std::mt19937_64 random(seed ^ (std::hash<std::string>()(saver) << 1) ^ static_cast<uint64_t>(round));
-    auto fault = std::make_unique<DrawnFault>();
+    DrawnFault fault;
     switch (round % 4)
     {
     case 0:
-        fault->calls.roomLeft = random() % (newSize + 1);
-        fault->what = "a disk that fills after " + std::to_string(fault->calls.roomLeft) + " bytes";
+        fault.calls.roomLeft = random() % (newSize + 1);
+        fault.what = "a disk that fills after " + std::to_string(fault.calls.roomLeft) + " bytes";
         break;
     case 1:
-        fault->calls.largestWrite = 1 + random() % 64;
-        fault->what = "writes of at most " + std::to_string(fault->calls.largestWrite) + " bytes";
+        fault.calls.largestWrite = 1 + random() % 64;
+        fault.what = "writes of at most " + std::to_string(fault.calls.largestWrite) + " bytes";
         break;
     case 2:
-        fault->calls.largestWrite = 1 + random() % (newSize + 1);
-        fault->calls.writesClaimAll = true;
-        fault->what = "writes that take half of at most " + std::to_string(fault->calls.largestWrite)
+        fault.calls.largestWrite = 1 + random() % (newSize + 1);
+        fault.calls.writesClaimAll = true;
+        fault.what = "writes that take half of at most " + std::to_string(fault.calls.largestWrite)
                       + " bytes and claim them all";
         break;
     default:
     {
         const auto& [step, stepName] = steps[random() % std::size(steps)];
-        fault->calls.failing = step;
-        fault->calls.error = errors[random() % std::size(errors)];
-        fault->failsAfterRename = step == Step::folderSync || step == Step::close;
-        fault->what = std::string(stepName) + " failing with " + std::strerror(fault->calls.error);
+        fault.calls.failing = step;
+        fault.calls.error = errors[random() % std::size(errors)];
+        fault.failsAfterRename = step == Step::folderSync || step == Step::close;
+        fault.what = std::string(stepName) + " failing with " + std::strerror(fault.calls.error);
         break;
     }
     }
@@ -137,13 +129,13 @@ WriterFaultSaver presetSaver(juce::TKQAudioProcessor& processor)
     saver.run = [&presets, file, before, after, cleanNames, save](int round, std::string& why) {
         writeBytes(file, before);
         presets.reloadPresets();
-        const auto fault = drawFault("preset saves", round, after.size());
+        DrawnFault fault = drawFault("preset saves", round, after.size());
         bool reported = false;
         {
-            const ScopedFileSystemCalls installed(fault->calls);
+            const ScopedFileSystemCalls installed(fault.calls);
             reported = save();
         }
-        return checkDisk(file, before, after, reported, *fault, cleanNames, why);
+        return checkDisk(file, before, after, reported, fault, cleanNames, why);
     };
     return saver;
 }
@@ -151,9 +143,9 @@ WriterFaultSaver presetSaver(juce::TKQAudioProcessor& processor)
 WriterFaultSaver preferenceSaver(const fs::path& folder)
 {
     const std::string applicationId = "com.quorvane";
-    const auto configure = [folder](const std::string& name) {
+    const auto configure = [folder, applicationId](const std::string& name) {
         setenv("XDG_CONFIG_HOME", (folder / name).c_str(), 1);
-        return TKQPreferenceStore::fileFor("com.quorvane");
+        return TKQPreferenceStore::fileFor(applicationId);
     };
     // The old text holds another product's keys; the new one adds a key of ours.
     const std::string before = R"({"UIScale": 140, "com.quorvane.0042.Window": {"x": 120, "y": 80}, "LicenceChecked": 1765843200})";
@@ -173,19 +165,19 @@ WriterFaultSaver preferenceSaver(const fs::path& folder)
         writeBytes(file, before);
         auto& store = TKQPreferenceStore::shared();
         store.setValue(applicationId, "Tooltips", 1);
-        const auto fault = drawFault("preference saves", round, after.size());
+        DrawnFault fault = drawFault("preference saves", round, after.size());
         {
-            const ScopedFileSystemCalls installed(fault->calls);
+            const ScopedFileSystemCalls installed(fault.calls);
             store.synchronize(applicationId);
         }
         // Synchronize reports nothing: whether the value was kept shows in the next, clean one.
         const bool written = readBytes(file) == after;
-        bool ok = checkDisk(file, before, after, written, *fault, cleanNames, why);
+        bool ok = checkDisk(file, before, after, written, fault, cleanNames, why);
         store.synchronize(applicationId);
         if (ok && readBytes(file) != after)
         {
             ok = false;
-            why = "the value of a failed save was not written by the next one, under " + fault->what;
+            why = "the value of a failed save was not written by the next one, under " + fault.what;
         }
         fs::remove_all(folder / std::to_string(round));
         return ok;
