@@ -1,5 +1,6 @@
 #include "EngineHarness.h"
 
+#include "dsp/NoiseShapingFilter.h"
 #include "vector/vQVN_FFT.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +21,6 @@ enum NoiseShaping
     kShapeMedium = 3,
     kShapeHigh = 4
 };
-
-// The monic noise-shaping filter g (g[0] = 1) back from the stored reversed, negated coefficients.
-std::vector<double> shapingFilter(const QVNDither::DitherEngine& engine)
-{
-    const uint32_t length = engine.getFilterLength();
-    const double* c = engine.getFeedbackCoefficients();
-    std::vector<double> g(length);
-    for (uint32_t k = 0; k < length; ++k)
-        g[k] = -c[length - 1 - k];
-    return g;
-}
-
-double powerGain(const std::vector<double>& g, double frequency, double sampleRate)
-{
-    std::complex<double> sum = 0.0;
-    for (size_t k = 0; k < g.size(); ++k)
-        sum += g[k] * std::polar(1.0, -2.0 * std::numbers::pi * frequency * k / sampleRate);
-    return std::norm(sum);
-}
 
 void designFor(EngineHarness& harness, int32_t bits, int32_t shaping)
 {

@@ -28,7 +28,7 @@ constexpr int rightButton = 3;
 
 // What JUCE has handled of the pointer anywhere in the process: the releases of every button and where the
 // last move went. Once it has seen an event, JUCE has handled every X event before it.
-struct PointerEvents : juce::MouseListener
+struct HandledPointerEvents : juce::MouseListener
 {
     void mouseUp(const juce::MouseEvent&) override { ++releases; }
     void mouseMove(const juce::MouseEvent& event) override { lastMove = event.getScreenPosition(); }
@@ -76,7 +76,7 @@ protected:
         editor = std::make_unique<TKQAudioProcessorEditor>(*processor);
         editor->addToDesktop(0);
         editor->setVisible(true);
-        juce::Desktop::getInstance().addGlobalMouseListener(&pointerEvents);
+        juce::Desktop::getInstance().addGlobalMouseListener(&handledPointer);
         // Without a window manager the window has the X focus only once it asked for it.
         ASSERT_TRUE(waitUntil([&] {
             editor->grabKeyboardFocus();
@@ -86,7 +86,7 @@ protected:
 
     void TearDown() override
     {
-        juce::Desktop::getInstance().removeGlobalMouseListener(&pointerEvents);
+        juce::Desktop::getInstance().removeGlobalMouseListener(&handledPointer);
         juce::PopupMenu::dismissAllActiveMenus();
         if (editor != nullptr)
             waitUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
@@ -97,8 +97,8 @@ protected:
     // A click of the button at a point of the screen, returning once JUCE has handled its release.
     bool click(juce::Point<int> screen, int button)
     {
-        const int before = pointerEvents.releases;
-        return XUserInput::clickAt(screen, button) && waitUntil([&] { return pointerEvents.releases > before; });
+        const int before = handledPointer.releases;
+        return XUserInput::clickAt(screen, button) && waitUntil([&] { return handledPointer.releases > before; });
     }
 
     static bool aMenuIsOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
@@ -159,7 +159,7 @@ protected:
     static inline bool displayReady = false;
     juce::ScopedJuceInitialiser_GUI messageThread;
     SandboxedHome home { "qvn-editorformswindow" };
-    PointerEvents pointerEvents;
+    HandledPointerEvents handledPointer;
     std::unique_ptr<juce::TKQAudioProcessor> processor;
     std::unique_ptr<TKQAudioProcessorEditor> editor;
 };
@@ -173,17 +173,16 @@ TEST_F(EditorFormsWindow, AFormOpenedFromAMenuTakesTheKeyboard)
     {
         const char* what;
         bool fromBrowser;
-        std::function<bool()> openMenu;
+        std::function<juce::Component*()> menuOpener; // null until it is there
+        int button;
         const char* item;
     };
     const Row rows[] = {
-        { "right-click menu, Create New Preset", false, [&] { return click(centreOf(control(2)), rightButton); },
-          "Create New Preset" },
-        { "a row's menu, Edit", true, [&] { return currentRow() != nullptr && click(centreOf(*currentRow()), rightButton); }, "Edit" },
-        { "the gear's menu, Update", true,
-          [&] { return click(centreOf(*editor->parts().presetView->getButtons()[1].button), leftButton); }, "Update" },
-        { "a row's menu, Delete", true, [&] { return currentRow() != nullptr && click(centreOf(*currentRow()), rightButton); },
-          "Delete" },
+        { "right-click menu, Create New Preset", false, [&] { return &control(2); }, rightButton, "Create New Preset" },
+        { "a row's menu, Edit", true, [&] { return currentRow(); }, rightButton, "Edit" },
+        { "the gear's menu, Update", true, [&] { return editor->parts().presetView->getButtons()[1].button.get(); }, leftButton,
+          "Update" },
+        { "a row's menu, Delete", true, [&] { return currentRow(); }, rightButton, "Delete" },
     };
     for (const Row& row : rows)
     {
@@ -191,7 +190,10 @@ TEST_F(EditorFormsWindow, AFormOpenedFromAMenuTakesTheKeyboard)
         if (row.fromBrowser)
             openBrowser();
         const auto before = editor->currentModalState();
-        ASSERT_TRUE(waitUntil([&] { return row.openMenu() && aMenuIsOpen(); }));
+        juce::Component* menuOpener = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (menuOpener = row.menuOpener()) != nullptr; }));
+        ASSERT_TRUE(click(centreOf(*menuOpener), row.button));
+        ASSERT_TRUE(waitUntil([&] { return aMenuIsOpen(); }));
         ASSERT_TRUE(choose(row.item));
         ASSERT_EQ(editor->currentModalState(), TKQAudioProcessorEditor::PresetForm);
         TKQPresetModal& shown = *form();
@@ -200,7 +202,7 @@ TEST_F(EditorFormsWindow, AFormOpenedFromAMenuTakesTheKeyboard)
         // before it, the window's focus coming back among them.
         const juce::Point<int> nudged = centreOf(shown).translated(1, 1);
         ASSERT_TRUE(XUserInput::moveTo(nudged));
-        ASSERT_TRUE(waitUntil([&] { return pointerEvents.lastMove == nudged; }));
+        ASSERT_TRUE(waitUntil([&] { return handledPointer.lastMove == nudged; }));
 
         EXPECT_TRUE(waitUntil([&] { return focused() == shown.focusOrder[0].get(); })) << "the form's first field has the focus";
         ASSERT_TRUE(XUserInput::tap("Tab"));
@@ -267,12 +269,12 @@ TEST_F(EditorFormsWindow, TheArrowKeysStepThroughTheBrowserAfterAScrollBarDrag)
     const TKQScrollBar::ThumbRecord thumb = bar.getPainter()->thumb.load();
     const juce::Point<int> grip = bar.localPointToGlobal(juce::Point<int>(bar.getWidth() / 2, thumb.thumbStart + thumb.thumbSize / 2));
     ASSERT_TRUE(XUserInput::moveTo(grip));
-    const int before = pointerEvents.releases;
+    const int before = handledPointer.releases;
     ASSERT_TRUE(XUserInput::press(leftButton));
     for (int step = 1; step <= 6; ++step)
         ASSERT_TRUE(XUserInput::moveTo(grip.translated(0, 10 * step)));
     ASSERT_TRUE(XUserInput::release(leftButton));
-    ASSERT_TRUE(waitUntil([&] { return pointerEvents.releases > before; }));
+    ASSERT_TRUE(waitUntil([&] { return handledPointer.releases > before; }));
     ASSERT_GT(view.getViewport().getViewArea().getY(), 0) << "the drag scrolled the list";
 
     ASSERT_TRUE(XUserInput::tap("Down"));

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <functional>
 
@@ -56,18 +55,14 @@ bool clickAt(juce::Point<int> screen, int button)
     });
 }
 
-bool tap(const char* keysymName, bool withShift)
+bool tap(const char* keysymName)
 {
     const KeySym keysym = XStringToKeysym(keysymName);
     if (keysym == NoSymbol)
         return false;
     return withDisplay([&](Display* display) {
-        if (withShift)
-            fakeKey(display, XK_Shift_L, true);
         fakeKey(display, keysym, true);
         fakeKey(display, keysym, false);
-        if (withShift)
-            fakeKey(display, XK_Shift_L, false);
     });
 }
 }

@@ -12,6 +12,6 @@ bool moveTo(juce::Point<int> screen);
 bool press(int button);
 bool release(int button);
 bool clickAt(juce::Point<int> screen, int button);
-// A key stroke by keysym name ("Tab", "Escape", "Down", "Return"), with Shift held when asked.
-bool tap(const char* keysymName, bool withShift = false);
+// A key stroke by keysym name ("Tab", "Escape", "Down", "Return").
+bool tap(const char* keysymName);
 }

@@ -170,8 +170,11 @@ TEST_F(LongSection, RowsFarFromTheViewLetTheirTextGoAndKeepTheirHeights)
     startWithLongSection();
     const int middle = view->getPresetList()->getHeight() / 2;
     scrollTo(middle);
-    while (view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick) || !view->getPresetList()->rowsNearViewLaidOut())
-        ;
+    int ticks = 0;
+    while (ticks < presetCount
+           && (view->getPresetList()->layOutMoreRows(TKQPresetComponent::rowsLaidOutPerTick) || !view->getPresetList()->rowsNearViewLaidOut()))
+        ++ticks;
+    ASSERT_LT(ticks, presetCount) << "laying out the rows near the view never ends";
     const std::vector<TKQPresetElement*> rows = visibleRows();
     ASSERT_FALSE(rows.empty());
     const unsigned int position = rows.front()->getListIndex();

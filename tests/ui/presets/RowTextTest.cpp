@@ -1,5 +1,7 @@
 #include "ui/presets/TKQRowText.h"
 
+#include "base/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,14 +13,6 @@ namespace
 constexpr float width = 347; // a row of the 391-point list, less the scroll bar and the star
 constexpr uint32_t colour = 0xff202020;
 const std::string ellipsis = "\xe2\x80\xa6";
-
-std::string repeated(const std::string& piece, size_t bytes)
-{
-    std::string text;
-    while (text.size() < bytes)
-        text += piece;
-    return text;
-}
 
 size_t lines(const TKQParagraph& paragraph) { return paragraph.laidOut()->lineNumber(); }
 
@@ -50,12 +44,12 @@ TEST(RowText, ShowsEverythingThatFitsAndCutsTheRestWithAnEllipsis)
     const Case cases[] = {
         { "name only", "Mine", "", true },
         { "name and note", "Mine", "warm", true },
-        { "a note of a few lines", "Mine", repeated(sentence, 300), true },
-        { "a note of a megabyte", "Mine", repeated(sentence, 1 << 20), false },
-        { "a name of a megabyte", repeated(sentence, 1 << 20), "warm", false },
+        { "a note of a few lines", "Mine", repeatedText(sentence, 300), true },
+        { "a note of a megabyte", "Mine", repeatedText(sentence, 1 << 20), false },
+        { "a name of a megabyte", repeatedText(sentence, 1 << 20), "warm", false },
         { "a word of a megabyte", "Mine", std::string(1 << 20, 'x'), false },
-        { "thousands of empty lines", "Mine", repeated("\n", 5000), false },
-        { "a megabyte of three-byte characters", "Mine", repeated("\xe6\xbc\xa2\xe5\xad\x97 ", 1 << 20), false },
+        { "thousands of empty lines", "Mine", repeatedText("\n", 5000), false },
+        { "a megabyte of three-byte characters", "Mine", repeatedText("\xe6\xbc\xa2\xe5\xad\x97 ", 1 << 20), false },
     };
     for (const Case& c : cases)
     {
@@ -85,8 +79,8 @@ TEST(RowText, ShowsEverythingThatFitsAndCutsTheRestWithAnEllipsis)
 TEST(RowText, CutTextFillsTheRowsLinesAndTheTallestRowFitsTheList)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto longNote = rowText("Mine", repeated("the quick brown fox ", 1 << 20));
-    const auto longName = rowText(repeated("the quick brown fox ", 1 << 20), "");
+    const auto longNote = rowText("Mine", repeatedText("the quick brown fox ", 1 << 20));
+    const auto longName = rowText(repeatedText("the quick brown fox ", 1 << 20), "");
     EXPECT_EQ(lines(*longNote), TKQRowText::maxLines);
     EXPECT_EQ(lines(*longName), TKQRowText::maxLines);
     const int tallest = static_cast<int>(longNote->laidOut()->getHeight()) + 3;

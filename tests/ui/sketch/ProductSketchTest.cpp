@@ -1,5 +1,6 @@
 #include "base/AllocationCounter.h"
 #include "dsp/DitherEngine.h"
+#include "dsp/NoiseShapingFilter.h"
 #include "dsp/QVN0093DSP.h"
 #include "dsp/QVNAudioBuffer.h"
 #include "dsp/SharedMeterTypes.h"
@@ -11,9 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <cstring>
-#include <numbers>
 #include <typeinfo>
 #include <vector>
 
@@ -46,21 +45,14 @@ void firstFrame(QVN0093TKQSketch& sketch, float bitDepth, float ditherAmount, fl
     sketch.update(1 / 60.0f);
 }
 
-// The magnitude in dB at the first count frequencies of the error filter the engine designed: the engine
-// keeps its taps negated and in reverse.
+// The magnitude in dB at the first count frequencies of the error filter the engine designed.
 std::vector<double> designedResponse(const QVNDither::DitherEngine& engine, double rate, const QVNArray<float>& frequencies,
                                      size_t count)
 {
-    const double* stored = engine.getFeedbackCoefficients();
-    const uint32_t length = engine.getFilterLength();
+    const std::vector<double> g = shapingFilter(engine);
     std::vector<double> response;
     for (size_t i = 0; i < count; ++i)
-    {
-        std::complex<double> sum;
-        for (uint32_t k = 0; k < length; ++k)
-            sum += -stored[length - 1 - k] * std::polar(1.0, -2.0 * std::numbers::pi * frequencies[i] * k / rate);
-        response.push_back(20.0 * std::log10(std::abs(sum)));
-    }
+        response.push_back(10.0 * std::log10(powerGain(g, frequencies[i], rate)));
     return response;
 }
 

@@ -1,6 +1,8 @@
 #include "ui/text/TKQBoundedText.h"
 #include "ui/text/TKQParagraph.h"
 
+#include "base/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 // A name of any length cut within its lead and trail to the lines of its box.
@@ -18,18 +20,6 @@ size_t linesOf(const std::string& text, float width)
     return paragraph.laidOut()->lineNumber();
 }
 
-std::string repeated(const std::string& piece, size_t bytes)
-{
-    std::string text;
-    while (text.size() < bytes)
-        text += piece;
-    return text;
-}
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 } // namespace
 
 TEST(TKQBoundedText, CutsLongNamesWithinLeadAndTrailToTheLines)
@@ -41,13 +31,13 @@ TEST(TKQBoundedText, CutsLongNamesWithinLeadAndTrailToTheLines)
         size_t maxLines;
     };
     const Case cases[] = {
-        { "words", repeated("lorem ipsum dolor ", 10000), 2 },
-        { "a million bytes", repeated("sit amet ", 1000000), 2 },
+        { "words", repeatedText("lorem ipsum dolor ", 10000), 2 },
+        { "a million bytes", repeatedText("sit amet ", 1000000), 2 },
         { "one long word", std::string(10000, 'W'), 2 },
-        { "line breaks", repeated("a\n", 400), 3 },
-        { "three-byte letters", repeated("\xe6\xbc\xa2\xe5\xad\x97 ", 10000), 2 },
-        { "four-byte letters", repeated("\xf0\x9f\x8e\xb5", 10000), 1 },
-        { "a dozen lines", repeated("lorem ipsum dolor ", 10000), 12 },
+        { "line breaks", repeatedText("a\n", 400), 3 },
+        { "three-byte letters", repeatedText("\xe6\xbc\xa2\xe5\xad\x97 ", 10000), 2 },
+        { "four-byte letters", repeatedText("\xf0\x9f\x8e\xb5", 10000), 1 },
+        { "a dozen lines", repeatedText("lorem ipsum dolor ", 10000), 12 },
     };
     for (const Case& c : cases)
     {
@@ -55,7 +45,7 @@ TEST(TKQBoundedText, CutsLongNamesWithinLeadAndTrailToTheLines)
         const juce::String name = juce::String::fromUTF8(c.text.data(), int(c.text.size()));
         const std::string fitted = TKQBoundedText::fit("Delete \xe2\x80\x9c", name, "\xe2\x80\x9d?", titleStyle, 280.0f, c.maxLines);
         ASSERT_EQ(fitted.rfind("Delete \xe2\x80\x9c", 0), 0u);
-        EXPECT_TRUE(endsWith(fitted, ellipsis + "\xe2\x80\x9d?"));
+        EXPECT_TRUE(fitted.ends_with(ellipsis + "\xe2\x80\x9d?"));
         EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(fitted.data(), int(fitted.size())));
         EXPECT_LE(linesOf(fitted, 280.0f), c.maxLines);
 

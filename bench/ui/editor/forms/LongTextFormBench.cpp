@@ -4,6 +4,7 @@
 // preset named with a million characters. Arguments are the text's length in bytes.
 #include "ui/editor/forms/TKQPresetModalKinds.h"
 
+#include "PresetLibrary.h"
 #include "plugin/PresetTestProcessor.h"
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/sk/SkSurface.h"
@@ -20,24 +21,8 @@
 
 namespace
 {
-// JUCE would open display :0 without DISPLAY; these benchmarks need none.
-const bool noDefaultDisplay = [] {
-    if (std::getenv("DISPLAY") == nullptr)
-        setenv("DISPLAY", ":none", 1);
-    return true;
-}();
-
 constexpr int formWidth = 453;
 constexpr int formHeight = 312;
-
-std::string words(size_t bytes)
-{
-    std::string text;
-    while (text.size() < bytes)
-        text += "lorem ipsum dolor sit amet ";
-    text.resize(bytes);
-    return text;
-}
 
 // A home whose user preset file holds one preset "u-1" with the given name and note; HOME points at it.
 struct PresetHome
@@ -82,6 +67,8 @@ struct Forms
 constexpr int editKind = 2;
 constexpr int deleteKind = 3;
 
+TKQTextEditor& noteFieldOf(TKQPresetModal& editForm) { return *dynamic_cast<TKQPresetEditModal&>(editForm).notesField->editor; }
+
 // A raster surface the size of one component, its painter drawn into it as a frame would.
 struct Frame
 {
@@ -105,27 +92,36 @@ struct Frame
     sk_sp<SkSurface> surface;
 };
 
-void BM_OpenEditFormWithLongNote(benchmark::State& state)
+enum class LongText
 {
-    Forms forms("Long", words(size_t(state.range(0))));
+    name,
+    note
+};
+
+// A form of the given kind opened over the preset whose name or note is that long.
+void BM_OpenFormOverLongText(benchmark::State& state, int kind, LongText longText)
+{
+    const std::string text = loremText(size_t(state.range(0)));
+    Forms forms(longText == LongText::name ? text : "Long", longText == LongText::note ? text : "a note");
     for (auto _ : state)
     {
-        auto form = forms.open(editKind);
+        auto form = forms.open(kind);
         benchmark::DoNotOptimize(form.get());
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenEditFormWithLongNote)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenFormOverLongText, EditWithLongNote, editKind, LongText::note)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+// The Delete form's title quotes the name.
+BENCHMARK_CAPTURE(BM_OpenFormOverLongText, DeleteWithLongName, deleteKind, LongText::name)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A letter typed in the middle of the note, and the note field's next frame.
 void BM_KeyInLongNote(benchmark::State& state)
 {
-    Forms forms("Long", words(size_t(state.range(0))));
+    Forms forms("Long", loremText(size_t(state.range(0))));
     auto form = forms.open(editKind);
-    auto& edit = dynamic_cast<TKQPresetEditModal&>(*form);
-    TKQTextEditor& note = *edit.notesField->editor;
+    TKQTextEditor& note = noteFieldOf(*form);
     note.moveCaretTo(note.getTotalNumChars() / 2, false);
     Frame frame(note);
     for (auto _ : state)
@@ -141,9 +137,9 @@ BENCHMARK(BM_KeyInLongNote)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchm
 // draws every frame while the caret blinks.
 void BM_FocusedNoteFrame(benchmark::State& state)
 {
-    Forms forms("Long", words(size_t(state.range(0))));
+    Forms forms("Long", loremText(size_t(state.range(0))));
     auto form = forms.open(editKind);
-    TKQTextEditor& note = *dynamic_cast<TKQPresetEditModal&>(*form).notesField->editor;
+    TKQTextEditor& note = noteFieldOf(*form);
     note.moveCaretTo(note.getTotalNumChars() / 2, false);
     note.scaffold->focusState = 1;
     Frame frame(note);
@@ -158,12 +154,12 @@ BENCHMARK(BM_FocusedNoteFrame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillis
 // Cancel: the note field loses the focus as the form goes, then the form is released.
 void BM_CancelEditFormWithLongNote(benchmark::State& state)
 {
-    Forms forms("Long", words(size_t(state.range(0))));
+    Forms forms("Long", loremText(size_t(state.range(0))));
     for (auto _ : state)
     {
         state.PauseTiming();
         auto form = forms.open(editKind);
-        TKQTextEditor& note = *dynamic_cast<TKQPresetEditModal&>(*form).notesField->editor;
+        TKQTextEditor& note = noteFieldOf(*form);
         state.ResumeTiming();
         note.focusLost(juce::Component::focusChangedDirectly);
         form->cancel();
@@ -171,19 +167,4 @@ void BM_CancelEditFormWithLongNote(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CancelEditFormWithLongNote)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-
-// The Delete form of a preset whose name is that long, its title quoting the name.
-void BM_OpenDeleteFormWithLongName(benchmark::State& state)
-{
-    Forms forms(words(size_t(state.range(0))), "a note");
-    for (auto _ : state)
-    {
-        auto form = forms.open(deleteKind);
-        benchmark::DoNotOptimize(form.get());
-        state.PauseTiming();
-        form.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_OpenDeleteFormWithLongName)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -84,6 +84,7 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
+}
 
 int channelDifference(uint32_t a, uint32_t b)
 {
@@ -91,7 +92,6 @@ int channelDifference(uint32_t a, uint32_t b)
     for (int shift = 0; shift < 32; shift += 8)
         worst = std::max(worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
     return worst;
-}
 }
 
 TestRaster::TestRaster(int width, int height) : w(width), h(height), pixels(size_t(width) * size_t(height), 0)

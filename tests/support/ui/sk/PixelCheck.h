@@ -30,6 +30,9 @@ private:
     sk_sp<SkSurface> surface;
 };
 
+// The largest difference of one channel (B, G, R or A) between two pixels.
+int channelDifference(uint32_t a, uint32_t b);
+
 // Compares the raster with <name>.png in the program's golden folder (tests/golden/<folder>/) after the same PNG encode and decode, so
 // identical drawing compares equal. tolerance: per channel. On failure writes actual.png and
 // diff.png under build/test-artifacts/render/<name>/. With QVN_UPDATE_GOLDENS=1 it writes the golden

@@ -20,10 +20,10 @@ juce::KeyPress charOf(juce::juce_wchar c) { return juce::KeyPress(int(c), juce::
 // Words of five letters with accented and CJK letters among them, so code points and bytes differ.
 juce::String longText(int words)
 {
-    const std::string pieces[] = { "l\xc3\xa9vre ", "ipsum ", "\xe6\xbc\xa2\xe5\xad\x97\xe5\xad\x97\xe6\xbc\xa2 ", "dolor ", "amets " };
+    const std::string units[] = { "l\xc3\xa9vre ", "ipsum ", "\xe6\xbc\xa2\xe5\xad\x97\xe5\xad\x97\xe6\xbc\xa2 ", "dolor ", "amets " };
     std::string text;
     for (int i = 0; i < words; ++i)
-        text += pieces[i % 5];
+        text += units[i % 5];
     return juce::String::fromUTF8(text.data(), int(text.size()));
 }
 
@@ -194,10 +194,8 @@ TEST_F(LongTextEditor, DrawsTheShownPartAsTheWholeWindowWouldBe)
         painter.paint(wholeWindow.canvas());
         EXPECT_NE(shown, editor.getLayout()->text());
         int worst = 0;
-        for (int y = 0; y < 26; ++y)
-            for (int x = 0; x < 192; ++x)
-                for (int c = 0; c < 4; ++c)
-                    worst = std::max(worst, std::abs(int(shownPart.bytes(x, y)[c]) - int(wholeWindow.bytes(x, y)[c])));
+        for (size_t i = 0; i < shownPart.words().size(); ++i)
+            worst = std::max(worst, channelDifference(shownPart.words()[i], wholeWindow.words()[i]));
         // The pen of the whole window sums more advances: its float positions may round one level apart.
         EXPECT_LE(worst, 1);
     }

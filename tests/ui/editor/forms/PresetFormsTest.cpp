@@ -1,5 +1,6 @@
 #include "PresetFormFixture.h"
 
+#include "base/RepeatedText.h"
 #include "ui/controls/widgets/TKQClipboard.h"
 #include "ui/sk/PixelCheck.h"
 
@@ -286,15 +287,6 @@ TEST_F(PresetForms, FormGoldens)
 
 namespace
 {
-std::string repeatedText(const std::string& piece, size_t bytes)
-{
-    std::string text;
-    while (text.size() < bytes)
-        text += piece;
-    text.resize(bytes);
-    return text;
-}
-
 // The user file with "u-1" named and noted as given.
 std::string userFileWith(const std::string& name, const std::string& note)
 {
@@ -313,23 +305,25 @@ size_t titleLinesOf(const TKQPresetModal& form)
 // two lines, and keeps what follows the quotes.
 TEST_F(PresetForms, TitlesOfEveryFormBoundALongName)
 {
-    start(userFileWith(repeatedText("lorem ipsum ", 1000000), "a note"));
-    const std::pair<int, std::string> cases[] = {
-        { update, "Update \u201clorem ipsum" },
-        { edit, "Edit \u201clorem ipsum" },
-        { remove, "Delete \u201clorem ipsum" },
-        { replace, "Replace \u201clorem ipsum" },
-    };
-    const std::string ends[] = { "\u2026\u201d", "\u2026\u201d", "\u2026\u201d?", "\u2026\u201d?" };
-    for (size_t i = 0; i < std::size(cases); ++i)
+    start(userFileWith(textOfBytes("lorem ipsum ", 1000000), "a note"));
+    const struct
     {
-        const auto& [kind, lead] = cases[i];
+        int kind;
+        std::string lead, end;
+    } cases[] = {
+        { update, "Update \u201clorem ipsum", "\u2026\u201d" },
+        { edit, "Edit \u201clorem ipsum", "\u2026\u201d" },
+        { remove, "Delete \u201clorem ipsum", "\u2026\u201d?" },
+        { replace, "Replace \u201clorem ipsum", "\u2026\u201d?" },
+    };
+    for (const auto& [kind, lead, end] : cases)
+    {
         SCOPED_TRACE(lead);
         const auto form = open(request(kind, "u-1"));
         ASSERT_NE(form, nullptr);
         const std::string title = titleOf(*form);
         EXPECT_EQ(title.rfind(lead, 0), 0u);
-        EXPECT_EQ(title.substr(title.size() - ends[i].size()), ends[i]);
+        EXPECT_EQ(title.substr(title.size() - end.size()), end);
         EXPECT_LE(titleLinesOf(*form), 2u);
     }
 }
@@ -339,8 +333,8 @@ TEST_F(PresetForms, TitlesOfEveryFormBoundALongName)
 // and Save writes them whole.
 TEST_F(PresetForms, EditFormOfLongTextsKeepsItsFieldsInViewAndTheTextsWhole)
 {
-    const std::string name = repeatedText("Long name ", 10000);
-    const std::string note = repeatedText("a long note ", 1000000);
+    const std::string name = textOfBytes("Long name ", 10000);
+    const std::string note = textOfBytes("a long note ", 1000000);
     start(userFileWith(name, note));
     const auto form = open<TKQPresetEditModal>(edit, "u-1");
     ASSERT_NE(form, nullptr);
@@ -364,7 +358,7 @@ TEST_F(PresetForms, EditFormOfLongTextsKeepsItsFieldsInViewAndTheTextsWhole)
 // name field scrolled to its start, the note, the box and both buttons in view.
 TEST_F(PresetForms, LongNameEditFormGolden)
 {
-    start(userFileWith(repeatedText("Long name ", 10000), "warm"));
+    start(userFileWith(textOfBytes("Long name ", 10000), "warm"));
     lookAndFeel->setDarkMode(0);
     const uint32_t surface = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId) | 0xff000000u;
     const auto form = open<TKQPresetEditModal>(edit, "u-1");
