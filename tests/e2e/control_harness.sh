@@ -41,9 +41,11 @@ ring_beyond() { local now; now="$(ring_frames)"; [ -n "$now" ] && [ "$now" -ge "
 wait_for() { poll "$2" status_matches "$1"; }
 
 wait_for "focus=none" "the harness window did not come up"
+# The status file can come before the server has the window mapped with its name: look until it has.
+harness_window() { window="$(xdotool search --onlyvisible --name "Qvn Control Harness" 2> /dev/null | head -n1)"; [ -n "$window" ]; }
+poll "the harness window was not found on the X server" harness_window
 # Without a window manager the X focus follows the pointer (PointerRoot), and JUCE reads the focus
 # events of its own first grab as a loss; a window manager would have focused the window on the click.
-window="$(xdotool search --name "Qvn Control Harness" | head -n1)"
 xdotool windowfocus --sync "$window"
 # The blank control's value box: window at (0, 0), control at (16, 16), box at (95, 18, 100, 29).
 xdotool mousemove 160 48
