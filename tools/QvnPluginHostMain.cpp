@@ -125,6 +125,9 @@ private:
             char buffer[4096];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
             {
+                // Run from a script, standard input is often /dev/null: the window would vanish unexplained.
+                std::cerr << "qvn_plugin_host: standard input ended, so the window closes (a script keeps it open "
+                             "with an input that stays open: sleep 60 | qvn_plugin_host ... window)\n";
                 stopTimer();
                 closeButtonPressed();
             }
