@@ -6,10 +6,11 @@ Usage: check_readme_commands.py <source root> <build folder>
 Every argument of a command line in the documents' code blocks that names a path under build/ or
 $HOME is checked: a path under build/demo/ that a command reads must be one scripts/demo.sh writes,
 a bundle under $HOME must be one the demo installs, any other build/ path must exist in the build
-folder, and an input file elsewhere must exist in the source tree. A command's output file is not
-checked. Every word in backquotes that starts with a top-level source folder (`tools/`,
-`tests/e2e/xsession.py`) must name a file or folder of the source tree, or the stem of a file there
-(`bench/base/MallocCounter`); an include name in double quotes ("dsp/X.h") is not a path.
+folder, and an input file elsewhere must exist in the source tree. A command's output file (the
+second file after `process` or `qvn_render_wav`) is not checked. Every word in backquotes that
+starts with a top-level source folder (`tools/`, `tests/e2e/xsession.py`) must name a file or
+folder of the source tree, or the stem of a file there (`bench/base/MallocCounter`); an include
+name in double quotes ("dsp/X.h") is not a path.
 """
 import pathlib
 import re
@@ -37,7 +38,9 @@ DOCUMENTS = ("README.md", "ARCHITECTURE.md")
 
 
 def source_folders(root):
-    return {entry.name for entry in root.iterdir() if entry.is_dir() and not entry.name.startswith(".")}
+    """The source tree's top-level folders, leaving out build folders kept inside it (build/, build-asan/)."""
+    return {entry.name for entry in root.iterdir()
+            if entry.is_dir() and not entry.name.startswith((".", "build"))}
 
 
 def quoted_source_paths(document, folders):
@@ -74,6 +77,9 @@ def command_problems(root, build, document):
         if "process" in words:
             at = words.index("process")
             inputs, outputs = {at + 1}, {at + 2}
+        renderers = [index for index, word in enumerate(words) if word.endswith("qvn_render_wav")]
+        if renderers:
+            inputs, outputs = {renderers[0] + 1}, {renderers[0] + 2}
         for index, word in enumerate(words):
             if index in outputs:
                 continue
