@@ -1,5 +1,6 @@
 #include "HostAudioFiles.h"
 
+#include "AudioInputFormats.h"
 #include "CommandLineFiles.h"
 #include "FloatWavWriter.h"
 #include "StopSignals.h"
@@ -28,7 +29,7 @@ std::runtime_error cannotRead(const File& file, const String& problem)
 }
 } // namespace
 
-WavAudio readWavFile(const File& file)
+InputAudio readInputAudio(const File& file)
 {
     const auto path = file.getFullPathName().toStdString();
     if (const auto problem = inputFileProblem(path); !problem.empty())
@@ -38,9 +39,10 @@ WavAudio readWavFile(const File& file)
         throw cannotRead(file, facts.formatProblem);
     SF_INFO info {};
     const std::unique_ptr<SNDFILE, FileCloser> input(sf_open(path.c_str(), SFM_READ, &info));
-    const int container = info.format & SF_FORMAT_TYPEMASK;
-    if (input == nullptr || (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && container != SF_FORMAT_RF64))
-        throw cannotRead(file, "not a WAV file");
+    if (input == nullptr)
+        throw cannotRead(file, String("not a ") + readableAudioFormats + " file");
+    if (const auto problem = audioFormatProblem(info); !problem.empty())
+        throw cannotRead(file, problem);
     if (info.channels <= 0 || info.frames <= 0)
         throw cannotRead(file, "it holds no audio");
     if (info.frames > std::numeric_limits<int>::max())
@@ -49,7 +51,7 @@ WavAudio readWavFile(const File& file)
         throw cannotRead(file, "no valid sample rate");
 
     const auto frames = static_cast<int>(info.frames);
-    WavAudio result { AudioBuffer<float>(info.channels, frames), static_cast<double>(info.samplerate),
+    InputAudio result { AudioBuffer<float>(info.channels, frames), static_cast<double>(info.samplerate),
                       cutShortWarning(file.getFullPathName().toStdString(), facts, static_cast<std::uint64_t>(frames)) };
     constexpr int framesPerRead = 4096;
     std::vector<float> interleaved(static_cast<std::size_t>(framesPerRead) * static_cast<std::size_t>(info.channels));

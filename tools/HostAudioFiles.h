@@ -4,20 +4,20 @@
 
 #include <string>
 
-// The WAV files qvn_plugin_host reads and writes. Both throw std::runtime_error with a one-line
-// message naming the file.
+// The audio files qvn_plugin_host reads and the WAV files it writes. Both throw std::runtime_error
+// with a one-line message naming the file.
 
-struct WavAudio
+struct InputAudio
 {
     juce::AudioBuffer<float> audio;
     double sampleRate = 0.0;
     std::string warning; // a file cut short says so here; empty otherwise
 };
 
-// Any WAV file libsndfile reads (PCM, 32- or 64-bit float, WAVEX, RF64), as qvn_render_wav reads
-// it; refuses a missing, empty or non-WAV file, one without channels, sample rate or samples.
-// Throws StopRequested when a stop signal arrives while reading.
-WavAudio readWavFile(const juce::File& file);
+// A WAV, AIFF or FLAC file in any sample format libsndfile reads from it (AudioInputFormats.h), as
+// qvn_render_wav reads it; refuses a missing or empty file, any other format, and a file without
+// channels, sample rate or samples. Throws StopRequested when a stop signal arrives while reading.
+InputAudio readInputAudio(const juce::File& file);
 
 // 32-bit float, as FloatWavWriter writes it: an existing file stays whole when writing fails or a
 // stop signal arrives (StopRequested).

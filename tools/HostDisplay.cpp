@@ -1,6 +1,7 @@
 #include "HostDisplay.h"
 
 #include "ScratchFolder.h"
+#include "StopSignals.h"
 
 #include <X11/Xlib.h>
 
@@ -22,12 +23,16 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Xlib ends the process when this returns, without unwinding: clean up first.
+// Xlib ends the process when this returns, without unwinding: clean up first. Ctrl-C under
+// xvfb-run ends the X server as well as this process: after a stop signal the display's going is
+// part of stopping, not a fault.
 int lostDisplay(Display*)
 {
-    std::cerr << "qvn_plugin_host: lost the connection to the X display" << std::endl;
+    const int signal = stopSignal();
+    if (signal == 0)
+        std::cerr << "qvn_plugin_host: lost the connection to the X display" << std::endl;
     removeAllScratchFolders();
-    _exit(1);
+    _exit(signal == 0 ? 1 : 128 + signal);
 }
 
 void createWindowManagerAtoms(Display* display)

@@ -11,7 +11,8 @@
 
 // Empty when $DISPLAY names a server that accepts this process: the atoms then exist there (and
 // stay: this process keeps a connection open), a failed X request no longer ends the process, and a
-// lost connection ends it with a message after removing the scratch folders. Otherwise why there is
+// lost connection ends it after removing the scratch folders: with a message and status 1, or after
+// a stop signal silently with 128 + the signal. Otherwise why there is
 // no display, in a line. An unset DISPLAY is no display (JUCE would fall back to ":0", whatever runs
 // there).
 std::string prepareDisplayForWindows();

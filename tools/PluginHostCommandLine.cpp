@@ -1,5 +1,7 @@
 #include "PluginHostCommandLine.h"
 
+#include "AudioInputFormats.h"
+
 #include <iostream>
 
 using namespace juce;
@@ -31,17 +33,22 @@ void printPluginHostUsage(std::ostream& stream)
 {
     stream << "usage: qvn_plugin_host <bundle.vst3|bundle.lv2> describe\n"
               "       qvn_plugin_host <bundle.vst3|bundle.lv2> window\n"
-              "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in.wav> <out.wav> [--block N] [--bypass]\n"
+              "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in> <out.wav> [--block N] [--bypass]\n"
               "                       [--set \"Name=Value\"]...\n"
+              "  in         a "
+           << readableAudioFormats
+           << " file\n"
               "  --block N  samples per block, 1 to "
            << maxBlockSize
            << " (default 512)\n"
               "  --bypass   the host bypasses the plug-in (as --set \"Bypass=On\" does)\n"
               "  --set      a parameter by name and value, as describe lists them: --set \"Bit Depth=16 Bit\";\n"
-              "             a value in any case, a bit depth also without \" Bit\" (\"Bit Depth=16\"), or its index from 0;\n"
+              "             a name in any case when only one parameter has it, a value in any case, a bit depth\n"
+              "             also without \" Bit\" (\"bit depth=16\"), or the value's index from 0;\n"
               "             for a continuous parameter, a number as the plug-in shows it\n"
               "  out.wav    a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
-              "window needs an X display ($DISPLAY); describe and process never open one.\n";
+              "window needs an X display ($DISPLAY); describe and process never open one. window shows the editor\n"
+              "until its window is closed, its standard input ends or a stop signal (Ctrl-C) arrives.\n";
 }
 
 std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArray& args)
@@ -72,10 +79,15 @@ std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArra
     if (args[1] != "process")
         return usage("unknown command \"" + args[1] + "\"");
     if (args.size() < 4)
-        return usage("process needs an input and an output WAV file");
+        return usage("process needs an input file and an output WAV file");
     commandLine.command = PluginHostCommandLine::Command::process;
     commandLine.inputPath = args[2];
     commandLine.outputPath = args[3];
+    // Read as a path, an empty name would name the working folder.
+    if (commandLine.inputPath.isEmpty())
+        return usage("the input file's name is empty");
+    if (commandLine.outputPath.isEmpty())
+        return usage("the output file's name is empty");
     for (int i = 4; i < args.size(); ++i)
     {
         const String& option = args[i];

@@ -12,12 +12,15 @@
 #include "HostDisplay.h"
 #include "Lv2ViewSizeFollower.h"
 #include "PluginHostCommandLine.h"
+#include "ParameterNames.h"
 #include "ProcessSummary.h"
 #include "QvnHeadlessHost.h"
 #include "StopSignals.h"
 
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <poll.h>
 #include <unistd.h>
@@ -65,18 +68,26 @@ String applySettings(QvnHeadlessHost& host, const StringArray& settings, bool& b
         throwIfStopped();
         const auto name = setting.upToFirstOccurrenceOf("=", false, false);
         const auto value = setting.fromFirstOccurrenceOf("=", false, false);
-        auto* parameter = host.parameterNamed(name);
-        if (parameter == nullptr)
+        const auto& parameters = host.plugin().getParameters();
+        std::vector<std::string> names;
+        for (auto* candidate : parameters)
+            names.push_back(candidate->getName(1024).toStdString());
+        const auto named = parametersNamed(names, name.toStdString());
+        if (named.empty())
         {
-            StringArray names;
-            for (auto* candidate : host.plugin().getParameters())
+            StringArray listed;
+            for (auto* candidate : parameters)
                 if (!isControllerParameter(*candidate))
-                    names.add(candidate->getName(1024));
-            return "the plug-in has no parameter \"" + name + "\"; parameters: " + names.joinIntoString(" | ");
+                    listed.add(candidate->getName(1024));
+            return "the plug-in has no parameter \"" + name + "\"; parameters: " + listed.joinIntoString(" | ");
         }
+        if (named.size() > 1)
+            return "\"" + name + "\" names more than one parameter: "
+                   + String(candidateNames(names, named)) + "; write it as one of them";
+        auto* parameter = parameters[static_cast<int>(named.front())];
         const auto normalised = host.valueForText(*parameter, value);
         if (!normalised)
-            return "\"" + name + "\" has no value \"" + value + "\"; values: " + host.allowedValues(*parameter);
+            return "\"" + parameter->getName(1024) + "\" has no value \"" + value + "\"; values: " + host.allowedValues(*parameter);
         if (parameter != host.plugin().getBypassParameter())
         {
             parameter->setValueNotifyingHost(*normalised);
@@ -125,6 +136,9 @@ private:
             char buffer[4096];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
             {
+                // Run from a script, standard input is often /dev/null: the window would vanish unexplained.
+                std::cerr << "qvn_plugin_host: standard input ended, so the window closes (a script keeps it open "
+                             "with an input that stays open: sleep 60 | qvn_plugin_host ... window)\n";
                 stopTimer();
                 closeButtonPressed();
             }
@@ -159,7 +173,7 @@ int process(const PluginHostCommandLine& commandLine)
         std::cerr << "qvn_plugin_host: the output " << outputFile.getFullPathName() << " is the input file; name another output file\n";
         return 2;
     }
-    const WavAudio input = readWavFile(inputFile);
+    const InputAudio input = readInputAudio(inputFile);
     if (!input.warning.empty())
         std::cerr << "qvn_plugin_host: " << input.warning << "\n";
 

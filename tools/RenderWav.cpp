@@ -1,5 +1,5 @@
-// Runs an audio file through the product's whole audio path (QVNPublicDSP) and writes the
-// result as a 32-bit float WAV file, for listening tests and acceptance checks. The file is
+// Runs an audio file (WAV, AIFF or FLAC) through the product's whole audio path (QVNPublicDSP) and
+// writes the result as a 32-bit float WAV file, for listening tests and acceptance checks. The file is
 // processed as one host stream in blocks of the given size, the last one shorter; a line on standard
 // output (standard error when the output is standard output) sums up what was written. Run with
 // --help for the usage.
@@ -7,6 +7,7 @@
 // Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line, 128 + the
 // signal's number after SIGINT, SIGTERM or SIGHUP.
 
+#include "AudioInputFormats.h"
 #include "CommandLineFiles.h"
 #include "FloatWavWriter.h"
 #include "RenderWavOptions.h"
@@ -118,6 +119,8 @@ int render(const RenderWavOptions& options)
     InputFile input(sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo));
     if (!input)
         return fail("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
+    if (const std::string problem = audioFormatProblem(inputInfo); !problem.empty())
+        return fail("cannot read " + options.inputPath + ": " + problem);
     if (inputInfo.frames <= 0)
         return fail("cannot read " + options.inputPath + ": it holds no audio");
     const auto inputChannels = static_cast<unsigned>(inputInfo.channels);

@@ -1,5 +1,6 @@
 #include "RenderWavOptions.h"
 
+#include "AudioInputFormats.h"
 #include "ChoiceValueText.h"
 
 #include "product/ProductDSPDefinition.h"
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -70,14 +72,16 @@ void printRenderWavUsage(std::FILE* stream)
         defaults += std::string(" [") + record.dspKeys.front() + "=" + (quoted ? "\"" + label + "\"" : label) + "]";
     }
     std::fprintf(stream,
-                 "usage: qvn_render_wav <in.wav> <out.wav> [block=512] [channels=N] [simd=NAME]%s\n"
+                 "usage: qvn_render_wav <in> <out.wav> [block=512] [channels=N] [simd=NAME]%s\n"
+                 "  (each option shown with its default)\n"
+                 "  in        a %s file\n"
                  "  block     samples per block, 1 to %u\n"
                  "  channels  output channels, 1 to %u, what a 32-bit float WAV frame holds (default: the input's)\n"
                  "  simd      the vector backend to use in place of the processor's widest: %s\n"
                  "  out.wav   a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
                  "  A parameter takes a value as the plug-in shows it, in any case (bit depths also\n"
                  "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0:\n",
-                 defaults.c_str(), maxBlockSize, maxChannels, backendNames().c_str());
+                 defaults.c_str(), readableAudioFormats, maxBlockSize, maxChannels, backendNames().c_str());
     for (const TKParamSpec& record : paramDefinitions)
         std::fprintf(stream, "  %-9s %s: %s\n", record.dspKeys.front(), record.name, allowedValues(record).c_str());
 }
@@ -99,6 +103,13 @@ std::optional<RenderWavOptions> parseRenderWavOptions(int argc, const char* cons
     RenderWavOptions options;
     options.inputPath = argv[1];
     options.outputPath = argv[2];
+    // Read as a path, an empty name would fail with a message that names nothing.
+    for (const auto& [path, role] : { std::pair { &options.inputPath, "input" }, std::pair { &options.outputPath, "output" } })
+        if (path->empty())
+        {
+            std::fprintf(stderr, "qvn_render_wav: the %s file's name is empty\n", role);
+            return std::nullopt;
+        }
     for (int i = 3; i < argc; ++i)
     {
         const std::string argument = argv[i];

@@ -31,7 +31,11 @@ const ToolCase pluginHostCases[] {
     { "UnknownCommand", { "{bundle}", "run" }, 2, "", "unknown command \"run\"", 0 },
     { "DescribeWithExtraArgument", { "{bundle}", "describe", "extra" }, 2, "", "describe takes no further arguments", 0 },
     { "WindowWithExtraArgument", { "{bundle}", "window", "extra" }, 2, "", "window takes no further arguments", 0 },
-    { "ProcessWithoutFiles", { "{bundle}", "process", "stereo.wav" }, 2, "", "process needs an input and an output", 0 },
+    { "ProcessWithoutFiles", { "{bundle}", "process", "stereo.wav" }, 2, "", "process needs an input file and an output WAV file", 0 },
+    { "EmptyInputName", { "{bundle}", "process", "", "out.wav" }, 2, "", "qvn_plugin_host: the input file's name is empty", 0 },
+    { "EmptyOutputName", { "{bundle}", "process", "stereo.wav", "" }, 2, "", "qvn_plugin_host: the output file's name is empty", 0 },
+    { "HelpNamesTheInputFormats", { "--help" }, 0, "  in         a WAV, AIFF or FLAC file\n", "", 0 },
+    { "HelpSaysWhatEndsTheWindow", { "--help" }, 0, "until its window is closed, its standard input ends or a stop signal (Ctrl-C) arrives", "", 0 },
     { "NotABundle", { "stereo.wav", "describe" }, 1, "", "stereo.wav: not a .vst3 or .lv2 bundle", 0 },
     { "MissingBundle", { "missing.lv2", "describe" }, 1, "", "missing.lv2: no such bundle", 0 },
     { "LV2FolderWithoutManifest", { "folder.lv2", "describe" }, 1, "", "folder.lv2: not an LV2 bundle (no manifest.ttl)", 0 },
@@ -39,8 +43,13 @@ const ToolCase pluginHostCases[] {
     { "MissingInput", { "{bundle}", "process", "missing.wav", "out.wav" }, 1, "", "missing.wav: no such file", 0 },
     { "InputIsFolder", { "{bundle}", "process", "folder.wav", "out.wav" }, 1, "", "folder.wav: it is a folder", 0 },
     { "EmptyInput", { "{bundle}", "process", "empty.wav", "out.wav" }, 1, "", "empty.wav: the file is empty", 0 },
-    { "TextInput", { "{bundle}", "process", "text.wav", "out.wav" }, 1, "", "text.wav: not a WAV file", 0 },
-    { "TruncatedHeader", { "{bundle}", "process", "truncated.wav", "out.wav" }, 1, "", "truncated.wav: not a WAV file", 0 },
+    { "TextInput", { "{bundle}", "process", "text.wav", "out.wav" }, 1, "", "text.wav: not a WAV, AIFF or FLAC file", 0 },
+    { "TruncatedHeader", { "{bundle}", "process", "truncated.wav", "out.wav" }, 1, "", "truncated.wav: not a WAV, AIFF or FLAC file", 0 },
+    { "AiffInput", { "{bundle}", "process", "stereo.aiff", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
+    { "FlacInput", { "{bundle}", "process", "stereo.flac", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SunAudioInput", { "{bundle}", "process", "stereo.au", "out.wav" }, 1, "", "stereo.au: not a WAV, AIFF or FLAC file", 0 },
+    { "TruncatedAiff", { "{bundle}", "process", "truncated.aiff", "out.wav" }, 1, "", "truncated.aiff: not a WAV, AIFF or FLAC file", 0 },
+    { "CutShortFlac", { "{bundle}", "process", "cut-short.flac", "out.wav" }, 1, "", "cut-short.flac: reading the samples failed", 0 },
     { "NoSamples", { "{bundle}", "process", "no-samples.wav", "out.wav" }, 1, "", "no-samples.wav: it holds no audio", 0 },
     { "ZeroChannels", { "{bundle}", "process", "zero-channels.wav", "out.wav" }, 1, "", "zero-channels.wav: it has 0 channels", 0 },
     { "ZeroSampleRate", { "{bundle}", "process", "zero-rate.wav", "out.wav" }, 1, "", "zero-rate.wav: its sample rate is 0 Hz", 0 },
@@ -61,6 +70,9 @@ const ToolCase pluginHostCases[] {
     { "SetBypassOn", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bypass=On" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetBypassOffWithBypassOption", { "{bundle}", "process", "stereo.wav", "out.wav", "--bypass", "--set", "Bypass=Off" }, 2, "", "--set \"Bypass=Off\" turns off the bypass that --bypass turns on", 0 },
     { "SetUnknownParameter", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bits=8 Bit" }, 2, "", "no parameter \"Bits\"; parameters: ", 0 },
+    { "SetNamesInAnyCase", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "bit depth=16", "--set", "NOISE SHAPING=high" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetNameInAnyCaseWithUnknownValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "bit depth=99" }, 2, "", "\"Bit Depth\" has no value \"99\"", 0 },
+    { "SetNameWithExtraSpace", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "bit  depth=16" }, 2, "", "no parameter \"bit  depth\"", 0 },
     { "Stereo", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16 Bit" }, 0, "channels 1-2: peak ", "", 2 },
     { "DoubleInput", { "{bundle}", "process", "double.wav", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "Mono", { "{bundle}", "process", "mono.wav", "out.wav" }, 0, "channel 1 on both inputs (written as 2 channels): peak ", "", 2 },
@@ -133,16 +145,27 @@ TEST_P(PluginHostFiles, EveryFormOfAValueSelectsTheSameStep)
     EXPECT_NE(fileBytes(files / "out.wav"), first);
 }
 
-// A 64-bit float file is read as what it holds, the same audio as its 32-bit twin.
-TEST_P(PluginHostFiles, ReadsA64BitFloatFileAsItsSamples)
+// Every format is read as the audio it holds: the same as the 32-bit float WAV it was written from,
+// exactly, or within the 24-bit step of a FLAC file.
+TEST_P(PluginHostFiles, ReadsEveryFormatAsItsSamples)
 {
-    ASSERT_EQ(host({ GetParam().path, "process", "double.wav", "out.wav", "--set", "Bit Depth=Pass Thru" }).exitStatus, 0);
+    const struct
+    {
+        const char* file;
+        float tolerance;
+    } twins[] { { "double.wav", 0.0f }, { "stereo.aiff", 0.0f }, { "stereo.flac", 1.0f / 8388608.0f } };
     const auto input = readBack(files / "stereo.wav");
-    const auto output = readBack(files / "out.wav");
-    ASSERT_TRUE(input && output);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < input->getNumSamples(); ++i)
-            ASSERT_EQ(output->getSample(c, i), input->getSample(c, i)) << c << ", " << i;
+    ASSERT_TRUE(input);
+    for (const auto& twin : twins)
+    {
+        const ToolResult result = host({ GetParam().path, "process", twin.file, "out.wav", "--set", "Bit Depth=Pass Thru" });
+        ASSERT_EQ(result.exitStatus, 0) << twin.file << ": " << result.err;
+        const auto output = readBack(files / "out.wav");
+        ASSERT_TRUE(output) << twin.file;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < input->getNumSamples(); ++i)
+                ASSERT_NEAR(output->getSample(c, i), input->getSample(c, i), twin.tolerance) << twin.file << ": " << c << ", " << i;
+    }
 }
 
 TEST_P(PluginHostFiles, ProcessedOutputIsNotReportedAsIdenticalWhenTheInputHasNaN)

@@ -22,6 +22,15 @@ const ToolCase renderWavCases[] {
     { "ZeroSampleRate", { "zero-rate.wav", "out.wav" }, 1, "", "cannot read zero-rate.wav: its sample rate is 0 Hz", 0 },
     { "CutShort", { "cut-short.wav", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s", "qvn_render_wav: warning: cut-short.wav is cut short: 4800 of the 9600 frames its header announces were read", 2 },
     { "OutputFolderMissing", { "stereo.wav", "missing/out.wav" }, 1, "", "cannot write missing/out.wav: ", 0 },
+    { "EmptyInputName", { "", "out.wav" }, 2, "", "qvn_render_wav: the input file's name is empty", 0 },
+    { "EmptyOutputName", { "stereo.wav", "" }, 2, "", "qvn_render_wav: the output file's name is empty", 0 },
+    { "AiffInput", { "stereo.aiff", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
+    { "FlacInput", { "stereo.flac", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
+    { "SunAudioInput", { "stereo.au", "out.wav" }, 1, "", "cannot read stereo.au: not a WAV, AIFF or FLAC file", 0 },
+    { "TruncatedAiff", { "truncated.aiff", "out.wav" }, 1, "", "cannot read truncated.aiff: ", 0 },
+    { "CutShortFlac", { "cut-short.flac", "out.wav" }, 1, "", "cannot read cut-short.flac: ", 0 },
+    { "HelpNamesTheInputFormats", { "--help" }, 0, "  in        a WAV, AIFF or FLAC file\n", "", 0 },
+    { "HelpShowsTheDefaults", { "--help" }, 0, "usage: qvn_render_wav <in> <out.wav> [block=512] [channels=N] [simd=NAME] [power=On] [bd=\"Pass Thru\"] [da=Optimal] [ab=On] [ns=Optimal]\n", "", 0 },
     { "Mono", { "mono.wav", "out.wav" }, 0, "out.wav: 1 channel, 0.10 s at 48000 Hz in blocks of 512, peak ", "", 1 },
     { "SixChannels", { "six.wav", "out.wav", "block=64" }, 0, "out.wav: 6 channels, 0.10 s at 48000 Hz in blocks of 64, peak ", "", 6 },
     { "MonoToStereo", { "mono.wav", "out.wav", "channels=2" }, 0, "out.wav: 2 channels, ", "", 2 },
@@ -109,15 +118,26 @@ TEST_F(RenderWavFiles, EveryFormOfALabelSelectsTheSameValue)
     EXPECT_NE(fileBytes(files / "out.wav"), first);
 }
 
+// In every format the input is read as the audio it holds: Pass Thru gives back the 32-bit float
+// WAV it was written from, exactly, or within the 24-bit step of a FLAC file.
 TEST_F(RenderWavFiles, PassThruLeavesTheSamplesAlone)
 {
-    ASSERT_EQ(render({ "stereo.wav", "out.wav", "bd=pass thru" }).exitStatus, 0);
+    const struct
+    {
+        const char* file;
+        float tolerance;
+    } twins[] { { "stereo.wav", 0.0f }, { "stereo.aiff", 0.0f }, { "stereo.flac", 1.0f / 8388608.0f } };
     const auto input = readBack(files / "stereo.wav");
-    const auto output = readBack(files / "out.wav");
-    ASSERT_TRUE(input && output);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < input->getNumSamples(); ++i)
-            ASSERT_EQ(output->getSample(c, i), input->getSample(c, i)) << c << ", " << i;
+    ASSERT_TRUE(input);
+    for (const auto& twin : twins)
+    {
+        ASSERT_EQ(render({ twin.file, "out.wav", "bd=pass thru" }).exitStatus, 0) << twin.file;
+        const auto output = readBack(files / "out.wav");
+        ASSERT_TRUE(output) << twin.file;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < input->getNumSamples(); ++i)
+                ASSERT_NEAR(output->getSample(c, i), input->getSample(c, i), twin.tolerance) << twin.file << ": " << c << ", " << i;
+    }
 }
 
 TEST_F(RenderWavFiles, SixteenBitOutputLiesOnTheSixteenBitGrid)

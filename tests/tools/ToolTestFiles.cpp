@@ -3,6 +3,8 @@
 #include "FloatWavWriter.h"
 #include "ToolRun.h"
 
+#include <sndfile.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +35,23 @@ void writeWav(const fs::path& file, unsigned channels, const std::vector<float>&
     FloatWavWriter writer(file, channels, sampleRate, interleaved.size() / channels);
     writer.writeFrames(interleaved.data(), interleaved.size() / channels);
     writer.finish();
+}
+
+// Another container through libsndfile, as other programs write one.
+void writeWithLibsndfile(const fs::path& file, int format, unsigned channels, const std::vector<float>& interleaved)
+{
+    SF_INFO info {};
+    info.samplerate = sampleRate;
+    info.channels = static_cast<int>(channels);
+    info.format = format;
+    SNDFILE* output = sf_open(file.c_str(), SFM_WRITE, &info);
+    if (output == nullptr)
+        throw std::runtime_error("cannot write " + file.string() + ": " + sf_strerror(nullptr));
+    const auto frames = static_cast<sf_count_t>(interleaved.size() / channels);
+    const bool written = sf_writef_float(output, interleaved.data(), frames) == frames;
+    sf_close(output);
+    if (!written)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 void writeBytes(const fs::path& file, const std::string& bytes)
@@ -91,11 +110,17 @@ ToolTestFiles::ToolTestFiles()
     writeWav(path / "nan.wav", 2, withNaN);
     writeWav(path / "no-samples.wav", 2, {});
     writeDoubleWav(path / "double.wav", 2, testSignal(2));
+    writeWithLibsndfile(path / "stereo.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 2, testSignal(2));
+    writeWithLibsndfile(path / "stereo.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, testSignal(2));
+    writeWithLibsndfile(path / "stereo.au", SF_FORMAT_AU | SF_FORMAT_FLOAT, 2, testSignal(2));
     const std::string stereo = fileBytes(path / "stereo.wav");
     writeBytes(path / "truncated.wav", stereo.substr(0, 20));
     writeBytes(path / "zero-channels.wav", withHeaderField(stereo, 22, littleEndian<std::uint16_t>(0)));
     writeBytes(path / "zero-rate.wav", withHeaderField(stereo, 24, littleEndian<std::uint32_t>(0)));
     writeBytes(path / "cut-short.wav", withHeaderField(stereo, 54, littleEndian<std::uint32_t>(2 * frames * 2 * 4)));
+    const std::string flac = fileBytes(path / "stereo.flac");
+    writeBytes(path / "cut-short.flac", flac.substr(0, flac.size() / 2));
+    writeBytes(path / "truncated.aiff", fileBytes(path / "stereo.aiff").substr(0, 20));
     writeBytes(path / "text.wav", "this is not audio\n");
     writeBytes(path / "empty.wav", "");
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })

@@ -7,6 +7,11 @@
 //   stereo.wav, mono.wav, six.wav  float WAV, 0.1 s at 48 kHz: a sine, then exact silence
 //   nan.wav                        stereo.wav with a few NaN and infinite samples
 //   double.wav                     stereo.wav as 64-bit float
+//   stereo.aiff, stereo.flac       stereo.wav as float AIFF and as 24-bit FLAC
+//   stereo.au                      stereo.wav as a Sun/NeXT audio file, a format libsndfile reads
+//                                  and the tools refuse
+//   cut-short.flac                 the first half of stereo.flac's bytes
+//   truncated.aiff                 the first 20 bytes of stereo.aiff
 //   no-samples.wav                 a valid header without samples
 //   truncated.wav                  the first 20 bytes of stereo.wav
 //   zero-channels.wav, zero-rate.wav   stereo.wav with 0 channels or 0 Hz in its header
