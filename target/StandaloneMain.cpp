@@ -1,9 +1,14 @@
-// The Standalone's entry point: JUCE's own (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT), after a
-// check for a display and one of the settings file. JUCE opens $DISPLAY, or ":0" when it is unset, and
-// without a server there the Standalone crashed on its first window without a word. JUCE reads its
-// settings file with a reader that recurses per element and slows down per reference: a damaged file
-// crashed or stalled every start, so it is moved aside before JUCE opens it.
+// The Standalone's entry point (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT): a check for a display and
+// one of the settings file, then our Standalone application (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP), which
+// writes the settings safely. JUCE opens $DISPLAY, or ":0" when it is unset, and without a server there
+// the Standalone crashed on its first window without a word. JUCE reads its settings file with a reader
+// that recurses per element and slows down per reference: a damaged file crashed or stalled every start,
+// so it is moved aside before JUCE opens it.
+#include "DamagedSettingsNotice.h"
+#include "StandaloneApplication.h"
 #include "base/DamagedXmlFile.h"
+#include "base/UserHomeFolder.h"
+#include "target/settings/StandaloneSettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,8 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-juce::JUCEApplicationBase* juce_CreateApplication();
 
 namespace
 {
@@ -30,31 +33,30 @@ juce::String missingDisplay()
     return {};
 }
 
-// The file JUCE's Standalone application keeps its settings in, found as that application finds it.
-std::filesystem::path settingsFile()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = juce::CharPointer_UTF8(JucePlugin_Name);
-    options.filenameSuffix = ".settings";
-    options.folderName = "~/.config";
-    return options.getDefaultFile().getFullPathName().toStdString();
-}
-
 // The real file is a few kilobytes, four levels deep, with a handful of references.
 constexpr XmlShapeLimits settingsLimits { 1u << 20, 64, 10000 };
 
-// False when the Standalone must not start: the settings file is damaged and could not be moved aside.
-bool settingsFileSafeToRead()
+// Why the Standalone does not start when a damaged settings file cannot be put aside, and what to move.
+juce::String stuckSettingsMessage(const std::filesystem::path& file, const std::string& problem)
 {
-    const auto file = settingsFile();
+    return "The settings file \"" + juce::String::fromUTF8(file.c_str()) + "\" is damaged (" + juce::String::fromUTF8(problem.c_str())
+           + ") and could not be put aside, so it is left as it is and " + JucePlugin_Name
+           + " does not start. Move one of the kept copies \"" + juce::String::fromUTF8(damagedCopyOf(file).c_str()) + "\" to \""
+           + juce::String::fromUTF8(damagedCopyOf(file, keptDamagedCopies - 1).c_str())
+           + "\" away, or the settings file itself, and start again.";
+}
+
+// False when the Standalone must not start: the settings file is damaged and could not be moved aside.
+bool settingsFileSafeToRead(const std::filesystem::path& file, juce::String& stuckMessage)
+{
     const auto check = keepDamagedXmlFileAside(file, settingsLimits);
     if (check.state == DamagedXmlFileCheck::State::keptAside)
         std::fprintf(stderr, "%s: the settings file \"%s\" is damaged (%s); it is kept as \"%s\" and the settings start from their defaults\n",
                      JucePlugin_Name, file.c_str(), check.problem.c_str(), check.keptAs.c_str());
     if (check.state != DamagedXmlFileCheck::State::stuck)
         return true;
-    std::fprintf(stderr, "%s: the settings file \"%s\" is damaged (%s): move it away and start again\n", JucePlugin_Name,
-                 file.c_str(), check.problem.c_str());
+    stuckMessage = stuckSettingsMessage(file, check.problem);
+    std::fprintf(stderr, "%s: %s\n", JucePlugin_Name, stuckMessage.toRawUTF8());
     return false;
 }
 } // namespace
@@ -67,8 +69,19 @@ extern "C" int main(int argc, char* argv[])
                      JucePlugin_Name, problem.toRawUTF8());
         return 1;
     }
-    if (!settingsFileSafeToRead())
-        return 1;
-    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    // Static: the applications are created through plain function pointers.
+    static const std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), JucePlugin_Name);
+    static juce::String stuckMessage;
+    if (file.empty())
+        std::fprintf(stderr, "%s: there is no home folder (HOME is not an absolute path and the user has none in the password database): "
+                             "the settings are kept in memory for this run\n", JucePlugin_Name);
+    if (!file.empty() && !settingsFileSafeToRead(file, stuckMessage))
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+            return new DamagedSettingsNotice("The settings file is damaged", stuckMessage);
+        };
+    else
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+            return new StandaloneApplication(file, settingsLimits.maximumBytes);
+        };
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

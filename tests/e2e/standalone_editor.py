@@ -11,6 +11,7 @@ at all the script exits 77 (skipped for CTest). QVN_UPDATE_GOLDENS=1 rewrites th
 """
 
 import os
+import pwd
 import subprocess
 import sys
 import traceback
@@ -55,10 +56,11 @@ class NoEditor(Skip):
 class Standalone:
     """One run of the Standalone in its own sandbox."""
 
-    def __init__(self, binary, sandbox, work, **env):
+    def __init__(self, binary, sandbox, work, prefix=(), **env):
+        """prefix: a command that runs the Standalone (as another user, in another folder)."""
         self.log_path = os.path.join(work, "standalone.log")
         self.log = open(self.log_path, "ab")
-        self.process = xsession.Process([binary], env=sandbox.env(**env), log=self.log)
+        self.process = xsession.Process(list(prefix) + [binary], env=sandbox.env(**env), log=self.log)
         self.window = None
         self.gl = None
 
@@ -175,8 +177,8 @@ class Runner:
             self._started = []
             sandbox.remove()
 
-    def start(self, sandbox, **env):
-        self.app = Standalone(self.binary, sandbox, sandbox.home, **env)
+    def start(self, sandbox, prefix=(), **env):
+        self.app = Standalone(self.binary, sandbox, sandbox.home, prefix, **env)
         self._started.append(self.app.process)
         return self.app
 
@@ -240,6 +242,96 @@ class Runner:
                 kept_bytes = f.read()
         self.check("a damaged settings file is kept aside byte for byte", kept_bytes == damaged)
         # The caller closes the window: a clean exit shows that the defaults took the damaged file's place.
+
+    def settings_written_at_exit(self, sandbox, env):
+        """A clean exit writes the settings file JUCE's Standalone always used, in JUCE's format, with the
+        window's place and the plug-in's state, and leaves no temporary beside it."""
+        settings = os.path.join(sandbox.home, ".config", APP_NAME + ".settings")
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+        app.close()
+        app.window = None  # closed here, so the caller does not close it again
+        text = b""
+        if os.path.isfile(settings):
+            with open(settings, "rb") as f:
+                text = f.read()
+        self.check("the settings file is written at exit in JUCE's format",
+                   text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>') and b"<PROPERTIES>" in text,
+                   repr(text[:80]))
+        self.check("the settings hold the window's place and the plug-in's state",
+                   all(b'name="%s"' % name in text for name in (b"windowX", b"windowY", b"filterState")))
+        temporaries = [n for n in os.listdir(os.path.dirname(settings)) if n.startswith("." + APP_NAME + "_temp")]
+        self.check("no temporary is left beside the settings file", not temporaries, repr(temporaries))
+
+    def no_name_for_a_damaged_copy(self, sandbox, env):
+        """A damaged settings file with all five names for kept copies taken: a window says why and what to
+        move, the Standalone ends with 1 once it is dismissed, and the file and the five copies are byte for
+        byte as they were, with nothing beside them."""
+        folder = os.path.join(sandbox.home, ".config")
+        settings = os.path.join(folder, APP_NAME + ".settings")
+        os.makedirs(folder, exist_ok=True)
+        kept = [settings + ".damaged"] + [f"{settings}.damaged.{n}" for n in range(1, 5)]
+        contents = {settings: b"<PROPERTIES>" + b"<a>" * 40000 + b"</a>" * 40000 + b"</PROPERTIES>"}
+        contents.update({path: b"kept copy %d" % n for n, path in enumerate(kept)})
+        for path, data in contents.items():
+            with open(path, "wb") as f:
+                f.write(data)
+        names = sorted(os.listdir(folder))
+
+        log_path = os.path.join(sandbox.home, "notice.log")
+        with open(log_path, "wb") as log:
+            process = xsession.Process([self.binary], env=sandbox.env(**env), log=log)
+            self._started.append(process)
+            wid = wait_for("the window about the damaged settings file",
+                           lambda: xsession.top_level_named("The settings file is damaged"), alive=process)
+            window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
+            self.expect("the window shows its message", lambda: xsession.shot_of(window).distinct_colours() > 8)
+            xsession.shot_of(window).save_png(os.path.join(self.artifacts, "standalone-settings-stuck.png"))
+            xsession.focus_and_key(wid, "Return")
+            wait_for("the Standalone to end once the window is dismissed", lambda: process.poll() is not None)
+        with open(log_path, "rb") as f:
+            stderr = f.read().decode("utf-8", "replace")
+        self.check("the Standalone ends with 1", process.returncode == 1, f"exit code {process.returncode}")
+        self.check("stderr names the file and what to move",
+                   f'"{settings}" is damaged' in stderr and "Move one of the kept copies" in stderr
+                   and f'"{kept[-1]}"' in stderr, stderr.strip())
+        unchanged = []
+        for path, data in contents.items():
+            with open(path, "rb") as f:
+                unchanged.append(f.read() == data)
+        self.check("the settings file and the five kept copies are byte for byte as they were", all(unchanged))
+        self.check("nothing was written beside them", sorted(os.listdir(folder)) == names,
+                   repr(sorted(os.listdir(folder))))
+
+    def no_home(self, sandbox, env):
+        """No usable home: HOME empty or relative, for a user the password database does not know. The settings
+        live in memory for the run, which says so once on stderr, and no settings file is written under /.config
+        or in the folder the Standalone was started in (where JUCE's "~" put it before). Other libraries' caches
+        (dconf's) may land there; they are not ours to move."""
+        if os.geteuid() != 0:
+            raise Skip("running as a user the password database does not know needs root")
+        uid = next(u for u in range(54321, 65000) if not known_user(u))
+        started_in = os.path.join(sandbox.home, "started-here")
+        os.makedirs(started_in)
+        os.chmod(sandbox.home, 0o711)
+        os.chmod(started_in, 0o777)
+        root_settings = os.path.join("/.config", APP_NAME + ".settings")
+        root_before = entry_state(root_settings)
+        prefix = ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "env", "-C", started_in]
+        for home in ("", "relative/home"):
+            app = self.start(sandbox, prefix, **dict(env, HOME=home))
+            app.wait_for_editor()
+            app.close()
+            app.window = None  # closed here, so the caller does not close it again
+            with open(app.log_path, "rb") as f:
+                said = f.read().decode("utf-8", "replace").count("the settings are kept in memory for this run")
+            os.remove(app.log_path)
+            self.check(f"HOME {home!r}: stderr says once that the settings are kept in memory", said == 1, f"{said} times")
+            written = [os.path.relpath(os.path.join(folder, name), started_in)
+                       for folder, _, names in os.walk(started_in) for name in names]
+            self.check(f"HOME {home!r}: no settings file is written where the Standalone was started",
+                       not [path for path in written if path.endswith(".settings")], repr(written))
+            self.check(f"HOME {home!r}: nothing is written under /.config", entry_state(root_settings) == root_before)
 
     def tab_walk(self, app, baseline):
         regions = [region_of(baseline, rect) for _, rect in FOCUS_ORDER]
@@ -413,6 +505,23 @@ class Runner:
         # The caller closes the window: a clean exit shows that nothing crashed on the way.
 
 
+def known_user(uid):
+    try:
+        pwd.getpwuid(uid)
+        return True
+    except KeyError:
+        return False
+
+
+def entry_state(path):
+    """Whether there is an entry at path, and its size and time of change."""
+    try:
+        status = os.lstat(path)
+        return (status.st_size, status.st_mtime_ns)
+    except FileNotFoundError:
+        return None
+
+
 def settled_shot(app):
     """A shot equal to the one taken half a second before: the window has stopped changing."""
     shots = [app.shot()]
@@ -443,6 +552,9 @@ def main():
         print("skipped: " + runner.skips[0])
         return xsession.SKIPPED
     runner.run("damaged settings file", runner.damaged_settings)
+    runner.run("settings written at exit", runner.settings_written_at_exit)
+    runner.run("no name for a damaged copy", runner.no_name_for_a_damaged_copy)
+    runner.run("no home", runner.no_home)
     runner.run("French locale", runner.french_locale)
     runner.run("UI scale 200", runner.scaled_window)
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "target/settings/AtomicPropertiesFile.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+
+namespace juce
+{
+class StandaloneFilterWindow;
+}
+
+// The Standalone application: JUCE's window around the plug-in (devices, window place and plug-in state
+// kept in the settings), as JUCE's own application makes it, but with the settings written through
+// AtomicPropertiesFile, or kept in memory for the run when there is no settings file (no home).
+// Message thread.
+class StandaloneApplication : public juce::JUCEApplication
+{
+public:
+    StandaloneApplication(std::filesystem::path settingsFile, size_t maximumSettingsBytes);
+    ~StandaloneApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted(const juce::String&) override {}
+
+    void initialise(const juce::String&) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+private:
+    const std::filesystem::path settingsPath;
+    const size_t maximumSettingsBytes;
+    std::unique_ptr<AtomicPropertiesFile> settingsFile;
+    juce::PropertySet settingsInMemory;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};

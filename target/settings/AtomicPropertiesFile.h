@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// A settings file in JUCE's PropertiesFile format, read by JUCE's PropertiesFile and written through
+// AtomicFileWriter: JUCE's own writer ignores a short write, so a full disk cut the file and the next
+// start lost every setting. The text written is the XML JUCE writes for the same values, so either
+// reads the other's file. As JUCE's, it writes 3 s after a change and when destroyed. Message thread.
+class AtomicPropertiesFile : public juce::PropertySet, private juce::Timer
+{
+public:
+    // Reads the file; it is not written until a value changes. A text over maximumBytes is never
+    // written: the next start's check would keep it aside as damaged.
+    AtomicPropertiesFile(std::filesystem::path file, size_t maximumBytes);
+    ~AtomicPropertiesFile() override;
+
+    // Writes the values if one changed since the last write. False when the write failed: the file
+    // is then as it was byte for byte, and the next change or call tries again.
+    bool writeIfNeeded();
+
+    const std::filesystem::path& file() const { return path; }
+
+private:
+    static constexpr int delayBeforeWritingMs = 3000;
+
+    void propertyChanged() override;
+    void timerCallback() override;
+    std::string text();
+
+    const std::filesystem::path path;
+    const size_t maximumBytes;
+    bool unsaved = false;
+};
