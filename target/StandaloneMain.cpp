@@ -40,8 +40,8 @@ std::filesystem::path settingsFile()
     return options.getDefaultFile().getFullPathName().toStdString();
 }
 
-// The real file is a few kilobytes, four levels deep, with a handful of references.
-constexpr XmlShapeLimits settingsLimits { 1u << 20, 64, 10000 };
+// The real file is a few kilobytes, four levels deep, with a handful of entries and references.
+constexpr XmlShapeLimits settingsLimits { 1u << 20, 64, 10000, 4000 };
 
 // False when the Standalone must not start: the settings file is damaged and could not be moved aside.
 bool settingsFileSafeToRead()

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using HostileEntries::Entry;
 using State = DamagedXmlFileCheck::State;
 
-constexpr XmlShapeLimits limits { 4096, 8, 20 };
+constexpr XmlShapeLimits limits { 4096, 8, 20, 12 };
 const std::string intactText = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&quot;1&quot;\"/></PROPERTIES>\n";
 // One level deeper than the limits allow.
 const std::string deepText = [] {
@@ -24,6 +24,17 @@ const std::string deepText = [] {
         text = "<a>" + text + "</a>";
     return text;
 }();
+
+// Twelve entries in their root: thirteen elements, one more than the limits allow.
+const std::string crowdedText = [] {
+    std::string text = "<PROPERTIES>";
+    for (int i = 0; i < 12; ++i)
+        text += "<VALUE name=\"n" + std::to_string(i) + "\" val=\"1\"/>";
+    return text + "</PROPERTIES>";
+}();
+// The intact text as an editor may save it, in UTF-16 after its byte-order mark.
+const std::string utf16LittleEndianText = "\xFF\xFE" + HostileEntries::utf16(intactText, false);
+const std::string utf16BigEndianText = "\xFE\xFF" + HostileEntries::utf16(intactText, true);
 
 Entry fileEntry(const std::string& bytes) { return { Entry::Kind::file, bytes }; }
 
@@ -100,6 +111,19 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
           },
           State::keptAside, ".damaged",
           only({ { "dotfiles.settings", fileEntry(deepText) }, { name + ".damaged", { Entry::Kind::link, "dotfiles.settings" } } }) },
+        { "UTF-16, little-endian", [](const fs::path& f) { HostileEntries::writeFile(f, utf16LittleEndianText); },
+          State::intact, "", only({ { name, fileEntry(utf16LittleEndianText) } }) },
+        { "UTF-16, big-endian", [](const fs::path& f) { HostileEntries::writeFile(f, utf16BigEndianText); },
+          State::intact, "", only({ { name, fileEntry(utf16BigEndianText) } }) },
+        { "too many entries", [](const fs::path& f) { HostileEntries::writeFile(f, crowdedText); }, State::keptAside,
+          ".damaged", only({ { name + ".damaged", fileEntry(crowdedText) } }) },
+        { "a link to an intact file",
+          [](const fs::path& f) {
+              HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", intactText);
+              fs::create_symlink("dotfiles.settings", f);
+          },
+          State::intact, "",
+          only({ { "dotfiles.settings", fileEntry(intactText) }, { name, { Entry::Kind::link, "dotfiles.settings" } } }) },
         { "a folder", HostileEntries::makeFolder, State::unreadable, "", only({ { name, { Entry::Kind::folder, {} } } }) },
         { "a FIFO", HostileEntries::makeFifo, State::unreadable, "", only({ { name, { Entry::Kind::fifo, {} } } }) },
         { "a link loop", HostileEntries::makeLinkLoop, State::unreadable, "", only({ { name, { Entry::Kind::link, name } } }) },
