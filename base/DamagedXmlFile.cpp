@@ -33,14 +33,37 @@ DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string pro
     check.problem += "; " + std::to_string(keptDamagedCopies) + " damaged copies are kept already";
     return check;
 }
+
+// What an entry that is neither a regular file nor a folder is, for the user.
+std::string kindOfSpecialEntry(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "an entry of an unknown kind";
+}
 } // namespace
 
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits)
 {
-    // A file too large is damaged without reading it; the reader would refuse it only as unreadable.
+    // lstat and stat look at an entry without opening it: opening a FIFO waits for a writer.
     struct stat entry {};
-    if (::stat(file.c_str(), &entry) == 0 && S_ISREG(entry.st_mode)
-        && static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes)
+    if (::lstat(file.c_str(), &entry) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? DamagedXmlFileCheck {}
+                                                   : DamagedXmlFileCheck { DamagedXmlFileCheck::State::unreadable, {}, {} };
+    const bool link = S_ISLNK(entry.st_mode);
+    if (link && ::stat(file.c_str(), &entry) != 0)
+        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+    if (S_ISDIR(entry.st_mode))
+        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+    if (!S_ISREG(entry.st_mode))
+        return moveAside(file, (link ? "a link to " : "") + kindOfSpecialEntry(entry.st_mode) + ", not a file");
+
+    // A file too large is damaged without reading it (the read would only call it unreadable).
+    if (static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes)
         return moveAside(file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
 
     FileContents contents = readWholeFile(file, limits.maximumBytes);

@@ -13,8 +13,9 @@ struct DamagedXmlFileCheck
     {
         absent,     // no entry at the path
         intact,     // within the limits; left where it is
-        unreadable, // no regular file, or one that cannot be opened: left alone for the reader to refuse
-        keptAside,  // damaged, and moved to keptAs
+        unreadable, // a folder, a dangling link or a file that cannot be opened: left alone, the reader
+                    // finds nothing in it
+        keptAside,  // damaged or no file at all (a FIFO, a socket, a device), and moved to keptAs
         stuck,      // damaged, and could not be moved: no free name or the rename failed
     };
 
@@ -25,5 +26,9 @@ struct DamagedXmlFileCheck
 
 // Checks the file against the limits before a reader that trusts it (JUCE's XML reader) opens it. A
 // damaged file is renamed to the first free damagedCopyOf name, never over an earlier copy, so that the reader
-// starts from nothing and the user's bytes stay on disk. Message thread, before the reader runs.
+// starts from nothing and the user's bytes stay on disk. So is an entry the reader would wait on or read
+// without end (a FIFO, a socket, a device, or a link to one), which is never opened here. A link to a regular
+// file is checked by its target's bytes and moved as a link; the target stays where it is. A folder is left
+// alone: the reader reads nothing from it, no write can replace it, and a folder the user or another
+// program made is theirs to move. Message thread, before the reader runs.
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits);

@@ -1,18 +1,29 @@
 #include "base/XmlShape.h"
 
+#include "base/ValidUtf8.h"
+
 #include <cstdint>
 
 namespace
 {
+// How much of a file JUCE's XmlDocument reads to find the root's name before it reads the whole file; of a
+// UTF-16 file it keeps the text of that first read and never reads more.
+constexpr size_t firstReadBytes = 8192;
+
+// JUCE reads at most this many digits of a character reference and then steps over the next character,
+// whatever it is.
+constexpr size_t maximumDecimalDigits = 12;
+constexpr size_t maximumHexadecimalDigits = 8;
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Letters, digits and the punctuation XML names allow; bytes of multi-byte UTF-8 characters count as
-// name characters, as the readers accept letters of any script.
+// The characters JUCE's reader takes into a name below 0x80; beyond, it asks the C library's locale.
 bool isNameCharacter(char c)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '_'
-           || c == '-' || c == ':' || c == '.' || byte >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+           || c == ':' || c == '.';
 }
 
 bool isForbiddenControl(char c) { return static_cast<unsigned char>(c) < 0x20 && !isSpace(c); }
@@ -28,18 +39,56 @@ int digitValue(char c, int base)
     return -1;
 }
 
+void appendUtf8(std::string& text, uint32_t unit)
+{
+    if (unit < 0x80)
+        text += static_cast<char>(unit);
+    else if (unit < 0x800)
+    {
+        text += static_cast<char>(0xC0 | (unit >> 6));
+        text += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    else
+    {
+        text += static_cast<char>(0xE0 | (unit >> 12));
+        text += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+}
+
+// The text JUCE makes of a UTF-16 file: each 16-bit unit after the byte-order mark one character (the two
+// halves of a surrogate pair two), a last odd byte paired with a zero byte.
+std::string textOfUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::string padded(bytes);
+    padded += '\0';
+    const size_t units = padded.size() / 2 - 1;
+    std::string text;
+    text.reserve(units * 3);
+    for (size_t i = 0; i < units; ++i)
+    {
+        const auto first = static_cast<unsigned char>(padded[2 + 2 * i]);
+        const auto second = static_cast<unsigned char>(padded[3 + 2 * i]);
+        appendUtf8(text, bigEndian ? (uint32_t(first) << 8 | second) : (uint32_t(second) << 8 | first));
+    }
+    return text;
+}
+
 // One pass over the text with an explicit depth counter in place of recursion.
 class ShapeScanner
 {
 public:
-    ShapeScanner(std::string_view t, const XmlShapeLimits& l) : text(t), limits(l) {}
+    // rootTagEnd: how far into the text the root's start tag must end.
+    ShapeScanner(std::string_view t, const XmlShapeLimits& l, size_t rootTagEnd)
+        : text(t), limits(l), rootStartTagEnd(rootTagEnd)
+    {
+    }
 
     std::string problem()
     {
-        if (text.size() > limits.maximumBytes)
-            return "larger than " + std::to_string(limits.maximumBytes) + " bytes";
-        if (startsWith("\xEF\xBB\xBF"))
-            position = 3;
+        for (const char c : text)
+            if (isForbiddenControl(c))
+                return "a control character";
         if (auto wrong = prolog(); !wrong.empty())
             return wrong;
         if (auto wrong = rootElement(); !wrong.empty())
@@ -57,10 +106,11 @@ private:
             ++position;
     }
 
-    // Moves past the next terminator; false when there is none.
-    bool skipPast(std::string_view terminator)
+    // Moves past the opener and then past the first terminator after it; false when there is none. The
+    // opener's own characters never count towards the terminator: "<!-->" does not end a comment.
+    bool skipPast(std::string_view opener, std::string_view terminator)
     {
-        const size_t found = text.find(terminator, position);
+        const size_t found = text.find(terminator, position + opener.size());
         if (found == std::string_view::npos)
             return false;
         position = found + terminator.size();
@@ -82,12 +132,12 @@ private:
             skipSpace();
             if (startsWith("<?"))
             {
-                if (!skipPast("?>"))
+                if (!skipPast("<?", "?>"))
                     return "an unterminated processing instruction";
             }
             else if (startsWith("<!--"))
             {
-                if (!skipPast("-->"))
+                if (!skipPast("<!--", "-->"))
                     return "an unterminated comment";
             }
             else if (startsWith("<!"))
@@ -108,7 +158,7 @@ private:
                 return {};
             if (!startsWith("<!--"))
                 return "content after the root element";
-            if (!skipPast("-->"))
+            if (!skipPast("<!--", "-->"))
                 return "an unterminated comment";
         }
     }
@@ -128,11 +178,7 @@ private:
                     return wrong;
             }
             else if (c != '<')
-            {
-                if (isForbiddenControl(c))
-                    return "a control character";
                 ++position;
-            }
             else if (startsWith("</"))
             {
                 if (depth == 0)
@@ -148,24 +194,31 @@ private:
             }
             else if (startsWith("<!--"))
             {
-                if (!skipPast("-->"))
+                if (!skipPast("<!--", "-->"))
                     return "an unterminated comment";
             }
             else if (startsWith("<![CDATA["))
             {
-                if (!skipPast("]]>"))
+                if (!skipPast("<![CDATA[", "]]>"))
                     return "an unterminated CDATA section";
             }
             else if (startsWith("<!") || startsWith("<?"))
                 return "a declaration or processing instruction inside an element";
             else
             {
+                if (++elements > limits.maximumElements)
+                    return "more than " + std::to_string(limits.maximumElements) + " elements";
                 bool opened = false;
                 if (auto wrong = startTag(opened); !wrong.empty())
                     return wrong;
-                if (opened && ++depth > limits.maximumDepth)
+                if (depth == 0 && position > rootStartTagEnd)
+                    return "a root start tag ending past byte " + std::to_string(firstReadBytes);
+                // An empty element is a level of its own too.
+                if (depth + 1 > limits.maximumDepth)
                     return "elements nested more than " + std::to_string(limits.maximumDepth) + " levels deep";
-                if (!opened && depth == 0)
+                if (opened)
+                    ++depth;
+                else if (depth == 0)
                     return {};
             }
         }
@@ -221,8 +274,6 @@ private:
             }
             if (c == '<')
                 return "a '<' inside an attribute value";
-            if (isForbiddenControl(c))
-                return "a control character";
             if (c != '&')
                 ++position;
             else if (auto wrong = reference(); !wrong.empty())
@@ -256,7 +307,8 @@ private:
             if (codePoint > 0x10FFFF)
                 return "a character reference beyond Unicode";
         }
-        if (digits == 0 || !startsWith(";") || codePoint == 0)
+        const size_t maximumDigits = base == 16 ? maximumHexadecimalDigits : maximumDecimalDigits;
+        if (digits == 0 || digits > maximumDigits || !startsWith(";") || codePoint == 0)
             return "a malformed character reference";
         ++position;
         return {};
@@ -264,12 +316,30 @@ private:
 
     std::string_view text;
     const XmlShapeLimits& limits;
+    const size_t rootStartTagEnd;
     size_t position = 0;
     size_t references = 0;
+    size_t elements = 0;
 };
 } // namespace
 
-std::string xmlShapeProblem(std::string_view text, const XmlShapeLimits& limits)
+std::string xmlShapeProblem(std::string_view bytes, const XmlShapeLimits& limits)
 {
-    return ShapeScanner(text, limits).problem();
+    if (bytes.size() > limits.maximumBytes)
+        return "larger than " + std::to_string(limits.maximumBytes) + " bytes";
+
+    const bool bigEndian = bytes.substr(0, 2) == "\xFE\xFF";
+    if (bytes.size() > 2 && (bigEndian || bytes.substr(0, 2) == "\xFF\xFE"))
+    {
+        if (bytes.size() > firstReadBytes)
+            return "a UTF-16 text longer than " + std::to_string(firstReadBytes) + " bytes";
+        const std::string text = textOfUtf16(bytes, bigEndian);
+        return ShapeScanner(text, limits, text.size()).problem();
+    }
+
+    const size_t byteOrderMark = bytes.substr(0, 3) == utf8ByteOrderMark ? utf8ByteOrderMark.size() : 0;
+    const std::string_view text = bytes.substr(byteOrderMark);
+    if (withReplacementCharacters(text) != text)
+        return "text that is not UTF-8";
+    return ShapeScanner(text, limits, firstReadBytes - byteOrderMark).problem();
 }

@@ -33,8 +33,8 @@ juce::String missingDisplay()
     return {};
 }
 
-// The real file is a few kilobytes, four levels deep, with a handful of references.
-constexpr XmlShapeLimits settingsLimits { 1u << 20, 64, 10000 };
+// The real file is a few kilobytes, four levels deep, with a handful of entries and references.
+constexpr XmlShapeLimits settingsLimits { 1u << 20, 64, 10000, 4000 };
 
 // Why the Standalone does not start when a damaged settings file cannot be put aside, and what to move.
 juce::String stuckSettingsMessage(const std::filesystem::path& file, const std::string& problem)
@@ -46,18 +46,38 @@ juce::String stuckSettingsMessage(const std::filesystem::path& file, const std::
            + "\" away, or the settings file itself, and start again.";
 }
 
-// False when the Standalone must not start: the settings file is damaged and could not be moved aside.
-bool settingsFileSafeToRead(const std::filesystem::path& file, juce::String& stuckMessage)
+// How the settings start: from the file, in memory for the run, or not at all.
+enum class SettingsStart
+{
+    fromFile,
+    inMemory,
+    refused,
+};
+
+// Refused when the settings file is damaged and could not be moved aside. In memory when it is there but
+// cannot be read: JUCE would start from nothing and replace the user's file with the defaults at exit.
+SettingsStart checkSettingsFile(const std::filesystem::path& file, juce::String& stuckMessage)
 {
     const auto check = keepDamagedXmlFileAside(file, settingsLimits);
-    if (check.state == DamagedXmlFileCheck::State::keptAside)
-        std::fprintf(stderr, "%s: the settings file \"%s\" is damaged (%s); it is kept as \"%s\" and the settings start from their defaults\n",
-                     JucePlugin_Name, file.c_str(), check.problem.c_str(), check.keptAs.c_str());
-    if (check.state != DamagedXmlFileCheck::State::stuck)
-        return true;
-    stuckMessage = stuckSettingsMessage(file, check.problem);
-    std::fprintf(stderr, "%s: %s\n", JucePlugin_Name, stuckMessage.toRawUTF8());
-    return false;
+    switch (check.state)
+    {
+        case DamagedXmlFileCheck::State::keptAside:
+            std::fprintf(stderr, "%s: the settings file \"%s\" is damaged (%s); it is kept as \"%s\" and the settings start from their defaults\n",
+                         JucePlugin_Name, file.c_str(), check.problem.c_str(), check.keptAs.c_str());
+            return SettingsStart::fromFile;
+        case DamagedXmlFileCheck::State::unreadable:
+            std::fprintf(stderr, "%s: the settings file \"%s\" cannot be read; it is left as it is and the settings are kept in memory for this run\n",
+                         JucePlugin_Name, file.c_str());
+            return SettingsStart::inMemory;
+        case DamagedXmlFileCheck::State::stuck:
+            stuckMessage = stuckSettingsMessage(file, check.problem);
+            std::fprintf(stderr, "%s: %s\n", JucePlugin_Name, stuckMessage.toRawUTF8());
+            return SettingsStart::refused;
+        case DamagedXmlFileCheck::State::absent:
+        case DamagedXmlFileCheck::State::intact:
+            break;
+    }
+    return SettingsStart::fromFile;
 }
 } // namespace
 
@@ -70,12 +90,15 @@ extern "C" int main(int argc, char* argv[])
         return 1;
     }
     // Static: the applications are created through plain function pointers.
-    static const std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), JucePlugin_Name);
+    static std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), JucePlugin_Name);
     static juce::String stuckMessage;
     if (file.empty())
         std::fprintf(stderr, "%s: there is no home folder (HOME is not an absolute path and the user has none in the password database): "
                              "the settings are kept in memory for this run\n", JucePlugin_Name);
-    if (!file.empty() && !settingsFileSafeToRead(file, stuckMessage))
+    const SettingsStart start = file.empty() ? SettingsStart::inMemory : checkSettingsFile(file, stuckMessage);
+    if (start == SettingsStart::inMemory)
+        file.clear();
+    if (start == SettingsStart::refused)
         juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
             return new DamagedSettingsNotice("The settings file is damaged", stuckMessage);
         };

@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -15,7 +18,7 @@ namespace fs = std::filesystem;
 using HostileEntries::Entry;
 using State = DamagedXmlFileCheck::State;
 
-constexpr XmlShapeLimits limits { 4096, 8, 20 };
+constexpr XmlShapeLimits limits { 4096, 8, 20, 12 };
 const std::string intactText = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&quot;1&quot;\"/></PROPERTIES>\n";
 // One level deeper than the limits allow.
 const std::string deepText = [] {
@@ -25,7 +28,31 @@ const std::string deepText = [] {
     return text;
 }();
 
+// Twelve entries in their root: thirteen elements, one more than the limits allow.
+const std::string crowdedText = [] {
+    std::string text = "<PROPERTIES>";
+    for (int i = 0; i < 12; ++i)
+        text += "<VALUE name=\"n" + std::to_string(i) + "\" val=\"1\"/>";
+    return text + "</PROPERTIES>";
+}();
+// The intact text as an editor may save it, in UTF-16 after its byte-order mark.
+const std::string utf16LittleEndianText = "\xFF\xFE" + HostileEntries::utf16(intactText, false);
+const std::string utf16BigEndianText = "\xFE\xFF" + HostileEntries::utf16(intactText, true);
+
 Entry fileEntry(const std::string& bytes) { return { Entry::Kind::file, bytes }; }
+
+// A listening socket's entry at the path; the socket itself is closed again, the entry stays.
+void makeSocket(const fs::path& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path) << path;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    EXPECT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(socket);
+}
 
 // The entries at the file and its kept names, by name relative to the folder.
 std::map<std::string, Entry> entriesIn(const fs::path& folder)
@@ -47,8 +74,9 @@ struct AsideCase
 } // namespace
 
 // Each row: what the user's disk holds at the file (and its kept names), what the check reports, and every
-// entry in the folder afterwards, byte for byte: a damaged file is moved to a free kept name and nothing
-// is ever overwritten or removed; anything the reader cannot open is left where it is.
+// entry in the folder afterwards, byte for byte: a damaged file, or an entry the reader would block on, is
+// moved to a free kept name and nothing is ever overwritten or removed; a folder, or a file the reader
+// cannot open, is left where it is.
 TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
 {
     const std::string name = "Qvn Tessaline 3.settings";
@@ -100,8 +128,55 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
           },
           State::keptAside, ".damaged",
           only({ { "dotfiles.settings", fileEntry(deepText) }, { name + ".damaged", { Entry::Kind::link, "dotfiles.settings" } } }) },
+        { "UTF-16, little-endian", [](const fs::path& f) { HostileEntries::writeFile(f, utf16LittleEndianText); },
+          State::intact, "", only({ { name, fileEntry(utf16LittleEndianText) } }) },
+        { "UTF-16, big-endian", [](const fs::path& f) { HostileEntries::writeFile(f, utf16BigEndianText); },
+          State::intact, "", only({ { name, fileEntry(utf16BigEndianText) } }) },
+        { "too many entries", [](const fs::path& f) { HostileEntries::writeFile(f, crowdedText); }, State::keptAside,
+          ".damaged", only({ { name + ".damaged", fileEntry(crowdedText) } }) },
+        { "a link to an intact file",
+          [](const fs::path& f) {
+              HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", intactText);
+              fs::create_symlink("dotfiles.settings", f);
+          },
+          State::intact, "",
+          only({ { "dotfiles.settings", fileEntry(intactText) }, { name, { Entry::Kind::link, "dotfiles.settings" } } }) },
+        // JUCE's reader would wait in open() for a writer of a FIFO, or read a device without end: such entries
+        // go aside unopened, a link to one as a link.
+        { "a FIFO", HostileEntries::makeFifo, State::keptAside, ".damaged", only({ { name + ".damaged", { Entry::Kind::fifo, {} } } }) },
+        { "a socket", makeSocket, State::keptAside, ".damaged", only({ { name + ".damaged", { Entry::Kind::other, {} } } }) },
+        { "a link to a FIFO",
+          [](const fs::path& f) {
+              HostileEntries::makeFifo(f.parent_path() / "pipe");
+              fs::create_symlink("pipe", f);
+          },
+          State::keptAside, ".damaged",
+          only({ { "pipe", { Entry::Kind::fifo, {} } }, { name + ".damaged", { Entry::Kind::link, "pipe" } } }) },
+        { "a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, State::keptAside, ".damaged",
+          only({ { name + ".damaged", { Entry::Kind::link, "/dev/zero" } } }) },
+        { "a FIFO and every kept name taken",
+          [&](const fs::path& f) {
+              HostileEntries::makeFifo(f);
+              HostileEntries::writeFile(f.string() + ".damaged", "copy 0");
+              for (int i = 1; i < keptDamagedCopies; ++i)
+                  HostileEntries::writeFile(f.string() + ".damaged." + std::to_string(i), "copy " + std::to_string(i));
+          },
+          State::stuck, "",
+          [&](const fs::path&) {
+              std::map<std::string, Entry> entries { { name, { Entry::Kind::fifo, {} } }, { name + ".damaged", fileEntry("copy 0") } };
+              for (int i = 1; i < keptDamagedCopies; ++i)
+                  entries[name + ".damaged." + std::to_string(i)] = fileEntry("copy " + std::to_string(i));
+              return entries;
+          } },
+        // The reader finds nothing in a folder and nothing replaces one: it stays, as the user's own.
         { "a folder", HostileEntries::makeFolder, State::unreadable, "", only({ { name, { Entry::Kind::folder, {} } } }) },
-        { "a FIFO", HostileEntries::makeFifo, State::unreadable, "", only({ { name, { Entry::Kind::fifo, {} } } }) },
+        { "a link to a folder",
+          [](const fs::path& f) {
+              HostileEntries::makeFolder(f.parent_path() / "elsewhere");
+              fs::create_symlink("elsewhere", f);
+          },
+          State::unreadable, "",
+          only({ { "elsewhere", { Entry::Kind::folder, {} } }, { name, { Entry::Kind::link, "elsewhere" } } }) },
         { "a link loop", HostileEntries::makeLinkLoop, State::unreadable, "", only({ { name, { Entry::Kind::link, name } } }) },
         { "a dangling link", HostileEntries::makeDanglingLink, State::unreadable, "",
           only({ { name, { Entry::Kind::link, "elsewhere/gone.json" } } }) },

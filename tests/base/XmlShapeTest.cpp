@@ -1,5 +1,7 @@
 #include "base/XmlShape.h"
 
+#include "JuceXmlReading.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -38,32 +40,82 @@ std::string repeated(const std::string& unit, size_t count)
     return text;
 }
 
-constexpr XmlShapeLimits small { 4096, 8, 20 };
+std::u16string widened(const std::string& ascii) { return { ascii.begin(), ascii.end() }; }
+
+// A UTF-16 file as an editor saves it: the byte-order mark, then the text's units.
+std::string utf16File(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + text)
+    {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+    }
+    return bytes;
+}
+
+// A comment padding the prolog so that the root's start tag ends exactly at byte `end` of the file.
+std::string rootTagEndingAt(size_t end, const std::string& byteOrderMark = "")
+{
+    const std::string root = "<a/>";
+    return byteOrderMark + "<!--" + std::string(end - byteOrderMark.size() - root.size() - 7, 'x') + "-->" + root;
+}
+
+constexpr XmlShapeLimits small { 16384, 8, 20, 16 };
 
 struct ShapeCase
 {
     const char* name;
     std::string text;
-    std::string problem; // empty: the text passes
+    std::string problem;
 };
 } // namespace
 
-TEST(XmlShape, PlainXmlWithinTheLimitsPasses)
+// Each text passes, and JUCE's reader, reading it as it reads a file, finds the elements the text holds:
+// as deep, as many.
+TEST(XmlShape, PlainXmlWithinTheLimitsPassesAndJuceReadsItsElements)
 {
-    const ShapeCase cases[] = {
-        { "the settings JUCE writes", settingsFile, "" },
-        { "after a byte-order mark", "\xEF\xBB\xBF" + settingsFile, "" },
-        { "an empty root", "<a/>", "" },
-        { "comments before, inside and after", "<!-- a --><a><!-- <b> --></a>\n<!-- c -->\n", "" },
-        { "a CDATA section holding tags", "<a><![CDATA[<b><b><b>&nope;]]></a>", "" },
-        { "every named and numeric reference", "<a v='&amp;&lt;&gt;&quot;&apos;'>&#10;&#x1F600;&#x10FFFF;</a>", "" },
-        { "'>' and the other quote inside values", R"(<a v=">'" w='"/>'/>)", "" },
-        { "as deep as the limit", nested("<a>", "</a>", 8), "" },
-        { "as many references as the limit", "<a>" + repeated("&amp;", 20) + "</a>", "" },
-        { "as large as the limit", "<a>" + std::string(4096 - 7, 'x') + "</a>", "" },
+    struct PassCase
+    {
+        const char* name;
+        std::string text;
+        int depth;
+        size_t elements;
     };
-    for (const auto& [name, text, problem] : cases)
-        EXPECT_EQ(xmlShapeProblem(text, small), problem) << name;
+    const PassCase cases[] = {
+        { "the settings JUCE writes", settingsFile, 3, 5 },
+        { "after a byte-order mark", "\xEF\xBB\xBF" + settingsFile, 3, 5 },
+        { "in UTF-16, little-endian", utf16File(widened(settingsFile), false), 3, 5 },
+        { "in UTF-16, big-endian", utf16File(widened(settingsFile), true), 3, 5 },
+        { "in UTF-16 with letters beyond ASCII and a surrogate pair", utf16File(u"<a v='\u00e9\U0001F600'>\u00fc</a>", false), 1, 1 },
+        { "in UTF-16 of an odd length, its last byte one more character", utf16File(u"<a/>", false) + " ", 1, 1 },
+        { "letters beyond ASCII in UTF-8", "<a v='\xC3\xA9'>\xF0\x9F\x98\x80</a>", 1, 1 },
+        { "an empty root", "<a/>", 1, 1 },
+        { "comments before, inside and after", "<!-- a --><a><!-- <b> --></a>\n<!-- c -->\n", 1, 1 },
+        { "an empty comment and processing instruction", "<?\?><!----><a><!----></a><!---->", 1, 1 },
+        { "a comment holding openers", "<a><!-- <!-- <? ?> <![CDATA[ --></a>", 1, 1 },
+        { "a CDATA section holding tags and a comment's end", "<a><![CDATA[<b><b>--><b>&nope;]]></a>", 1, 1 },
+        { "every named and numeric reference", "<a v='&amp;&lt;&gt;&quot;&apos;'>&#10;&#x1F600;&#x10FFFF;</a>", 1, 1 },
+        { "references of as many digits as JUCE reads", "<a v='&#000000000065;'>&#x00000041;</a>", 1, 1 },
+        { "'>' and the other quote inside values", R"(<a v=">'" w='"/>'/>)", 1, 1 },
+        { "as deep as the limit", nested("<a>", "</a>", 8), 8, 8 },
+        { "as deep as the limit with an empty element", nested("<a>", "</a>", 7).insert(21, "<b/>"), 8, 8 },
+        { "as many elements as the limit", "<a>" + repeated("<b/>", 15) + "</a>", 2, 16 },
+        { "as many references as the limit", "<a>" + repeated("&amp;", 20) + "</a>", 1, 1 },
+        { "as large as the limit, past JUCE's first read", "<a>" + std::string(16384 - 7, 'x') + "</a>", 1, 1 },
+        { "the root's start tag ending at byte 8192", rootTagEndingAt(8192), 1, 1 },
+        { "the same after a byte-order mark", rootTagEndingAt(8192, "\xEF\xBB\xBF"), 1, 1 },
+    };
+    for (const auto& [name, text, depth, elements] : cases)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(xmlShapeProblem(text, small), "");
+        const auto reading = readWithJuce(text);
+        EXPECT_TRUE(reading.parsed);
+        EXPECT_EQ(reading.depth, depth);
+        EXPECT_EQ(reading.elements, elements);
+    }
 }
 
 TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
@@ -73,9 +125,12 @@ TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
         { "white space only", " \n\t", "no root element" },
         { "no XML at all", "not xml", "text before the root element" },
         { "one level too deep", nested("<a>", "</a>", 9), "elements nested more than 8 levels deep" },
+        { "an empty element one level too deep", nested("<a>", "</a>", 8).insert(24, "<b/>"),
+          "elements nested more than 8 levels deep" },
+        { "one element too many", "<a>" + repeated("<b/>", 16) + "</a>", "more than 16 elements" },
         { "one reference too many", "<a>" + repeated("&amp;", 21) + "</a>", "more than 20 references" },
         { "references in an attribute", "<a v='" + repeated("&#38;", 21) + "'/>", "more than 20 references" },
-        { "one byte too large", "<a>" + std::string(4096 - 6, 'x') + "</a>", "larger than 4096 bytes" },
+        { "one byte too large", "<a>" + std::string(16384 - 6, 'x') + "</a>", "larger than 16384 bytes" },
         { "a document type defining entities", "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a>&e;</a>",
           "a document type or declaration" },
         { "an entity of its own", "<a>&e;</a>", "an unknown reference" },
@@ -85,43 +140,81 @@ TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
         { "a reference without its semicolon", "<a>&#65</a>", "a malformed character reference" },
         { "a reference beyond Unicode", "<a>&#x110000;</a>", "a character reference beyond Unicode" },
         { "a reference of many digits", "<a>&#99999999999999999999;</a>", "a character reference beyond Unicode" },
+        // JUCE stops after 12 decimal or 8 hexadecimal digits and steps over the next character.
+        { "13 decimal digits", "<a>&#0000000000065;</a>", "a malformed character reference" },
+        { "9 hexadecimal digits", "<a v='&#x000000041;'/>", "a malformed character reference" },
         { "'<' inside an attribute value", "<a v='<b>'/>", "a '<' inside an attribute value" },
         { "a control character in text", std::string("<a>\x01</a>"), "a control character" },
         { "a NUL in a value", std::string("<a v='\0'/>", 10), "a control character" },
+        // JUCE's reader stops at a NUL, inside a comment too.
+        { "a NUL in a comment", std::string("<a><!-- \0 --></a>", 17), "a control character" },
+        { "a NUL in UTF-16", utf16File(std::u16string(u"<a>\0</a>", 8), false), "a control character" },
         { "cut short inside an element", "<a><b></b>", "an element without its end tag" },
         { "cut short inside a tag", "<a v='1'", "a malformed tag" },
         { "cut short inside a value", "<a v='1", "an unterminated attribute value" },
         { "cut short inside a comment", "<a><!-- x", "an unterminated comment" },
         { "cut short inside a CDATA section", "<a><![CDATA[x", "an unterminated CDATA section" },
         { "cut short inside the header", "<?xml version='1.0'", "an unterminated processing instruction" },
+        // A terminator is looked for past its opener, as JUCE does: these open and do not end.
+        { "\"<!-->\" before the root", "<!--><a/>", "an unterminated comment" },
+        { "\"<!-->\" inside the root", "<a><!--></a>", "an unterminated comment" },
+        { "\"<!--->\" inside the root", "<a><!---></a>", "an unterminated comment" },
+        { "\"<!-->\" after the root", "<a/><!-->", "an unterminated comment" },
+        { "\"<?>\" before the root", "<?><a/>", "an unterminated processing instruction" },
         { "an end tag first", "</a><a><b/>", "an end tag without its start tag" },
         { "a malformed end tag", "<a></a x>", "a malformed end tag" },
         { "a second root", "<a/><b/>", "content after the root element" },
         { "text after the root", "<a/>text", "content after the root element" },
         { "a tag without a name", "< a/>", "a tag without a name" },
+        // Beyond ASCII JUCE's reader asks the locale what a name may hold.
+        { "a name beyond ASCII", "<\xC3\xA9/>", "a tag without a name" },
+        { "a name going on beyond ASCII", "<a\xC3\xA9/>", "a malformed tag" },
+        { "an attribute name going on beyond ASCII", "<a v\xC2\xA0='1'/>", "an attribute without a value" },
         { "an attribute without quotes", "<a v=1/>", "an attribute value without quotes" },
         { "an attribute without a value", "<a v/>", "an attribute without a value" },
-        { "a processing instruction inside", "<a><?pi?></a>", "a declaration or processing instruction inside an element" },
+        // JUCE's reader loops for ever on a processing instruction followed by text inside an element.
+        { "a processing instruction inside", "<a><?pi?>text</a>", "a declaration or processing instruction inside an element" },
         // Shapes a lenient reader nests deeper than they look: an attribute cut off before its quote, and
         // "/>" inside a value.
         { "a broken attribute before nested tags", "<a x\"" + repeated("<b>", 100), "an attribute without a value" },
         { "\"/>\" inside values", nested("<a v=\"/>\">", "</a>", 9), "elements nested more than 8 levels deep" },
+        // JUCE's reader steps over a broken sequence by its lead byte, over a '<' or the text's end.
+        { "an overlong '<'", "<a>\xC0\xBC" "b/></a>", "text that is not UTF-8" },
+        { "a lead byte before the end of a value", "<a v='\xE2'/>", "text that is not UTF-8" },
+        { "a lead byte at the end", "<a/>\xF0", "text that is not UTF-8" },
+        { "a byte-order mark inside UTF-16", utf16File(u"\uFEFF<a/>", true), "text before the root element" },
+        // Of a UTF-16 file JUCE reads only the first 8192 bytes; of any file, the root's name within them.
+        { "UTF-16 beyond JUCE's first read", utf16File(widened("<a>" + std::string(4094, 'x') + "</a>"), false),
+          "a UTF-16 text longer than 8192 bytes" },
+        { "the root's start tag ending at byte 8193", rootTagEndingAt(8193), "a root start tag ending past byte 8192" },
+        { "the same after a byte-order mark", rootTagEndingAt(8193, "\xEF\xBB\xBF"), "a root start tag ending past byte 8192" },
     };
     for (const auto& [name, text, problem] : cases)
         EXPECT_EQ(xmlShapeProblem(text, small), problem) << name;
 }
 
-// Files that crashed or stalled JUCE's reader: 40,000 levels crashed it, a million references in one
-// attribute held it for most of a minute. With the Standalone's limits both are refused, and a scan as deep as a
-// million levels needs no stack.
+// Files that crashed or stalled JUCE's reader, each refused with the Standalone's limits: 40,000 levels and
+// 100,000 levels behind a comment the check once ended at its opener crashed it; a processing instruction
+// behind that comment made it loop for ever; a million references in one attribute held it for most of a
+// minute, 30,000 entries for seconds. A scan as deep as a million levels needs no stack.
 TEST(XmlShape, FilesThatCrashedOrStalledTheJuceReaderAreRefusedAndDepthCostsNoStack)
 {
-    const XmlShapeLimits settings { 1u << 20, 64, 10000 };
-    const std::string deep = nested("<VALUE>", "</VALUE>", 40000);
-    const std::string references = "<PROPERTIES><VALUE name='x' val='" + repeated("&#9;", 200000) + "'/></PROPERTIES>";
-    EXPECT_EQ(xmlShapeProblem(deep, settings), "elements nested more than 64 levels deep");
-    EXPECT_EQ(xmlShapeProblem(references, settings), "more than 10000 references");
+    const XmlShapeLimits settings { 1u << 20, 64, 10000, 4000 };
+    const ShapeCase cases[] = {
+        { "40,000 levels", nested("<VALUE>", "</VALUE>", 40000), "elements nested more than 64 levels deep" },
+        { "100,000 levels behind \"<!-->\"",
+          "<PROPERTIES><!--><![CDATA[-->" + nested("<a>", "</a>", 100000) + "]]></PROPERTIES>",
+          "elements nested more than 64 levels deep" },
+        { "a processing instruction behind \"<!-->\"", "<PROPERTIES><!--><![CDATA[--><?\?>]]></PROPERTIES>",
+          "a declaration or processing instruction inside an element" },
+        { "200,000 references in one attribute",
+          "<PROPERTIES><VALUE name='x' val='" + repeated("&#9;", 200000) + "'/></PROPERTIES>", "more than 10000 references" },
+        { "30,000 entries", "<PROPERTIES>" + repeated("<VALUE name=\"n\" val=\"1\"/>", 30000) + "</PROPERTIES>",
+          "more than 4000 elements" },
+    };
+    for (const auto& [name, text, problem] : cases)
+        EXPECT_EQ(xmlShapeProblem(text, settings), problem) << name;
 
-    const XmlShapeLimits unlimited { SIZE_MAX, INT_MAX, SIZE_MAX };
+    const XmlShapeLimits unlimited { SIZE_MAX, INT_MAX, SIZE_MAX, SIZE_MAX };
     EXPECT_EQ(xmlShapeProblem(nested("<a>", "</a>", 1000000), unlimited), "");
 }

@@ -333,6 +333,35 @@ class Runner:
                        not [path for path in written if path.endswith(".settings")], repr(written))
             self.check(f"HOME {home!r}: nothing is written under /.config", entry_state(root_settings) == root_before)
 
+    def unreadable_settings(self, sandbox, env):
+        """A settings file the user cannot read (left by a run as root): the settings live in memory for the run,
+        which stderr says, and the file stays byte for byte with its mode, though its folder is writable."""
+        if os.geteuid() != 0:
+            raise Skip("a file the Standalone's user cannot read needs another user, which needs root")
+        uid = next(u for u in range(54321, 65000) if not known_user(u))
+        folder = os.path.join(sandbox.home, ".config")
+        settings = os.path.join(folder, APP_NAME + ".settings")
+        os.makedirs(folder, exist_ok=True)
+        os.chmod(sandbox.home, 0o711)
+        os.chmod(folder, 0o777)
+        original = b'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="windowX" val="7"/></PROPERTIES>\n'
+        with open(settings, "wb") as f:
+            f.write(original)
+        os.chmod(settings, 0)
+        prefix = ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
+        app = self.start(sandbox, prefix, **dict(env, HOME=sandbox.home))
+        app.wait_for_editor()
+        app.close()
+        app.window = None  # closed here, so the caller does not close it again
+        with open(app.log_path, "rb") as f:
+            stderr = f.read().decode("utf-8", "replace")
+        self.check("stderr says the settings file cannot be read and the settings are kept in memory",
+                   f'"{settings}" cannot be read' in stderr and "kept in memory for this run" in stderr, stderr.strip())
+        with open(settings, "rb") as f:
+            kept = f.read()
+        self.check("the unreadable settings file stays byte for byte with its mode",
+                   kept == original and os.stat(settings).st_mode & 0o7777 == 0, oct(os.stat(settings).st_mode))
+
     def tab_walk(self, app, baseline):
         regions = [region_of(baseline, rect) for _, rect in FOCUS_ORDER]
         for step, (name, _) in enumerate(FOCUS_ORDER):
@@ -555,6 +584,7 @@ def main():
     runner.run("settings written at exit", runner.settings_written_at_exit)
     runner.run("no name for a damaged copy", runner.no_name_for_a_damaged_copy)
     runner.run("no home", runner.no_home)
+    runner.run("settings file that cannot be read", runner.unreadable_settings)
     runner.run("French locale", runner.french_locale)
     runner.run("UI scale 200", runner.scaled_window)
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)
