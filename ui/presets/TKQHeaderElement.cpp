@@ -61,7 +61,8 @@ void TKQHeaderElement::Painter::paint(SkCanvas* canvas)
         canvas->drawRect(SkRect::MakeLTRB(0, h - 1, w, h), linePaint);
     if (expanded.load())
         canvas->drawRect(SkRect::MakeLTRB(0, 20, w, 21), linePaint);
-    title.draw(canvas, { 0, 0 }, { 20, 0 }, { w + 20, 20 });
+    if (const auto shown = title.load())
+        shown->draw(canvas, { 0, 0 }, { 20, 0 }, { w + 20, 20 });
 }
 
 void TKQHeaderElement::DraggableElement::Painter::paint(SkCanvas* canvas)
@@ -121,13 +122,7 @@ TKQHeaderElement::TKQHeaderElement(std::shared_ptr<TKQPresetController> controll
     setPainter(painter);
 
     const bool known = sectionIndex < controller->sections.size();
-    const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
-    painter->title.shape(known ? controller->sections[sectionIndex].title.toStdString() : std::string(),
-                         TKQTextStyle(TKQFontKind::textRegular, text, TKQTextAlign::left, outline, 0, 14.0f), { 0, 0 });
-
-    const TKQTextStyle glyphStyle(TKQFontKind::symbols, text, TKQTextAlign::centre, outline, 0, 13.0f);
-    toggleButton.setStateText(0, triangleRight, glyphStyle, false);
-    toggleButton.setStateText(1, triangleDown, glyphStyle, false);
+    styleTitleAndToggle();
     toggleButton.setWantsKeyboardFocus(false);
     toggleButton.cycleOnClick = false;
     toggleButton.scaffold->setColour(TKQTextButton::fillOnColourId, 0x00000000);
@@ -148,6 +143,26 @@ TKQHeaderElement::TKQHeaderElement(std::shared_ptr<TKQPresetController> controll
 TKQHeaderElement::~TKQHeaderElement()
 {
     removeAllChildren();
+}
+
+void TKQHeaderElement::styleTitleAndToggle()
+{
+    const uint32_t text = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
+    auto shaped = std::make_shared<TKQShapedText>();
+    shaped->shape(sectionIndex < controller->sections.size() ? controller->sections[sectionIndex].title.toStdString() : std::string(),
+                  TKQTextStyle(TKQFontKind::textRegular, text, TKQTextAlign::left, outline, 0, 14.0f), { 0, 0 });
+    painter->title.store(std::move(shaped));
+
+    const TKQTextStyle glyphStyle(TKQFontKind::symbols, text, TKQTextAlign::centre, outline, 0, 13.0f);
+    toggleButton.setStateText(0, triangleRight, glyphStyle, false);
+    toggleButton.setStateText(1, triangleDown, glyphStyle, false);
+}
+
+void TKQHeaderElement::lookAndFeelChanged()
+{
+    styleTitleAndToggle();
+    scaffold->markPaintDirty();
+    dropMarker->scaffold->markPaintDirty();
 }
 
 void TKQHeaderElement::applyOpenState(bool open)
@@ -224,7 +239,15 @@ int TKQHeaderElement::rowsHeight(int width)
 {
     const uint32_t textColour = scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId);
     const int32_t scrollBarWidth = getLookAndFeel().getDefaultScrollbarWidth();
-    if (rowTops.empty() || width != rowWidth || textColour != colour || scrollBarWidth != barWidth)
+    const bool sameGeometry = !rowTops.empty() && width == rowWidth && scrollBarWidth == barWidth;
+    if (sameGeometry && textColour != colour)
+    {
+        // The colour does not change how a text wraps: the heights hold, so the list keeps its place;
+        // only the layouts go, and the rows near the view are laid out again in the new colour.
+        colour = textColour;
+        layouts.clear();
+    }
+    else if (!sameGeometry)
     {
         rowWidth = width;
         colour = textColour;

@@ -37,8 +37,8 @@ public:
 
         std::atomic<bool> expanded { false };
         std::atomic<bool> isLastSection { false };
-        // Shaped before the section is first shown, never changed after.
-        TKQShapedText title;
+        // Shaped again for each look; a published title is never changed.
+        std::atomic<std::shared_ptr<const TKQShapedText>> title;
     };
 
     // The drag state of the section and the line where the dragged row would land. Takes no clicks.
@@ -79,6 +79,8 @@ public:
 
     void mouseDown(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress&) override { return false; }
+    // Restyles the title and the toggle; the list lays the rows out again in the new colour.
+    void lookAndFeelChanged() override;
     void resized() override;
     bool updateAnimations(bool force) override;
 
@@ -139,6 +141,8 @@ public:
     TKQSignals::Signal<void(unsigned int)> menuRequested;
 
 private:
+    // The title and the toggle's triangles in the look's text colour.
+    void styleTitleAndToggle();
     void applyOpenState(bool open);
     void toggleClicked(unsigned int, unsigned int) { toggleOpen(); }
     void updateMarker();
@@ -156,8 +160,8 @@ private:
     uint32_t firstIndex;
     TKQTextButton toggleButton;
     std::vector<TKPresetRecord> records;
-    // The measured row heights for the width, colour and bar width below, one per record; 0 where not
-    // measured, the row then counting as estimatedRowHeight.
+    // The measured row heights for the width and bar width below, one per record; 0 where not measured,
+    // the row then counting as estimatedRowHeight.
     std::vector<int32_t> rowHeights;
     // The text layouts of the rows near the view, by position; each for the width, colour and bar width
     // below.

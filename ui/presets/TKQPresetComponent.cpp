@@ -101,6 +101,12 @@ bool TKQPresetComponent::keyPressed(const juce::KeyPress& key)
     });
 }
 
+void TKQPresetComponent::lookAndFeelChanged()
+{
+    updateLayout();
+    markSubtreeDirty();
+}
+
 void TKQPresetComponent::stackHeaders()
 {
     int y = 0;

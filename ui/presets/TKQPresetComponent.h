@@ -11,7 +11,8 @@
 
 // The scrolled list of the preset browser: one section element per controller section (user sections
 // first), each with a row per preset. Built once from the controller and never patched; the view
-// builds a new one after every reload. Arrow keys step through the presets in list order.
+// builds a new one after every reload. A look-and-feel change restyles it in place, so it keeps its place
+// and its open sections as through a zoom. Arrow keys step through the presets in list order.
 // Only what is in view (the parent's area; all of it without a parent) has row components. Rows within
 // pagesLaidOutAhead view heights of it are laid out a few at each tick while the list is on screen, the
 // list scrolling by what the rows above its view grew so that what it shows stays in place; once they
@@ -36,6 +37,8 @@ public:
     void currentPresetChanged(unsigned int index);
 
     bool keyPressed(const juce::KeyPress& key) override;
+    // Lays the rows in view out again in the new colour; their heights, and so the view, stay.
+    void lookAndFeelChanged() override;
     void resized() override;
     void moved() override;
     bool updateAnimations(bool force) override;

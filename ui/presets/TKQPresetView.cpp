@@ -311,9 +311,10 @@ void TKQPresetView::setVisible(bool shouldBeVisible)
 
 void TKQPresetView::lookAndFeelChanged()
 {
+    // The list restyles itself in place, as it stays through a zoom: a rebuild would start it again at
+    // the current preset's page.
     markSubtreeDirty();
     createButtons();
-    rebuildPresetList(false);
 }
 
 bool TKQPresetView::keyPressed(const juce::KeyPress& key)

@@ -5,9 +5,11 @@
 #include "ui/editor/forms/TKQPresetModal.h"
 #include "ui/editor/menus/TKQMenuIds.h"
 #include "ui/editor/preferences/TKQUserPrefs.h"
+#include "ui/presets/BrowserPlace.h"
 #include "ui/sk/PixelCheck.h"
 
 #include "base/SandboxedHome.h"
+#include "plugin/UserLibraryText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -652,6 +655,54 @@ TEST_F(EditorWindow, APasteIsOneUndoStep)
     EXPECT_EQ(processor->parameters[1]->value.load(), 6.0f);
     EXPECT_EQ(processor->parameters[4]->value.load(), 0.0f);
     EXPECT_FALSE(undo.canUndo() && undo.index > before);
+}
+
+// Scrolled to the middle of 10,000 presets, far from the current one, with other sections open than the
+// reload opened, the browser keeps the rows it shows and its open sections through a zoom and through
+// every look-and-feel change alike: the dark-mode preference, and a system that turns dark or light while
+// the preference is Auto.
+TEST_F(EditorWindow, TheBrowserKeepsItsPlaceThroughZoomsAndThemeChanges)
+{
+    writeUserPresets(userLibraryText(10000, 1000));
+    open();
+    editor->setModalState(TKQAudioProcessorEditor::PresetBrowser, true, {});
+    TKQPresetView& view = *editor->parts().presetView;
+    view.handleUpdateNowIfNeeded();
+    ASSERT_NE(view.getPresetList(), nullptr);
+    for (const auto& header : view.getPresetList()->getHeaders())
+        if (header->getSectionIndex() % 3 == 1)
+            header->toggleOpen();
+    auto& content = *view.getViewport().getViewedComponent();
+    content.setTopLeftPosition(view.getViewport().viewportPosToCompPos({ 0, content.getHeight() / 2 }));
+    ASSERT_TRUE(BrowserPlace::settle(*view.getPresetList()));
+    const BrowserPlace before = BrowserPlace::of(view, *processor->presetController);
+    ASSERT_GT(before.viewTop, 10000) << "scrolled far from the current preset's page";
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+        int theme;
+    };
+    const Change changes[] = {
+        { "zoom to 200 %", [&] { editor->setUIScalePercent(200.0f); }, 0 },
+        { "dark mode on", [&] { editor->setDarkModePreference(1); }, 1 },
+        { "dark mode off", [&] { editor->setDarkModePreference(0); }, 0 },
+        { "Auto while the system is dark", [&] { editor->followSystemDarkMode(true); editor->setDarkModePreference(2); }, 1 },
+        { "the system turns light", [&] { editor->followSystemDarkMode(false); }, 0 },
+        { "the system turns dark", [&] { editor->followSystemDarkMode(true); }, 1 },
+        { "zoom back to 100 %", [&] { editor->setUIScalePercent(100.0f); }, 1 },
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        change.make();
+        ASSERT_EQ(editor->currentTheme(), change.theme);
+        EXPECT_EQ(BrowserPlace::of(view, *processor->presetController), before);
+        ASSERT_TRUE(BrowserPlace::settle(*view.getPresetList()));
+        EXPECT_EQ(BrowserPlace::of(view, *processor->presetController), before) << "after the rows near the view were laid out";
+    }
+    editor->setDarkModePreference(0);
 }
 
 TEST_F(EditorWindow, PreferenceChangesReachEveryControlTheSketchAndTheBackground)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class PresetList : public BrowserFixture
@@ -271,7 +273,8 @@ TEST_F(PresetList, RowsLoadDragAndAskForTheMenu)
 
 // Rows with the highlight and accent bar (current), the star (default) and a wrapped note; an open
 // user section with its line under the header, closed factory sections, the last without a bottom
-// line; in the light and the dark theme.
+// line; in the light and the dark theme, also in a list built in the other theme and switched (titles,
+// triangles and rows restyled in place).
 TEST_F(PresetList, RowsAndHeadersGolden)
 {
     start(R"({"TS3X": {"favorite": "u-2", "sections": [{"section": "User", "presets": [
@@ -279,17 +282,28 @@ TEST_F(PresetList, RowsAndHeadersGolden)
         {"name": "Second", "uuid": "u-2", "values": {"1": 3}},
         {"name": "Third", "uuid": "u-3", "values": {"1": 1}}]}]}})");
     auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
-    for (const int mode : { 0, 1 })
+    struct Case
     {
-        lookAndFeel->setDarkMode(mode);
+        int builtIn;
+        int shownIn;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 1, 1 }, Case { 0, 1 }, Case { 1, 0 } })
+    {
+        SCOPED_TRACE("built in theme " + std::to_string(c.builtIn) + ", shown in " + std::to_string(c.shownIn));
+        lookAndFeel->setDarkMode(c.builtIn);
         controller->loadPreset(indexOf("u-2"), TKQPresetController::undoableLoad, true);
         controller->sections[0].expanded = true;
         auto list = buildList(240);
+        if (c.shownIn != c.builtIn)
+        {
+            lookAndFeel->setDarkMode(c.shownIn);
+            list->sendLookAndFeelChange();
+        }
         TestRaster raster(240, list->getHeight());
         const uint32_t panel = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId);
         raster.canvas()->clear(panel | 0xff000000u);
         paintList(*list, raster.canvas());
-        EXPECT_GOLDEN(raster, mode == 1 ? "rows_and_headers_dark" : "rows_and_headers_light");
+        EXPECT_GOLDEN(raster, c.shownIn == 1 ? "rows_and_headers_dark" : "rows_and_headers_light");
     }
     lookAndFeel->setDarkMode(0);
 }
