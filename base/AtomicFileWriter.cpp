@@ -140,7 +140,8 @@ bool writeAll(FileSystemCalls& calls, int descriptor, std::string_view text)
 
 // A temporary is abandoned when nobody holds its lock: this writer keeps its own locked from
 // creation to rename. The lock is taken on what the name opened, so the name is removed only while it
-// still names that file.
+// still names that file. Where flock is refused (ENOLCK, EOPNOTSUPP, ...) nothing tells a live
+// writer's temporary from an abandoned one, and it stays.
 void removeIfAbandoned(const fs::path& path)
 {
     FileSystemCalls& calls = FileSystemCalls::current();
@@ -164,7 +165,21 @@ void removeAbandonedTemporaries(const fs::path& target, TemporaryNaming naming)
             removeIfAbandoned(entry->path());
 }
 
-// Creates a temporary of a new name beside the target, locked so that no cleaner takes it.
+// Whether the new temporary is ours to write: locked, so that no cleaner takes it, or unlocked where
+// flock is refused, as no cleaner can lock it there either. Only a cleaner that locked it first (and
+// removes it) keeps it from us.
+bool lockNewTemporary(FileSystemCalls& calls, int descriptor)
+{
+    for (;;)
+    {
+        if (calls.flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EINTR)
+            return errno != EWOULDBLOCK;
+    }
+}
+
+// Creates a temporary of a new name beside the target, locked where locks can be had.
 int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNaming naming, fs::path& temporary)
 {
     const NameParts parts = partsOf(target.filename().string(), naming);
@@ -174,7 +189,7 @@ int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNam
         const int descriptor = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0)
         {
-            if (calls.flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            if (lockNewTemporary(calls, descriptor))
                 return descriptor;
             calls.unlink(temporary.c_str());
             calls.close(descriptor);
@@ -206,6 +221,12 @@ bool isTemporaryOf(const std::string& fileName, const std::string& entryName, Te
         return true;
     const std::string_view middle = std::string_view(entryName).substr(parts.prefix.size(), entryName.size() - parts.prefix.size() - parts.suffix.size());
     return isWriterMiddle(middle) || isMkstempMiddle(middle);
+}
+
+fs::path replacedFileOf(const fs::path& file)
+{
+    Target target;
+    return resolve(file, target) ? target.path : file;
 }
 
 bool replaceContents(const fs::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming)

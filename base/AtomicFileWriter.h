@@ -25,8 +25,13 @@ enum class TemporaryNaming
 // file keeps its mode, a new one gets 0666 less the umask. Only when the folder cannot be synced after
 // the rename is the new text in place while false is returned: it is not known to be on disk.
 // After a success the temporaries of writes that were killed are removed, never one whose writer
-// still holds it. Any thread.
+// still holds it; where flock is refused the temporary is written unlocked and none is removed, as
+// nothing tells a live writer's from a killed one's. Any thread.
 bool replaceContents(const std::filesystem::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming);
+
+// The file a write to the path replaces: the regular file that links in its last component lead
+// to; the path itself where it names no link, or a link that leads to no regular file.
+std::filesystem::path replacedFileOf(const std::filesystem::path& file);
 
 // Whether a folder entry's name is one of the file's temporaries under that naming.
 bool isTemporaryOf(const std::string& fileName, const std::string& entryName, TemporaryNaming naming);

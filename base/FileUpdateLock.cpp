@@ -1,25 +1,32 @@
 #include "base/FileUpdateLock.h"
 
+#include "base/AtomicFileWriter.h"
 #include "base/FileSystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
 
 namespace
 {
-// Updates take milliseconds; a holder this slow is stuck, and a save then fails rather than hangs.
-constexpr auto longestWait = std::chrono::seconds(5);
+// Never through a link planted at the lock path, and never waiting on a FIFO there.
+constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The lock file opened for writing, created when missing; else, where writing is refused (a folder,
+// a file of mode 0444), the entry as it is, read-only: flock does not ask for write access.
+int openLockFile(FileSystemCalls& calls, const std::filesystem::path& lockFile)
+{
+    const int writable = calls.open(lockFile.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
+    return writable >= 0 ? writable : calls.open(lockFile.c_str(), O_RDONLY | openFlags, 0);
+}
 } // namespace
 
-FileUpdateLock::FileUpdateLock(const std::filesystem::path& file)
+FileUpdateLock::FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait)
 {
     FileSystemCalls& calls = FileSystemCalls::current();
-    const std::filesystem::path lockFile = lockFileOf(file);
-    const int opened = calls.open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int opened = openLockFile(calls, lockFileOf(file));
     if (opened < 0)
         return;
 
@@ -30,14 +37,22 @@ FileUpdateLock::FileUpdateLock(const std::filesystem::path& file)
         if (calls.flock(opened, LOCK_EX | LOCK_NB) == 0)
         {
             descriptor = opened;
+            result = Outcome::held;
             return;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // Any other refusal (ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL) says that no lock is to be had here,
+        // not that anyone holds one.
+        const auto now = std::chrono::steady_clock::now();
+        if (error != EWOULDBLOCK || now >= deadline)
         {
+            result = error == EWOULDBLOCK ? Outcome::busy : Outcome::unavailable;
             calls.close(opened);
             return;
         }
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
 }
@@ -51,5 +66,5 @@ FileUpdateLock::~FileUpdateLock()
 
 std::filesystem::path FileUpdateLock::lockFileOf(const std::filesystem::path& file)
 {
-    return file.string() + ".lock";
+    return AtomicFileWriter::replacedFileOf(file).string() + ".lock";
 }

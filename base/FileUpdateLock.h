@@ -1,28 +1,47 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
-// An advisory lock (flock) on "<file>.lock", held across reading, changing and replacing a file, so
-// that two processes (two hosts, a host and the Standalone) updating the same file take turns: the
-// second reads what the first wrote. Two locks of one process on the same file take turns as well
-// (each opens the lock file anew); taking it twice on one thread would wait for itself.
+// An advisory lock (flock) on "<file>.lock" beside the file a write replaces, held across reading,
+// changing and replacing it, so that two processes (two hosts, a host and the Standalone) updating
+// the same file take turns: the second reads what the first wrote. <file> is the path with links in
+// its last component followed, as AtomicFileWriter follows them, so that two names of one file (two
+// homes linking to one shared file) take turns as well. Two locks of one process on the same file
+// take turns too (each opens the lock file anew); taking it twice on one thread would wait for itself.
+//
+// Where no lock can be had the caller writes unlocked, as before the lock existed (the last writer
+// wins): a folder whose file system refuses flock (ENOLCK on a network home without a lock daemon,
+// EOPNOTSUPP, ENOSYS, EINVAL), a lock entry that cannot be opened at all (a link, which is never
+// followed, created through or written through; a missing folder). An entry that cannot be opened
+// for writing (a folder, a file of mode 0444 left by a run as root) is locked through a read-only
+// descriptor. Only another holder that keeps the lock past the wait refuses the write.
 //
 // The lock file stays: removing it would let a waiting process lock a file nobody else sees.
 // Threads: any; one object stays on the thread that made it.
 class FileUpdateLock
 {
 public:
-    // Waits a few seconds at most for another holder; not held afterwards when the lock file cannot
-    // be opened (a folder that is missing or read-only) or another holder never let go.
-    explicit FileUpdateLock(const std::filesystem::path& file);
+    enum class Outcome
+    {
+        held,        // ours until the object ends
+        unavailable, // no lock can be had here: write unlocked
+        busy,        // another holder kept it past the wait: write nothing
+    };
+
+    // Tries at once, then while another holder has it until longestWait has passed (zero: once).
+    FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait);
     ~FileUpdateLock();
     FileUpdateLock(const FileUpdateLock&) = delete;
     FileUpdateLock& operator=(const FileUpdateLock&) = delete;
 
-    bool isHeld() const { return descriptor >= 0; }
+    Outcome outcome() const { return result; }
+    // Held or unavailable: the caller goes on to write.
+    bool allowsWriting() const { return result != Outcome::busy; }
 
     static std::filesystem::path lockFileOf(const std::filesystem::path& file);
 
 private:
     int descriptor = -1;
+    Outcome result = Outcome::unavailable;
 };

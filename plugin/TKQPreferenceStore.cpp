@@ -84,12 +84,14 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     Domain& domain = domainFor(file);
 
     // Another process's synchronize in between would be lost: reading, merging and writing take turns.
+    // Tried once, never waited for on the message thread: while another process holds the file the
+    // values stay unsaved for the next synchronize.
     std::optional<FileUpdateLock> fileLock;
     if (!domain.unsavedKeys.empty())
     {
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
-        fileLock.emplace(file);
+        fileLock.emplace(file, std::chrono::milliseconds(0));
     }
 
     FileSnapshot snapshot = readFile(file);
@@ -101,7 +103,7 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     for (const auto& key : domain.unsavedKeys)
         merged[key] = domain.values[key];
 
-    if (fileLock && fileLock->isHeld())
+    if (fileLock && fileLock->allowsWriting())
     {
         // Other products' keys may be in a damaged file: its bytes go aside first, or it stays.
         const bool mayReplace = snapshot.state != FileSnapshot::State::damaged

@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -112,6 +113,13 @@ public:
     // Names the preset as the default in the user file.
     bool setFavorite(uint32_t index);
 
+    // Whether the last write of the user file that was tried failed because another instance held
+    // the file's update lock for longer than a save waits (longestLockWait), rather than for any
+    // other reason: trying again later may succeed.
+    bool wasUserFileBusy() const { return userFileBusy; }
+    // How long a write waits, on the message thread, for another instance's update of the user file.
+    static constexpr std::chrono::milliseconds longestLockWait { 1000 };
+
     TKQSignals::Signal<void()> defaultPresetChanged;
     TKQSignals::Signal<void(bool)> modifiedChanged;
     TKQSignals::Signal<void(const juce::String&, bool)> currentPresetNameChanged;
@@ -163,8 +171,10 @@ private:
     juce::File userPresetFile() const;
     // Reads and parses the user file, lets change edit the document, writes it in the written
     // form and reloads; the file's update lock is held from the read to the write, so that a save
-    // of another instance is read rather than lost. False, with nothing written, when the lock,
-    // reading, parsing or change fails or change returns false; false as well when the write fails.
+    // of another instance is read rather than lost (where no lock can be had, the file is written
+    // unlocked). False, with nothing written, when another instance holds the lock past
+    // longestLockWait (userFileBusy is then set), reading, parsing or change fails or change returns
+    // false; false as well when the write fails.
     bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
     // The common part of saving: writing, reloading and loading the preset written, at place when
     // the preset listed there still has the uuid, else the first with it.
@@ -172,4 +182,5 @@ private:
                           const std::function<bool(nlohmann::json&)>& change);
 
     TKQPresetFileMemo fileMemo;
+    bool userFileBusy = false;
 };

@@ -101,6 +101,7 @@ std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetR
 
 bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<bool(json&)>& change)
 {
+    userFileBusy = false;
     try
     {
         const juce::File file = userPresetFile();
@@ -116,9 +117,12 @@ bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<
         }
 
         // Another instance's update in between would be lost: read, change and write take turns.
-        const FileUpdateLock lock(file.getFullPathName().toStdString());
-        if (!lock.isHeld())
+        const FileUpdateLock lock(file.getFullPathName().toStdString(), longestLockWait);
+        if (!lock.allowsWriting())
+        {
+            userFileBusy = true;
             return false;
+        }
         // A file that is there but cannot be read is never written over.
         const auto text = TKQPresetFileIO::readText(file);
         if (!text)

@@ -56,8 +56,9 @@ bool replaceFile(const juce::File& file, const std::string& text)
 
 bool replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text)
 {
-    const FileUpdateLock lock(file.getFullPathName().toStdString());
-    return lock.isHeld() && readText(file) == expected && replaceFile(file, text);
+    // Tried once: the message thread never waits for another instance here.
+    const FileUpdateLock lock(file.getFullPathName().toStdString(), std::chrono::milliseconds(0));
+    return lock.allowsWriting() && readText(file) == expected && replaceFile(file, text);
 }
 
 bool migrateLegacyMember(nlohmann::json& root)

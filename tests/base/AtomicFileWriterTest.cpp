@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -69,6 +70,11 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheFileByteForByte)
         { { "EIO from fsync", Step::fileSync, EIO }, false },
         { { "EXDEV from rename", Step::rename, EXDEV }, false },
         { { "EACCES from rename", Step::rename, EACCES }, false },
+        // Where flock is refused the temporary is written unlocked, as before the locks existed.
+        { { "ENOLCK locking the temporary", Step::temporaryLock, ENOLCK }, true },
+        { { "EOPNOTSUPP from every flock", Step::everyLock, EOPNOTSUPP }, true },
+        { { "ENOSYS from every flock", Step::everyLock, ENOSYS }, true },
+        { { "EINVAL from every flock", Step::everyLock, EINVAL }, true },
     };
     for (const Row& row : rows)
     {
@@ -264,6 +270,30 @@ TEST_F(AtomicFileWriterTest, OnlyAbandonedTemporariesAreRemovedAfterASuccess)
                                                         "com.quorvane.json.F0lder", "com.quorvane.json.L1nk00" }));
     EXPECT_EQ(HostileEntries::at(folder / "com.quorvane.json.123-held00").content, "being written");
     ::close(held);
+}
+
+// Where flock is refused nothing tells a temporary a live writer holds from one a killed write left:
+// the write goes on unlocked and removes none of them.
+TEST_F(AtomicFileWriterTest, WhereFlockIsRefusedNoTemporaryIsRemoved)
+{
+    for (const int error : { ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL })
+    {
+        SCOPED_TRACE(std::strerror(error));
+        const fs::path file = folder / "com.quorvane.json";
+        HostileEntries::writeFile(file, "old");
+        HostileEntries::writeFile(folder / "com.quorvane.json.aB3dEf", "half a write");
+        FaultyFileSystemCalls calls;
+        calls.failing = Step::everyLock;
+        calls.error = error;
+        {
+            const ScopedFileSystemCalls installed(calls);
+            EXPECT_TRUE(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix));
+        }
+        EXPECT_EQ(HostileEntries::at(file).content, "new");
+        EXPECT_EQ(namesIn(folder), (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.aB3dEf" }));
+        EXPECT_EQ(HostileEntries::at(folder / "com.quorvane.json.aB3dEf").content, "half a write");
+        fs::remove(folder / "com.quorvane.json.aB3dEf");
+    }
 }
 
 // A real full disk: a tmpfs with one page free, a file of two and a half pages. The write fails and

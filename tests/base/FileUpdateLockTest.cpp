@@ -2,29 +2,43 @@
 
 #include "base/FaultyFileSystemCalls.h"
 #include "base/HostileEntries.h"
+#include "base/LockEntries.h"
 #include "base/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
+using Entry = HostileEntries::Entry;
+using Outcome = FileUpdateLock::Outcome;
+using Step = FaultyFileSystemCalls::Step;
+using LockEntries::OtherHolder;
+using namespace std::chrono_literals;
 
 class FileUpdateLockTest : public ::testing::Test
 {
 protected:
     // Whether another open of the lock file could take the lock now, as another process would.
-    bool isFree(const fs::path& file) const
+    static bool isFree(const fs::path& lockFile)
     {
-        const int other = ::open(FileUpdateLock::lockFileOf(file).c_str(), O_RDONLY | O_CREAT, 0644);
+        const int other = ::open(lockFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const bool free = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0;
         if (other >= 0)
             ::close(other);
         return free;
+    }
+
+    static double secondsSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     const ScratchFolder scratch { "qvn-lock" };
@@ -35,31 +49,172 @@ TEST_F(FileUpdateLockTest, HoldsTheSiblingLockFileUntilItEnds)
 {
     const fs::path file = folder / "QvnUserPresets.json";
     {
-        const FileUpdateLock lock(file);
-        ASSERT_TRUE(lock.isHeld());
+        const FileUpdateLock lock(file, 0ms);
+        ASSERT_EQ(lock.outcome(), Outcome::held);
+        EXPECT_TRUE(lock.allowsWriting());
         EXPECT_EQ(FileUpdateLock::lockFileOf(file), folder / "QvnUserPresets.json.lock");
-        EXPECT_FALSE(isFree(file));
+        EXPECT_FALSE(isFree(FileUpdateLock::lockFileOf(file)));
         // The file itself is not touched.
         EXPECT_FALSE(fs::exists(file));
     }
-    EXPECT_TRUE(isFree(file));
+    EXPECT_TRUE(isFree(FileUpdateLock::lockFileOf(file)));
 }
 
-// Without a lock file there is no lock: a missing folder, a folder in its place, a failing open or
-// flock. The caller then writes nothing.
-TEST_F(FileUpdateLockTest, IsNotHeldWhereTheLockFileCannotBeLocked)
+// The lock file lies beside the file a write replaces: a link in the last component is followed, as
+// the writer follows it; a link that leads to no file is not written, and its lock stays beside it.
+TEST_F(FileUpdateLockTest, TheLockFileLiesBesideTheFileAWriteReplaces)
 {
-    EXPECT_FALSE(FileUpdateLock(folder / "missing" / "prefs.json").isHeld());
-    HostileEntries::makeFolder(folder / "prefs.json.lock");
-    EXPECT_FALSE(FileUpdateLock(folder / "prefs.json").isHeld());
-
-    for (const auto step : { FaultyFileSystemCalls::Step::lockFileOpen, FaultyFileSystemCalls::Step::lock })
+    HostileEntries::writeFile(folder / "shared" / "presets.json", "{}");
+    fs::create_symlink("presets.json", folder / "shared" / "current.json");
+    fs::create_directories(folder / "home");
+    const struct Row
     {
-        FaultyFileSystemCalls calls;
-        calls.failing = step;
-        calls.error = step == FaultyFileSystemCalls::Step::lock ? ENOLCK : ENOSPC;
-        const ScopedFileSystemCalls installed(calls);
-        EXPECT_FALSE(FileUpdateLock(folder / "other.json").isHeld());
+        const char* what;
+        std::string link; // what folder/home/QvnUserPresets.json links to; empty: a file of its own
+        fs::path lockFile;
+    } rows[] = {
+        { "a file of its own", "", folder / "home" / "QvnUserPresets.json.lock" },
+        { "a relative link", "../shared/presets.json", folder / "shared" / "presets.json.lock" },
+        { "an absolute link", (folder / "shared" / "presets.json").string(), folder / "shared" / "presets.json.lock" },
+        { "a link to a link", "../shared/current.json", folder / "shared" / "presets.json.lock" },
+        { "a dangling link", "../shared/gone.json", folder / "home" / "QvnUserPresets.json.lock" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path file = folder / "home" / "QvnUserPresets.json";
+        fs::remove(file);
+        if (row.link.empty())
+            HostileEntries::writeFile(file, "{}");
+        else
+            fs::create_symlink(row.link, file);
+        EXPECT_EQ(FileUpdateLock::lockFileOf(file).lexically_normal(), row.lockFile);
     }
+}
+
+// Two names of one file (two homes whose preset file links to one shared file) take turns: the lock
+// taken through one name is the lock of the other.
+TEST_F(FileUpdateLockTest, TwoNamesOfOneFileTakeTurns)
+{
+    HostileEntries::writeFile(folder / "shared" / "QvnUserPresets.json", "{}");
+    for (const char* home : { "alice", "bob" })
+    {
+        fs::create_directories(folder / home);
+        fs::create_symlink("../shared/QvnUserPresets.json", folder / home / "QvnUserPresets.json");
+    }
+    const FileUpdateLock alice(folder / "alice" / "QvnUserPresets.json", 0ms);
+    ASSERT_EQ(alice.outcome(), Outcome::held);
+    EXPECT_EQ(FileUpdateLock(folder / "bob" / "QvnUserPresets.json", 0ms).outcome(), Outcome::busy);
+    EXPECT_EQ(FileUpdateLock(folder / "shared" / "QvnUserPresets.json", 0ms).outcome(), Outcome::busy);
+}
+
+// Every kind of entry at the lock path: one that cannot be opened for writing is locked read-only, one
+// that cannot be opened at all lets the write go on unlocked. The entry, and what a link there leads
+// to, stay byte for byte; nothing is created through a link.
+TEST_F(FileUpdateLockTest, EachLockEntryIsLockedReadOnlyOrLeftUnlockedAndStaysAsItWas)
+{
+    int index = 0;
+    for (const LockEntries::Row& row : LockEntries::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path file = folder / std::to_string(index++) / "prefs.json";
+        const fs::path lockFile = FileUpdateLock::lockFileOf(file);
+        fs::create_directories(file.parent_path());
+        row.place(lockFile);
+        const Entry before = HostileEntries::at(lockFile);
+        const Entry linkedBefore = HostileEntries::at(LockEntries::linkedFileBeside(lockFile));
+
+        FaultyFileSystemCalls calls(row.fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            const FileUpdateLock lock(file, 1000ms);
+            EXPECT_EQ(lock.outcome(), row.outcome);
+            EXPECT_TRUE(lock.allowsWriting());
+            if (row.outcome == Outcome::held)
+            {
+                EXPECT_FALSE(isFree(lockFile)) << "another instance takes turns with this one";
+                EXPECT_EQ(FileUpdateLock(file, 0ms).outcome(), Outcome::busy);
+            }
+        }
+        EXPECT_EQ(HostileEntries::at(lockFile), before);
+        EXPECT_EQ(HostileEntries::at(LockEntries::linkedFileBeside(lockFile)), linkedBefore);
+        EXPECT_FALSE(fs::exists(file.parent_path() / "elsewhere")) << "created through a dangling link";
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
+// Where flock is refused (a network home without a lock daemon, some FUSE folders) no lock is to be
+// had and the write goes on unlocked; only another holder known to be there (EWOULDBLOCK) refuses it.
+// Without a folder there is no lock file either, and the write then fails on its own.
+TEST_F(FileUpdateLockTest, WhereFlockIsRefusedTheWriteGoesOnUnlocked)
+{
+    const struct Row
+    {
+        Step step;
+        int error;
+        Outcome outcome;
+    } rows[] = {
+        { Step::lock, ENOLCK, Outcome::unavailable },
+        { Step::lock, EOPNOTSUPP, Outcome::unavailable },
+        { Step::lock, ENOSYS, Outcome::unavailable },
+        { Step::lock, EINVAL, Outcome::unavailable },
+        { Step::everyLock, ENOLCK, Outcome::unavailable },
+        { Step::lock, EIO, Outcome::unavailable },
+        { Step::lockFileOpen, ENOSPC, Outcome::unavailable },
+        { Step::lockFileOpen, EMFILE, Outcome::unavailable },
+        // Read-only where writing is refused; the temporaries' locks are not this lock's.
+        { Step::lockFileWriteOpen, EROFS, Outcome::held },
+        { Step::temporaryLock, ENOLCK, Outcome::held },
+        { Step::lock, EWOULDBLOCK, Outcome::busy },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.step)) + " failing with " + std::strerror(row.error));
+        FaultyFileSystemCalls calls;
+        calls.failing = row.step;
+        calls.error = row.error;
+        const ScopedFileSystemCalls installed(calls);
+        const FileUpdateLock lock(folder / "other.json", 0ms);
+        EXPECT_EQ(lock.outcome(), row.outcome);
+        EXPECT_EQ(lock.allowsWriting(), row.outcome != Outcome::busy);
+    }
+    EXPECT_EQ(FileUpdateLock(folder / "missing" / "prefs.json", 0ms).outcome(), Outcome::unavailable);
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// A holder that never lets go (another instance hung or stopped, a slow network folder) costs at
+// most the wait: none for the message thread's preference writes, about a second for a preset save.
+// The bounds are generous: the old wait was 5 s.
+TEST_F(FileUpdateLockTest, AHolderThatNeverLetsGoMakesTheLockBusyWithinTheWait)
+{
+    const fs::path file = folder / "QvnUserPresets.json";
+    const OtherHolder holder(FileUpdateLock::lockFileOf(file));
+    ASSERT_TRUE(holder.locked);
+    for (const auto wait : { 0ms, 1000ms })
+    {
+        SCOPED_TRACE(wait.count());
+        const auto start = std::chrono::steady_clock::now();
+        const FileUpdateLock lock(file, wait);
+        const double seconds = secondsSince(start);
+        EXPECT_EQ(lock.outcome(), Outcome::busy);
+        EXPECT_FALSE(lock.allowsWriting());
+        EXPECT_GE(seconds, std::chrono::duration<double>(wait).count());
+        EXPECT_LT(seconds, std::chrono::duration<double>(wait).count() + 2.0);
+    }
+}
+
+// A holder that lets go within the wait is waited for: the second update reads what the first wrote.
+TEST_F(FileUpdateLockTest, AHolderThatLetsGoWithinTheWaitIsWaitedFor)
+{
+    const fs::path file = folder / "QvnUserPresets.json";
+    OtherHolder holder(FileUpdateLock::lockFileOf(file));
+    ASSERT_TRUE(holder.locked);
+    std::thread letGo([&holder] {
+        std::this_thread::sleep_for(50ms);
+        holder.letGo();
+    });
+    const FileUpdateLock lock(file, 1000ms);
+    letGo.join();
+    EXPECT_EQ(lock.outcome(), Outcome::held);
 }
 } // namespace

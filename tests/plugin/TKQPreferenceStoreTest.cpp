@@ -5,10 +5,12 @@
 #include "base/FaultyFileSystemCalls.h"
 #include "base/FileUpdateLock.h"
 #include "base/HostileEntries.h"
+#include "base/LockEntries.h"
 #include "base/NestingLimitedJson.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -278,6 +280,78 @@ TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheFileAndTheValueForTheNextSynchro
     }
 }
 
+// Where no lock can be had (flock refused, a lock entry that cannot be opened at all) the values are
+// written unlocked, as before the lock existed; a lock entry that cannot be opened for writing is
+// locked read-only. Each row: the file holds the merged values, the lock entry (and what a link
+// there leads to) stays byte for byte.
+TEST_F(PreferenceStoreTest, WhereNoLockCanBeHadTheValuesAreWrittenUnlocked)
+{
+    struct Row
+    {
+        std::string what;
+        std::function<void(const fs::path&)> place;
+        FaultyFileSystemCalls::Fault fault;
+    };
+    std::vector<Row> rows;
+    for (const auto& fault : FaultyFileSystemCalls::lockRefusals())
+        rows.push_back({ fault.what, [](const fs::path&) {}, fault });
+    for (const auto& entry : LockEntries::rows())
+        rows.push_back({ entry.what, entry.place, entry.fault });
+
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path file = freshFile("unlocked" + std::to_string(index++));
+        HostileEntries::writeFile(file, otherProducts);
+        const fs::path lockFile = FileUpdateLock::lockFileOf(file);
+        row.place(lockFile);
+        const Entry lockBefore = HostileEntries::at(lockFile);
+        const Entry linkedBefore = HostileEntries::at(LockEntries::linkedFileBeside(lockFile));
+
+        FaultyFileSystemCalls calls(row.fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            PrefType(makerWide, "Tooltips").setInt(1);
+            synchronizePreferences(makerWide);
+        }
+        json expected = json::parse(otherProducts);
+        expected["Tooltips"] = 1;
+        EXPECT_EQ(parsedFile(file), expected);
+        if (lockBefore.kind != Entry::Kind::missing)
+        {
+            EXPECT_EQ(HostileEntries::at(lockFile), lockBefore);
+        }
+        EXPECT_EQ(HostileEntries::at(LockEntries::linkedFileBeside(lockFile)), linkedBefore);
+    }
+}
+
+// Another instance that holds the file's lock and never lets go (hung, stopped) does not hold up the
+// message thread: the synchronize tries once and returns at once, the file stays byte for byte and the
+// value stays set; the next synchronize after the holder let go writes it.
+TEST_F(PreferenceStoreTest, AHolderThatNeverLetsGoLeavesTheValueForTheNextSynchronizeWithoutWaiting)
+{
+    const fs::path file = freshFile("held");
+    HostileEntries::writeFile(file, otherProducts);
+    LockEntries::OtherHolder holder(FileUpdateLock::lockFileOf(file));
+    ASSERT_TRUE(holder.locked);
+
+    const auto start = std::chrono::steady_clock::now();
+    PrefType(makerWide, "Zoom").setInt(200);
+    synchronizePreferences(makerWide);
+    synchronizePreferences(makerWide);
+    // Generous: the lock is not waited for at all (it was for 5 s).
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::file, otherProducts }));
+    EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
+
+    holder.letGo();
+    synchronizePreferences(makerWide);
+    json expected = json::parse(otherProducts);
+    expected["Zoom"] = 200;
+    EXPECT_EQ(parsedFile(file), expected);
+}
+
 // The temporaries of writes that were killed go after the next successful write; names that only
 // look alike stay.
 TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
@@ -297,7 +371,8 @@ TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
 }
 
 // A preference file kept by a dotfile manager is a link: it stays one and its target gets the
-// values; a private file stays private.
+// values; a private file stays private. The lock lies beside the target, so that every name of the
+// file takes turns.
 TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
 {
     const struct Row
@@ -334,6 +409,11 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         EXPECT_EQ(fs::status(stored).permissions(), row.mode);
         EXPECT_EQ(parsedFile(stored)["Zoom"], 200);
         EXPECT_EQ(parsedFile(stored)["com.other.Theme"], "Dusk");
+        EXPECT_EQ(HostileEntries::at(stored.string() + ".lock").kind, Entry::Kind::file);
+        if (row.linked)
+        {
+            EXPECT_EQ(HostileEntries::namesIn(file.parent_path()), std::set<std::string> { file.filename().string() });
+        }
     }
 }
 

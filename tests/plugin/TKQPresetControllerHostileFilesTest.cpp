@@ -1,5 +1,6 @@
 #include "base/FaultyFileSystemCalls.h"
 #include "base/HostileEntries.h"
+#include "base/LockEntries.h"
 #include "base/SmallTmpfs.h"
 #include "plugin/PresetTestFolders.h"
 #include "plugin/PresetTestProcessor.h"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
+#include <set>
+#include <utility>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -377,8 +381,8 @@ TEST_F(PresetHostileFilesTest, EachPresetIsChangedAsItsOwnEntryByItsPlace)
     }
 }
 
-// A write that fails at any step (a full disk, a failing device, a lock another instance never
-// releases) is reported by every writer, and the library stays on disk byte for byte and listed.
+// A write that fails at any step (a full disk, a failing device) is reported by every writer as a
+// failure, not a busy file, and the library stays on disk byte for byte and listed.
 TEST_F(PresetHostileFilesTest, AWriteThatFailsAtAnyStepKeepsTheLibrary)
 {
     for (const auto& fault : FaultyFileSystemCalls::storeFaults())
@@ -396,6 +400,7 @@ TEST_F(PresetHostileFilesTest, AWriteThatFailsAtAnyStepKeepsTheLibrary)
             EXPECT_FALSE(controller->deletePreset(5));
             EXPECT_FALSE(controller->movePreset(0, 3));
             EXPECT_FALSE(controller->setFavorite(6));
+            EXPECT_FALSE(controller->wasUserFileBusy());
         }
         EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
         controller->reloadPresets();
@@ -404,6 +409,110 @@ TEST_F(PresetHostileFilesTest, AWriteThatFailsAtAnyStepKeepsTheLibrary)
             EXPECT_TRUE(entry.path().filename() == "QvnUserPresets.json" || entry.path().filename() == "QvnUserPresets.json.lock")
                 << entry.path();
     }
+}
+
+// Where no lock can be had (flock refused by a network home without a lock daemon or a FUSE folder,
+// a lock entry that cannot be opened at all) a save writes unlocked, as before the lock existed; a
+// lock entry that cannot be opened for writing is locked read-only. Each row: the save is reported
+// and the file holds, byte for byte, what a save with the lock writes; the lock entry (and what a
+// link there leads to) stays as it was.
+TEST_F(PresetHostileFilesTest, WhereNoLockCanBeHadASaveIsWrittenUnlocked)
+{
+    startWithUserFile(twentyPresets());
+    ASSERT_TRUE(controller->savePreset("New", "", "", "n-1", someValues));
+    const Entry saved = HostileEntries::at(folders->userFile());
+
+    struct Row
+    {
+        std::string what;
+        std::function<void(const fs::path&)> place;
+        FaultyFileSystemCalls::Fault fault;
+    };
+    std::vector<Row> rows;
+    for (const auto& fault : FaultyFileSystemCalls::lockRefusals())
+        rows.push_back({ fault.what, [](const fs::path&) {}, fault });
+    for (const auto& entry : LockEntries::rows())
+        rows.push_back({ entry.what, entry.place, entry.fault });
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        startWithUserFile(twentyPresets());
+        const fs::path lockFile = FileUpdateLock::lockFileOf(folders->userFile());
+        row.place(lockFile);
+        const Entry lockBefore = HostileEntries::at(lockFile);
+        const Entry linkedBefore = HostileEntries::at(LockEntries::linkedFileBeside(lockFile));
+
+        FaultyFileSystemCalls calls(row.fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            EXPECT_TRUE(controller->savePreset("New", "", "", "n-1", someValues));
+            EXPECT_FALSE(controller->wasUserFileBusy());
+        }
+        EXPECT_EQ(HostileEntries::at(folders->userFile()), saved);
+        EXPECT_EQ(listedNames().size(), namesOfTwenty().size() + 1);
+        if (lockBefore.kind != Entry::Kind::missing)
+        {
+            EXPECT_EQ(HostileEntries::at(lockFile), lockBefore);
+        }
+        EXPECT_EQ(HostileEntries::at(LockEntries::linkedFileBeside(lockFile)), linkedBefore);
+    }
+}
+
+// Another instance that holds the file's lock and never lets go (hung, stopped, a slow network
+// folder): every writer gives up after about a second, reports the file busy rather than failed, and
+// the file stays byte for byte. The load's legacy migration does not wait at all: the presets are
+// listed from the migrated form and the rewrite is left for a later reload. Once the holder lets go,
+// both go through.
+TEST_F(PresetHostileFilesTest, AHolderThatNeverLetsGoMakesWritesReportTheFileBusyWithinTheirBound)
+{
+    const auto secondsOf = [](const std::function<void()>& call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // Generous bounds, well under the old 5 s wait for each.
+    constexpr double writeBound = 3.0;
+    constexpr double loadBound = 1.0;
+
+    startWithUserFile(twentyPresets());
+    const Entry before = HostileEntries::at(folders->userFile());
+    auto holder = std::make_unique<LockEntries::OtherHolder>(FileUpdateLock::lockFileOf(folders->userFile()));
+    ASSERT_TRUE(holder->locked);
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        { "save", [&] { return !controller->saveNewPreset("New", "", "", someValues).isEmpty(); } },
+        { "replace", [&] { return controller->replacePreset("u-3", "Replaced", "", "", someValues); } },
+        { "edit", [&] { return controller->editPreset("u-4", "Renamed", ""); } },
+        { "delete", [&] { return controller->deletePreset(5); } },
+        { "move", [&] { return controller->movePreset(0, 3); } },
+        { "make default", [&] { return controller->setFavorite(6); } },
+    };
+    for (const auto& [what, write] : writers)
+    {
+        SCOPED_TRACE(what);
+        bool written = true;
+        const double seconds = secondsOf([&] { written = write(); });
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(controller->wasUserFileBusy());
+        EXPECT_LT(seconds, writeBound);
+        EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
+    }
+    controller->reloadPresets();
+    EXPECT_EQ(listedNames(), namesOfTwenty());
+
+    // A legacy file loaded while the holder keeps the lock.
+    std::string legacy = twentyPresets();
+    legacy.replace(legacy.find("TS3X"), 4, "0093");
+    folders->writeUser(legacy);
+    EXPECT_LT(secondsOf([&] { controller->reloadPresets(); }), loadBound);
+    EXPECT_EQ(listedNames(), namesOfTwenty());
+    EXPECT_EQ(HostileEntries::at(folders->userFile()), (Entry { Entry::Kind::file, legacy }));
+
+    holder = nullptr;
+    controller->reloadPresets();
+    EXPECT_EQ(userDocument()["TS3X"], userDocument()["0093"]);
+    EXPECT_FALSE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
+    EXPECT_FALSE(controller->wasUserFileBusy());
+    EXPECT_EQ(listedNames().size(), namesOfTwenty().size() + 1);
 }
 
 // A save whose text the reader would refuse as too large is refused: written, it would make the
@@ -497,5 +606,11 @@ TEST_F(PresetHostileFilesTest, ALinkedOrPrivateUserFileKeepsItsKindAndMode)
         }
         EXPECT_EQ(fs::status(stored).permissions(), row.mode);
         EXPECT_EQ(json::parse(HostileEntries::at(stored).content)["TS3X"]["sections"][0]["presets"].size(), 21u);
+        // The lock lies beside the file replaced, so that every name of it takes turns.
+        EXPECT_EQ(HostileEntries::at(stored.string() + ".lock").kind, Entry::Kind::file);
+        if (row.linked)
+        {
+            EXPECT_EQ(HostileEntries::namesIn(folders->userFolder()), std::set<std::string> { "QvnUserPresets.json" });
+        }
     }
 }

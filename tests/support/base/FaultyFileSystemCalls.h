@@ -19,17 +19,20 @@ public:
     enum class Step
     {
         none,
-        lockFileOpen,  // the sibling "<file>.lock"
-        lock,          // flock on the lock file
-        folderOpen,    // the folder, opened to sync it
-        temporaryOpen, // creating the temporary
-        modeChange,    // giving the temporary the file's mode
-        write,         // every write to the temporary
-        sizeCheck,     // fstat of the temporary
-        fileSync,      // fsync of the temporary
-        rename,        // the temporary over the file
-        folderSync,    // fsync of the folder after the rename
-        close,         // closing the temporary (it is closed all the same)
+        lockFileOpen,      // the sibling "<file>.lock", every open of it
+        lockFileWriteOpen, // opening it for writing only, as a file of mode 0444 refuses another user
+        lock,              // flock on the lock file
+        temporaryLock,     // flock on a temporary: the writer's own, or a cleaner's on another's
+        everyLock,         // every flock, as in a folder without a lock daemon
+        folderOpen,        // the folder, opened to sync it
+        temporaryOpen,     // creating the temporary
+        modeChange,        // giving the temporary the file's mode
+        write,             // every write to the temporary
+        sizeCheck,         // fstat of the temporary
+        fileSync,          // fsync of the temporary
+        rename,            // the temporary over the file
+        folderSync,        // fsync of the folder after the rename
+        close,             // closing the temporary (it is closed all the same)
     };
 
     // One row of a table of faults.
@@ -43,7 +46,7 @@ public:
         bool writesClaimAll = false;
     };
 
-    // What a store's write meets on a full disk, a failing device or a lock that cannot be had.
+    // What a store's write meets on a full disk or a failing device: each fails the write.
     static std::vector<Fault> storeFaults()
     {
         return {
@@ -54,8 +57,23 @@ public:
             { "EIO from fsync", Step::fileSync, EIO },
             { "EXDEV from rename", Step::rename, EXDEV },
             { "EACCES from rename", Step::rename, EACCES },
+        };
+    }
+
+    // Where no lock can be had (network homes without a lock daemon, some FUSE folders, a lock file
+    // that cannot be opened): each leaves the write to go on unlocked, as before the lock existed.
+    static std::vector<Fault> lockRefusals()
+    {
+        return {
+            { "ENOLCK from every flock", Step::everyLock, ENOLCK },
+            { "EOPNOTSUPP from every flock", Step::everyLock, EOPNOTSUPP },
+            { "ENOSYS from every flock", Step::everyLock, ENOSYS },
+            { "EINVAL from every flock", Step::everyLock, EINVAL },
+            { "ENOLCK from flock on the lock file only", Step::lock, ENOLCK },
+            { "ENOLCK from flock on the temporaries only", Step::temporaryLock, ENOLCK },
+            { "EACCES opening the lock file for writing: locked read-only", Step::lockFileWriteOpen, EACCES },
             { "ENOSPC creating the lock file", Step::lockFileOpen, ENOSPC },
-            { "ENOLCK from flock", Step::lock, ENOLCK },
+            { "EACCES opening the lock file at all", Step::lockFileOpen, EACCES },
         };
     }
 
@@ -78,7 +96,7 @@ public:
                           : (flags & O_DIRECTORY) != 0                                    ? Step::folderOpen
                           : (flags & O_EXCL) != 0                                         ? Step::temporaryOpen
                                                                                           : Step::none;
-        if (fails(step))
+        if (fails(step) || (step == Step::lockFileOpen && (flags & O_ACCMODE) != O_RDONLY && fails(Step::lockFileWriteOpen)))
             return -1;
         const int descriptor = FileSystemCalls::open(path, flags, mode);
         if (step == Step::lockFileOpen)
@@ -119,7 +137,10 @@ public:
     }
     int flock(int descriptor, int operation) override
     {
-        return descriptor == lockDescriptor && fails(Step::lock) ? -1 : FileSystemCalls::flock(descriptor, operation);
+        // The writer locks only the lock file and temporaries.
+        return fails(Step::everyLock) || fails(descriptor == lockDescriptor ? Step::lock : Step::temporaryLock)
+                   ? -1
+                   : FileSystemCalls::flock(descriptor, operation);
     }
     int close(int descriptor) override
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FaultyFileSystemCalls.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@ public:
 
     ~PresetTestFolders()
     {
+        refusing.reset();
         ::setenv("HOME", savedHome.c_str(), 1);
         std::error_code ignored;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ignored))
@@ -60,15 +64,17 @@ public:
     }
 
     // Makes every later write of the user file fail; the file itself stays readable. Folder
-    // permissions stop other users; for root (who ignores them) a lock file that cannot be made
-    // stops the write before it starts, and a missing file's folder is a plain file instead.
+    // permissions stop other users; root, who ignores them, meets EACCES creating the temporary as
+    // they do (through FileSystemCalls, until unblockUserWrites or the end). A missing file's folder
+    // is a plain file instead.
     void blockUserWrites() const
     {
         if (std::filesystem::exists(userFile()))
         {
-            std::filesystem::remove(userFolder() / "QvnUserPresets.json.lock");
-            std::filesystem::create_directories(userFolder() / "QvnUserPresets.json.lock" / "occupied");
             std::filesystem::permissions(userFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            refusingCalls.failing = FaultyFileSystemCalls::Step::temporaryOpen;
+            refusingCalls.error = EACCES;
+            refusing.emplace(refusingCalls);
         }
         else
         {
@@ -80,8 +86,8 @@ public:
     // Undoes blockUserWrites over an existing file.
     void unblockUserWrites() const
     {
+        refusing.reset();
         std::filesystem::permissions(userFolder(), std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(userFolder() / "QvnUserPresets.json.lock");
     }
 
 private:
@@ -92,4 +98,6 @@ private:
 
     std::filesystem::path root;
     std::string savedHome;
+    mutable FaultyFileSystemCalls refusingCalls;
+    mutable std::optional<ScopedFileSystemCalls> refusing;
 };

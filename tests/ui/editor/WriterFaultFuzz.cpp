@@ -37,14 +37,22 @@ struct DrawnFault
 DrawnFault drawFault(const std::string& saver, int round, size_t newSize)
 {
     static constexpr std::pair<Step, const char*> steps[] = {
-        { Step::lockFileOpen, "opening the lock file" }, { Step::lock, "locking" },
-        { Step::folderOpen, "opening the folder" },      { Step::temporaryOpen, "creating the temporary" },
-        { Step::modeChange, "setting the mode" },        { Step::write, "every write" },
-        { Step::sizeCheck, "the size check" },           { Step::fileSync, "syncing the temporary" },
-        { Step::rename, "the rename" },                  { Step::folderSync, "syncing the folder" },
+        { Step::lockFileOpen, "opening the lock file" },
+        { Step::lockFileWriteOpen, "opening the lock file for writing" },
+        { Step::lock, "locking" },
+        { Step::temporaryLock, "locking the temporary" },
+        { Step::everyLock, "every flock" },
+        { Step::folderOpen, "opening the folder" },
+        { Step::temporaryOpen, "creating the temporary" },
+        { Step::modeChange, "setting the mode" },
+        { Step::write, "every write" },
+        { Step::sizeCheck, "the size check" },
+        { Step::fileSync, "syncing the temporary" },
+        { Step::rename, "the rename" },
+        { Step::folderSync, "syncing the folder" },
         { Step::close, "closing the temporary" },
     };
-    static constexpr int errors[] = { ENOSPC, EIO, EDQUOT, EROFS, EACCES, EXDEV, ENOLCK };
+    static constexpr int errors[] = { ENOSPC, EIO, EDQUOT, EROFS, EACCES, EXDEV, ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL };
     std::mt19937_64 random(seed ^ (std::hash<std::string>()(saver) << 1) ^ static_cast<uint64_t>(round));
     DrawnFault fault;
     switch (round % 4)

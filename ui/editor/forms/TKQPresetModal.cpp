@@ -296,7 +296,7 @@ bool TKQPresetModal::applyMakeDefault(QVNChecked<unsigned int> index, bool check
 bool TKQPresetModal::written(bool succeeded)
 {
     if (!succeeded)
-        showError(writeFailedMessage);
+        showError(controller->wasUserFileBusy() ? fileBusyMessage : writeFailedMessage);
     return succeeded;
 }
 

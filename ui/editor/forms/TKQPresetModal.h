@@ -43,6 +43,9 @@ public:
 
     // Shown when the controller reports that the user preset file could not be written.
     static constexpr const char* writeFailedMessage = "The user preset file could not be written";
+    // Shown instead when it could not be written because another instance held it: nothing is wrong
+    // with the file, and saving again later may succeed.
+    static constexpr const char* fileBusyMessage = "The user preset file is busy with another instance";
     static constexpr const char* nameRequiredMessage = "Preset name is required";
 
     TKQPresetModal(std::shared_ptr<TKQPresetController> presetController, juce::String url, TKQModalSettings settings,
@@ -101,7 +104,8 @@ protected:
     // unchecked on the default hands the default to the first factory preset. Nothing for an invalid
     // index. False when a write failed.
     bool applyMakeDefault(QVNChecked<unsigned int> index, bool checked);
-    // Whether a controller write succeeded; reports the failure in the error line otherwise.
+    // Whether a controller write succeeded; reports the failure in the error line otherwise, as a
+    // file busy with another instance where that was the reason.
     bool written(bool succeeded);
 
 private:

@@ -2,20 +2,35 @@
 #include "ui/controls/PointerEvents.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/FileUpdateLock.h"
+#include "base/LockEntries.h"
 #include "ui/presets/TKQPresetView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace
 {
 using json = nlohmann::json;
 
+// A form that writes, opened and filled in, ready to submit.
+struct WritingForm
+{
+    const char* what;
+    std::function<std::shared_ptr<TKQPresetModal>()> prepare;
+};
+
 class PresetFormActions : public PresetFormFixture
 {
 protected:
+    // Every form that writes, opened and filled in over the fixture's presets, ready to submit.
+    std::vector<WritingForm> writingForms();
+
     json userPresets() const { return json::parse(userFileText())["TS3X"]["sections"][0]["presets"]; }
     std::string favourite() const { return json::parse(userFileText())["TS3X"].value("favorite", ""); }
     const TKPresetRecord& current() const { return controller->presets[controller->currentPresetIndex]; }
@@ -286,12 +301,54 @@ TEST_F(PresetFormActions, AFailedWriteShowsInTheFormAndKeepsTheFile)
     start();
     const std::string before = userFileText();
     folders.blockUserWrites();
-    struct Case
+    for (const WritingForm& c : writingForms())
     {
-        const char* what;
-        std::function<std::shared_ptr<TKQPresetModal>()> prepare;
-    };
-    const Case cases[] = {
+        SCOPED_TRACE(c.what);
+        const auto form = c.prepare();
+        form->submit();
+        EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
+        EXPECT_GT(form->errorText->getHeight(), 18);
+        EXPECT_TRUE(requests.closes.empty());
+        EXPECT_EQ(userFileText(), before);
+        EXPECT_EQ(controller->presets.size(), 7u);
+    }
+}
+
+// Another instance that holds the user file and never lets go (hung, stopped, a slow network folder):
+// each form gives up within its bound and says that the file is busy with another instance, not that
+// it could not be written; the form stays open and the file is byte for byte as it was. Once the
+// other instance lets go, the same form saves.
+TEST_F(PresetFormActions, AFileBusyWithAnotherInstanceShowsInTheFormWithinItsBound)
+{
+    start();
+    const std::string before = userFileText();
+    auto holder = std::make_unique<LockEntries::OtherHolder>(FileUpdateLock::lockFileOf(folders.userFile()));
+    ASSERT_TRUE(holder->locked);
+    std::shared_ptr<TKQPresetModal> lastForm;
+    for (const WritingForm& c : writingForms())
+    {
+        SCOPED_TRACE(c.what);
+        lastForm = c.prepare();
+        const auto start = std::chrono::steady_clock::now();
+        lastForm->submit();
+        // Generous: a save waits about a second (it was 5 s, and then blamed the file).
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+        EXPECT_EQ(errorLine(*lastForm), TKQPresetModal::fileBusyMessage);
+        EXPECT_GT(lastForm->errorText->getHeight(), 18);
+        EXPECT_TRUE(requests.closes.empty());
+        EXPECT_EQ(userFileText(), before);
+        EXPECT_EQ(controller->presets.size(), 7u);
+    }
+
+    holder = nullptr;
+    lastForm->submit();
+    EXPECT_EQ(requests.closes, std::vector<unsigned int> { 1 });
+    EXPECT_NE(userFileText(), before);
+}
+
+std::vector<WritingForm> PresetFormActions::writingForms()
+{
+    return {
         { "save",
           [this] {
               auto form = open<TKQPresetSaveModal>(save);
@@ -314,17 +371,6 @@ TEST_F(PresetFormActions, AFailedWriteShowsInTheFormAndKeepsTheFile)
               return form;
           } },
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const auto form = c.prepare();
-        form->submit();
-        EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
-        EXPECT_GT(form->errorText->getHeight(), 18);
-        EXPECT_TRUE(requests.closes.empty());
-        EXPECT_EQ(userFileText(), before);
-        EXPECT_EQ(controller->presets.size(), 7u);
-    }
 }
 
 // A save that fails part way (a disk that fills up, an fsync or a rename that fails, a lock that
@@ -348,6 +394,30 @@ TEST_F(PresetFormActions, AFullDiskShowsInTheSaveFormAndKeepsTheFile)
         EXPECT_TRUE(requests.closes.empty());
         EXPECT_EQ(userFileText(), before);
         EXPECT_EQ(controller->presets.size(), 7u);
+    }
+}
+
+// Where no lock can be had (flock refused, a lock file that cannot be opened) the Save form saves, as
+// it did before the lock existed: the form closes and the file holds the new preset.
+TEST_F(PresetFormActions, WhereNoLockCanBeHadTheSaveFormSaves)
+{
+    start();
+    int index = 0;
+    for (const auto& fault : FaultyFileSystemCalls::lockRefusals())
+    {
+        SCOPED_TRACE(fault.what);
+        const std::string name = "Fresh " + std::to_string(index++);
+        auto form = open<TKQPresetSaveModal>(save);
+        typeText(*form->nameField->editor, name);
+        requests.closes.clear();
+        FaultyFileSystemCalls calls(fault);
+        {
+            const ScopedFileSystemCalls installed(calls);
+            form->submit();
+        }
+        EXPECT_EQ(errorLine(*form), "");
+        EXPECT_EQ(requests.closes, std::vector<unsigned int> { 1 });
+        EXPECT_EQ(userPresets().back()["name"], name);
     }
 }
 
