@@ -23,12 +23,21 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Xlib ends the process when this returns, without unwinding: clean up first. Ctrl-C under
-// xvfb-run ends the X server as well as this process: after a stop signal the display's going is
-// part of stopping, not a fault.
+// Ctrl-C under xvfb-run reaches the X server and this process together, and the server's going may be
+// seen before the signal is handled (on another thread, or still pending): a signal that follows within
+// a moment still makes it part of stopping.
+int stopSignalFollowing()
+{
+    for (int pause = 0; pause < 50 && stopSignal() == 0; ++pause)
+        ::usleep(4000);
+    return stopSignal();
+}
+
+// Xlib ends the process when this returns, without unwinding: clean up first. After a stop signal
+// the display's going is part of stopping, not a fault.
 int lostDisplay(Display*)
 {
-    const int signal = stopSignal();
+    const int signal = stopSignalFollowing();
     if (signal == 0)
         std::cerr << "qvn_plugin_host: lost the connection to the X display" << std::endl;
     removeAllScratchFolders();
