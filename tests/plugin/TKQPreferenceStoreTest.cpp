@@ -278,22 +278,27 @@ TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheFileAndTheValueForTheNextSynchro
     }
 }
 
-// The temporaries of writes that were killed go after the next successful write; names that only
-// look alike stay.
+// The temporaries of writes that were killed go after the next successful write; the user's own
+// copies, whose names only look alike, stay.
 TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
 {
     const fs::path file = freshFile("leftovers");
     HostileEntries::writeFile(file, otherProducts);
     const fs::path folder = file.parent_path();
-    for (const char* name : { "com.quorvane.json.aB3dEf", "com.quorvane.json.Q1w2E3", "com.quorvane.json.4242-x1y2z3" })
+    for (const char* name : { "com.quorvane.json.4242-x1y2z3", "com.quorvane.json.31337-Q1w2E3" })
         HostileEntries::writeFile(folder / name, "{\"Zo");
-    for (const char* name : { "com.quorvane.json.backup", "com.quorvane.0093.json.aB3dEf" })
+    const std::set<std::string> kept { "com.quorvane.json.old123", "com.quorvane.json.2026v2", "com.quorvane.json.aB3dEf",
+                                       "com.quorvane.json.backup", "com.quorvane.0093.json.4242-x1y2z3" };
+    for (const std::string& name : kept)
         HostileEntries::writeFile(folder / name, "kept");
 
     PrefType(makerWide, "DarkMode").setInt(1);
     synchronizePreferences(makerWide);
-    EXPECT_EQ(HostileEntries::namesIn(folder), (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.lock", "com.quorvane.json.backup",
-                                              "com.quorvane.0093.json.aB3dEf" }));
+    std::set<std::string> expected = kept;
+    expected.insert({ "com.quorvane.json", "com.quorvane.json.lock" });
+    EXPECT_EQ(HostileEntries::namesIn(folder), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(HostileEntries::at(folder / name).content, "kept") << name;
 }
 
 // A preference file kept by a dotfile manager is a link: it stays one and its target gets the
