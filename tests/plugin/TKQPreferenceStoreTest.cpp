@@ -6,14 +6,20 @@
 #include "base/FileUpdateLock.h"
 #include "base/HostileEntries.h"
 #include "base/NestingLimitedJson.h"
+#include "base/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -299,6 +305,102 @@ TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
     EXPECT_EQ(HostileEntries::namesIn(folder), expected);
     for (const std::string& name : kept)
         EXPECT_EQ(HostileEntries::at(folder / name).content, "kept") << name;
+}
+
+// The bytes of a damaged private file go aside as private as they were, whatever the umask.
+TEST_F(PreferenceStoreTest, ADamagedFilesCopyKeepsItsMode)
+{
+    const mode_t previous = ::umask(022);
+    int index = 0;
+    for (const mode_t mode : { 0600u, 0640u, 0644u, 0660u })
+    {
+        SCOPED_TRACE(mode);
+        const fs::path file = freshFile("mode" + std::to_string(index++));
+        HostileEntries::writeFile(file, R"({"Zoom": 1, "Zoom": 2})");
+        ::chmod(file.c_str(), mode);
+        PrefType(makerWide, "Metering").setInt(1);
+        synchronizePreferences(makerWide);
+
+        struct stat copy {};
+        ASSERT_EQ(::stat(damagedCopyOf(file).c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_mode & 07777, mode);
+        EXPECT_EQ(HostileEntries::at(damagedCopyOf(file)).content, R"({"Zoom": 1, "Zoom": 2})");
+        struct stat replaced {};
+        ASSERT_EQ(::stat(file.c_str(), &replaced), 0);
+        EXPECT_EQ(replaced.st_mode & 07777, mode);
+    }
+    ::umask(previous);
+}
+
+// Without a home (no absolute HOME, none in the password database, no absolute XDG_CONFIG_HOME) the
+// values live in memory for the run. The shared temporary folder is not used: a file another user
+// planted there, a link to a private file of this user, is neither read nor written through.
+TEST_F(PreferenceStoreTest, WithoutAHomeTheValuesLiveInMemoryAndNothingIsPlantedOnThem)
+{
+    // A user the password database does not know: a child process takes such a user id.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "taking a user id the password database does not know needs root";
+    uid_t stranger = 0;
+    for (uid_t uid = 61000; uid < 62000 && stranger == 0; ++uid)
+        if (::getpwuid(uid) == nullptr)
+            stranger = uid;
+    ASSERT_NE(stranger, 0u);
+
+    // Open to all, so that a store that did use them could read and write them.
+    const fs::path shared = root / "tmp";
+    const fs::path privateFile = root / "private" / "com.quorvane.json";
+    HostileEntries::writeFile(privateFile, R"({"DarkMode": 7})");
+    fs::create_directories(shared / "Quorvane");
+    fs::create_symlink(privateFile, shared / "Quorvane" / "com.quorvane.json");
+    for (const fs::path& path : { root, privateFile.parent_path(), shared, shared / "Quorvane", privateFile })
+        fs::permissions(path, fs::perms::all);
+    const Entry planted = HostileEntries::at(shared / "Quorvane" / "com.quorvane.json");
+    const Entry privateBefore = HostileEntries::at(privateFile);
+
+    const ScopedEnvironment environment({ { "XDG_CONFIG_HOME", std::nullopt }, { "TMPDIR", shared.string() } });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        int failures = ::setuid(stranger) == 0 ? 0 : 100;
+        const auto check = [&failures](bool holds, const char* what) {
+            if (!holds)
+            {
+                std::fprintf(stderr, "without a home: %s\n", what);
+                ++failures;
+            }
+        };
+        ::setenv("HOME", "", 1);
+        PrefType planted(makerWide, "DarkMode");
+        check(planted.getInt() == 0 && !planted.ok, "the planted file is not read");
+        int value = 0;
+        for (const char* home : std::initializer_list<const char*> { "", "relative/home", nullptr })
+        {
+            if (home != nullptr)
+                ::setenv("HOME", home, 1);
+            else
+                ::unsetenv("HOME");
+            check(TKQPreferenceStore::fileFor(makerWide).empty(), "there is no file");
+            PrefType(makerWide, "DarkMode").setInt(++value);
+            synchronizePreferences(makerWide);
+            PrefType set(makerWide, "DarkMode");
+            check(set.getInt() == value && set.ok, "the value set is there for the run");
+            PrefType product(makePreferencesDomain("0093"), "DarkMode");
+            check(product.getInt() == 0 && !product.ok, "each application id holds its own values");
+        }
+        std::fflush(stderr);
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child; 100: no user id of its own";
+
+    EXPECT_EQ(HostileEntries::at(shared / "Quorvane" / "com.quorvane.json"), planted);
+    EXPECT_EQ(HostileEntries::at(privateFile), privateBefore);
+    EXPECT_EQ(HostileEntries::namesIn(shared), std::set<std::string> { "Quorvane" });
+    EXPECT_EQ(HostileEntries::namesIn(shared / "Quorvane"), std::set<std::string> { "com.quorvane.json" });
+    EXPECT_EQ(HostileEntries::namesIn(privateFile.parent_path()), std::set<std::string> { "com.quorvane.json" });
 }
 
 // A preference file kept by a dotfile manager is a link: it stays one and its target gets the
