@@ -40,37 +40,24 @@ NameParts partsOf(const std::string& fileName, TemporaryNaming naming)
     return { fileName + ".", {} };
 }
 
+// The letters and digits after the process id's dash.
+constexpr size_t idLength = 6;
+
 bool isAlphanumeric(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
-// "<pid>-<id>": what this writer names its temporaries.
+// "<pid>-<id>", exactly as uniqueMiddle makes it: a process id, a dash, six letters or digits.
 bool isWriterMiddle(std::string_view middle)
 {
     const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string_view::npos || middle.size() - dash - 1 != 6)
+    if (dash == 0 || dash == std::string_view::npos || middle.front() == '0' || middle.size() - dash - 1 != idLength)
         return false;
     for (size_t i = 0; i < middle.size(); ++i)
         if (i < dash ? std::isdigit(static_cast<unsigned char>(middle[i])) == 0 : i > dash && !isAlphanumeric(middle[i]))
             return false;
     return true;
-}
-
-// mkstemp's six letters and digits. A name of six lower-case letters ("backup") is more likely the
-// user's own copy than a temporary, so it is kept.
-bool isMkstempMiddle(std::string_view middle)
-{
-    if (middle.size() != 6)
-        return false;
-    bool mixed = false;
-    for (const char c : middle)
-    {
-        if (!isAlphanumeric(c))
-            return false;
-        mixed = mixed || std::islower(static_cast<unsigned char>(c)) == 0;
-    }
-    return mixed;
 }
 
 std::string uniqueMiddle()
@@ -81,14 +68,14 @@ std::string uniqueMiddle()
         ^ static_cast<long long>(std::hash<const void*> {}(&generator))));
     std::uniform_int_distribution<size_t> pick(0, sizeof(letters) - 2);
     std::string middle = std::to_string(::getpid()) + "-";
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < idLength; ++i)
         middle += letters[pick(generator)];
     return middle;
 }
 
 // The regular file the path ends at, following links in its last component only, so that the
 // folders on the way stay as the caller named them. Nothing for an entry of another kind and for a
-// link to nothing: such an entry is not written.
+// link to nothing, with errno saying why: such an entry is not written.
 struct Target
 {
     fs::path path;
@@ -111,31 +98,21 @@ bool resolve(const fs::path& file, Target& target)
             return true;
         }
         if (!S_ISLNK(entry.st_mode))
+        {
+            errno = S_ISDIR(entry.st_mode) ? EISDIR : EINVAL;
             return false;
+        }
         std::error_code error;
         const fs::path link = fs::read_symlink(target.path, error);
         if (error)
+        {
+            errno = error.value();
             return false;
+        }
         target.path = link.is_absolute() ? link : target.path.parent_path() / link;
     }
+    errno = ELOOP;
     return false;
-}
-
-bool writeAll(FileSystemCalls& calls, int descriptor, std::string_view text)
-{
-    const char* data = text.data();
-    size_t remaining = text.size();
-    while (remaining > 0)
-    {
-        const ssize_t written = calls.write(descriptor, data, remaining);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        remaining -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 // A temporary is abandoned when nobody holds its lock: this writer keeps its own locked from
@@ -200,16 +177,137 @@ int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNam
     }
     return -1;
 }
-
-// Everything up to the rename; false leaves the target untouched.
-bool fillTemporary(FileSystemCalls& calls, int descriptor, const Target& target, std::string_view text)
-{
-    struct stat written {};
-    return (!target.exists || calls.fchmod(descriptor, target.mode) == 0) && writeAll(calls, descriptor, text)
-           && calls.fstat(descriptor, &written) == 0 && static_cast<unsigned long long>(written.st_size) == text.size()
-           && calls.fsync(descriptor) == 0;
-}
 } // namespace
+
+Replacement::Replacement(const fs::path& file, TemporaryNaming naming_, std::optional<mode_t> mode)
+    : calls(FileSystemCalls::current()), naming(naming_)
+{
+    Target resolved;
+    if (!resolve(file, resolved))
+    {
+        fail(errno);
+        return;
+    }
+    target = resolved.path;
+    const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    folder = calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder < 0)
+    {
+        fail(errno);
+        return;
+    }
+    descriptor = createTemporary(calls, target, naming, temporary);
+    if (descriptor < 0)
+    {
+        fail(errno);
+        return;
+    }
+    if (!mode && resolved.exists)
+        mode = resolved.mode;
+    if (mode && calls.fchmod(descriptor, *mode) != 0)
+        fail(errno);
+}
+
+Replacement::~Replacement()
+{
+    if (descriptor >= 0)
+    {
+        if (!renamed)
+            calls.unlink(temporary.c_str());
+        calls.close(descriptor);
+    }
+    if (folder >= 0)
+        calls.close(folder);
+}
+
+bool Replacement::fail(int error)
+{
+    if (failure == 0)
+        failure = error != 0 ? error : EIO;
+    // Unlinked while still locked: until then no cleaner can have removed it, so the name is still ours.
+    if (descriptor >= 0 && !renamed)
+    {
+        calls.unlink(temporary.c_str());
+        calls.close(descriptor);
+        descriptor = -1;
+    }
+    return false;
+}
+
+bool Replacement::append(const void* data, size_t count)
+{
+    if (failure != 0 || descriptor < 0)
+        return false;
+    const auto* next = static_cast<const char*>(data);
+    for (size_t remaining = count; remaining > 0;)
+    {
+        const ssize_t written = calls.write(descriptor, next, remaining);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(written == 0 ? ENOSPC : errno);
+        next += written;
+        remaining -= static_cast<size_t>(written);
+    }
+    size += count;
+    return true;
+}
+
+bool Replacement::overwrite(std::uint64_t offset, const void* data, size_t count)
+{
+    if (failure != 0 || descriptor < 0)
+        return false;
+    if (offset > size || count > size - offset)
+        return fail(EINVAL);
+    const auto* next = static_cast<const char*>(data);
+    for (size_t remaining = count; remaining > 0;)
+    {
+        const ssize_t written = calls.pwrite(descriptor, next, remaining, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(written == 0 ? ENOSPC : errno);
+        next += written;
+        offset += static_cast<std::uint64_t>(written);
+        remaining -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool Replacement::commit()
+{
+    if (failure != 0 || descriptor < 0)
+        return false;
+    // A device that reports bytes written that it did not write shows in the size.
+    struct stat written {};
+    if (calls.fstat(descriptor, &written) != 0)
+        return fail(errno);
+    if (static_cast<std::uint64_t>(written.st_size) != size)
+        return fail(EIO);
+    // Renamed while still locked, so that no cleaner removes it in between.
+    if (calls.fsync(descriptor) != 0 || calls.rename(temporary.c_str(), target.c_str()) != 0)
+        return fail(errno);
+    renamed = true;
+    // A folder that cannot be synced (some file systems) has nothing to sync.
+    const int folderError = calls.fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
+    const int closed = calls.close(descriptor);
+    const int closeError = errno;
+    descriptor = -1;
+    if (closed != 0)
+        return fail(closeError);
+    if (folderError != 0)
+        return fail(folderError);
+    removeAbandonedTemporaries(target, naming);
+    return true;
+}
+
+bool replaceContents(const fs::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming, std::optional<mode_t> mode)
+{
+    if (text.size() > maximumBytes)
+        return false;
+    Replacement replacement(file, naming, mode);
+    return replacement.append(text.data(), text.size()) && replacement.commit();
+}
 
 bool isTemporaryOf(const std::string& fileName, const std::string& entryName, TemporaryNaming naming)
 {
@@ -217,46 +315,13 @@ bool isTemporaryOf(const std::string& fileName, const std::string& entryName, Te
     if (entryName.size() < parts.prefix.size() + parts.suffix.size() || entryName.compare(0, parts.prefix.size(), parts.prefix) != 0
         || entryName.compare(entryName.size() - parts.suffix.size(), parts.suffix.size(), parts.suffix) != 0)
         return false;
-    if (naming == TemporaryNaming::hiddenStem)
-        return true;
     const std::string_view middle = std::string_view(entryName).substr(parts.prefix.size(), entryName.size() - parts.prefix.size() - parts.suffix.size());
-    return isWriterMiddle(middle) || isMkstempMiddle(middle);
+    return isWriterMiddle(middle);
 }
 
 fs::path replacedFileOf(const fs::path& file)
 {
     Target target;
     return resolve(file, target) ? target.path : file;
-}
-
-bool replaceContents(const fs::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming)
-{
-    Target target;
-    if (text.size() > maximumBytes || !resolve(file, target))
-        return false;
-
-    FileSystemCalls& calls = FileSystemCalls::current();
-    const fs::path folderPath = target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
-    const FileDescriptor folder(calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (folder.value < 0)
-        return false;
-
-    fs::path temporaryPath;
-    FileDescriptor temporary(createTemporary(calls, target.path, naming, temporaryPath));
-    if (temporary.value < 0)
-        return false;
-    // Renamed while still locked, so that no cleaner removes it in between.
-    if (!fillTemporary(calls, temporary.value, target, text) || calls.rename(temporaryPath.c_str(), target.path.c_str()) != 0)
-    {
-        calls.unlink(temporaryPath.c_str());
-        return false;
-    }
-    // A folder that cannot be synced (some file systems) has nothing to sync.
-    const bool folderSynced = calls.fsync(folder.value) == 0 || errno == EINVAL;
-    if (!temporary.closeChecked() || !folderSynced)
-        return false;
-
-    removeAbandonedTemporaries(target.path, naming);
-    return true;
 }
 } // namespace AtomicFileWriter

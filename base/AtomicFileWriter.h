@@ -1,38 +1,82 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+
+class FileSystemCalls;
 
 // Replaces a file's contents so that a reader sees the old file or the new one, never a part, and
-// the new one only once it is whole on disk: the text goes into a temporary file beside the file,
+// the new one only once it is whole on disk: the bytes go into a temporary file beside the file,
 // checked end to end (every short write continued, the size compared, fsync), which is renamed over
 // it; then the folder is synced. Callers that read, change and write a file hold its FileUpdateLock
 // across all three, so that another process's update is not lost.
 namespace AtomicFileWriter
 {
-// How the temporaries beside a file are named. Both also match what earlier versions left there.
+// How the temporaries beside a file are named; "<pid>-<id>" is the writing process and six letters
+// or digits.
 enum class TemporaryNaming
 {
-    hiddenStem,   // ".<stem>_temp<pid>-<id><extension>", as JUCE's TemporaryFile named them: any middle
-    dottedSuffix, // "<name>.<pid>-<id>", and mkstemp's "<name>.XXXXXX"
+    hiddenStem,   // ".<stem>_temp<pid>-<id><extension>"
+    dottedSuffix, // "<name>.<pid>-<id>"
 };
 
-// False, with the file as it was byte for byte, when the text is over maximumBytes (the reader would
-// refuse it), the entry is no regular file or a link to none, its folder is missing, or any step
-// fails. A link is kept and its target replaced (the temporary goes beside the target); an existing
-// file keeps its mode, a new one gets 0666 less the umask. Only when the folder cannot be synced after
-// the rename is the new text in place while false is returned: it is not known to be on disk.
-// After a success the temporaries of writes that were killed are removed, never one whose writer
-// still holds it; where flock is refused the temporary is written unlocked and none is removed, as
-// nothing tells a live writer's from a killed one's. Any thread.
-bool replaceContents(const std::filesystem::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming);
+// A file's new contents written in parts (a WAV file as it is rendered) and put in its place by
+// commit. A link is kept and its target replaced (the temporary goes beside the target); the file
+// gets the mode given, else an existing file keeps its own and a new one gets 0666 less the umask.
+// Until commit the file is as it was, byte for byte: a replacement that ends without one, by a
+// failure or an exception, removes its temporary. The first failure ends it: later calls return
+// false and do nothing, and error() names the failure. One thread at a time.
+class Replacement
+{
+public:
+    // Fails for an entry that is no regular file or a link to none, or a missing folder.
+    Replacement(const std::filesystem::path& file, TemporaryNaming naming, std::optional<mode_t> mode = std::nullopt);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Adds bytes at the end.
+    bool append(const void* data, size_t size);
+    // Writes over bytes appended before (a header whose sizes are known at the end).
+    bool overwrite(std::uint64_t offset, const void* data, size_t size);
+    // Checks the size, syncs the temporary, renames it over the file and syncs the folder; after a
+    // success removes the temporaries of writes that were killed, never one whose writer still holds
+    // it (where flock is refused the temporary is written unlocked and none is removed, as nothing
+    // tells a live writer's from a killed one's). Only when the folder cannot be synced after the rename (or the temporary not closed) is the
+    // new file in place while false is returned: it is not known to be on disk.
+    bool commit();
+
+    // The errno of the step that failed; 0 while none has.
+    int error() const { return failure; }
+
+private:
+    bool fail(int error);
+
+    FileSystemCalls& calls; // those in use when it began, for every step
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+    TemporaryNaming naming;
+    int folder = -1;
+    int descriptor = -1;
+    std::uint64_t size = 0;
+    int failure = 0;
+    bool renamed = false;
+};
+
+// The whole text as one Replacement. False when the text is over maximumBytes (the reader would
+// refuse it; the file stays as it was) or the replacement fails. Any thread.
+bool replaceContents(const std::filesystem::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming,
+                     std::optional<mode_t> mode = std::nullopt);
 
 // The file a write to the path replaces: the regular file that links in its last component lead
 // to; the path itself where it names no link, or a link that leads to no regular file.
 std::filesystem::path replacedFileOf(const std::filesystem::path& file);
 
-// Whether a folder entry's name is one of the file's temporaries under that naming.
+// Whether a folder entry's name is one this writer gives the file's temporaries under that naming.
 bool isTemporaryOf(const std::string& fileName, const std::string& entryName, TemporaryNaming naming);
 } // namespace AtomicFileWriter

@@ -29,7 +29,7 @@ FileContents readWholeFile(const std::filesystem::path& file, size_t maximumByte
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
         return unreadable();
 
-    FileContents contents { FileContents::Status::read, {} };
+    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777) };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 // A whole file read into memory, with the difference that matters before writing it again: a file
 // that is absent may be created, one that is there but could not be read must be left alone.
@@ -17,6 +18,7 @@ struct FileContents
 
     Status status = Status::absent;
     std::string bytes;
+    mode_t mode = 0; // a read file's permission bits, which a copy of it keeps
 };
 
 // Reads a regular file of at most maximumBytes. A folder, a FIFO or a device, a dangling link or a

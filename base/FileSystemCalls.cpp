@@ -19,6 +19,7 @@ std::atomic<FileSystemCalls*> installed { nullptr };
 
 int FileSystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t FileSystemCalls::write(int descriptor, const void* data, size_t size) { return ::write(descriptor, data, size); }
+ssize_t FileSystemCalls::pwrite(int descriptor, const void* data, size_t size, off_t offset) { return ::pwrite(descriptor, data, size, offset); }
 int FileSystemCalls::fstat(int descriptor, struct stat* status) { return ::fstat(descriptor, status); }
 int FileSystemCalls::fchmod(int descriptor, mode_t mode) { return ::fchmod(descriptor, mode); }
 int FileSystemCalls::fsync(int descriptor) { return ::fsync(descriptor); }

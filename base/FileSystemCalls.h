@@ -14,6 +14,7 @@ public:
 
     virtual int open(const char* path, int flags, mode_t mode);
     virtual ssize_t write(int descriptor, const void* data, size_t size);
+    virtual ssize_t pwrite(int descriptor, const void* data, size_t size, off_t offset);
     virtual int fstat(int descriptor, struct stat* status);
     virtual int fchmod(int descriptor, mode_t mode);
     virtual int fsync(int descriptor);

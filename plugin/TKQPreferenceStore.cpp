@@ -14,13 +14,14 @@
 
 namespace
 {
+// Empty without a home: a shared folder (the temporary one) would let another user plant the file.
 std::filesystem::path configurationFolder()
 {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
         return xdg;
     if (const std::filesystem::path home = userHomeFolder(); !home.empty())
         return home / ".config";
-    return std::filesystem::temp_directory_path();
+    return {};
 }
 
 std::string writtenText(const std::map<std::string, nlohmann::json>& values)
@@ -41,13 +42,14 @@ TKQPreferenceStore& TKQPreferenceStore::shared()
 
 std::filesystem::path TKQPreferenceStore::fileFor(const std::string& applicationId)
 {
-    return configurationFolder() / "Quorvane" / (applicationId + ".json");
+    const std::filesystem::path folder = configurationFolder();
+    return folder.empty() ? folder : folder / "Quorvane" / (applicationId + ".json");
 }
 
 nlohmann::json TKQPreferenceStore::copyValue(const std::string& applicationId, const std::string& key)
 {
     const std::lock_guard lock(mutex);
-    const Domain& domain = domainFor(fileFor(applicationId));
+    const Domain& domain = domainFor(applicationId, fileFor(applicationId));
     const auto found = domain.values.find(key);
     return found != domain.values.end() ? found->second : nlohmann::json();
 }
@@ -55,12 +57,12 @@ nlohmann::json TKQPreferenceStore::copyValue(const std::string& applicationId, c
 void TKQPreferenceStore::setValue(const std::string& applicationId, const std::string& key, nlohmann::json value)
 {
     const std::lock_guard lock(mutex);
-    Domain& domain = domainFor(fileFor(applicationId));
+    Domain& domain = domainFor(applicationId, fileFor(applicationId));
     domain.values[key] = std::move(value);
     domain.unsavedKeys.insert(key);
 }
 
-bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes)
+bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
 {
     // Another product that keeps writing what we cannot read leaves the same bytes each time: kept once.
     std::optional<std::filesystem::path> freeCopy;
@@ -73,15 +75,18 @@ bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, con
         if (kept.status == FileContents::Status::absent && !freeCopy)
             freeCopy = copy;
     }
-    // Kept copies are never overwritten: the first is the user's own file.
-    return freeCopy && writeFileAtomically(*freeCopy, bytes);
+    // Kept copies are never overwritten: the first is the user's own file. A private file's copy
+    // stays private.
+    return freeCopy && AtomicFileWriter::replaceContents(*freeCopy, bytes, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
 }
 
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
 {
     const std::lock_guard lock(mutex);
     const auto file = fileFor(applicationId);
-    Domain& domain = domainFor(file);
+    Domain& domain = domainFor(applicationId, file);
+    if (file.empty())
+        return;
 
     // Another process's synchronize in between would be lost: reading, merging and writing take turns.
     // Tried once, never waited for on the message thread: while another process holds the file the
@@ -107,7 +112,7 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     {
         // Other products' keys may be in a damaged file: its bytes go aside first, or it stays.
         const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
-                                || keepDamagedBytes(file, snapshot.damagedBytes);
+                                || keepDamagedBytes(file, snapshot.damagedBytes, snapshot.damagedMode);
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
         if (mayReplace && writeFileAtomically(file, writtenText(merged)))
             domain.unsavedKeys.clear();
@@ -115,8 +120,10 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     domain.values = std::move(merged);
 }
 
-TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::filesystem::path& file)
+TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::string& applicationId, const std::filesystem::path& file)
 {
+    if (file.empty())
+        return inMemory[applicationId];
     Domain& domain = domains[file];
     if (!domain.loaded)
     {
@@ -142,6 +149,7 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesys
     {
         snapshot.state = FileSnapshot::State::damaged;
         snapshot.damagedBytes = std::move(contents.bytes);
+        snapshot.damagedMode = contents.mode;
         return snapshot;
     }
     snapshot.state = FileSnapshot::State::intact;

@@ -7,18 +7,20 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/types.h>
 
 // The user's preference store: one JSON object per application id, kept in
 // "<config folder>/Quorvane/<application id>.json" (the config folder is $XDG_CONFIG_HOME, else
 // ~/.config). Values are held per process, so every instance in a host sees a value as soon as it
-// is set; synchronize writes the values set here and takes in what other processes wrote.
+// is set; synchronize writes the values set here and takes in what other processes wrote. Without a
+// config folder (no absolute $XDG_CONFIG_HOME and no home) the values live in memory for the run.
 //
 // The maker-wide file is shared with other products, so nothing in it is lost: a file that is
 // there but cannot be read is never written (values set here live in memory for the run), and a
 // damaged one (no JSON object, nested too deep, a member named twice) is copied whole to
-// "<file>.damaged" before it is replaced; later damaged versions go to "<file>.damaged.1" and on
-// (damagedCopyOf). A version already kept is not copied again; once all keptDamagedCopies are taken by
-// other versions a damaged file stays as it is.
+// "<file>.damaged", with the file's mode, before it is replaced; later damaged versions go to
+// "<file>.damaged.1" and on (damagedCopyOf). A version already kept is not copied again; once all
+// keptDamagedCopies are taken by other versions a damaged file stays as it is.
 // A number beyond a double is no damage: it is kept as its text and written back as it was.
 //
 // Threads: any; one mutex guards the process-wide values.
@@ -43,7 +45,8 @@ public:
     // in memory.
     void synchronize(const std::string& applicationId);
 
-    // The file of an application id, from the environment at the time of the call.
+    // The file of an application id, from the environment at the time of the call; empty when there
+    // is no config folder.
     static std::filesystem::path fileFor(const std::string& applicationId);
 
     // A larger file is left alone as unreadable; preference files hold a few hundred bytes.
@@ -70,16 +73,19 @@ private:
         State state = State::absent;
         std::map<std::string, nlohmann::json> values; // intact only
         std::string damagedBytes;
+        mode_t damagedMode = 0;
     };
 
-    // Keyed by file, so that a changed configuration folder starts from its own file.
-    Domain& domainFor(const std::filesystem::path& file);
+    // Keyed by file, so that a changed configuration folder starts from its own file; by application
+    // id in memory without a file.
+    Domain& domainFor(const std::string& applicationId, const std::filesystem::path& file);
 
     static FileSnapshot readFile(const std::filesystem::path& file);
     // False when the bytes are in no kept copy and none is free or could be written.
-    static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes);
+    static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
     static bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
 
     std::mutex mutex;
     std::map<std::filesystem::path, Domain> domains;
+    std::map<std::string, Domain> inMemory;
 };

@@ -8,11 +8,9 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -53,17 +51,34 @@ std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value)
              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
 }
 
+// The header of a file of the given frames.
+HeaderBytes headerFor(unsigned channels, unsigned sampleRate, std::uint64_t frames)
+{
+    const auto dataBytes = static_cast<std::uint32_t>(frames * channels * bytesPerSample);
+    HeaderBytes header;
+    header.tag("RIFF");
+    header.u32(headerBytes - 8 + dataBytes);
+    header.tag("WAVE");
+    header.tag("fmt ");
+    header.u32(18);
+    header.u16(waveFormatIeeeFloat);
+    header.u16(static_cast<std::uint16_t>(channels));
+    header.u32(sampleRate);
+    header.u32(sampleRate * channels * bytesPerSample);
+    header.u16(static_cast<std::uint16_t>(channels * bytesPerSample));
+    header.u16(8 * bytesPerSample);
+    header.u16(0); // cbSize: no extension
+    header.tag("fact");
+    header.u32(4);
+    header.u32(static_cast<std::uint32_t>(frames)); // frames per channel
+    header.tag("data");
+    header.u32(dataBytes);
+    return header;
+}
+
 std::runtime_error cannotWrite(const std::filesystem::path& path, const std::string& problem)
 {
     return std::runtime_error("cannot write " + path.string() + ": " + problem);
-}
-
-// The mode a new file gets from open(): 0666 less the umask, which can only be read by setting it.
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 } // namespace
 
@@ -89,57 +104,17 @@ FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned chan
 
     if (exists && !S_ISREG(existing.st_mode))
     {
-        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
+        stream.value = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (stream.value < 0)
             fail(errno);
     }
     else
     {
-        std::error_code error;
-        target = exists ? std::filesystem::canonical(path, error) : path;
-        if (error)
-            fail(error.value());
-        std::string hiddenName = ".";
-        hiddenName.append(target.filename().string()).append(".XXXXXX");
-        std::string pattern = (target.parent_path() / hiddenName).string();
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
-            fail(errno);
-        temporary = pattern;
-        if (::fchmod(fd, exists ? existing.st_mode & 07777 : newFileMode()) != 0)
-            fail(errno);
+        file.emplace(path, AtomicFileWriter::TemporaryNaming::hiddenStem);
+        if (file->error() != 0)
+            fail(file->error());
     }
-    writeHeader(frames);
-}
-
-FloatWavWriter::~FloatWavWriter()
-{
-    closeFile();
-    if (!temporary.empty())
-        ::unlink(temporary.c_str());
-}
-
-void FloatWavWriter::writeHeader(std::uint64_t frames)
-{
-    const auto dataBytes = static_cast<std::uint32_t>(frames * channels * bytesPerSample);
-    HeaderBytes header;
-    header.tag("RIFF");
-    header.u32(headerBytes - 8 + dataBytes);
-    header.tag("WAVE");
-    header.tag("fmt ");
-    header.u32(18);
-    header.u16(waveFormatIeeeFloat);
-    header.u16(static_cast<std::uint16_t>(channels));
-    header.u32(sampleRate);
-    header.u32(sampleRate * channels * bytesPerSample);
-    header.u16(static_cast<std::uint16_t>(channels * bytesPerSample));
-    header.u16(8 * bytesPerSample);
-    header.u16(0); // cbSize: no extension
-    header.tag("fact");
-    header.u32(4);
-    header.u32(static_cast<std::uint32_t>(frames)); // frames per channel
-    header.tag("data");
-    header.u32(dataBytes);
+    const HeaderBytes header = headerFor(channels, sampleRate, frames);
     writeAll(header.data(), header.size());
 }
 
@@ -148,7 +123,7 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
     static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == bytesPerSample);
     if ((framesWritten + frames) * channels * bytesPerSample > maxDataBytes)
         throw cannotWrite(path, "the audio is too long for a WAV file");
-    if (temporary.empty() && framesWritten + frames > announcedFrames)
+    if (!file && framesWritten + frames > announcedFrames)
         throw cannotWrite(path, "more frames than the " + std::to_string(announcedFrames) + " its header announced");
     const std::size_t values = frames * channels;
     std::array<std::uint8_t, 4096> bytes;
@@ -170,37 +145,31 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
 
 void FloatWavWriter::finish()
 {
-    if (temporary.empty() && framesWritten != announcedFrames)
-        throw cannotWrite(path, std::to_string(framesWritten) + " frames written where its header announced " + std::to_string(announcedFrames));
-    if (!temporary.empty())
+    if (file)
     {
         if (framesWritten != announcedFrames)
         {
-            if (::lseek(fd, 0, SEEK_SET) != 0)
-                fail(errno);
-            writeHeader(framesWritten);
+            const HeaderBytes header = headerFor(channels, sampleRate, framesWritten);
+            if (!file->overwrite(0, header.data(), header.size()))
+                fail(file->error());
         }
-        if (FileSystemCalls::current().fsync(fd) != 0)
-            fail(errno);
+        if (!file->commit())
+            fail(file->error());
+        return;
     }
-    else
-    {
-        sendStreamBytes();
-    }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
+    if (framesWritten != announcedFrames)
+        throw cannotWrite(path, std::to_string(framesWritten) + " frames written where its header announced " + std::to_string(announcedFrames));
+    sendStreamBytes();
+    if (!stream.closeChecked())
         fail(errno);
-    if (!temporary.empty() && FileSystemCalls::current().rename(temporary.c_str(), target.c_str()) != 0)
-        fail(errno);
-    temporary.clear();
 }
 
 void FloatWavWriter::writeAll(const void* bytes, std::size_t count)
 {
-    if (!temporary.empty())
+    if (file)
     {
-        writeToFile(bytes, count);
+        if (!file->append(bytes, count))
+            fail(file->error());
         return;
     }
     constexpr std::size_t streamWriteBytes = 64 * 1024;
@@ -212,16 +181,10 @@ void FloatWavWriter::writeAll(const void* bytes, std::size_t count)
 
 void FloatWavWriter::sendStreamBytes()
 {
-    writeToFile(streamBytes.data(), streamBytes.size());
-    streamBytes.clear();
-}
-
-void FloatWavWriter::writeToFile(const void* bytes, std::size_t count)
-{
-    const auto* next = static_cast<const std::uint8_t*>(bytes);
-    while (count > 0)
+    const std::uint8_t* next = streamBytes.data();
+    for (std::size_t count = streamBytes.size(); count > 0;)
     {
-        const ssize_t written = FileSystemCalls::current().write(fd, next, count);
+        const ssize_t written = FileSystemCalls::current().write(stream.value, next, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -229,13 +192,7 @@ void FloatWavWriter::writeToFile(const void* bytes, std::size_t count)
         next += written;
         count -= static_cast<std::size_t>(written);
     }
-}
-
-void FloatWavWriter::closeFile()
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
+    streamBytes.clear();
 }
 
 void FloatWavWriter::fail(int error) const

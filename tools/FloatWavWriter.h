@@ -1,29 +1,30 @@
 #pragma once
 
+#include "base/AtomicFileWriter.h"
+#include "base/FileDescriptor.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 // Writes a 32-bit float WAV file: WAVE_FORMAT_IEEE_FLOAT with the 18-byte fmt chunk (cbSize 0)
 // and the fact chunk that non-PCM data requires, so sox, libsndfile and JUCE read it without a
 // warning.
 //
-// A regular file, or a name that does not exist yet, is written to a temporary file beside it
-// (beside a link's target, for a symbolic link) that finish() renames over it: a run that fails
-// or stops part-way leaves an existing file whole and no partial file behind. A pipe, socket or
-// character device (/dev/stdout) is written directly, with the frame count announced up front
-// in the header, and is never removed; its bytes go out in large writes, because a reader that
+// A regular file, or a name that does not exist yet, is written as an AtomicFileWriter::Replacement
+// that finish() commits: a writer that fails or is destroyed before finish(), at any step and by any
+// exception, leaves an existing file whole and no temporary behind. A pipe, socket or character device
+// (/dev/stdout) is written directly, with the frame count announced up front in the header, and is
+// never removed; its bytes go out in large writes (through FileSystemCalls), because a reader that
 // tells the format from its first read (sox -) fails on a header that arrives alone. A folder or
-// block device is refused. Writes, fsync and the rename go through FileSystemCalls, so that a test
-// can fail each one.
+// block device is refused.
 class FloatWavWriter
 {
 public:
     // Throws std::runtime_error naming the path when it cannot start. frames is the count a
     // directly written output announces; a regular file's header gets the count written.
     FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate, std::uint64_t frames);
-    // Without finish(), removes the temporary file; the named path is left as it was.
-    ~FloatWavWriter();
 
     FloatWavWriter(const FloatWavWriter&) = delete;
     FloatWavWriter& operator=(const FloatWavWriter&) = delete;
@@ -32,7 +33,7 @@ public:
     // write error, when the data would outgrow the header's 32-bit sizes, or when a directly
     // written output gets more frames than it announced.
     void writeFrames(const float* interleaved, std::size_t frames);
-    // Completes the file (a regular file's header sizes, fsync and the rename); throws
+    // Completes the file (a regular file's header sizes and the commit); throws
     // std::runtime_error on failure or when a directly written output got fewer frames than it
     // announced.
     void finish();
@@ -40,15 +41,11 @@ public:
 private:
     [[noreturn]] void fail(int error) const;
     void writeAll(const void* bytes, std::size_t count);
-    void writeToFile(const void* bytes, std::size_t count);
     void sendStreamBytes();
-    void writeHeader(std::uint64_t frames);
-    void closeFile();
 
     std::filesystem::path path;
-    int fd = -1;
-    std::filesystem::path temporary; // empty when the path is written directly
-    std::filesystem::path target;    // what the temporary file replaces
+    std::optional<AtomicFileWriter::Replacement> file; // a regular file's; none for a direct output
+    FileDescriptor stream { -1 };                      // a direct output's
     unsigned channels;
     unsigned sampleRate;
     std::uint64_t announcedFrames;

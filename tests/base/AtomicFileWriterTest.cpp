@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -204,10 +206,15 @@ TEST_F(AtomicFileWriterTest, AFileKeepsItsModeAndANewOneFollowsTheUmask)
     }
     const mode_t previous = ::umask(027);
     EXPECT_TRUE(AtomicFileWriter::replaceContents(folder / "new.json", "new", noLimit, TemporaryNaming::hiddenStem));
+    // A copy of a file gets that file's mode, whatever the umask.
+    EXPECT_TRUE(AtomicFileWriter::replaceContents(folder / "copy.json", "new", noLimit, TemporaryNaming::dottedSuffix, 0604));
     ::umask(previous);
     EXPECT_EQ(modeOf(folder / "new.json"), 0640u);
+    EXPECT_EQ(modeOf(folder / "copy.json"), 0604u);
 }
 
+// Only the names this writer gives its temporaries: the user's copies and other programs' temporaries
+// look alike.
 TEST(AtomicFileWriterNames, TemporariesAreToldFromTheUsersFiles)
 {
     const struct Row
@@ -218,58 +225,201 @@ TEST(AtomicFileWriterNames, TemporariesAreToldFromTheUsersFiles)
         bool temporary;
     } rows[] = {
         { "QvnUserPresets.json", ".QvnUserPresets_temp1234-a1B2c3.json", TemporaryNaming::hiddenStem, true },
-        { "QvnUserPresets.json", ".QvnUserPresets_temp1a2b3c4d.json", TemporaryNaming::hiddenStem, true },
-        { "QvnUserPresets.json", ".QvnUserPresets_temp.json", TemporaryNaming::hiddenStem, true },
-        { "QvnUserPresets.json", "QvnUserPresets_temp1.json", TemporaryNaming::hiddenStem, false },
-        { "QvnUserPresets.json", ".QvnUserPresets_temp1.txt", TemporaryNaming::hiddenStem, false },
-        { "QvnUserPresets.json", ".Other_temp1.json", TemporaryNaming::hiddenStem, false },
+        { "QvnUserPresets.json", ".QvnUserPresets_temp1a2b3c4d.json", TemporaryNaming::hiddenStem, false }, // JUCE's TemporaryFile
+        { "QvnUserPresets.json", ".QvnUserPresets_temp.json", TemporaryNaming::hiddenStem, false },
+        { "QvnUserPresets.json", ".QvnUserPresets_tempcopy.json", TemporaryNaming::hiddenStem, false },
+        { "QvnUserPresets.json", ".QvnUserPresets_temp2026-v2.json", TemporaryNaming::hiddenStem, false },
+        { "QvnUserPresets.json", "QvnUserPresets_temp1234-a1B2c3.json", TemporaryNaming::hiddenStem, false },
+        { "QvnUserPresets.json", ".QvnUserPresets_temp1234-a1B2c3.txt", TemporaryNaming::hiddenStem, false },
+        { "QvnUserPresets.json", ".Other_temp1234-a1B2c3.json", TemporaryNaming::hiddenStem, false },
         { "QvnUserPresets.json", "QvnUserPresets.json.lock", TemporaryNaming::hiddenStem, false },
         { "com.quorvane.json", "com.quorvane.json.4321-Zz09aB", TemporaryNaming::dottedSuffix, true },
-        { "com.quorvane.json", "com.quorvane.json.aB3dEf", TemporaryNaming::dottedSuffix, true },
-        { "com.quorvane.json", "com.quorvane.json.X7Y8Z9", TemporaryNaming::dottedSuffix, true },
+        { "com.quorvane.json", "com.quorvane.json.1-000000", TemporaryNaming::dottedSuffix, true },
+        { "com.quorvane.json", "com.quorvane.json.old123", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.2026v2", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.aB3dEf", TemporaryNaming::dottedSuffix, false }, // mkstemp's
         { "com.quorvane.json", "com.quorvane.json.backup", TemporaryNaming::dottedSuffix, false },
         { "com.quorvane.json", "com.quorvane.json.lock", TemporaryNaming::dottedSuffix, false },
         { "com.quorvane.json", "com.quorvane.json.damaged", TemporaryNaming::dottedSuffix, false },
         { "com.quorvane.json", "com.quorvane.json.damaged.4321-Zz09aB", TemporaryNaming::dottedSuffix, false },
-        { "com.quorvane.json", "com.quorvane.json.aB3dE", TemporaryNaming::dottedSuffix, false },
-        { "com.quorvane.json", "com.quorvane.json.aB3dE-1", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.0321-Zz09aB", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.43a1-Zz09aB", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.4321-Zz09a", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.4321-Zz09aBc", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.4321-Zz_9aB", TemporaryNaming::dottedSuffix, false },
         { "com.quorvane.json", "com.quorvane.json.-Zz09aB", TemporaryNaming::dottedSuffix, false },
-        { "com.quorvane.json", "com.quorvane.0093.json.aB3dEf", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.json.4321-Zz09aB.old", TemporaryNaming::dottedSuffix, false },
+        { "com.quorvane.json", "com.quorvane.0093.json.4321-Zz09aB", TemporaryNaming::dottedSuffix, false },
     };
     for (const Row& row : rows)
         EXPECT_EQ(AtomicFileWriter::isTemporaryOf(row.file, row.entry, row.naming), row.temporary) << row.file << " " << row.entry;
 }
 
-// Temporaries of killed writes go after the next successful write; one another writer still holds
-// (its lock on it) stays, as do entries of the same name that are no regular file.
-TEST_F(AtomicFileWriterTest, OnlyAbandonedTemporariesAreRemovedAfterASuccess)
+// Temporaries of killed writes go after the next successful write. What stays: one another writer
+// still holds (its lock on it), entries of a temporary's name that are no regular file, and every
+// name this writer does not make, byte for byte.
+TEST_F(AtomicFileWriterTest, OnlyTheWritersAbandonedTemporariesAreRemovedAfterASuccess)
 {
-    const fs::path file = folder / "com.quorvane.json";
-    HostileEntries::writeFile(file, "old");
-    const std::vector<std::string> abandoned = { "com.quorvane.json.aB3dEf", "com.quorvane.json.99999-abcdef" };
-    for (const auto& name : abandoned)
-        HostileEntries::writeFile(folder / name, "half a write");
-    HostileEntries::writeFile(folder / "com.quorvane.json.123-held00", "being written");
-    const int held = ::open((folder / "com.quorvane.json.123-held00").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    HostileEntries::makeFolder(folder / "com.quorvane.json.F0lder");
-    fs::create_symlink("com.quorvane.json", folder / "com.quorvane.json.L1nk00");
+    enum class Kind
+    {
+        file,
+        heldFile,
+        folder,
+        link,
+    };
+    const struct Row
+    {
+        const char* what;
+        const char* name;
+        Kind kind;
+        bool removed;
+    } rows[] = {
+        { "a killed write's temporary", "com.quorvane.json.99999-abcdef", Kind::file, true },
+        { "another killed write's temporary", "com.quorvane.json.4242-x1Y2z3", Kind::file, true },
+        { "a killed save's temporary", ".QvnUserPresets_temp4242-a1B2c3.json", Kind::file, true },
+        { "a temporary another writer holds", "com.quorvane.json.123-held00", Kind::heldFile, false },
+        { "a save's temporary another writer holds", ".QvnUserPresets_temp123-held00.json", Kind::heldFile, false },
+        { "a folder of a temporary's name", "com.quorvane.json.77-F0lder", Kind::folder, false },
+        { "a link of a temporary's name", "com.quorvane.json.77-L1nk00", Kind::link, false },
+        { "the user's copy", "com.quorvane.json.old123", Kind::file, false },
+        { "the user's copy of a year", "com.quorvane.json.2026v2", Kind::file, false },
+        { "a name as mkstemp makes it", "com.quorvane.json.aB3dEf", Kind::file, false },
+        { "JUCE's temporary", ".QvnUserPresets_temp1a2b3c4d.json", Kind::file, false },
+        { "the user's hidden copy", ".QvnUserPresets_tempcopy.json", Kind::file, false },
+    };
+    const fs::path settings = folder / "com.quorvane.json";
+    const fs::path presets = folder / "QvnUserPresets.json";
+    HostileEntries::writeFile(settings, "old");
+    HostileEntries::writeFile(presets, "old");
+    std::vector<int> held;
+    for (const Row& row : rows)
+    {
+        const fs::path entry = folder / row.name;
+        if (row.kind == Kind::folder)
+            HostileEntries::makeFolder(entry);
+        else if (row.kind == Kind::link)
+            fs::create_symlink("com.quorvane.json", entry);
+        else
+            HostileEntries::writeFile(entry, std::string("bytes of ") + row.what);
+        if (row.kind == Kind::heldFile)
+        {
+            held.push_back(::open(entry.c_str(), O_RDONLY));
+            ASSERT_EQ(::flock(held.back(), LOCK_EX | LOCK_NB), 0);
+        }
+    }
+    std::vector<Entry> before;
+    for (const Row& row : rows)
+        before.push_back(HostileEntries::at(folder / row.name));
 
     // A failed write removes nothing.
     FaultyFileSystemCalls calls;
     calls.failing = Step::rename;
     {
         const ScopedFileSystemCalls installed(calls);
-        EXPECT_FALSE(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix));
+        EXPECT_FALSE(AtomicFileWriter::replaceContents(settings, "new", noLimit, TemporaryNaming::dottedSuffix));
+        EXPECT_FALSE(AtomicFileWriter::replaceContents(presets, "new", noLimit, TemporaryNaming::hiddenStem));
     }
-    for (const auto& name : abandoned)
-        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(HostileEntries::at(folder / rows[i].name), before[i]) << rows[i].what;
 
-    ASSERT_TRUE(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix));
-    EXPECT_EQ(namesIn(folder), (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.123-held00",
-                                                        "com.quorvane.json.F0lder", "com.quorvane.json.L1nk00" }));
-    EXPECT_EQ(HostileEntries::at(folder / "com.quorvane.json.123-held00").content, "being written");
-    ::close(held);
+    ASSERT_TRUE(AtomicFileWriter::replaceContents(settings, "new", noLimit, TemporaryNaming::dottedSuffix));
+    ASSERT_TRUE(AtomicFileWriter::replaceContents(presets, "new", noLimit, TemporaryNaming::hiddenStem));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(HostileEntries::at(folder / rows[i].name), rows[i].removed ? Entry {} : before[i]) << rows[i].what;
+    for (const int descriptor : held)
+        ::close(descriptor);
+}
+
+// A file written in parts: every step of the way can fail, the first write included, and so can the
+// program (an exception before the commit). The file stays byte for byte (or absent), no temporary
+// stays, and the failure is named.
+TEST_F(AtomicFileWriterTest, AFileWrittenInPartsStaysAsItWasWhateverStepFails)
+{
+    const struct Row
+    {
+        Fault fault;
+        int error;
+    } rows[] = {
+        { { "EMFILE opening the folder", Step::folderOpen, EMFILE }, EMFILE },
+        { { "ENOSPC creating the temporary", Step::temporaryOpen, ENOSPC }, ENOSPC },
+        { { .what = "a full disk: the first write fails", .roomLeft = 0 }, ENOSPC },
+        { { .what = "a disk with one page free: a short write, then ENOSPC", .roomLeft = 4096 }, ENOSPC },
+        { { "EIO on every write", Step::write, EIO }, EIO },
+        { { "EIO writing over the start", Step::overwrite, EIO }, EIO },
+        { { .what = "a device that reports bytes written that it did not write", .writesClaimAll = true }, EIO },
+        { { "EIO reading the temporary's size", Step::sizeCheck, EIO }, EIO },
+        { { "ENOSPC from fsync", Step::fileSync, ENOSPC }, ENOSPC },
+        { { "EXDEV from rename", Step::rename, EXDEV }, EXDEV },
+    };
+    for (const bool existing : { true, false })
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(row.fault.what) + (existing ? ", over a file" : ", no file yet"));
+            const fs::path file = folder / "out.wav";
+            fs::remove(file);
+            if (existing)
+                HostileEntries::writeFile(file, largeText('o'));
+            const Entry before = HostileEntries::at(file);
+
+            FaultyFileSystemCalls calls(row.fault);
+            const ScopedFileSystemCalls installed(calls);
+            AtomicFileWriter::Replacement replacement(file, TemporaryNaming::hiddenStem);
+            const std::string part = largeText('n');
+            const bool written = replacement.append("HEAD", 4) && replacement.append(part.data(), part.size())
+                                 && replacement.overwrite(0, "head", 4) && replacement.commit();
+            EXPECT_FALSE(written);
+            EXPECT_EQ(replacement.error(), row.error);
+            EXPECT_FALSE(replacement.append("more", 4));
+            EXPECT_EQ(HostileEntries::at(file), before);
+            EXPECT_EQ(namesIn(folder), existing ? std::set<std::string> { "out.wav" } : std::set<std::string> {});
+        }
+
+    HostileEntries::writeFile(folder / "out.wav", "old");
+    try
+    {
+        AtomicFileWriter::Replacement replacement(folder / "out.wav", TemporaryNaming::hiddenStem);
+        ASSERT_TRUE(replacement.append("new", 3));
+        throw std::runtime_error("stopped");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_EQ(HostileEntries::at(folder / "out.wav").content, "old");
+    EXPECT_EQ(namesIn(folder), std::set<std::string> { "out.wav" });
+}
+
+// Parts and a header written over at the end make one file, with the file's mode. While it is written
+// its temporary is one of the file's, which another writer's clean-up leaves alone; a write past what
+// was written is refused and ends it.
+TEST_F(AtomicFileWriterTest, AFileWrittenInPartsKeepsItsTemporaryUntilTheCommit)
+{
+    const fs::path file = folder / "out.wav";
+    HostileEntries::writeFile(file, "old");
+    ::chmod(file.c_str(), 0640);
+    AtomicFileWriter::Replacement replacement(file, TemporaryNaming::hiddenStem);
+    ASSERT_TRUE(replacement.append("size ?, ", 8));
+    ASSERT_TRUE(replacement.append("parts", 5));
+
+    std::set<std::string> names = namesIn(folder);
+    names.erase("out.wav");
+    ASSERT_EQ(names.size(), 1u);
+    const std::string temporary = *names.begin();
+    EXPECT_TRUE(AtomicFileWriter::isTemporaryOf("out.wav", temporary, TemporaryNaming::hiddenStem)) << temporary;
+
+    ASSERT_TRUE(AtomicFileWriter::replaceContents(file, "another's", noLimit, TemporaryNaming::hiddenStem));
+    EXPECT_TRUE(fs::exists(folder / temporary));
+
+    ASSERT_TRUE(replacement.overwrite(5, "5", 1));
+    EXPECT_FALSE(replacement.overwrite(12, "ss", 2)); // past what was written: refused, and the end
+    EXPECT_EQ(replacement.error(), EINVAL);
+    EXPECT_EQ(HostileEntries::at(file).content, "another's");
+    EXPECT_EQ(namesIn(folder), std::set<std::string> { "out.wav" });
+
+    AtomicFileWriter::Replacement again(file, TemporaryNaming::hiddenStem);
+    ASSERT_TRUE(again.append("size ?, ", 8) && again.append("parts", 5) && again.overwrite(5, "5", 1) && again.commit());
+    EXPECT_EQ(HostileEntries::at(file).content, "size 5, parts");
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(namesIn(folder), std::set<std::string> { "out.wav" });
 }
 
 // Where flock is refused nothing tells a temporary a live writer holds from one a killed write left:

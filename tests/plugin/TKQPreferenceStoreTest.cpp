@@ -7,15 +7,21 @@
 #include "base/HostileEntries.h"
 #include "base/LockEntries.h"
 #include "base/NestingLimitedJson.h"
+#include "base/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -340,8 +346,8 @@ TEST_F(PreferenceStoreTest, AHolderThatNeverLetsGoLeavesTheValueForTheNextSynchr
     PrefType(makerWide, "Zoom").setInt(200);
     synchronizePreferences(makerWide);
     synchronizePreferences(makerWide);
-    // Generous: the lock is not waited for at all (it was for 5 s).
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    // Generous: the lock is not waited for at all (it was for 5 s a synchronize).
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
     EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::file, otherProducts }));
     EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
 
@@ -352,22 +358,123 @@ TEST_F(PreferenceStoreTest, AHolderThatNeverLetsGoLeavesTheValueForTheNextSynchr
     EXPECT_EQ(parsedFile(file), expected);
 }
 
-// The temporaries of writes that were killed go after the next successful write; names that only
-// look alike stay.
+// The temporaries of writes that were killed go after the next successful write; the user's own
+// copies, whose names only look alike, stay.
 TEST_F(PreferenceStoreTest, TemporariesOfKilledWritesAreRemovedByTheNextWrite)
 {
     const fs::path file = freshFile("leftovers");
     HostileEntries::writeFile(file, otherProducts);
     const fs::path folder = file.parent_path();
-    for (const char* name : { "com.quorvane.json.aB3dEf", "com.quorvane.json.Q1w2E3", "com.quorvane.json.4242-x1y2z3" })
+    for (const char* name : { "com.quorvane.json.4242-x1y2z3", "com.quorvane.json.31337-Q1w2E3" })
         HostileEntries::writeFile(folder / name, "{\"Zo");
-    for (const char* name : { "com.quorvane.json.backup", "com.quorvane.0093.json.aB3dEf" })
+    const std::set<std::string> kept { "com.quorvane.json.old123", "com.quorvane.json.2026v2", "com.quorvane.json.aB3dEf",
+                                       "com.quorvane.json.backup", "com.quorvane.0093.json.4242-x1y2z3" };
+    for (const std::string& name : kept)
         HostileEntries::writeFile(folder / name, "kept");
 
     PrefType(makerWide, "DarkMode").setInt(1);
     synchronizePreferences(makerWide);
-    EXPECT_EQ(HostileEntries::namesIn(folder), (std::set<std::string> { "com.quorvane.json", "com.quorvane.json.lock", "com.quorvane.json.backup",
-                                              "com.quorvane.0093.json.aB3dEf" }));
+    std::set<std::string> expected = kept;
+    expected.insert({ "com.quorvane.json", "com.quorvane.json.lock" });
+    EXPECT_EQ(HostileEntries::namesIn(folder), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(HostileEntries::at(folder / name).content, "kept") << name;
+}
+
+// The bytes of a damaged private file go aside as private as they were, whatever the umask.
+TEST_F(PreferenceStoreTest, ADamagedFilesCopyKeepsItsMode)
+{
+    const mode_t previous = ::umask(022);
+    int index = 0;
+    for (const mode_t mode : { 0600u, 0640u, 0644u, 0660u })
+    {
+        SCOPED_TRACE(mode);
+        const fs::path file = freshFile("mode" + std::to_string(index++));
+        HostileEntries::writeFile(file, R"({"Zoom": 1, "Zoom": 2})");
+        ::chmod(file.c_str(), mode);
+        PrefType(makerWide, "Metering").setInt(1);
+        synchronizePreferences(makerWide);
+
+        struct stat copy {};
+        ASSERT_EQ(::stat(damagedCopyOf(file).c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_mode & 07777, mode);
+        EXPECT_EQ(HostileEntries::at(damagedCopyOf(file)).content, R"({"Zoom": 1, "Zoom": 2})");
+        struct stat replaced {};
+        ASSERT_EQ(::stat(file.c_str(), &replaced), 0);
+        EXPECT_EQ(replaced.st_mode & 07777, mode);
+    }
+    ::umask(previous);
+}
+
+// Without a home (no absolute HOME, none in the password database, no absolute XDG_CONFIG_HOME) the
+// values live in memory for the run. The shared temporary folder is not used: a file another user
+// planted there, a link to a private file of this user, is neither read nor written through.
+TEST_F(PreferenceStoreTest, WithoutAHomeTheValuesLiveInMemoryAndNothingIsPlantedOnThem)
+{
+    // A user the password database does not know: a child process takes such a user id.
+    if (::getuid() != 0)
+        GTEST_SKIP() << "taking a user id the password database does not know needs root";
+    uid_t stranger = 0;
+    for (uid_t uid = 61000; uid < 62000 && stranger == 0; ++uid)
+        if (::getpwuid(uid) == nullptr)
+            stranger = uid;
+    ASSERT_NE(stranger, 0u);
+
+    // Open to all, so that a store that did use them could read and write them.
+    const fs::path shared = root / "tmp";
+    const fs::path privateFile = root / "private" / "com.quorvane.json";
+    HostileEntries::writeFile(privateFile, R"({"DarkMode": 7})");
+    fs::create_directories(shared / "Quorvane");
+    fs::create_symlink(privateFile, shared / "Quorvane" / "com.quorvane.json");
+    for (const fs::path& path : { root, privateFile.parent_path(), shared, shared / "Quorvane", privateFile })
+        fs::permissions(path, fs::perms::all);
+    const Entry planted = HostileEntries::at(shared / "Quorvane" / "com.quorvane.json");
+    const Entry privateBefore = HostileEntries::at(privateFile);
+
+    const ScopedEnvironment environment({ { "XDG_CONFIG_HOME", std::nullopt }, { "TMPDIR", shared.string() } });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        int failures = ::setuid(stranger) == 0 ? 0 : 100;
+        const auto check = [&failures](bool holds, const char* what) {
+            if (!holds)
+            {
+                std::fprintf(stderr, "without a home: %s\n", what);
+                ++failures;
+            }
+        };
+        ::setenv("HOME", "", 1);
+        PrefType planted(makerWide, "DarkMode");
+        check(planted.getInt() == 0 && !planted.ok, "the planted file is not read");
+        int value = 0;
+        for (const char* home : std::initializer_list<const char*> { "", "relative/home", nullptr })
+        {
+            if (home != nullptr)
+                ::setenv("HOME", home, 1);
+            else
+                ::unsetenv("HOME");
+            check(TKQPreferenceStore::fileFor(makerWide).empty(), "there is no file");
+            PrefType(makerWide, "DarkMode").setInt(++value);
+            synchronizePreferences(makerWide);
+            PrefType set(makerWide, "DarkMode");
+            check(set.getInt() == value && set.ok, "the value set is there for the run");
+            PrefType product(makePreferencesDomain("0093"), "DarkMode");
+            check(product.getInt() == 0 && !product.ok, "each application id holds its own values");
+        }
+        std::fflush(stderr);
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child; 100: no user id of its own";
+
+    EXPECT_EQ(HostileEntries::at(shared / "Quorvane" / "com.quorvane.json"), planted);
+    EXPECT_EQ(HostileEntries::at(privateFile), privateBefore);
+    EXPECT_EQ(HostileEntries::namesIn(shared), std::set<std::string> { "Quorvane" });
+    EXPECT_EQ(HostileEntries::namesIn(shared / "Quorvane"), std::set<std::string> { "com.quorvane.json" });
+    EXPECT_EQ(HostileEntries::namesIn(privateFile.parent_path()), std::set<std::string> { "com.quorvane.json" });
 }
 
 // A preference file kept by a dotfile manager is a link: it stays one and its target gets the

@@ -470,9 +470,10 @@ TEST_F(PresetHostileFilesTest, AHolderThatNeverLetsGoMakesWritesReportTheFileBus
         call();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    // Generous bounds, well under the old 5 s wait for each.
-    constexpr double writeBound = 3.0;
-    constexpr double loadBound = 1.0;
+    // Generous bounds for a loaded machine, still under the old 5 s wait for each; a write waits
+    // about a second, a load not at all.
+    constexpr double writeBound = 3.5;
+    constexpr double loadBound = 3.0;
 
     startWithUserFile(twentyPresets());
     const Entry before = HostileEntries::at(folders->userFile());

@@ -173,19 +173,22 @@ TEST(TKQPresetFileIO, ParsingRefusesAMemberNamedTwiceAndKeepsNumbersBeyondADoubl
 }
 
 // A save killed between writing its temporary file and renaming it leaves the temporary file;
-// the next successful save removes every such file, and nothing else.
+// the next successful save removes every such file, and nothing else: not JUCE's temporaries nor the
+// user's files of a like name.
 TEST_F(TemporaryFolder, ReplaceFileRemovesTheTemporaryFilesOfInterruptedWrites)
 {
     const juce::File file = fileAt("QvnUserPresets.json");
-    const char* leftovers[] = { ".QvnUserPresets_temp1a2b3c4d.json", ".QvnUserPresets_temp-5e6f.json", ".QvnUserPresets_temp.json" };
-    const char* others[] = { "QvnUserPresets_temp1.json", ".QvnUserPresets_temp1.txt", ".Other_temp1.json", ".QvnUserPresets.json", "notes.json" };
+    const char* leftovers[] = { ".QvnUserPresets_temp4242-a1B2c3.json", ".QvnUserPresets_temp99999-zzzzzz.json" };
+    const char* others[] = { ".QvnUserPresets_temp1a2b3c4d.json", ".QvnUserPresets_temp-5e6f.json", ".QvnUserPresets_temp.json",
+                             "QvnUserPresets_temp1.json", ".QvnUserPresets_temp1.txt", ".Other_temp1.json", ".QvnUserPresets.json",
+                             "notes.json" };
     ASSERT_TRUE(TKQPresetFileIO::replaceFile(file, "first"));
     for (const char* name : leftovers)
         std::ofstream(folder / name) << "half a save";
     for (const char* name : others)
         std::ofstream(folder / name) << "kept";
-    std::filesystem::create_directories(folder / ".QvnUserPresets_tempFolder.json" / "inside");
-    std::filesystem::create_symlink("notes.json", folder / ".QvnUserPresets_tempLink.json");
+    std::filesystem::create_directories(folder / ".QvnUserPresets_temp77-F0lder.json" / "inside");
+    std::filesystem::create_symlink("notes.json", folder / ".QvnUserPresets_temp77-L1nk00.json");
 
     // A failed write removes nothing.
     {
@@ -202,8 +205,8 @@ TEST_F(TemporaryFolder, ReplaceFileRemovesTheTemporaryFilesOfInterruptedWrites)
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
     for (const char* name : others)
         EXPECT_EQ(readBytes(folder / name), "kept") << name;
-    EXPECT_TRUE(std::filesystem::is_directory(folder / ".QvnUserPresets_tempFolder.json" / "inside"));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".QvnUserPresets_tempLink.json"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ".QvnUserPresets_temp77-F0lder.json" / "inside"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".QvnUserPresets_temp77-L1nk00.json"));
     EXPECT_EQ(readBytes(folder / "QvnUserPresets.json"), "third");
 }
 

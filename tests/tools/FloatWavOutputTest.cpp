@@ -3,10 +3,11 @@
 #include "ToolRun.h"
 #include "ToolTestFiles.h"
 
-#include "base/FileSystemCalls.h"
+#include "base/FaultyFileSystemCalls.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -96,101 +97,93 @@ TEST(FloatWavWriter, ADirectOutputSendsTheHeaderWithTheSamples)
     EXPECT_EQ(calls.sizes, std::vector<std::size_t> { 58 + 3 * 2 * 4 });
 }
 
-// One row per file call that fails after writing began: what was on disk stays byte for byte and
-// no temporary file is left.
-enum class Failure
+// One row per step of writing a file that can fail, the first write (the header, in the constructor)
+// included, over an earlier result and where there was none: the error is named, what was on disk
+// stays byte for byte and no temporary file is left. A failure after the rename leaves the new file
+// in place, reported, as it is not known to be on disk.
+struct FailingStep
 {
-    shortWriteThenDiskFull, // the third write takes half, the next ones fail with ENOSPC
-    writeOfNothing,         // from the third write on, nothing is written
-    fsync,
-    rename,
-};
-
-struct FailingWavCalls : FileSystemCalls
-{
-    explicit FailingWavCalls(Failure chosen) : failure(chosen) {}
-
-    ssize_t write(int descriptor, const void* data, size_t size) override
-    {
-        const bool writesFail = failure == Failure::shortWriteThenDiskFull || failure == Failure::writeOfNothing;
-        if (!writesFail || --writesUntilFailure > 0)
-            return FileSystemCalls::write(descriptor, data, size);
-        if (failure == Failure::writeOfNothing)
-            return 0;
-        if (writesUntilFailure == 0)
-            return FileSystemCalls::write(descriptor, data, size / 2);
-        errno = ENOSPC;
-        return -1;
-    }
-    int fsync(int descriptor) override
-    {
-        if (failure != Failure::fsync)
-            return FileSystemCalls::fsync(descriptor);
-        errno = EIO;
-        return -1;
-    }
-    int rename(const char* from, const char* to) override
-    {
-        if (failure != Failure::rename)
-            return FileSystemCalls::rename(from, to);
-        errno = EXDEV;
-        return -1;
-    }
-
-    Failure failure;
-    int writesUntilFailure = 3;
-};
-
-struct FailingCall
-{
-    const char* name;
-    Failure failure;
+    FaultyFileSystemCalls::Fault fault;
     const char* message;
+    bool newFileInPlace = false;
 };
 
-void PrintTo(const FailingCall& row, std::ostream* stream)
+void PrintTo(const FailingStep& row, std::ostream* stream)
 {
-    *stream << row.name;
+    *stream << row.fault.what;
 }
 
-const FailingCall failingCalls[] {
-    { "ShortWriteThenDiskFull", Failure::shortWriteThenDiskFull, "No space left on device" },
-    { "WriteOfNothing", Failure::writeOfNothing, "No space left on device" },
-    { "FsyncFails", Failure::fsync, "Input/output error" },
-    { "RenameFails", Failure::rename, "Invalid cross-device link" },
+using Step = FaultyFileSystemCalls::Step;
+
+const FailingStep failingSteps[] {
+    { { "EMFILE opening the folder", Step::folderOpen, EMFILE }, "Too many open files" },
+    { { "ENOSPC creating the temporary", Step::temporaryOpen, ENOSPC }, "No space left on device" },
+    { { .what = "a full disk: the first write fails", .roomLeft = 0 }, "No space left on device" },
+    { { "EIO on the first write", Step::write, EIO }, "Input/output error" },
+    { { .what = "a device that takes nothing", .largestWrite = 0 }, "No space left on device" },
+    { { .what = "a disk with 10,000 bytes free: a short write, then ENOSPC", .roomLeft = 10000 }, "No space left on device" },
+    { { .what = "a device that reports bytes written that it did not write", .writesClaimAll = true }, "Input/output error" },
+    { { "EIO writing the frame count into the header", Step::overwrite, EIO }, "Input/output error" },
+    { { "EIO reading the size", Step::sizeCheck, EIO }, "Input/output error" },
+    { { "EIO from fsync", Step::fileSync, EIO }, "Input/output error" },
+    { { "EXDEV from rename", Step::rename, EXDEV }, "Invalid cross-device link" },
+    { { "EIO syncing the folder", Step::folderSync, EIO }, "Input/output error", true },
+    { { "EIO closing the file", Step::close, EIO }, "Input/output error", true },
 };
 
-class FloatWavWriterFailure : public testing::TestWithParam<FailingCall>
+class FloatWavWriterFailure : public testing::TestWithParam<FailingStep>
 {
 };
 
-TEST_P(FloatWavWriterFailure, LeavesTheExistingFileWhole)
+TEST_P(FloatWavWriterFailure, LeavesWhatWasThereAndNoTemporary)
 {
-    ToolTestFiles files;
-    const auto folder = files / "out";
-    std::filesystem::create_directory(folder);
-    std::ofstream(folder / "out.wav") << "an earlier result";
-    FailingWavCalls calls(GetParam().failure);
-    const ScopedFileSystemCalls installed(calls);
+    const FailingStep& row = GetParam();
     const std::vector<float> frames(4096 * 2, 0.5f);
-    try
-    {
-        FloatWavWriter writer(folder / "out.wav", 2, 48000, 4096 * 4);
+    // Fewer frames than announced, so that the header is written over at the end.
+    const auto writeOutput = [&frames](const std::filesystem::path& file) {
+        FloatWavWriter writer(file, 2, 48000, 4096 * 5);
         for (int i = 0; i < 4; ++i)
             writer.writeFrames(frames.data(), 4096);
         writer.finish();
-        ADD_FAILURE() << "no error";
-    }
-    catch (const std::runtime_error& error)
+    };
+    ToolTestFiles files;
+    writeOutput(files / "expected.wav");
+    const std::string expected = fileBytes(files / "expected.wav");
+
+    for (const bool earlier : { true, false })
     {
-        EXPECT_NE(std::string(error.what()).find("cannot write " + (folder / "out.wav").string() + ": " + GetParam().message), std::string::npos) << error.what();
+        SCOPED_TRACE(earlier ? "over an earlier result" : "no file yet");
+        const auto folder = files / (earlier ? "earlier" : "none");
+        std::filesystem::create_directory(folder);
+        if (earlier)
+            std::ofstream(folder / "out.wav") << "an earlier result";
+        FaultyFileSystemCalls calls(row.fault);
+        try
+        {
+            const ScopedFileSystemCalls installed(calls);
+            writeOutput(folder / "out.wav");
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_EQ(std::string(error.what()), "cannot write " + (folder / "out.wav").string() + ": " + row.message);
+        }
+        const std::vector<std::filesystem::path> entries(std::filesystem::directory_iterator(folder), {});
+        if (row.newFileInPlace || earlier)
+        {
+            EXPECT_EQ(fileBytes(folder / "out.wav"), row.newFileInPlace ? expected : "an earlier result");
+        }
+        EXPECT_EQ(entries, (earlier || row.newFileInPlace ? std::vector { folder / "out.wav" } : std::vector<std::filesystem::path> {}));
     }
-    EXPECT_EQ(fileBytes(folder / "out.wav"), "an earlier result");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FloatWavWriterFailure, testing::ValuesIn(failingCalls),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FloatWavWriterFailure, testing::ValuesIn(failingSteps), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.fault.what))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+});
 
 struct ToolRunForOutput
 {

@@ -38,7 +38,7 @@ void expectToolCase(const ToolCase& row, const ToolResult& result, const ToolTes
 
     // A failed or finished run leaves no temporary file beside its output.
     for (const auto& entry : std::filesystem::directory_iterator(files.folder()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".out.wav")) << "left behind: " << entry.path();
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".out")) << "left behind: " << entry.path();
 
     const auto output = files / "out.wav";
     if (row.outputChannels == 0)

@@ -3,6 +3,9 @@
 // create is ever removed, however the run ends.
 #include "ToolCase.h"
 
+#include "base/HostileEntries.h"
+#include "base/SmallTmpfs.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using HostileEntries::Entry;
 
 namespace
 {
@@ -92,18 +96,48 @@ TEST_P(ToolOutputPath, ALinkToAFileStaysALink)
     EXPECT_EQ(fileBytes(files / "target.wav"), referenceOutput());
 }
 
-// Writing fails part-way (a file size limit: EFBIG); the file named stays as it was, byte for byte.
-TEST_P(ToolOutputPath, AFailedWriteLeavesAnExistingFileWhole)
+// Writing fails (a file size limit: EFBIG) at the first write or part-way, over an earlier result and
+// where there was none: the tool says why, what was there stays byte for byte, nothing is left beside it.
+TEST_P(ToolOutputPath, AFailedWriteLeavesWhatWasThere)
 {
-    std::ofstream(files / "out.wav") << oldBytes;
-    // The tool gets EFBIG, not the signal, past the limit (an ignored signal stays ignored across exec).
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    const ToolResult result = runInShell("ulimit -f 20; exec \"$@\"", "out.wav");
-    std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.err.find("out.wav: File too large"), std::string::npos) << result.err;
-    EXPECT_EQ(fileBytes(files / "out.wav"), oldBytes);
-    expectNoHiddenEntries(files.folder());
+    for (const bool earlier : { true, false })
+        for (const char* blocks : { "0", "20" })
+        {
+            SCOPED_TRACE(std::string(earlier ? "over an earlier result" : "no file yet") + ", a limit of " + blocks + " blocks");
+            fs::remove(files / "out.wav");
+            if (earlier)
+                std::ofstream(files / "out.wav") << oldBytes;
+            // The tool gets EFBIG, not the signal, past the limit (an ignored signal stays ignored across exec).
+            // Its message goes through a pipe to a reader without the limit.
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            const ToolResult result = runInShell(std::string("set -o pipefail; (ulimit -f ") + blocks + "; exec \"$@\") 2>&1 >/dev/null | cat >&2", "out.wav");
+            std::signal(SIGXFSZ, previous);
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_NE(result.err.find("out.wav: File too large"), std::string::npos) << result.err;
+            EXPECT_EQ(HostileEntries::at(files / "out.wav"), (earlier ? Entry { Entry::Kind::file, oldBytes } : Entry {}));
+            expectNoHiddenEntries(files.folder());
+        }
+}
+
+// A real full disk (a tmpfs with no page free): the first write fails.
+TEST_P(ToolOutputPath, AFullDiskLeavesWhatWasThere)
+{
+    const SmallTmpfs disk(64);
+    if (!disk.isAvailable())
+        GTEST_SKIP() << disk.whyUnavailable();
+    HostileEntries::writeFile(disk.folder() / "earlier" / "out.wav", oldBytes);
+    fs::create_directory(disk.folder() / "none");
+    ASSERT_TRUE(disk.fillLeaving(0));
+    for (const bool earlier : { true, false })
+    {
+        SCOPED_TRACE(earlier ? "over an earlier result" : "no file yet");
+        const fs::path folder = disk.folder() / (earlier ? "earlier" : "none");
+        const ToolResult result = run((folder / "out.wav").string());
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_NE(result.err.find("out.wav: No space left on device"), std::string::npos) << result.err;
+        EXPECT_EQ(HostileEntries::at(folder / "out.wav"), (earlier ? Entry { Entry::Kind::file, oldBytes } : Entry {}));
+        EXPECT_EQ(HostileEntries::namesIn(folder), earlier ? std::set<std::string> { "out.wav" } : std::set<std::string> {});
+    }
 }
 
 // One row per output that is no regular file: what the tool says, and that the entry is still

@@ -28,6 +28,7 @@ public:
         temporaryOpen,     // creating the temporary
         modeChange,        // giving the temporary the file's mode
         write,             // every write to the temporary
+        overwrite,         // writing over bytes of the temporary written before
         sizeCheck,         // fstat of the temporary
         fileSync,          // fsync of the temporary
         rename,            // the temporary over the file
@@ -117,6 +118,11 @@ public:
         if (written > 0 && roomLeft != SIZE_MAX)
             roomLeft -= static_cast<size_t>(written);
         return written > 0 && writesClaimAll ? static_cast<ssize_t>(size) : written;
+    }
+
+    ssize_t pwrite(int descriptor, const void* data, size_t size, off_t offset) override
+    {
+        return descriptor == temporaryDescriptor && fails(Step::overwrite) ? -1 : FileSystemCalls::pwrite(descriptor, data, size, offset);
     }
 
     int fstat(int descriptor, struct stat* status) override
