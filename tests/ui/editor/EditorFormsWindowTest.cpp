@@ -1,18 +1,19 @@
 // The editor's forms and browser in a window on a display, driven by the X server's own pointer and key
 // events as a user drives them (run under Xvfb by CTest; skipped without a display unless
 // QVN_REQUIRE_DISPLAY is set): a form opened from a menu takes the keyboard, an open form keeps every
-// mouse button from the controls under it, and the arrow keys step through the browser after its scroll
-// bar was dragged.
+// mouse button from the controls under it, the arrow keys step through the browser after its scroll
+// bar was dragged, and a field's caret stays where the user left it while the keyboard is elsewhere.
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "XUserInput.h"
-#include "ui/editor/forms/TKQPresetModal.h"
+#include "ui/editor/forms/TKQPresetModalKinds.h"
 #include "ui/render/BareXServer.h"
 #include "base/MessageLoopPoll.h"
 #include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -131,6 +132,19 @@ protected:
     TKQPresetModal* form() const { return dynamic_cast<TKQPresetModal*>(editor->parts().modalViewer->content.get()); }
 
     juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    // Key strokes of lower-case letters and spaces, once JUCE has handled the X events before them: a
+    // change of the focus still queued would send them to the window instead of the focused field.
+    ::testing::AssertionResult type(const std::string& keys)
+    {
+        const juce::Point<int> nudged = handledPointer.lastMove == juce::Point<int>(1, 1) ? juce::Point<int>(2, 2) : juce::Point<int>(1, 1);
+        if (!XUserInput::moveTo(nudged) || !waitUntil([&] { return handledPointer.lastMove == nudged; }))
+            return ::testing::AssertionFailure() << "JUCE never saw the pointer move";
+        for (const char key : keys)
+            if (!XUserInput::tap(key == ' ' ? "space" : std::string(1, key).c_str()))
+                return ::testing::AssertionFailure() << "no key stroke for " << key;
+        return ::testing::AssertionSuccess();
+    }
 
     TKQControl& control(size_t parameter) const { return *editor->getControls().at(parameter); }
 
@@ -280,4 +294,56 @@ TEST_F(EditorFormsWindow, TheArrowKeysStepThroughTheBrowserAfterAScrollBarDrag)
     ASSERT_TRUE(XUserInput::tap("Down"));
     EXPECT_TRUE(waitUntil([&] { return processor->presetController->currentPresetIndex == first + 1; }))
         << "Down made the next preset current";
+}
+
+// Typed and pasted text lands where the caret was, however the keyboard went away and came back: another
+// program had it, or the press on an item of the field's own menu took it; a click still puts the caret where it
+// clicks. The Save form saves what the user sees.
+TEST_F(EditorFormsWindow, TextLandsWhereTheCaretWasWhenTheKeyboardComesBack)
+{
+    editor->setModalState(TKQAudioProcessorEditor::PresetForm, true, { true, { { 0, 0 } } });
+    auto& save = dynamic_cast<TKQPresetSaveModal&>(*form());
+    TKQTextEditor& name = *save.nameField->editor;
+    TKQTextEditor& notes = *save.notesField->editor;
+    ASSERT_TRUE(waitUntil([&] { return name.hasKeyboardFocus(false); })) << "the name field has the keyboard";
+    ASSERT_TRUE(type("hello"));
+    ASSERT_TRUE(waitUntil([&] { return name.text == "hello"; })) << name.text;
+
+    // The user switches to another program and back.
+    ASSERT_TRUE(XUserInput::focusNoWindow());
+    ASSERT_TRUE(waitUntil([&] { return !editor->getPeer()->isFocused() && !name.hasKeyboardFocus(false); }))
+        << "the window lost the keyboard";
+    ASSERT_TRUE(XUserInput::focusWindow(editor->getPeer()->getNativeHandle()));
+    ASSERT_TRUE(waitUntil([&] { return name.hasKeyboardFocus(false); })) << "the field has the keyboard again";
+    ASSERT_TRUE(type(" world"));
+    EXPECT_TRUE(waitUntil([&] { return name.text == "hello world"; })) << name.text;
+
+    const juce::Rectangle<int> field = name.getScreenBounds();
+    ASSERT_TRUE(click({ field.getX() + 4, field.getCentreY() }, leftButton));
+    EXPECT_EQ(name.caretPosition, 0) << "a click before the text puts the caret at its start";
+    ASSERT_TRUE(type("my "));
+    EXPECT_TRUE(waitUntil([&] { return name.text == "my hello world"; })) << name.text;
+
+    ASSERT_TRUE(XUserInput::tap("Tab"));
+    ASSERT_TRUE(waitUntil([&] { return notes.hasKeyboardFocus(false); })) << "Tab moves to the notes";
+    ASSERT_TRUE(type("abc"));
+    ASSERT_TRUE(waitUntil([&] { return notes.text == "abc"; })) << notes.text;
+    juce::SystemClipboard::copyTextToClipboard("XYZ");
+    ASSERT_TRUE(click(centreOf(notes), rightButton));
+    ASSERT_TRUE(waitUntil([&] { return aMenuIsOpen(); }));
+    ASSERT_TRUE(choose("Paste"));
+    EXPECT_TRUE(waitUntil([&] { return notes.text == "abcXYZ"; })) << notes.text;
+
+    // The window gets the keyboard back from the menu's, as a window manager gives it.
+    ASSERT_TRUE(XUserInput::focusWindow(editor->getPeer()->getNativeHandle()));
+    ASSERT_TRUE(waitUntil([&] { return notes.hasKeyboardFocus(false); })) << "the notes have the keyboard again";
+    ASSERT_TRUE(type("def"));
+    EXPECT_TRUE(waitUntil([&] { return notes.text == "abcXYZdef"; })) << notes.text;
+    ASSERT_TRUE(XUserInput::tap("Return"));
+    ASSERT_TRUE(waitUntil([&] { return editor->currentModalState() != TKQAudioProcessorEditor::PresetForm; }))
+        << "Return saves";
+    const auto& presets = processor->presetController->presets;
+    const auto saved = std::find_if(presets.begin(), presets.end(), [](const auto& p) { return p.name == "my hello world"; });
+    ASSERT_NE(saved, presets.end()) << "a preset named as typed";
+    EXPECT_EQ(saved->note, "abcXYZdef");
 }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace
@@ -64,5 +65,17 @@ bool tap(const char* keysymName)
         fakeKey(display, keysym, true);
         fakeKey(display, keysym, false);
     });
+}
+
+bool focusWindow(void* nativeHandle)
+{
+    return withDisplay([&](Display* display) {
+        XSetInputFocus(display, static_cast<Window>(reinterpret_cast<uintptr_t>(nativeHandle)), RevertToParent, CurrentTime);
+    });
+}
+
+bool focusNoWindow()
+{
+    return withDisplay([](Display* display) { XSetInputFocus(display, None, RevertToNone, CurrentTime); });
 }
 }

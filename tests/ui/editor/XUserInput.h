@@ -14,4 +14,8 @@ bool release(int button);
 bool clickAt(juce::Point<int> screen, int button);
 // A key stroke by keysym name ("Tab", "Escape", "Down", "Return").
 bool tap(const char* keysymName);
+// The keyboard to a window (a peer's native handle), as a window manager gives it when the user switches
+// to that window; and away from every window of the process, as when the user switches to another program.
+bool focusWindow(void* nativeHandle);
+bool focusNoWindow();
 }

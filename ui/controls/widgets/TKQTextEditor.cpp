@@ -49,7 +49,11 @@ TKQTextEditor::TKQTextEditor()
 
 TKQTextEditor::~TKQTextEditor() = default;
 
-void TKQTextEditor::restartBlink() { painter->blinkReset = true; }
+void TKQTextEditor::restartBlink()
+{
+    caretBlink.restart();
+    caretBlinkShown = true;
+}
 
 void TKQTextEditor::markDirty() { scaffold->markPaintDirty(); }
 
@@ -276,6 +280,7 @@ void TKQTextEditor::updateCaretAndSelection()
     const float inset = float(borderInset), w = float(getWidth()), h = float(getHeight());
     const float x = textOffset.fX, y = textOffset.fY;
     out.caretVisible = !readOnly && selection.first == selection.second;
+    out.caretBlinkShown = caretBlinkShown;
     out.textOffset = { textOffset.fX + shownTextX, textOffset.fY };
     out.fieldBounds = SkRect::MakeLTRB(inset, inset, w - inset, h - inset);
     const float cx = caretX(caretPosition);
@@ -292,6 +297,7 @@ void TKQTextEditor::updateCaretAndSelection()
             out.underlinePath.addRect(SkRect::MakeLTRB(box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
     }
     painter->data.publish();
+    markDirty();
 }
 
 bool TKQTextEditor::isTextInputActive() const
@@ -368,12 +374,12 @@ void TKQTextEditor::focusGained(FocusChangeType)
     needsRepaint = true;
 }
 
+// Caret and selection stay: the keyboard coming back (from another window, a menu, a dialog) finds them
+// where the user left them.
 void TKQTextEditor::focusLost(FocusChangeType)
 {
     underlines.clear();
     selectionAnchor = 0;
-    caretPosition = 0;
-    selection = { 0, 0 };
     restartBlink();
     updateTextLayout();
     needsRepaint = true;
@@ -383,11 +389,13 @@ void TKQTextEditor::resized() { updateTextLayout(); }
 
 bool TKQTextEditor::updateAnimations(bool force)
 {
-    const bool repaint = force || needsRepaint.exchange(false) || hasKeyboardFocus(false);
+    const bool blinkShown = caretBlink.shown();
+    const bool blinked = blinkShown != caretBlinkShown && hasKeyboardFocus(false);
+    const bool repaint = force || needsRepaint.exchange(false) || blinked;
     if (repaint)
     {
+        caretBlinkShown = blinkShown;
         updateCaretAndSelection();
-        markDirty();
     }
     return repaint;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/QVNDataMover.h"
+#include "ui/controls/widgets/TKQCaretBlink.h"
 #include "ui/controls/widgets/TKQTextWindow.h"
 #include "ui/render/TKQComponent.h"
 #include "ui/sk/SkPath.h"
@@ -39,6 +40,8 @@ public:
         struct Data
         {
             bool caretVisible = false;
+            // The blink's shown half: the caret is drawn only then.
+            bool caretBlinkShown = true;
             SkPoint textOffset { 7, 3 }; // where the painter's text is drawn
             SkRect fieldBounds = SkRect::MakeEmpty();
             SkRect caretRect = SkRect::MakeEmpty();
@@ -49,8 +52,6 @@ public:
         // Render thread.
         void paint(SkCanvas* canvas) override;
 
-        float blinkPhase = 0.0f; // render thread only
-        std::atomic<bool> blinkReset { false };
         QVNDataMover<Data> data;
         // What of the laid-out text the field shows.
         std::atomic<std::shared_ptr<const TKQParagraph>> text;
@@ -100,6 +101,7 @@ public:
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void resized() override;
+    // Redraws after a change, and while focused only when the caret shows or hides.
     bool updateAnimations(bool force) override;
 
     const std::shared_ptr<Painter>& getPainter() const { return painter; }
@@ -122,6 +124,7 @@ public:
     std::pair<int, int> selection { 0, 0 };
     std::vector<juce::Range<int>> underlines;
     std::atomic<bool> needsRepaint { false };
+    TKQCaretBlink caretBlink;
     // 0 none, 1 the caret moves the selection's start, 2 its end.
     int selectionAnchor = 0;
     // Owners assign the text and call updateTextLayout; no signal is emitted then.
@@ -149,6 +152,8 @@ private:
     void showContextMenu();
 
     std::shared_ptr<Painter> painter;
+    // The blink's half the painter was last given.
+    bool caretBlinkShown = true;
     std::shared_ptr<TKQParagraph> layout;
     TKQTextWindow window;
     // Where the painter's text starts, from the window's start.

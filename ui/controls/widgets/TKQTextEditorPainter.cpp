@@ -5,13 +5,6 @@
 #include "ui/sk/SkPaint.h"
 #include "ui/sk/SkRRect.h"
 
-#include <cmath>
-
-namespace
-{
-constexpr float blinkStep = 1.0f / 66.0f; // a 66-frame blink, shown in its first half
-} // namespace
-
 void TKQTextEditor::Painter::paint(SkCanvas* canvas)
 {
     const Data* frame = data.acquire();
@@ -38,16 +31,7 @@ void TKQTextEditor::Painter::paint(SkCanvas* canvas)
         canvas->drawRect(frame->selectionRect, fillPaint(scaffold->findColour(juce::TextEditor::highlightColourId)));
     if (!frame->underlinePath.isEmpty())
         canvas->drawPath(frame->underlinePath, fillPaint(scaffold->findColour(juce::TextEditor::textColourId)));
-    if (focused && frame->caretVisible)
-    {
-        if (blinkReset.exchange(false))
-            blinkPhase = 0.0f;
-        else
-            blinkPhase = std::fmod(blinkPhase + blinkStep, 1.0f);
-        uint32_t caretColour = scaffold->findColour(juce::TextEditor::textColourId);
-        if (blinkPhase > 0.5f)
-            caretColour &= 0x00ffffff;
-        canvas->drawRect(frame->caretRect, fillPaint(caretColour));
-    }
+    if (focused && frame->caretVisible && frame->caretBlinkShown)
+        canvas->drawRect(frame->caretRect, fillPaint(scaffold->findColour(juce::TextEditor::textColourId)));
     canvas->restore();
 }

@@ -134,7 +134,7 @@ void BM_KeyInLongNote(benchmark::State& state)
 BENCHMARK(BM_KeyInLongNote)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // One frame of the focused note field with its caret in the middle of the note: what the render thread
-// draws every frame while the caret blinks.
+// draws each time the caret shows or hides.
 void BM_FocusedNoteFrame(benchmark::State& state)
 {
     Forms forms("Long", loremText(size_t(state.range(0))));

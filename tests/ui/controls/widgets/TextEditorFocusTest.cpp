@@ -53,21 +53,15 @@ struct TextEditorFocus : ::testing::Test
     TKQTextEditor url;
 };
 
-// The placeholder shows only while the empty field is unfocused; leaving a field collapses its
-// selection to the start.
+// The placeholder shows only while the empty field is unfocused.
 TEST_F(TextEditorFocus, PlaceholderOnlyWhileUnfocusedAndEmpty)
 {
     EXPECT_EQ(name.getLayout()->text(), "New Preset");
     ASSERT_TRUE(focus(name)) << "the field never took the keyboard focus";
     EXPECT_EQ(name.getLayout()->text(), "");
-    EXPECT_TRUE(name.updateAnimations(false)); // a focused field redraws every frame for its caret
 
     name.insertTextAtCaret("Warm");
-    name.moveCaretTo(1, false);
-    name.moveCaretTo(3, true);
     ASSERT_TRUE(focus(url));
-    EXPECT_EQ(name.selection, std::make_pair(0, 0));
-    EXPECT_EQ(name.caretPosition, 0);
     EXPECT_EQ(name.getLayout()->text(), "Warm");
 
     name.text = "";
@@ -75,6 +69,57 @@ TEST_F(TextEditorFocus, PlaceholderOnlyWhileUnfocusedAndEmpty)
     EXPECT_EQ(name.getLayout()->text(), "New Preset");
     EXPECT_TRUE(name.updateAnimations(false)); // the focus change asked for one repaint
     EXPECT_FALSE(name.updateAnimations(false));
+}
+
+// A field that loses the keyboard and gets it back has its caret and selection where the user left them,
+// so what is typed next lands there.
+TEST_F(TextEditorFocus, CaretAndSelectionSurviveAFocusRoundTrip)
+{
+    ASSERT_TRUE(focus(name));
+    for (const char* typed : { "H", "e", "l", "l", "o" })
+        name.keyPressed(juce::KeyPress(typed[0], juce::ModifierKeys(), typed[0]));
+    ASSERT_TRUE(focus(url));
+    EXPECT_EQ(name.caretPosition, 5);
+    ASSERT_TRUE(focus(name));
+    EXPECT_EQ(name.caretPosition, 5);
+    name.insertTextAtCaret(" World");
+    EXPECT_EQ(name.text, "Hello World");
+
+    name.setHighlightedRegion({ 6, 11 });
+    ASSERT_TRUE(focus(url));
+    ASSERT_TRUE(focus(name));
+    EXPECT_EQ(name.selection, std::make_pair(6, 11));
+    EXPECT_EQ(name.caretPosition, 11);
+    name.insertTextAtCaret("There");
+    EXPECT_EQ(name.text, "Hello There");
+}
+
+// A focused field redraws when its caret shows or hides, twice in each 1.1 s, and when an edit or a move
+// changes it, not on every frame in between.
+TEST_F(TextEditorFocus, AFocusedFieldRedrawsOnlyWhenItsCaretChanges)
+{
+    int64_t now = 0;
+    name.caretBlink = TKQCaretBlink([&now] { return now; });
+    ASSERT_TRUE(focus(name));
+    name.insertTextAtCaret("Warm");
+    name.updateAnimations(false);
+
+    // 210 frames of 16 ms: the caret hides and shows again three times.
+    int redraws = 0;
+    for (int frame = 0; frame < 210; ++frame)
+    {
+        now += 16;
+        redraws += name.updateAnimations(false) ? 1 : 0;
+    }
+    EXPECT_EQ(redraws, 6);
+
+    name.scaffold->paintDirty = false;
+    name.keyPressed(juce::KeyPress('s', juce::ModifierKeys(), 's'));
+    EXPECT_TRUE(name.scaffold->paintDirty.load()) << "a typed key redraws the field";
+    name.scaffold->paintDirty = false;
+    name.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
+    EXPECT_TRUE(name.scaffold->paintDirty.load()) << "a caret move redraws the field";
+    EXPECT_FALSE(name.updateAnimations(false)) << "nothing is left for the next frame";
 }
 
 // The read-only URL field: focus selects it all with the caret at the end, and Ctrl+A, Ctrl+C put

@@ -65,31 +65,42 @@ TEST_F(TextEditorPainter, PlaceholderCaretSelectionMaskAndScroll)
     EXPECT_GOLDEN(raster, "text_editors");
 }
 
-// The caret shows for the first half of a 66-frame period and restarts visible after each move.
-TEST_F(TextEditorPainter, CaretBlinksEverySixtySixFrames)
+// The caret shows for the first half of each 1.1 s by the clock, however many frames are drawn, restarts
+// shown after a move, and shows only with the keyboard focus.
+TEST_F(TextEditorPainter, CaretBlinksByTheClock)
 {
+    int64_t now = 5000;
     auto editor = makeEditor("", true);
-    const auto caretAlpha = [&editor] {
+    editor->caretBlink = TKQCaretBlink([&now] { return now; });
+    const auto caretDrawn = [&editor] {
+        editor->updateAnimations(true);
         TestRaster raster(192, 26);
         raster.canvas()->clear(0xff000000);
         editor->getPainter()->paint(raster.canvas());
-        return (raster.at(8, 13) >> 8) & 0xff; // green channel: white caret on a dark field
+        return ((raster.at(8, 13) >> 8) & 0xff) > 0xc0; // green channel: white caret on a dark field
     };
     editor->moveCaretTo(0, false);
-    for (int frame = 0; frame < 66; ++frame)
+    struct Case
     {
-        const bool visible = caretAlpha() > 0xc0;
-        if (frame != 33) // the half-way frame sits on the edge
-        {
-            EXPECT_EQ(visible, frame < 33) << frame;
-        }
+        int64_t sinceMove;
+        bool drawn;
+    };
+    const Case cases[] = { { 0, true }, { 16, true }, { 549, true }, { 550, false }, { 1099, false },
+                           { 1100, true }, { 1649, true }, { 1650, false }, { 11000 + 100, true }, { 11000 + 600, false } };
+    for (const Case& c : cases)
+    {
+        now = 5000 + c.sinceMove;
+        EXPECT_EQ(caretDrawn(), c.drawn) << c.sinceMove << " ms after the move";
+        EXPECT_EQ(caretDrawn(), c.drawn) << "a second frame at " << c.sinceMove << " ms";
     }
 
+    now = 5000 + 800;
+    ASSERT_FALSE(caretDrawn());
     editor->moveCaretTo(0, false);
-    editor->getPainter()->blinkPhase = 0.9f;
-    editor->moveCaretTo(0, false);
-    EXPECT_GT(caretAlpha(), 0xc0u);
+    EXPECT_TRUE(caretDrawn()) << "a move shows the caret at once";
+    now += 549;
+    EXPECT_TRUE(caretDrawn()) << "and for half a period from the move";
 
     editor->scaffold->focusState = 0;
-    EXPECT_LT(caretAlpha(), 0x40u);
+    EXPECT_FALSE(caretDrawn());
 }
