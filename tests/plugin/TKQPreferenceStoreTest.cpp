@@ -292,20 +292,8 @@ TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheFileAndTheValueForTheNextSynchro
 // there leads to) stays byte for byte.
 TEST_F(PreferenceStoreTest, WhereNoLockCanBeHadTheValuesAreWrittenUnlocked)
 {
-    struct Row
-    {
-        std::string what;
-        std::function<void(const fs::path&)> place;
-        FaultyFileSystemCalls::Fault fault;
-    };
-    std::vector<Row> rows;
-    for (const auto& fault : FaultyFileSystemCalls::lockRefusals())
-        rows.push_back({ fault.what, [](const fs::path&) {}, fault });
-    for (const auto& entry : LockEntries::rows())
-        rows.push_back({ entry.what, entry.place, entry.fault });
-
     int index = 0;
-    for (const Row& row : rows)
+    for (const auto& row : LockEntries::writingRows())
     {
         SCOPED_TRACE(row.what);
         const fs::path file = freshFile("unlocked" + std::to_string(index++));

@@ -422,18 +422,7 @@ TEST_F(PresetHostileFilesTest, WhereNoLockCanBeHadASaveIsWrittenUnlocked)
     ASSERT_TRUE(controller->savePreset("New", "", "", "n-1", someValues));
     const Entry saved = HostileEntries::at(folders->userFile());
 
-    struct Row
-    {
-        std::string what;
-        std::function<void(const fs::path&)> place;
-        FaultyFileSystemCalls::Fault fault;
-    };
-    std::vector<Row> rows;
-    for (const auto& fault : FaultyFileSystemCalls::lockRefusals())
-        rows.push_back({ fault.what, [](const fs::path&) {}, fault });
-    for (const auto& entry : LockEntries::rows())
-        rows.push_back({ entry.what, entry.place, entry.fault });
-    for (const Row& row : rows)
+    for (const auto& row : LockEntries::writingRows())
     {
         SCOPED_TRACE(row.what);
         startWithUserFile(twentyPresets());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -59,6 +60,25 @@ inline std::vector<Row> rows()
         { "an entry no open reaches (EACCES): written unlocked", [](const fs::path&) {}, Outcome::unavailable,
           { "EACCES opening it", FaultyFileSystemCalls::Step::lockFileOpen, EACCES } },
     };
+}
+
+// What a store meets where its write goes on: every refused flock, with nothing at the lock path, then
+// every kind of entry there.
+struct WritingRow
+{
+    std::string what;
+    std::function<void(const fs::path& lockFile)> place;
+    FaultyFileSystemCalls::Fault fault;
+};
+
+inline std::vector<WritingRow> writingRows()
+{
+    std::vector<WritingRow> writing;
+    for (const auto& fault : FaultyFileSystemCalls::lockRefusals())
+        writing.push_back({ fault.what, [](const fs::path&) {}, fault });
+    for (const auto& entry : rows())
+        writing.push_back({ entry.what, entry.place, entry.fault });
+    return writing;
 }
 
 // Another instance that holds a lock file until it lets go (hung, stopped, or on a slow network
