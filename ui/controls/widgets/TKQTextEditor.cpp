@@ -20,12 +20,6 @@ std::vector<skia::textlayout::TextBox> boxesOf(const TKQParagraph& paragraph, in
                                                  skia::textlayout::RectWidthStyle::kTight);
 }
 
-SkRect firstBox(const TKQParagraph& paragraph, int start, int end)
-{
-    const auto boxes = boxesOf(paragraph, start, end);
-    return boxes.empty() ? SkRect::MakeEmpty() : boxes.front().rect;
-}
-
 bool hasLaidOutText(const std::shared_ptr<TKQParagraph>& paragraph)
 {
     return paragraph && paragraph->laidOut() != nullptr;
@@ -189,13 +183,16 @@ float TKQTextEditor::caretX(int position) const
     return boundaryX(*layout, std::clamp(position - window.start, 0, window.size()));
 }
 
-SkRect TKQTextEditor::firstLaidOutBox(int start, int end) const
+std::vector<SkRect> TKQTextEditor::laidOutBoxes(int start, int end) const
 {
     const int from = std::clamp(start - window.start, 0, window.size());
     const int to = std::clamp(end - window.start, 0, window.size());
+    std::vector<SkRect> rects;
     if (from >= to || !hasLaidOutText(layout))
-        return SkRect::MakeEmpty();
-    return firstBox(*layout, from, to);
+        return rects;
+    for (const skia::textlayout::TextBox& box : boxesOf(*layout, from, to))
+        rects.push_back(box.rect);
+    return rects;
 }
 
 std::pair<int, int> TKQTextEditor::wordAt(int position) const
@@ -290,17 +287,13 @@ void TKQTextEditor::updateCaretAndSelection()
     out.fieldBounds = SkRect::MakeLTRB(inset, inset, w - inset, h - inset);
     const float cx = caretX(caretPosition);
     out.caretRect = SkRect::MakeLTRB(cx + x, inset + y, cx + x + 2.0f, h - inset - 6.0f + y);
-    out.selectionRect = SkRect::MakeEmpty();
+    out.selectionPath = SkPath();
     out.underlinePath = SkPath();
-    const SkRect selected = firstLaidOutBox(selection.first, selection.second);
-    if (!selected.isEmpty())
-        out.selectionRect = selected.makeOffset(x, y);
+    for (const SkRect& box : laidOutBoxes(selection.first, selection.second))
+        out.selectionPath.addRect(box.makeOffset(x, y));
     for (const juce::Range<int>& range : underlines)
-    {
-        const SkRect box = firstLaidOutBox(range.getStart(), range.getEnd());
-        if (!box.isEmpty())
+        for (const SkRect& box : laidOutBoxes(range.getStart(), range.getEnd()))
             out.underlinePath.addRect(SkRect::MakeLTRB(box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
-    }
     painter->data.publish();
 }
 
@@ -356,10 +349,7 @@ int TKQTextEditor::getCharIndexForPoint(juce::Point<int> point) const { return h
 juce::RectangleList<int> TKQTextEditor::getTextBounds(juce::Range<int> range) const
 {
     juce::RectangleList<int> list;
-    const SkRect box = firstLaidOutBox(range.getStart(), range.getEnd());
-    if (box.isEmpty())
-        list.add(juce::Rectangle<int>());
-    else
+    for (const SkRect& box : laidOutBoxes(range.getStart(), range.getEnd()))
         list.add(juce::Rectangle<float>::leftTopRightBottom(box.fLeft + textOffset.fX, box.fTop + textOffset.fY,
                                                             box.fRight + textOffset.fX, box.fBottom + textOffset.fY)
                      .toNearestInt());

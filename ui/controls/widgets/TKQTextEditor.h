@@ -42,7 +42,7 @@ public:
             SkPoint textOffset { 7, 3 }; // where the painter's text is drawn
             SkRect fieldBounds = SkRect::MakeEmpty();
             SkRect caretRect = SkRect::MakeEmpty();
-            SkRect selectionRect = SkRect::MakeEmpty();
+            SkPath selectionPath; // a rectangle per stretch of selected glyphs
             SkPath underlinePath;
         };
 
@@ -135,8 +135,9 @@ private:
     // code point's direction, before the first at the window's start, 0 without laid-out text;
     // positions outside the window count as its ends.
     float caretX(int position) const;
-    // The first box of the part of [start, end) that is laid out, from the window's start; empty when none.
-    SkRect firstLaidOutBox(int start, int end) const;
+    // The boxes of the stretches of glyphs of the laid-out part of [start, end), left to right, from the
+    // window's start; none when nothing of it is laid out.
+    std::vector<SkRect> laidOutBoxes(int start, int end) const;
     // The layout's word boundary around the code point at position, in positions of the text.
     std::pair<int, int> wordAt(int position) const;
     // The offset of a new window that leaves the text where it was on screen (see updateTextLayout).

@@ -92,8 +92,9 @@ public:
     bool didExceedMaxLines() const { return cut; }
 
     // Queries of the laid-out text. Positions are code points of the text (not UTF-16 units).
-    // One box per line that holds part of [start, end): from the left edge of the range's leftmost
-    // glyph to the right edge of its rightmost, the line's full height. Both styles give that box.
+    // One box per stretch of adjacent glyphs of [start, end) on each line, left to right: from the left
+    // edge of its leftmost glyph to the right edge of its rightmost, the line's full height, in the
+    // direction of its leftmost glyph. Both styles give those boxes.
     std::vector<TextBox> getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle,
                                           RectWidthStyle widthStyle) const;
     // The caret position nearest to (dx, dy): the line under dy (the first above the text, the last

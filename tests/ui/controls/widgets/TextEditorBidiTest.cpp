@@ -187,4 +187,35 @@ TEST_F(TextEditorBidi, CaretStandsWhereItsPositionIsSeen)
         EXPECT_EQ(editor.getCharIndexForPoint({ int(std::lround(inside)), 13 }), c.caret);
     }
 }
+
+// A selection in mixed text covers the selected glyphs and no other, though they lie apart on screen.
+TEST_F(TextEditorBidi, SelectionCoversTheSelectedGlyphsOnly)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int start;
+        int end;
+    };
+    const Case cases[] = {
+        { "inside a Hebrew word", hebrew + " abc", 1, 3 },
+        { "Latin into Hebrew", "abc " + hebrew, 2, 5 },
+        { "Hebrew into Latin", hebrew + " abc", 2, 6 },
+        { "Arabic, digits and Latin", arabic + " 2024 abc", 8, 15 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.text, 0);
+        editor.setHighlightedRegion({ c.start, c.end });
+        const SkPath& selected = editor.getPainter()->data.data.selectionPath;
+        for (int i = 0; i < c.text.length(); ++i)
+        {
+            const SkRect box = boxOf(*editor.getLayout(), i, i + 1).rect;
+            const bool covered = selected.contains(box.centerX() + editor.textOffset.fX, box.centerY() + editor.textOffset.fY);
+            EXPECT_EQ(covered, i >= c.start && i < c.end) << i;
+        }
+    }
+}
 } // namespace

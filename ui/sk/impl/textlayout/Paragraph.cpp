@@ -516,24 +516,25 @@ std::vector<TextBox> Paragraph::getRectsForRange(unsigned start, unsigned end, R
         return boxes;
     for (const Line& line : lines)
     {
-        bool any = false;
-        TextBox box { SkRect::MakeLTRB(0, line.top, 0, line.top + line.ascent + line.descent), TextDirection::kLtr };
+        bool stretch = false;
         for (const GlyphBox& glyph : line.boxes)
         {
             if (glyph.clusterBegin >= to || glyph.clusterEnd <= from)
-                continue;
-            if (!any)
             {
-                box.rect.fLeft = glyph.left;
-                box.rect.fRight = glyph.right;
-                box.direction = glyph.rtl ? TextDirection::kRtl : TextDirection::kLtr;
-                any = true;
+                stretch = false;
+                continue;
             }
-            box.rect.fLeft = std::min(box.rect.fLeft, glyph.left);
-            box.rect.fRight = std::max(box.rect.fRight, glyph.right);
+            if (stretch)
+            {
+                SkRect& rect = boxes.back().rect;
+                rect.fLeft = std::min(rect.fLeft, glyph.left);
+                rect.fRight = std::max(rect.fRight, glyph.right);
+                continue;
+            }
+            boxes.push_back({ SkRect::MakeLTRB(glyph.left, line.top, glyph.right, line.top + line.ascent + line.descent),
+                              glyph.rtl ? TextDirection::kRtl : TextDirection::kLtr });
+            stretch = true;
         }
-        if (any)
-            boxes.push_back(box);
     }
     return boxes;
 }
