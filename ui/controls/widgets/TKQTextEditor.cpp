@@ -13,6 +13,8 @@ constexpr float margin = 7.0f;
 constexpr float textTop = 3.0f;
 // An offset that puts the text's window start far past either edge of any field.
 constexpr float beyondField = 1.0e9f;
+// Code points past a window's cut end beyond which letters are shaped as in the whole text.
+constexpr int joiningContext = 8;
 
 std::vector<skia::textlayout::TextBox> boxesOf(const TKQParagraph& paragraph, int start, int end)
 {
@@ -203,13 +205,14 @@ std::pair<int, int> TKQTextEditor::wordAt(int position) const
 
 float TKQTextEditor::carriedOffset(float x, const std::shared_ptr<TKQParagraph>& previous, TKQTextWindow before, int caret) const
 {
-    // Through a position both windows hold, with no edit before it, the text stays where it was.
-    if (hasLaidOutText(previous) && editedFrom >= std::max(before.start, window.start))
+    // Through a position both windows hold, with no edit before it, the text stays where it was. The position
+    // stands a little inside both: a letter at a window's cut end may join its neighbours differently.
+    const int shared = std::max(before.start, window.start);
+    const int sharedEnd = std::min({ before.end, window.end, editedFrom });
+    if (hasLaidOutText(previous) && shared <= sharedEnd)
     {
-        if (before.contains(window.start))
-            return x + boundaryX(*previous, window.start - before.start) - boundaryX(*layout, 0);
-        if (window.contains(before.start))
-            return x + boundaryX(*previous, 0) - boundaryX(*layout, before.start - window.start);
+        const int through = std::min(shared + joiningContext, sharedEnd);
+        return x + boundaryX(*previous, through - before.start) - boundaryX(*layout, through - window.start);
     }
     // A jump: the old view is far behind or ahead of the caret, which the scroll puts at that edge: ahead
     // is to the right in left-to-right text, to the left in right-to-left text.

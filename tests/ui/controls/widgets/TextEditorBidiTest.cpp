@@ -218,4 +218,38 @@ TEST_F(TextEditorBidi, SelectionCoversTheSelectedGlyphsOnly)
         }
     }
 }
+
+// Stepping through a long Arabic note in a field wide enough to show more than a window: the letters
+// beside the caret stay where they are on screen unless the caret reaches an edge, also where the window
+// of laid-out text moves on.
+TEST_F(TextEditorBidi, RightToLeftTextStaysStillWhileTheWindowMovesOn)
+{
+    editor.setSize(3000, 26);
+    show(arabicNote(3000), 0);
+    const auto screenX = [this](int position) {
+        const int inWindow = position - editor.getLayoutWindow().start;
+        return editor.textOffset.fX + boxOf(*editor.getLayout(), inWindow, inWindow + 1).rect.fLeft;
+    };
+    const float rightLimit = float(editor.getWidth()) - 2 * 2 - 7;
+    int movedWindows = 0;
+    for (const int key : { juce::KeyPress::rightKey, juce::KeyPress::leftKey })
+        for (int i = 0; i < 1500; ++i)
+        {
+            const int beside = std::max(editor.caretPosition - 1, 0);
+            const float before = screenX(beside);
+            const int windowStart = editor.getLayoutWindow().start;
+            ASSERT_TRUE(editor.keyPressed(juce::KeyPress(key)));
+            movedWindows += editor.getLayoutWindow().start != windowStart ? 1 : 0;
+            const float caretX = editor.getPainter()->data.data.caretRect.fLeft;
+            ASSERT_GE(caretX, 7.0f - 1e-3f) << i;
+            ASSERT_LE(caretX, rightLimit + 1e-3f) << i;
+            const bool scrolled = caretX >= rightLimit - 1e-3f || caretX <= 7.0f + 1e-3f;
+            if (!scrolled)
+            {
+                ASSERT_NEAR(screenX(beside), before, 1e-2f) << "the text moved at step " << i;
+            }
+        }
+    EXPECT_GE(movedWindows, 10);
+    EXPECT_EQ(editor.caretPosition, 0);
+}
 } // namespace
