@@ -69,6 +69,33 @@ void TKQParagraph::draw(SkCanvas* canvas, TKQTextAlign horizontal, int32_t verti
     paragraph->paint(canvas, x + drawOffset.fX, y + drawOffset.fY);
 }
 
+std::shared_ptr<TKQParagraph> TKQParagraph::partBetween(float left, float right) const
+{
+    auto part = std::make_shared<TKQParagraph>(*this);
+    if (!paragraph || !paragraphBuilder)
+        return part;
+    part->paragraph = paragraph->partBetween(left, right);
+    part->width = width;
+    // Code points of the drawn range to UTF-8 offsets of the builder's text, which is the paragraph's.
+    const SkRange<size_t> drawn = part->paragraph->getDrawnRange();
+    const std::string& whole = paragraphBuilder->text();
+    size_t codePoint = 0, begin = whole.size(), end = whole.size();
+    for (size_t i = 0; i < whole.size(); ++i)
+        if ((uint8_t(whole[i]) & 0xc0) != 0x80)
+        {
+            if (codePoint == drawn.start)
+                begin = i;
+            if (codePoint == drawn.end)
+            {
+                end = i;
+                break;
+            }
+            ++codePoint;
+        }
+    part->paragraphBuilder = std::make_unique<ParagraphBuilder>(paragraphBuilder->part(begin, end));
+    return part;
+}
+
 const std::string& TKQParagraph::text() const
 {
     static const std::string none;

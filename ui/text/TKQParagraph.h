@@ -31,6 +31,11 @@ public:
     // Throws std::runtime_error when the text was never laid out.
     void draw(SkCanvas* canvas, TKQTextAlign horizontal, int32_t vertical, SkPoint topLeft, SkPoint bottomRight) const;
 
+    // What of this laid-out paragraph shows between x = left and x = right (from where it is drawn): a
+    // paragraph drawing only the glyphs there, each where this one draws it, whose text runs from the
+    // first to the last code point they stand for. Nothing is shaped again. Without a layout: a copy.
+    std::shared_ptr<TKQParagraph> partBetween(float left, float right) const;
+
     const skia::textlayout::Paragraph* laidOut() const { return paragraph.get(); }
     const std::string& text() const;
     bool isEmpty() const { return empty; }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The paragraph classes: wrapping at ICU break opportunities, hard breaks, the one-line ellipsis,
 // alignment and family look-up through the collection.
 namespace
@@ -300,4 +302,94 @@ TEST(Paragraph, QueriesOnEmptyTextAnswerZero)
     EXPECT_TRUE(p->getRectsForRange(0, 1, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
     EXPECT_EQ(p->getWordBoundary(0).start, 0u);
     EXPECT_EQ(p->getWordBoundary(0).end, 0u);
+}
+
+// A part between two edges draws what the whole draws there, whatever the directions of its runs, and
+// leaves out glyphs well beyond the edges; its drawn range holds every code point with a box between them.
+TEST(Paragraph, PartBetweenTwoEdgesDrawsWhatTheWholeDrawsThere)
+{
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ";
+    const std::string arabic = "\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 ";
+    const std::string texts[] = {
+        "Requantisation to fewer bits adds noise; dither makes it independent of the signal",
+        hebrew + hebrew + hebrew + hebrew + hebrew,
+        arabic + arabic + arabic + arabic,
+        "abc " + hebrew + "def " + arabic + "ghi " + hebrew + "jkl",
+        hebrew + "120 " + arabic + "2024 " + hebrew + "16 bit " + arabic,
+    };
+    const float em = 14.5f;
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        auto whole = build(text, em);
+        whole->layout(10000);
+        const float width = whole->getMaxIntrinsicWidth();
+        const int length = int(whole->getDrawnRange().end);
+        EXPECT_EQ(whole->getDrawnRange().start, 0u);
+        for (const float from : { 0.0f, 0.3f, 0.6f })
+        {
+            const float left = width * from, right = left + width * 0.3f;
+            const auto part = whole->partBetween(left, right);
+            const float originX = 10.0f;
+            const int rasterWidth = int(width + 2 * originX);
+            TestRaster wholeRaster(rasterWidth, 30), partRaster(rasterWidth, 30);
+            wholeRaster.canvas()->clear(SK_ColorWHITE);
+            partRaster.canvas()->clear(SK_ColorWHITE);
+            whole->paint(wholeRaster.canvas(), originX, 5);
+            part->paint(partRaster.canvas(), originX, 5);
+
+            // The same glyphs filled as one path with fewer neighbours may round a coverage level apart.
+            int worst = 0, inkFarOutside = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < rasterWidth; ++x)
+                {
+                    const float at = float(x) - originX;
+                    if (at >= left && at + 1.0f <= right)
+                        worst = std::max(worst, channelDifference(partRaster.at(x, y), wholeRaster.at(x, y)));
+                    else if (at + 1.0f < left - 3 * em || at > right + 3 * em)
+                        inkFarOutside += partRaster.at(x, y) != 0xffffffffu ? 1 : 0;
+                }
+            EXPECT_LE(worst, 1) << from;
+            EXPECT_EQ(inkFarOutside, 0) << from;
+
+            const auto drawn = part->getDrawnRange();
+            for (int i = 0; i < length; ++i)
+            {
+                const auto boxes = whole->getRectsForRange(unsigned(i), unsigned(i + 1), RectHeightStyle::kTight, RectWidthStyle::kTight);
+                if (!boxes.empty() && boxes[0].rect.fRight > left && boxes[0].rect.fLeft < right)
+                {
+                    EXPECT_GE(i, int(drawn.start)) << from;
+                    EXPECT_LT(i, int(drawn.end)) << from;
+                }
+            }
+            EXPECT_LT(drawn.end - drawn.start, size_t(length)) << from;
+        }
+    }
+}
+
+// A part of a builder keeps each byte in its style and leaves the rest out.
+TEST(Paragraph, BuilderPartKeepsTheStylesOfItsBytes)
+{
+    auto builder = ParagraphBuilder::make(ParagraphStyle(), collection());
+    TextStyle small, large;
+    small.setFontSize(10);
+    large.setFontSize(20);
+    builder->pushStyle(small);
+    builder->addText("abc");
+    builder->pop();
+    builder->pushStyle(large);
+    builder->addText("\u05e9\u05dc\u05d5\u05dd");
+    builder->pop();
+
+    const ParagraphBuilder part = builder->part(2, 7);
+    EXPECT_EQ(part.text(), "c\u05e9\u05dc");
+    ASSERT_EQ(part.styledRanges().size(), 2u);
+    EXPECT_EQ(part.styledRanges()[0].begin, 0u);
+    EXPECT_EQ(part.styledRanges()[0].end, 1u);
+    EXPECT_FLOAT_EQ(part.styledRanges()[0].style.getFontSize(), 10.0f);
+    EXPECT_EQ(part.styledRanges()[1].begin, 1u);
+    EXPECT_EQ(part.styledRanges()[1].end, 5u);
+    EXPECT_FLOAT_EQ(part.styledRanges()[1].style.getFontSize(), 20.0f);
+    EXPECT_TRUE(builder->part(5, 5).text().empty());
+    EXPECT_EQ(builder->part(3, 100).text(), "\u05e9\u05dc\u05d5\u05dd");
 }

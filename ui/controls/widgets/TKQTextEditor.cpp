@@ -13,13 +13,13 @@ constexpr float margin = 7.0f;
 constexpr float textTop = 3.0f;
 // An offset that puts the text's window start far past either edge of any field.
 constexpr float beyondField = 1.0e9f;
+// Code points past a window's cut end beyond which letters are shaped as in the whole text.
+constexpr int joiningContext = 8;
 
-SkRect firstBox(const TKQParagraph& paragraph, int start, int end)
+std::vector<skia::textlayout::TextBox> boxesOf(const TKQParagraph& paragraph, int start, int end)
 {
-    const auto boxes = paragraph.laidOut()->getRectsForRange(unsigned(start), unsigned(end),
-                                                             skia::textlayout::RectHeightStyle::kTight,
-                                                             skia::textlayout::RectWidthStyle::kTight);
-    return boxes.empty() ? SkRect::MakeEmpty() : boxes.front().rect;
+    return paragraph.laidOut()->getRectsForRange(unsigned(start), unsigned(end), skia::textlayout::RectHeightStyle::kTight,
+                                                 skia::textlayout::RectWidthStyle::kTight);
 }
 
 bool hasLaidOutText(const std::shared_ptr<TKQParagraph>& paragraph)
@@ -27,10 +27,27 @@ bool hasLaidOutText(const std::shared_ptr<TKQParagraph>& paragraph)
     return paragraph && paragraph->laidOut() != nullptr;
 }
 
-// Right edge of the box of the code point before the window position, 0 at the window's start.
+// The box of the code point before the window position, or of the first at the window's start: the
+// caret there stands at its side.
+std::vector<skia::textlayout::TextBox> caretNeighbour(const TKQParagraph& paragraph, int position)
+{
+    return position > 0 ? boxesOf(paragraph, position - 1, position) : boxesOf(paragraph, 0, 1);
+}
+
+bool isRightToLeft(const std::vector<skia::textlayout::TextBox>& boxes)
+{
+    return !boxes.empty() && boxes.front().direction == skia::textlayout::TextDirection::kRtl;
+}
+
+// Where the caret at the window position stands: past the code point before it in that code point's
+// writing direction (its right edge left to right, its left edge right to left); at the window's start,
+// before the first code point. 0 without laid-out text.
 float boundaryX(const TKQParagraph& paragraph, int position)
 {
-    return position <= 0 ? 0.0f : firstBox(paragraph, position - 1, position).fRight;
+    const auto boxes = caretNeighbour(paragraph, position);
+    if (boxes.empty())
+        return 0.0f;
+    return (position > 0) == isRightToLeft(boxes) ? boxes.front().rect.fLeft : boxes.front().rect.fRight;
 }
 } // namespace
 
@@ -172,13 +189,16 @@ float TKQTextEditor::caretX(int position) const
     return boundaryX(*layout, std::clamp(position - window.start, 0, window.size()));
 }
 
-SkRect TKQTextEditor::firstLaidOutBox(int start, int end) const
+std::vector<SkRect> TKQTextEditor::laidOutBoxes(int start, int end) const
 {
     const int from = std::clamp(start - window.start, 0, window.size());
     const int to = std::clamp(end - window.start, 0, window.size());
+    std::vector<SkRect> rects;
     if (from >= to || !hasLaidOutText(layout))
-        return SkRect::MakeEmpty();
-    return firstBox(*layout, from, to);
+        return rects;
+    for (const skia::textlayout::TextBox& box : boxesOf(*layout, from, to))
+        rects.push_back(box.rect);
+    return rects;
 }
 
 std::pair<int, int> TKQTextEditor::wordAt(int position) const
@@ -189,16 +209,20 @@ std::pair<int, int> TKQTextEditor::wordAt(int position) const
 
 float TKQTextEditor::carriedOffset(float x, const std::shared_ptr<TKQParagraph>& previous, TKQTextWindow before, int caret) const
 {
-    // Through a position both windows hold, with no edit before it, the text stays where it was.
-    if (hasLaidOutText(previous) && editedFrom >= std::max(before.start, window.start))
+    // Through a position both windows hold, with no edit before it, the text stays where it was. The position
+    // stands a little inside both: a letter at a window's cut end may join its neighbours differently.
+    const int shared = std::max(before.start, window.start);
+    const int sharedEnd = std::min({ before.end, window.end, editedFrom });
+    if (hasLaidOutText(previous) && shared <= sharedEnd)
     {
-        if (before.contains(window.start))
-            return x + boundaryX(*previous, window.start - before.start);
-        if (window.contains(before.start))
-            return x - boundaryX(*layout, before.start - window.start);
+        const int through = std::min(shared + joiningContext, sharedEnd);
+        return x + boundaryX(*previous, through - before.start) - boundaryX(*layout, through - window.start);
     }
-    // A jump: the old view is far behind or ahead of the caret, which the scroll puts at that edge.
-    return caret >= (before.start + before.end) / 2 ? beyondField : -beyondField;
+    // A jump: the old view is far behind or ahead of the caret, which the scroll puts at that edge: ahead
+    // is to the right in left-to-right text, to the left in right-to-left text.
+    const bool ahead = caret >= (before.start + before.end) / 2;
+    const bool rightToLeft = hasLaidOutText(layout) && isRightToLeft(caretNeighbour(*layout, caret - window.start));
+    return ahead != rightToLeft ? beyondField : -beyondField;
 }
 
 void TKQTextEditor::updateTextLayout()
@@ -236,7 +260,7 @@ void TKQTextEditor::updateTextLayout()
         textOffset = { x, textTop };
     }
     editedFrom = INT_MAX;
-    publishShownText(display, colour);
+    publishShownText();
     updateCaretAndSelection();
 }
 
@@ -252,26 +276,12 @@ std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& d
     return paragraph;
 }
 
-void TKQTextEditor::publishShownText(const juce::String& display, uint32_t colour)
+void TKQTextEditor::publishShownText()
 {
-    shownTextX = 0.0f;
-    std::shared_ptr<TKQParagraph> shown = layout;
-    // One line of text: only what the field shows, a code point more at each side, is drawn. Past a line
-    // break the lines below may show too: then the whole window is.
-    if (hasLaidOutText(layout) && layout->laidOut()->lineNumber() == 1)
-    {
-        const auto* laidOut = layout->laidOut();
-        const float inset = float(borderInset);
-        const int first = std::max(laidOut->getGlyphPositionAtCoordinate(inset - textOffset.fX, 0.0f).position - 1, 0);
-        const int last = std::min(laidOut->getGlyphPositionAtCoordinate(float(getWidth()) - inset - textOffset.fX, 0.0f).position + 1,
-                                  window.size());
-        if (first > 0 || last < window.size())
-        {
-            shown = makeParagraph(display.substring(first, last), colour);
-            shownTextX = boundaryX(*layout, first);
-        }
-    }
-    painter->text.store(shown);
+    // Only the glyphs inside the field are drawn, in whatever order the text's directions put them.
+    const float inset = float(borderInset);
+    painter->text.store(hasLaidOutText(layout) ? layout->partBetween(inset - textOffset.fX, float(getWidth()) - inset - textOffset.fX)
+                                               : layout);
 }
 
 void TKQTextEditor::updateCaretAndSelection()
@@ -281,21 +291,17 @@ void TKQTextEditor::updateCaretAndSelection()
     const float x = textOffset.fX, y = textOffset.fY;
     out.caretVisible = !readOnly && selection.first == selection.second;
     out.caretBlinkShown = caretBlinkShown;
-    out.textOffset = { textOffset.fX + shownTextX, textOffset.fY };
+    out.textOffset = textOffset;
     out.fieldBounds = SkRect::MakeLTRB(inset, inset, w - inset, h - inset);
     const float cx = caretX(caretPosition);
     out.caretRect = SkRect::MakeLTRB(cx + x, inset + y, cx + x + 2.0f, h - inset - 6.0f + y);
-    out.selectionRect = SkRect::MakeEmpty();
+    out.selectionPath = SkPath();
     out.underlinePath = SkPath();
-    const SkRect selected = firstLaidOutBox(selection.first, selection.second);
-    if (!selected.isEmpty())
-        out.selectionRect = selected.makeOffset(x, y);
+    for (const SkRect& box : laidOutBoxes(selection.first, selection.second))
+        out.selectionPath.addRect(box.makeOffset(x, y));
     for (const juce::Range<int>& range : underlines)
-    {
-        const SkRect box = firstLaidOutBox(range.getStart(), range.getEnd());
-        if (!box.isEmpty())
+        for (const SkRect& box : laidOutBoxes(range.getStart(), range.getEnd()))
             out.underlinePath.addRect(SkRect::MakeLTRB(box.fLeft + x, box.fBottom - 2.0f + y, box.fRight + x, box.fBottom + y));
-    }
     painter->data.publish();
     markDirty();
 }
@@ -352,10 +358,7 @@ int TKQTextEditor::getCharIndexForPoint(juce::Point<int> point) const { return h
 juce::RectangleList<int> TKQTextEditor::getTextBounds(juce::Range<int> range) const
 {
     juce::RectangleList<int> list;
-    const SkRect box = firstLaidOutBox(range.getStart(), range.getEnd());
-    if (box.isEmpty())
-        list.add(juce::Rectangle<int>());
-    else
+    for (const SkRect& box : laidOutBoxes(range.getStart(), range.getEnd()))
         list.add(juce::Rectangle<float>::leftTopRightBottom(box.fLeft + textOffset.fX, box.fTop + textOffset.fY,
                                                             box.fRight + textOffset.fX, box.fBottom + textOffset.fY)
                      .toNearestInt());

@@ -45,7 +45,7 @@ public:
             SkPoint textOffset { 7, 3 }; // where the painter's text is drawn
             SkRect fieldBounds = SkRect::MakeEmpty();
             SkRect caretRect = SkRect::MakeEmpty();
-            SkRect selectionRect = SkRect::MakeEmpty();
+            SkPath selectionPath; // a rectangle per stretch of selected glyphs
             SkPath underlinePath;
         };
 
@@ -134,18 +134,20 @@ public:
     TKQTextStyle textStyle { TKQFontKind::textItalic, 0xffffffff, TKQTextAlign::left, 0xff111111, 0, 14.5f };
 
 private:
-    // Right edge of the box of the code point before position, from the window's start: 0 at the
-    // window's start or without laid-out text; positions outside the window count as its ends.
+    // Where the caret at position stands, from the window's start: past the code point before it in that
+    // code point's direction, before the first at the window's start, 0 without laid-out text;
+    // positions outside the window count as its ends.
     float caretX(int position) const;
-    // The first box of the part of [start, end) that is laid out, from the window's start; empty when none.
-    SkRect firstLaidOutBox(int start, int end) const;
+    // The boxes of the stretches of glyphs of the laid-out part of [start, end), left to right, from the
+    // window's start; none when nothing of it is laid out.
+    std::vector<SkRect> laidOutBoxes(int start, int end) const;
     // The layout's word boundary around the code point at position, in positions of the text.
     std::pair<int, int> wordAt(int position) const;
     // The offset of a new window that leaves the text where it was on screen (see updateTextLayout).
     float carriedOffset(float x, const std::shared_ptr<TKQParagraph>& previous, TKQTextWindow before, int caret) const;
     std::shared_ptr<TKQParagraph> makeParagraph(const juce::String& display, uint32_t colour) const;
     // Hands the painter the part of the laid-out window the field shows.
-    void publishShownText(const juce::String& display, uint32_t colour);
+    void publishShownText();
     int hitPosition(juce::Point<float> point) const;
     void restartBlink();
     void markDirty();
@@ -156,8 +158,6 @@ private:
     bool caretBlinkShown = true;
     std::shared_ptr<TKQParagraph> layout;
     TKQTextWindow window;
-    // Where the painter's text starts, from the window's start.
-    float shownTextX = 0.0f;
     // The first position an edit changed since the last layout: the text before it is as laid out.
     int editedFrom = INT_MAX;
 };

@@ -27,8 +27,8 @@ void TKQTextEditor::Painter::paint(SkCanvas* canvas)
     const std::shared_ptr<const TKQParagraph> shown = text.load();
     if (shown && shown->laidOut() != nullptr)
         shown->laidOut()->paint(canvas, frame->textOffset.fX, frame->textOffset.fY);
-    if (frame->selectionRect.width() > 0.0f && frame->selectionRect.height() > 0.0f)
-        canvas->drawRect(frame->selectionRect, fillPaint(scaffold->findColour(juce::TextEditor::highlightColourId)));
+    if (!frame->selectionPath.isEmpty())
+        canvas->drawPath(frame->selectionPath, fillPaint(scaffold->findColour(juce::TextEditor::highlightColourId)));
     if (!frame->underlinePath.isEmpty())
         canvas->drawPath(frame->underlinePath, fillPaint(scaffold->findColour(juce::TextEditor::textColourId)));
     if (focused && frame->caretVisible && frame->caretBlinkShown)

@@ -7,6 +7,7 @@
 #include "ui/sk/textlayout/ParagraphStyle.h"
 #include "ui/sk/textlayout/TextStyle.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,8 +92,9 @@ public:
     bool didExceedMaxLines() const { return cut; }
 
     // Queries of the laid-out text. Positions are code points of the text (not UTF-16 units).
-    // One box per line that holds part of [start, end): from the left edge of the range's leftmost
-    // glyph to the right edge of its rightmost, the line's full height. Both styles give that box.
+    // One box per stretch of adjacent glyphs of [start, end) on each line, left to right: from the left
+    // edge of its leftmost glyph to the right edge of its rightmost, the line's full height, in the
+    // direction of its leftmost glyph. Both styles give those boxes.
     std::vector<TextBox> getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle,
                                           RectWidthStyle widthStyle) const;
     // The caret position nearest to (dx, dy): the line under dy (the first above the text, the last
@@ -104,6 +106,13 @@ public:
 
     // The text as laid out on line `line` (the ellipsis included), for checks.
     std::string lineText(size_t line) const;
+
+    // A copy that draws only the glyphs reaching into x in [left, right] (ink counted up to an em beyond
+    // a glyph's advance), each where this one draws it: a view of part of a long line costs the glyphs
+    // it shows, and nothing is shaped again. Its queries answer as this one's.
+    std::unique_ptr<Paragraph> partBetween(SkScalar left, SkScalar right) const;
+    // From the first to the last code point in logical order whose glyphs are drawn; empty when none is.
+    SkRange<size_t> getDrawnRange() const;
 
 private:
     struct Piece;
@@ -135,6 +144,8 @@ private:
         bool ellipsis = false;
     };
 
+    Paragraph(const Paragraph& whole, SkScalar left, SkScalar right);
+
     void shapeText();
     void place();
     SkFont fontAt(size_t offset) const;
@@ -148,8 +159,9 @@ private:
     ParagraphStyle paragraphStyle;
     sk_sp<FontCollection> collection;
     std::vector<SkFont> rangeFonts;
-    std::vector<std::unique_ptr<Piece>> pieces;
-    std::unique_ptr<Piece> ellipsisPiece;
+    // Shared with the parts drawn from this paragraph; never changed once shaped.
+    std::vector<std::shared_ptr<const Piece>> pieces;
+    std::shared_ptr<const Piece> ellipsisPiece;
     std::vector<Line> lines;
     std::vector<size_t> codePointBytes; // byte offset of each code point, then the text's size
 
@@ -166,5 +178,11 @@ private:
     SkScalar maxIntrinsicWidth = 0;
     SkScalar firstBaseline = 0;
     bool cut = false;
+    // Only glyphs reaching into this horizontal stretch are drawn.
+    SkScalar drawnLeft = -std::numeric_limits<SkScalar>::infinity();
+    SkScalar drawnRight = std::numeric_limits<SkScalar>::infinity();
+    // UTF-8 offsets of the first drawn code point and past the last.
+    size_t drawnBegin = 0;
+    size_t drawnEnd = 0;
 };
 } // namespace skia::textlayout

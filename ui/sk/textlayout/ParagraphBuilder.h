@@ -29,6 +29,8 @@ public:
     void addText(const std::u16string& text);
 
     std::unique_ptr<Paragraph> Build();
+    // A builder of the bytes [begin, end) of this one's text, each in its style.
+    ParagraphBuilder part(size_t begin, size_t end) const;
 
     const std::string& text() const { return utf8; }
     const std::vector<StyledRange>& styledRanges() const { return ranges; }

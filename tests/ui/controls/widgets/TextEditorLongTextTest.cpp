@@ -148,7 +148,7 @@ TEST_F(LongTextEditor, SelectionsAndWordsAreThoseOfTheWholeText)
     const int length = editor.getTotalNumChars();
     editor.keyPressed(juce::KeyPress('a', juce::ModifierKeys(command), 'a'));
     EXPECT_EQ(editor.selection, std::make_pair(0, length));
-    const SkRect shown = editor.getPainter()->data.data.selectionRect;
+    const SkRect shown = editor.getPainter()->data.data.selectionPath.getBounds();
     EXPECT_LE(shown.fLeft, 7.0f);
     EXPECT_GE(shown.fRight, float(editor.getWidth()));
     editor.keyPressed(juce::KeyPress('c', juce::ModifierKeys(command), 'c'));

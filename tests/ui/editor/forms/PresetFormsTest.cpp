@@ -367,3 +367,41 @@ TEST_F(PresetForms, LongNameEditFormGolden)
     paintTree(*form, *form, raster.canvas());
     EXPECT_GOLDEN(raster, "preset_form_edit_long_name");
 }
+
+// The Edit form of a preset named and noted in Arabic and Hebrew, light and dark, at 100 % and 200 %: both
+// fields show their whole texts, right to left. Forms keep their colours in either theme.
+TEST_F(PresetForms, RightToLeftEditFormGoldens)
+{
+    const std::string name = "\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645";
+    const std::string note = "\u05e6\u05dc\u05d9\u05dc \u05d7\u05dd 2024, warm";
+    start(userFileWith(name, note));
+    struct Case
+    {
+        int mode;
+        float scale;
+        const char* golden;
+    };
+    const Case cases[] = {
+        { 0, 1.0f, "preset_form_edit_rtl" },
+        { 1, 1.0f, "preset_form_edit_rtl" },
+        { 0, 2.0f, "preset_form_edit_rtl_200" },
+        { 1, 2.0f, "preset_form_edit_rtl_200" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.golden);
+        lookAndFeel->setDarkMode(c.mode);
+        const uint32_t surface = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId) | 0xff000000u;
+        const auto form = open<TKQPresetEditModal>(edit, "u-1");
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->nameField->editor->getPainter()->text.load()->text(), name);
+        EXPECT_EQ(form->notesField->editor->getPainter()->text.load()->text(), note);
+        TestRaster raster(int(453 * c.scale), int(312 * c.scale));
+        raster.canvas()->clear(surface);
+        raster.canvas()->scale(c.scale, c.scale);
+        paintTree(*form, *form, raster.canvas());
+        EXPECT_GOLDEN(raster, c.golden);
+    }
+    lookAndFeel->setDarkMode(0);
+}

@@ -124,7 +124,29 @@ Paragraph::Paragraph(std::string utf8, std::vector<StyledRange> ranges, Paragrap
     shapeText();
 }
 
+Paragraph::Paragraph(const Paragraph& whole, SkScalar left, SkScalar right)
+    : text(whole.text), styledRanges(whole.styledRanges), paragraphStyle(whole.paragraphStyle),
+      collection(whole.collection), rangeFonts(whole.rangeFonts), pieces(whole.pieces),
+      ellipsisPiece(whole.ellipsisPiece), lines(whole.lines), codePointBytes(whole.codePointBytes), align(whole.align),
+      maxWidth(whole.maxWidth), maxIntrinsicWidth(whole.maxIntrinsicWidth), cut(whole.cut), drawnLeft(left),
+      drawnRight(right)
+{
+    place();
+}
+
 Paragraph::~Paragraph() = default;
+
+std::unique_ptr<Paragraph> Paragraph::partBetween(SkScalar left, SkScalar right) const
+{
+    return std::unique_ptr<Paragraph>(new Paragraph(*this, left, right));
+}
+
+SkRange<size_t> Paragraph::getDrawnRange() const
+{
+    if (drawnBegin >= drawnEnd)
+        return { 0, 0 };
+    return { codePointAt(drawnBegin), codePointAt(drawnEnd) };
+}
 
 SkFont Paragraph::fontAt(size_t offset) const
 {
@@ -205,7 +227,7 @@ void Paragraph::shapeText()
                 piece->prefix[i] += piece->prefix[i - 1];
         }
         maxIntrinsicWidth = std::max(maxIntrinsicWidth, piece->width(piece->begin, piece->end));
-        pieces.push_back(std::move(piece));
+        pieces.push_back(std::shared_ptr<const Piece>(std::move(piece)));
         if (newline == std::string::npos)
             break;
         begin = newline + 1;
@@ -279,17 +301,18 @@ void Paragraph::layout(SkScalar width)
             // The ellipsis in the font of the text it follows (a fallback face if that lacks it).
             const std::string& mark = paragraphStyle.getEllipsisUtf8();
             const SkFont markFont = fontAt(end > first.begin ? end - 1 : first.begin);
-            ellipsisPiece = std::make_unique<Piece>();
+            auto markPiece = std::make_unique<Piece>();
             auto bidi = SkShaper::MakeBiDiRunIterator(mark.data(), mark.size(), 0);
             auto script = SkShaper::MakeScriptRunIterator(mark.data(), mark.size(), SkSetFourByteTag('Z', 'y', 'y', 'y'));
             auto language = SkShaper::MakeStdLanguageRunIterator(mark.data(), mark.size());
             auto font = makeFontSpanRunIterator(mark.data(), mark.size(), { FontSpan { 0, mark.size(), markFont } },
                                                 collection ? collection->getFallbackManager() : SkFontMgr::RefDefault(),
                                                 nullptr, SkFontStyle(), language->currentLanguage());
-            ellipsisPiece->items = shapeItems(mark.data(), mark.size(), *font, *bidi, *script, *language, nullptr, 0);
+            markPiece->items = shapeItems(mark.data(), mark.size(), *font, *bidi, *script, *language, nullptr, 0);
             SkScalar markWidth = 0;
-            for (const ShapedItem& item : ellipsisPiece->items)
+            for (const ShapedItem& item : markPiece->items)
                 markWidth += item.advance;
+            ellipsisPiece = std::move(markPiece);
 
             // The longest run of whole characters that leaves room for the ellipsis.
             size_t keep = first.begin;
@@ -373,6 +396,8 @@ void Paragraph::updateTextAlign(TextAlign newAlign)
 void Paragraph::place()
 {
     paintRuns.clear();
+    drawnBegin = text.size();
+    drawnEnd = 0;
     height = 0;
     longestLine = 0;
     const bool rtl = paragraphStyle.getTextDirection() == TextDirection::kRtl;
@@ -421,18 +446,24 @@ void Paragraph::place()
             SkScalar penStart = 0;
             for (size_t g = 0; g < range.glyphs.front(); ++g)
                 penStart += item.advances[g];
-            SkTextBlobBuilder builder;
-            const auto& buffer = builder.allocRunPos(item.font, int(range.glyphs.size()));
+            const SkScalar inkReach = item.font.getSize();
+            std::vector<SkGlyphID> drawnGlyphs;
+            std::vector<SkPoint> drawnPoints;
             SkScalar pen = 0;
             for (size_t i = 0; i < range.glyphs.size(); ++i)
             {
                 const size_t g = range.glyphs[i];
-                buffer.glyphs[i] = item.glyphs[g];
                 SkScalar penBefore = penStart;
                 for (size_t k = range.glyphs.front(); k < g; ++k)
                     penBefore += item.advances[k];
                 const SkScalar offsetX = item.positions[g].fX - penBefore;
-                buffer.points()[i] = { x + pen + offsetX, baseline + item.positions[g].fY };
+                const SkScalar origin = x + pen + offsetX;
+                const bool drawn = origin + item.advances[g] + inkReach >= drawnLeft && origin - inkReach <= drawnRight;
+                if (drawn)
+                {
+                    drawnGlyphs.push_back(item.glyphs[g]);
+                    drawnPoints.push_back({ origin, baseline + item.positions[g].fY });
+                }
                 if (!isMark)
                 {
                     const size_t cluster = item.clusters[g];
@@ -443,10 +474,21 @@ void Paragraph::place()
                         line.boxes.back().right = right; // marks drawn as glyphs of their own
                     else
                         line.boxes.push_back({ cluster, clusterEnd, left, right, (item.level & 1) != 0 });
+                    if (drawn)
+                    {
+                        drawnBegin = std::min(drawnBegin, cluster);
+                        drawnEnd = std::max(drawnEnd, clusterEnd);
+                    }
                 }
                 pen += item.advances[g];
             }
             x += pen;
+            if (drawnGlyphs.empty())
+                continue;
+            SkTextBlobBuilder builder;
+            const auto& buffer = builder.allocRunPos(item.font, int(drawnGlyphs.size()));
+            std::copy(drawnGlyphs.begin(), drawnGlyphs.end(), buffer.glyphs);
+            std::copy(drawnPoints.begin(), drawnPoints.end(), buffer.points());
             const SkColor colour = isMark ? colourAt(line.end > 0 ? line.end - 1 : 0) : colourAt(item.utf8Begin);
             paintRuns.push_back({ builder.make(), colour });
         }
@@ -474,24 +516,25 @@ std::vector<TextBox> Paragraph::getRectsForRange(unsigned start, unsigned end, R
         return boxes;
     for (const Line& line : lines)
     {
-        bool any = false;
-        TextBox box { SkRect::MakeLTRB(0, line.top, 0, line.top + line.ascent + line.descent), TextDirection::kLtr };
+        bool stretch = false;
         for (const GlyphBox& glyph : line.boxes)
         {
             if (glyph.clusterBegin >= to || glyph.clusterEnd <= from)
-                continue;
-            if (!any)
             {
-                box.rect.fLeft = glyph.left;
-                box.rect.fRight = glyph.right;
-                box.direction = glyph.rtl ? TextDirection::kRtl : TextDirection::kLtr;
-                any = true;
+                stretch = false;
+                continue;
             }
-            box.rect.fLeft = std::min(box.rect.fLeft, glyph.left);
-            box.rect.fRight = std::max(box.rect.fRight, glyph.right);
+            if (stretch)
+            {
+                SkRect& rect = boxes.back().rect;
+                rect.fLeft = std::min(rect.fLeft, glyph.left);
+                rect.fRight = std::max(rect.fRight, glyph.right);
+                continue;
+            }
+            boxes.push_back({ SkRect::MakeLTRB(glyph.left, line.top, glyph.right, line.top + line.ascent + line.descent),
+                              glyph.rtl ? TextDirection::kRtl : TextDirection::kLtr });
+            stretch = true;
         }
-        if (any)
-            boxes.push_back(box);
     }
     return boxes;
 }

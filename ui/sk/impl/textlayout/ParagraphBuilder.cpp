@@ -2,6 +2,8 @@
 
 #include <unicode/ustring.h>
 
+#include <algorithm>
+
 namespace skia::textlayout
 {
 void ParagraphStyle::setEllipsis(const std::u16string& ellipsis)
@@ -65,5 +67,19 @@ void ParagraphBuilder::addText(const std::u16string& text)
 std::unique_ptr<Paragraph> ParagraphBuilder::Build()
 {
     return std::make_unique<Paragraph>(utf8, ranges, paragraphStyle, collection);
+}
+
+ParagraphBuilder ParagraphBuilder::part(size_t begin, size_t end) const
+{
+    ParagraphBuilder cut(paragraphStyle, collection);
+    cut.styleStack = styleStack;
+    end = std::min(end, utf8.size());
+    if (begin >= end)
+        return cut;
+    cut.utf8 = utf8.substr(begin, end - begin);
+    for (const StyledRange& range : ranges)
+        if (range.begin < end && range.end > begin)
+            cut.ranges.push_back({ std::max(range.begin, begin) - begin, std::min(range.end, end) - begin, range.style });
+    return cut;
 }
 } // namespace skia::textlayout
