@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -37,6 +39,11 @@ int stopSignalFollowing()
 // the display's going is part of stopping, not a fault.
 int lostDisplay(Display*)
 {
+    // Each connection's thread meets the loss: the first reports it and ends the process.
+    static std::atomic_flag reported = ATOMIC_FLAG_INIT;
+    if (reported.test_and_set())
+        for (;;)
+            ::pause();
     const int signal = stopSignalFollowing();
     if (signal == 0)
         std::cerr << "qvn_plugin_host: lost the connection to the X display" << std::endl;
@@ -69,6 +76,9 @@ std::string prepareDisplayForWindows()
     XSync(display, False);
     XSetErrorHandler(ignoreXError);
     XSetIOErrorHandler(lostDisplay);
+    // A write to a server that has gone would end the process by SIGPIPE, without a word and before a
+    // stop signal could be seen: the failed write reaches lostDisplay instead.
+    std::signal(SIGPIPE, SIG_IGN);
     return {};
 }
 
