@@ -177,6 +177,23 @@ int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNam
     }
     return -1;
 }
+// Writes all bytes through writeSome(next, remaining, doneSoFar), continuing short writes: 0, or the
+// errno of the failure (ENOSPC for a device that takes nothing).
+template <typename WriteSome>
+int writeEvery(const void* data, size_t count, WriteSome writeSome)
+{
+    const auto* next = static_cast<const char*>(data);
+    for (size_t done = 0; done < count;)
+    {
+        const ssize_t written = writeSome(next + done, count - done, done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written == 0 ? ENOSPC : errno;
+        done += static_cast<size_t>(written);
+    }
+    return 0;
+}
 } // namespace
 
 Replacement::Replacement(const fs::path& file, TemporaryNaming naming_, std::optional<mode_t> mode)
@@ -238,17 +255,10 @@ bool Replacement::append(const void* data, size_t count)
 {
     if (failure != 0 || descriptor < 0)
         return false;
-    const auto* next = static_cast<const char*>(data);
-    for (size_t remaining = count; remaining > 0;)
-    {
-        const ssize_t written = calls.write(descriptor, next, remaining);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return fail(written == 0 ? ENOSPC : errno);
-        next += written;
-        remaining -= static_cast<size_t>(written);
-    }
+    if (const int error = writeEvery(data, count, [&](const char* next, size_t remaining, std::uint64_t) {
+            return calls.write(descriptor, next, remaining);
+        }))
+        return fail(error);
     size += count;
     return true;
 }
@@ -259,18 +269,10 @@ bool Replacement::overwrite(std::uint64_t offset, const void* data, size_t count
         return false;
     if (offset > size || count > size - offset)
         return fail(EINVAL);
-    const auto* next = static_cast<const char*>(data);
-    for (size_t remaining = count; remaining > 0;)
-    {
-        const ssize_t written = calls.pwrite(descriptor, next, remaining, static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return fail(written == 0 ? ENOSPC : errno);
-        next += written;
-        offset += static_cast<std::uint64_t>(written);
-        remaining -= static_cast<size_t>(written);
-    }
+    if (const int error = writeEvery(data, count, [&](const char* next, size_t remaining, std::uint64_t done) {
+            return calls.pwrite(descriptor, next, remaining, static_cast<off_t>(offset + done));
+        }))
+        return fail(error);
     return true;
 }
 

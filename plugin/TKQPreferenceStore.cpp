@@ -77,7 +77,7 @@ bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, con
     }
     // Kept copies are never overwritten: the first is the user's own file. A private file's copy
     // stays private.
-    return freeCopy && AtomicFileWriter::replaceContents(*freeCopy, bytes, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
+    return freeCopy && writeFileAtomically(*freeCopy, bytes, mode);
 }
 
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
@@ -158,7 +158,7 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesys
     return snapshot;
 }
 
-bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::string& text)
+bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::string& text, std::optional<mode_t> mode)
 {
-    return AtomicFileWriter::replaceContents(file, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix);
+    return AtomicFileWriter::replaceContents(file, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -83,7 +84,7 @@ private:
     static FileSnapshot readFile(const std::filesystem::path& file);
     // False when the bytes are in no kept copy and none is free or could be written.
     static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
-    static bool writeFileAtomically(const std::filesystem::path& file, const std::string& text);
+    static bool writeFileAtomically(const std::filesystem::path& file, const std::string& text, std::optional<mode_t> mode = std::nullopt);
 
     std::mutex mutex;
     std::map<std::filesystem::path, Domain> domains;
