@@ -13,6 +13,7 @@
 
 #include "JuceXmlReading.h"
 
+#include "base/FuzzWatch.h"
 #include "base/ValidUtf8.h"
 #include "base/XmlShape.h"
 
@@ -272,26 +273,6 @@ std::string escaped(const std::string& bytes)
     return text;
 }
 
-std::atomic<long> currentText { -1 };
-std::atomic<int64_t> readStartedNs { 0 };
-
-void reportCrash(int signal)
-{
-    char message[64] = "qvn_xml_shape_juce_fuzz: crashed in text ";
-    char digits[24];
-    int count = 0;
-    for (long number = currentText.load(); count == 0 || number > 0; number /= 10)
-        digits[count++] = static_cast<char>('0' + number % 10);
-    size_t length = std::strlen(message);
-    while (count > 0)
-        message[length++] = digits[--count];
-    message[length++] = '\n';
-    [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, message, length);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-int64_t nowNs() { return Clock::now().time_since_epoch().count(); }
 
 // Why JUCE's reading of a text the check passed is wrong; empty when it is right.
 std::string wrongReading(const GeneratedText& text, const JuceXmlReading& reading)
@@ -329,27 +310,12 @@ int main(int argc, char** argv)
         }
     }
 
-    std::signal(SIGSEGV, reportCrash);
-    std::signal(SIGABRT, reportCrash);
-    std::signal(SIGBUS, reportCrash);
-    std::signal(SIGFPE, reportCrash);
-    std::thread([] {
-        for (;;)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const int64_t started = readStartedNs.load();
-            if (started != 0 && nowNs() - started > int64_t(hangSeconds) * 1000000000)
-            {
-                std::cerr << "qvn_xml_shape_juce_fuzz: JUCE's reader hung in text " << currentText.load() << std::endl;
-                std::_Exit(3);
-            }
-        }
-    }).detach();
+    FuzzWatch::start("qvn_xml_shape_juce_fuzz", hangSeconds);
 
     long passed = 0, passedDamaged = 0, failures = 0;
     for (long number = 0; number < texts; ++number)
     {
-        currentText = number;
+        std::snprintf(FuzzWatch::currentCase, sizeof FuzzWatch::currentCase, "text %ld", number);
         const GeneratedText text = textNumber(number);
         std::string failure = xmlShapeProblem(text.bytes, limits);
         if (!failure.empty())
@@ -362,9 +328,10 @@ int main(int argc, char** argv)
         {
             ++passed;
             passedDamaged += text.damaged ? 1 : 0;
-            readStartedNs = nowNs();
-            const JuceXmlReading reading = readWithJuce(text.bytes);
-            readStartedNs = 0;
+            const JuceXmlReading reading = [&] {
+                const FuzzWatch::WatchedStep watched;
+                return readWithJuce(text.bytes);
+            }();
             failure = wrongReading(text, reading);
         }
         if (failure.empty())

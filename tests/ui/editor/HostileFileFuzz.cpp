@@ -22,6 +22,7 @@
 
 #include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
+#include "base/FuzzWatch.h"
 #include "base/NestingLimitedJson.h"
 #include "plugin/TKQAudioProcessor.h"
 #include "plugin/TKQPreferenceStore.h"
@@ -106,19 +107,6 @@ FaultyFileSystemCalls callsMeeting(const std::optional<FaultyFileSystemCalls::Fa
 }
 
 // Which reader and mutation run now, for the crash and hang reports.
-char currentRun[128] = "none";
-std::atomic<int64_t> runStartedNs { 0 };
-
-void reportCrash(int signal)
-{
-    const char prefix[] = "qvn_hostile_file_fuzz: crashed in ";
-    [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, prefix, sizeof prefix - 1);
-    ignored = ::write(STDERR_FILENO, currentRun, std::strlen(currentRun));
-    ignored = ::write(STDERR_FILENO, "\n", 1);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
 // One reader under damaged copies of its real file.
 struct Reader
 {
@@ -142,10 +130,11 @@ struct Figures
     double time(int number, const std::function<void()>& run)
     {
         const auto start = Clock::now();
-        runStartedNs.store(start.time_since_epoch().count());
-        run();
+        {
+            const FuzzWatch::WatchedStep watched;
+            run();
+        }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        runStartedNs.store(0);
 
         ++mutations;
         if (seconds > slowestSeconds)
@@ -159,7 +148,7 @@ struct Figures
     void fail(const std::string& why)
     {
         ++failures;
-        std::cout << "FAIL " << currentRun << ": " << why << std::endl;
+        std::cout << "FAIL " << FuzzWatch::currentCase << ": " << why << std::endl;
     }
 };
 
@@ -177,7 +166,7 @@ Figures fuzz(const Reader& reader, int mutations)
     {
         const std::string damaged = damagedCopy(reader, mutation);
         const auto kind = static_cast<FuzzMutator::Damage>(mutation % static_cast<int>(FuzzMutator::Damage::count));
-        std::snprintf(currentRun, sizeof currentRun, "%s, mutation %d (%s)", reader.name.c_str(), mutation,
+        std::snprintf(FuzzWatch::currentCase, sizeof FuzzWatch::currentCase, "%s, mutation %d (%s)", reader.name.c_str(), mutation,
                       FuzzMutator::nameOf(kind));
         std::string why;
         bool ok = false;
@@ -195,7 +184,7 @@ Figures fuzzSaves(const WriterFaultSaver& saver, int rounds)
     Figures figures;
     for (int round = 0; round < rounds; ++round)
     {
-        std::snprintf(currentRun, sizeof currentRun, "%s, round %d", saver.name.c_str(), round);
+        std::snprintf(FuzzWatch::currentCase, sizeof FuzzWatch::currentCase, "%s, round %d", saver.name.c_str(), round);
         std::string why;
         bool ok = false;
         figures.time(round, [&] { ok = saver.run(round, why); });
@@ -490,22 +479,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::signal(SIGSEGV, reportCrash);
-    std::signal(SIGABRT, reportCrash);
-    std::signal(SIGBUS, reportCrash);
-    std::signal(SIGFPE, reportCrash);
-    std::thread([] {
-        for (;;)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const int64_t started = runStartedNs.load();
-            if (started != 0 && Clock::now().time_since_epoch().count() - started > int64_t(hangSeconds) * 1000000000)
-            {
-                std::cerr << "qvn_hostile_file_fuzz: hung in " << currentRun << std::endl;
-                std::_Exit(3);
-            }
-        }
-    }).detach();
+    FuzzWatch::start("qvn_hostile_file_fuzz", hangSeconds);
 
     Sandbox sandbox;
     juce::ScopedJuceInitialiser_GUI messageThread;
