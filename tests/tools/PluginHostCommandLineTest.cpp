@@ -55,6 +55,7 @@ const ToolCase pluginHostCases[] {
     { "AiffInput", { "{bundle}", "process", "stereo.aiff", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "Aiff16Input", { "{bundle}", "process", "stereo16.aiff", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "Rf64Input", { "{bundle}", "process", "stereo.rf64", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
+    { "BigEndianWavInput", { "{bundle}", "process", "big-endian.wav", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "FlacUnderAWavName", { "{bundle}", "process", "flac-named.wav", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "CutShortAifc", { "{bundle}", "process", "cut-short.aifc", "out.wav" }, 0, "channels 1-2: peak ", "cut-short.aifc is cut short: 4800 of the 9600 frames its header announces were read", 2 },
     { "CutShortAiff", { "{bundle}", "process", "cut-short16.aiff", "out.wav" }, 0, "channels 1-2: peak ", "cut-short16.aiff is cut short: 4800 of the 9600 frames its header announces were read", 2 },

@@ -34,6 +34,7 @@ const ToolCase renderWavCases[] {
     { "AiffInput", { "stereo.aiff", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
     { "Aiff16Input", { "stereo16.aiff", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
     { "Rf64Input", { "stereo.rf64", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
+    { "BigEndianWavInput", { "big-endian.wav", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
     { "FlacUnderAWavName", { "flac-named.wav", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
     { "CutShortAifc", { "cut-short.aifc", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s", "qvn_render_wav: warning: cut-short.aifc is cut short: 4800 of the 9600 frames its header announces were read", 2 },
     { "CutShortAiff", { "cut-short16.aiff", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s", "qvn_render_wav: warning: cut-short16.aiff is cut short: 4800 of the 9600 frames its header announces were read", 2 },

@@ -178,6 +178,7 @@ ToolTestFiles::ToolTestFiles()
     writeWithLibsndfile(path / "rate-100mhz.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, testSignal(2), 100'000'000);
     writeWithLibsndfile(path / "stereo16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, testSignal(2));
     writeWithLibsndfile(path / "stereo.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 2, testSignal(2));
+    writeWithLibsndfile(path / "big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24 | SF_ENDIAN_BIG, 2, testSignal(2));
     writeBytes(path / "cut-short.aifc", aiffAnnouncingTwiceItsFrames(fileBytes(path / "stereo.aiff")));
     writeBytes(path / "cut-short16.aiff", aiffAnnouncingTwiceItsFrames(fileBytes(path / "stereo16.aiff")));
     writeBytes(path / "cut-short.rf64", rf64AnnouncingTwiceItsFrames(fileBytes(path / "stereo.rf64")));

@@ -21,6 +21,7 @@
 //   rate-100mhz.wav, rate-384khz.wav, rate-384001.wav   stereo.wav's samples at 100 MHz, 384 kHz, 384,001 Hz
 //   rate-100mhz.aiff               a 16-bit AIFF file at 100 MHz
 //   stereo16.aiff, stereo.rf64     stereo.wav as 16-bit AIFF and as float RF64
+//   big-endian.wav                 stereo.wav as 24-bit RIFX (a big-endian WAV file)
 //   cut-short.aifc, cut-short16.aiff, cut-short.rf64   stereo.aiff (AIFF-C), stereo16.aiff and stereo.rf64
 //                                  whose headers announce twice the frames they hold
 //   cut-in-header.flac             the first 20 bytes of stereo.flac: it ends inside its STREAMINFO block
