@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -26,18 +27,40 @@ struct NameParts
     std::string suffix;
 };
 
-NameParts partsOf(const std::string& fileName, TemporaryNaming naming)
+// The longest name a folder entry may have on the file systems in use (NAME_MAX).
+constexpr size_t longestEntryName = 255;
+
+// The first bytes of text, at most count, ending on a whole UTF-8 character.
+std::string leadingBytes(const std::string& text, size_t count)
+{
+    if (count >= text.size())
+        return text;
+    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xc0) == 0x80)
+        --count;
+    return text.substr(0, count);
+}
+
+// The parts around the "<pid>-<id>" of middleLength bytes. A long file name is cut in the
+// temporary's name (the stem first, then the extension) so that the temporary still fits a folder
+// entry; the rename gives the file its whole name.
+NameParts partsOf(const std::string& fileName, TemporaryNaming naming, size_t middleLength)
 {
     if (naming == TemporaryNaming::hiddenStem)
     {
         const fs::path name(fileName);
+        const std::string stem = name.stem().string();
+        const std::string extension = name.extension().string();
+        constexpr size_t markers = std::char_traits<char>::length("._temp");
+        const size_t room = longestEntryName - std::min(longestEntryName, markers + middleLength);
+        const std::string keptExtension = leadingBytes(extension, room);
         // Appended in steps: GCC 12 warns falsely about "." + a temporary string.
         std::string prefix(1, '.');
-        prefix += name.stem().string();
+        prefix += leadingBytes(stem, room - keptExtension.size());
         prefix += "_temp";
-        return { std::move(prefix), name.extension().string() };
+        return { std::move(prefix), keptExtension };
     }
-    return { fileName + ".", {} };
+    const size_t room = longestEntryName - std::min(longestEntryName, middleLength + 1);
+    return { leadingBytes(fileName, room) + ".", {} };
 }
 
 // The letters and digits after the process id's dash.
@@ -133,11 +156,17 @@ void removeIfAbandoned(const fs::path& path)
         calls.unlink(path.c_str());
 }
 
+// The folder a file is in; "." for a bare name ("out.wav"), whose parent path is empty.
+fs::path folderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 void removeAbandonedTemporaries(const fs::path& target, TemporaryNaming naming)
 {
     const std::string fileName = target.filename().string();
     std::error_code error;
-    for (fs::directory_iterator entry(target.parent_path(), error), end; !error && entry != end; entry.increment(error))
+    for (fs::directory_iterator entry(folderOf(target), error), end; !error && entry != end; entry.increment(error))
         if (isTemporaryOf(fileName, entry->path().filename().string(), naming))
             removeIfAbandoned(entry->path());
 }
@@ -159,10 +188,11 @@ bool lockNewTemporary(FileSystemCalls& calls, int descriptor)
 // Creates a temporary of a new name beside the target, locked where locks can be had.
 int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNaming naming, fs::path& temporary)
 {
-    const NameParts parts = partsOf(target.filename().string(), naming);
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        temporary = target.parent_path() / (parts.prefix + uniqueMiddle() + parts.suffix);
+        const std::string middle = uniqueMiddle();
+        const NameParts parts = partsOf(target.filename().string(), naming, middle.size());
+        temporary = target.parent_path() / (parts.prefix + middle + parts.suffix);
         const int descriptor = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0)
         {
@@ -313,12 +343,17 @@ bool replaceContents(const fs::path& file, std::string_view text, size_t maximum
 
 bool isTemporaryOf(const std::string& fileName, const std::string& entryName, TemporaryNaming naming)
 {
-    const NameParts parts = partsOf(fileName, naming);
-    if (entryName.size() < parts.prefix.size() + parts.suffix.size() || entryName.compare(0, parts.prefix.size(), parts.prefix) != 0
-        || entryName.compare(entryName.size() - parts.suffix.size(), parts.suffix.size(), parts.suffix) != 0)
-        return false;
-    const std::string_view middle = std::string_view(entryName).substr(parts.prefix.size(), entryName.size() - parts.prefix.size() - parts.suffix.size());
-    return isWriterMiddle(middle);
+    // The cut of a long name depends on the length of the writer's process id: each is tried.
+    constexpr size_t longestProcessId = std::numeric_limits<pid_t>::digits10 + 1;
+    for (size_t digits = 1; digits <= longestProcessId; ++digits)
+    {
+        const size_t middleLength = digits + 1 + idLength;
+        const NameParts parts = partsOf(fileName, naming, middleLength);
+        if (entryName.size() == parts.prefix.size() + middleLength + parts.suffix.size() && entryName.starts_with(parts.prefix)
+            && entryName.ends_with(parts.suffix) && isWriterMiddle(std::string_view(entryName).substr(parts.prefix.size(), middleLength)))
+            return true;
+    }
+    return false;
 }
 
 fs::path replacedFileOf(const fs::path& file)

@@ -18,7 +18,8 @@ class FileSystemCalls;
 namespace AtomicFileWriter
 {
 // How the temporaries beside a file are named; "<pid>-<id>" is the writing process and six letters
-// or digits.
+// or digits. Where the whole name would pass the 255 bytes a folder entry may have, the name (the
+// stem, then the extension) is cut at a whole UTF-8 character so that the temporary fits.
 enum class TemporaryNaming
 {
     hiddenStem,   // ".<stem>_temp<pid>-<id><extension>"

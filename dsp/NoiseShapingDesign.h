@@ -17,6 +17,10 @@ uint32_t designLengthFor(double sampleRate);
 /** Filter length: 300 per octave step, rounded up to a multiple of lanes. */
 uint32_t filterLengthFor(double sampleRate, uint32_t lanes);
 
+/** The highest sample rate the processor is built for: the design's sizes go up to 384000 Hz
+    (N = 16384, L = 2400). Above it they grow without bound (minutes and gigabytes at 1 GHz). */
+inline constexpr double highestSampleRate = 384000.0;
+
 /** Word lengths up to this many bits take the short-word strengths. */
 inline constexpr int32_t longestShortWord = 20;
 

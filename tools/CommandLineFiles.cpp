@@ -1,5 +1,9 @@
 #include "CommandLineFiles.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -36,4 +40,18 @@ bool writesToStandardOutput(const fs::path& output)
     struct stat standardOutput {};
     return ::stat(output.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standardOutput) == 0
            && named.st_dev == standardOutput.st_dev && named.st_ino == standardOutput.st_ino;
+}
+
+std::string outputNameProblem(const fs::path& output)
+{
+    static constexpr std::array<std::string_view, 15> otherAudioFormats { ".flac", ".mp3", ".aif", ".aiff", ".aifc",
+                                                                           ".ogg",  ".oga", ".opus", ".m4a", ".aac",
+                                                                           ".wma",  ".caf", ".au",   ".w64", ".wv" };
+    std::string extension = output.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (std::find(otherAudioFormats.begin(), otherAudioFormats.end(), extension) == otherAudioFormats.end())
+        return {};
+    return "the output " + output.string() + " is named " + output.extension().string()
+           + ", but the output is WAV (32-bit float); name it .wav";
 }

@@ -15,3 +15,7 @@ bool isSameFile(const std::filesystem::path& input, const std::filesystem::path&
 // True when output names what standard output writes to (/dev/stdout, or the file or pipe it is
 // redirected to), where a tool's summary line must not go.
 bool writesToStandardOutput(const std::filesystem::path& output);
+
+// Empty when the output's name suits the WAV data both tools write; else why not: a name with
+// another audio format's extension (out.flac, out.mp3), which players would read as that format.
+std::string outputNameProblem(const std::filesystem::path& output);

@@ -1,12 +1,8 @@
 #include "HostAudioFiles.h"
 
-#include "AudioInputFormats.h"
-#include "CommandLineFiles.h"
+#include "AudioInputFile.h"
 #include "FloatWavWriter.h"
 #include "StopSignals.h"
-#include "WavHeaderFacts.h"
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,55 +12,33 @@
 
 using namespace juce;
 
-namespace
-{
-struct FileCloser
-{
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
-std::runtime_error cannotRead(const File& file, const String& problem)
-{
-    return std::runtime_error(("cannot read " + file.getFullPathName() + ": " + problem).toStdString());
-}
-} // namespace
-
 InputAudio readInputAudio(const File& file)
 {
-    const auto path = file.getFullPathName().toStdString();
-    if (const auto problem = inputFileProblem(path); !problem.empty())
-        throw cannotRead(file, problem);
-    const WavHeaderFacts facts = readWavHeaderFacts(path);
-    if (!facts.formatProblem.empty())
-        throw cannotRead(file, facts.formatProblem);
-    SF_INFO info {};
-    const std::unique_ptr<SNDFILE, FileCloser> input(sf_open(path.c_str(), SFM_READ, &info));
-    if (input == nullptr)
-        throw cannotRead(file, String("not a ") + readableAudioFormats + " file");
-    if (const auto problem = audioFormatProblem(info); !problem.empty())
-        throw cannotRead(file, problem);
-    if (info.channels <= 0 || info.frames <= 0)
-        throw cannotRead(file, "it holds no audio");
-    if (info.frames > std::numeric_limits<int>::max())
-        throw cannotRead(file, "too long for this host");
-    if (info.samplerate <= 0)
-        throw cannotRead(file, "no valid sample rate");
+    AudioInputFile input(file.getFullPathName().toStdString());
+    if (input.frames() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error(("cannot read " + file.getFullPathName() + ": too long for this host").toStdString());
 
-    const auto frames = static_cast<int>(info.frames);
-    InputAudio result { AudioBuffer<float>(info.channels, frames), static_cast<double>(info.samplerate),
-                      cutShortWarning(file.getFullPathName().toStdString(), facts, static_cast<std::uint64_t>(frames)) };
+    const auto frames = static_cast<int>(input.frames());
+    const auto channels = static_cast<std::size_t>(input.channels());
+    InputAudio result { AudioBuffer<float>(input.channels(), frames), static_cast<double>(input.sampleRate()), {} };
     constexpr int framesPerRead = 4096;
-    std::vector<float> interleaved(static_cast<std::size_t>(framesPerRead) * static_cast<std::size_t>(info.channels));
-    for (int start = 0; start < frames; start += framesPerRead)
+    std::vector<float> interleaved(static_cast<std::size_t>(framesPerRead) * channels);
+    for (int start = 0; start < frames;)
     {
         throwIfStopped();
-        const int wanted = std::min(framesPerRead, frames - start);
-        if (sf_readf_float(input.get(), interleaved.data(), wanted) != wanted)
-            throw cannotRead(file, "reading the samples failed");
-        for (int i = 0; i < wanted; ++i)
-            for (int c = 0; c < info.channels; ++c)
-                result.audio.setSample(c, start + i, interleaved[static_cast<std::size_t>(i * info.channels + c)]);
+        const auto got = static_cast<int>(input.readFrames(interleaved.data(), static_cast<std::size_t>(std::min(framesPerRead, frames - start))));
+        if (got == 0)
+        {
+            // Fewer frames than announced, read without an error: the file holds what was read.
+            result.audio.setSize(input.channels(), start, true);
+            break;
+        }
+        for (int i = 0; i < got; ++i)
+            for (std::size_t c = 0; c < channels; ++c)
+                result.audio.setSample(static_cast<int>(c), start + i, interleaved[static_cast<std::size_t>(i) * channels + c]);
+        start += got;
     }
+    result.warning = input.cutShortWarning();
     return result;
 }
 

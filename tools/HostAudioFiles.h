@@ -14,9 +14,9 @@ struct InputAudio
     std::string warning; // a file cut short says so here; empty otherwise
 };
 
-// A WAV, AIFF or FLAC file in any sample format libsndfile reads from it (AudioInputFormats.h), as
-// qvn_render_wav reads it; refuses a missing or empty file, any other format, and a file without
-// channels, sample rate or samples. Throws StopRequested when a stop signal arrives while reading.
+// A WAV, AIFF or FLAC file, opened and read as qvn_render_wav reads it (AudioInputFile.h), with the
+// same reasons for a file it refuses; also refuses one of more frames than an AudioBuffer holds.
+// Throws StopRequested when a stop signal arrives while reading.
 InputAudio readInputAudio(const juce::File& file);
 
 // 32-bit float, as FloatWavWriter writes it: an existing file stays whole when writing fails or a

@@ -8,6 +8,7 @@
 // 2 a wrong command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.
 #include "ChannelRouting.h"
 #include "CommandLineFiles.h"
+#include "FileSizeLimit.h"
 #include "HostAudioFiles.h"
 #include "HostDisplay.h"
 #include "Lv2ViewSizeFollower.h"
@@ -173,6 +174,11 @@ int process(const PluginHostCommandLine& commandLine)
         std::cerr << "qvn_plugin_host: the output " << outputFile.getFullPathName() << " is the input file; name another output file\n";
         return 2;
     }
+    if (const auto problem = outputNameProblem(commandLine.outputPath.toStdString()); !problem.empty())
+    {
+        std::cerr << "qvn_plugin_host: " << problem << "\n";
+        return 2;
+    }
     const InputAudio input = readInputAudio(inputFile);
     if (!input.warning.empty())
         std::cerr << "qvn_plugin_host: " << input.warning << "\n";
@@ -219,6 +225,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     catchStopSignals();
+    letWritesPastTheFileSizeLimitFail();
 
     ScopedJuceInitialiser_GUI messageManager;
     try

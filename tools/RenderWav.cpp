@@ -7,34 +7,27 @@
 // Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line, 128 + the
 // signal's number after SIGINT, SIGTERM or SIGHUP.
 
-#include "AudioInputFormats.h"
+#include "AudioInputFile.h"
 #include "CommandLineFiles.h"
+#include "FileSizeLimit.h"
 #include "FloatWavWriter.h"
 #include "RenderWavOptions.h"
 #include "StopSignals.h"
-#include "WavHeaderFacts.h"
 
 #include "dsp/QVNPublicDSP.h"
 #include "vector/QVNDispatch.h"
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace
 {
-struct FileCloser
-{
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using InputFile = std::unique_ptr<SNDFILE, FileCloser>;
-
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "qvn_render_wav: %s\n", message.c_str());
@@ -49,7 +42,7 @@ struct RenderFigures
 };
 
 // Reads, processes and writes.
-RenderFigures renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsigned inputChannels, QVNPublicDSP& wrapper,
+RenderFigures renderBlocks(const RenderWavOptions& options, AudioInputFile& input, unsigned inputChannels, QVNPublicDSP& wrapper,
                            FloatWavWriter& output, unsigned outputChannels)
 {
     const unsigned blockSize = options.blockSize;
@@ -60,8 +53,8 @@ RenderFigures renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsi
     std::vector<float> interleavedOut(std::size_t { blockSize } * outputChannels);
 
     RenderFigures figures;
-    sf_count_t frames = 0;
-    while ((frames = sf_readf_float(input, interleavedIn.data(), blockSize)) > 0)
+    std::size_t frames = 0;
+    while ((frames = input.readFrames(interleavedIn.data(), blockSize)) > 0)
     {
         throwIfStopped();
         const auto n = static_cast<unsigned>(frames);
@@ -84,8 +77,6 @@ RenderFigures renderBlocks(const RenderWavOptions& options, SNDFILE* input, unsi
         output.writeFrames(interleavedOut.data(), n);
         figures.frames += n;
     }
-    if (sf_error(input) != SF_ERR_NO_ERROR)
-        throw std::runtime_error("cannot read " + options.inputPath + ": " + sf_strerror(input));
     return figures;
 }
 
@@ -111,43 +102,45 @@ int render(const RenderWavOptions& options)
                      options.outputPath.c_str());
         return 2;
     }
+    if (const std::string problem = outputNameProblem(options.outputPath); !problem.empty())
+    {
+        std::fprintf(stderr, "qvn_render_wav: %s\n", problem.c_str());
+        return 2;
+    }
 
-    const WavHeaderFacts inputFacts = readWavHeaderFacts(options.inputPath);
-    if (!inputFacts.formatProblem.empty())
-        return fail("cannot read " + options.inputPath + ": " + inputFacts.formatProblem);
-    SF_INFO inputInfo {};
-    InputFile input(sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo));
-    if (!input)
-        return fail("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
-    if (const std::string problem = audioFormatProblem(inputInfo); !problem.empty())
-        return fail("cannot read " + options.inputPath + ": " + problem);
-    if (inputInfo.frames <= 0)
-        return fail("cannot read " + options.inputPath + ": it holds no audio");
-    const auto inputChannels = static_cast<unsigned>(inputInfo.channels);
+    std::optional<AudioInputFile> input;
+    try
+    {
+        input.emplace(options.inputPath);
+    }
+    catch (const std::exception& error)
+    {
+        return fail(error.what());
+    }
+    const auto inputChannels = static_cast<unsigned>(input->channels());
     const unsigned outputChannels = options.outputChannels.value_or(inputChannels);
 
     try
     {
         // Its destructor removes the temporary file of a run that fails or stops part-way.
-        FloatWavWriter output(options.outputPath, outputChannels, static_cast<unsigned>(inputInfo.samplerate),
-                              static_cast<std::uint64_t>(inputInfo.frames));
+        FloatWavWriter output(options.outputPath, outputChannels, static_cast<unsigned>(input->sampleRate()), input->frames());
         QVNAbstractDSP::HostConfig config;
         config.maxBlockSize = static_cast<int32_t>(options.blockSize);
-        config.sampleRate = inputInfo.samplerate;
+        config.sampleRate = input->sampleRate();
         config.numInputChannels = inputChannels;
         config.numOutputChannels = outputChannels;
         QVNPublicDSP wrapper(config);
         for (const auto& [index, value] : options.parameters)
             wrapper.getDSP()->setParameterValue(index, value, false);
 
-        const RenderFigures figures = renderBlocks(options, input.get(), inputChannels, wrapper, output, outputChannels);
+        const RenderFigures figures = renderBlocks(options, *input, inputChannels, wrapper, output, outputChannels);
         output.finish();
-        if (const std::string warning = cutShortWarning(options.inputPath, inputFacts, figures.frames); !warning.empty())
+        if (const std::string warning = input->cutShortWarning(); !warning.empty())
             std::fprintf(stderr, "qvn_render_wav: %s\n", warning.c_str());
         if (figures.nonFiniteInput > 0)
             std::fprintf(stderr, "qvn_render_wav: warning: %s holds %zu non-finite samples (NaN or infinity)\n",
                          options.inputPath.c_str(), figures.nonFiniteInput);
-        printSummary(writesToStandardOutput(options.outputPath) ? stderr : stdout, options, outputChannels, inputInfo.samplerate, figures);
+        printSummary(writesToStandardOutput(options.outputPath) ? stderr : stdout, options, outputChannels, input->sampleRate(), figures);
     }
     catch (const StopRequested&)
     {
@@ -181,5 +174,6 @@ int main(int argc, char** argv)
         return 2;
     }
     catchStopSignals();
+    letWritesPastTheFileSizeLimitFail();
     return render(*options);
 }

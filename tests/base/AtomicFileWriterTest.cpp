@@ -213,14 +213,28 @@ TEST_F(AtomicFileWriterTest, AFileKeepsItsModeAndANewOneFollowsTheUmask)
     EXPECT_EQ(modeOf(folder / "copy.json"), 0604u);
 }
 
+// A name of count bytes of 'n', then the extension.
+std::string longName(size_t count, const std::string& extension)
+{
+    return std::string(count, 'n') + extension;
+}
+
+std::string repeated(const std::string& text, size_t times)
+{
+    std::string result;
+    for (size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 // Only the names this writer gives its temporaries: the user's copies and other programs' temporaries
 // look alike.
 TEST(AtomicFileWriterNames, TemporariesAreToldFromTheUsersFiles)
 {
     const struct Row
     {
-        const char* file;
-        const char* entry;
+        std::string file;
+        std::string entry;
         TemporaryNaming naming;
         bool temporary;
     } rows[] = {
@@ -250,6 +264,17 @@ TEST(AtomicFileWriterNames, TemporariesAreToldFromTheUsersFiles)
         { "com.quorvane.json", "com.quorvane.json.-Zz09aB", TemporaryNaming::dottedSuffix, false },
         { "com.quorvane.json", "com.quorvane.json.4321-Zz09aB.old", TemporaryNaming::dottedSuffix, false },
         { "com.quorvane.json", "com.quorvane.0093.json.4321-Zz09aB", TemporaryNaming::dottedSuffix, false },
+        // A name too long to take the process id and letters whole is cut to fit 255 bytes: the stem
+        // first, at a whole UTF-8 character, then the extension.
+        { longName(251, ".wav"), "." + std::string(233, 'n') + "_temp99999-abcdef.wav", TemporaryNaming::hiddenStem, true },
+        { longName(251, ".wav"), "." + std::string(236, 'n') + "_temp12-abcdef.wav", TemporaryNaming::hiddenStem, true },
+        { longName(251, ".wav"), "." + std::string(232, 'n') + "_temp99999-abcdef.wav", TemporaryNaming::hiddenStem, false },
+        { longName(251, ".wav"), "." + std::string(251, 'n') + "_temp99999-abcdef.wav", TemporaryNaming::hiddenStem, false },
+        { repeated("\xc3\xa9", 125) + ".wav", "." + repeated("\xc3\xa9", 116) + "_temp99999-abcdef.wav", TemporaryNaming::hiddenStem, true },
+        { "a." + std::string(253, 'e'), "._temp99999-abcdef." + std::string(236, 'e'), TemporaryNaming::hiddenStem, true },
+        { longName(250, ".json"), std::string(242, 'n') + ".99999-abcdef", TemporaryNaming::dottedSuffix, true },
+        { longName(250, ".json"), std::string(241, 'n') + ".99999-abcdef", TemporaryNaming::dottedSuffix, false },
+        { longName(250, ".json"), longName(250, ".json") + ".99999-abcdef", TemporaryNaming::dottedSuffix, false },
     };
     for (const Row& row : rows)
         EXPECT_EQ(AtomicFileWriter::isTemporaryOf(row.file, row.entry, row.naming), row.temporary) << row.file << " " << row.entry;
@@ -328,6 +353,46 @@ TEST_F(AtomicFileWriterTest, OnlyTheWritersAbandonedTemporariesAreRemovedAfterAS
         EXPECT_EQ(HostileEntries::at(folder / rows[i].name), rows[i].removed ? Entry {} : before[i]) << rows[i].what;
     for (const int descriptor : held)
         ::close(descriptor);
+}
+
+// Names up to the 255 bytes a folder entry may have are written, though their temporaries' names
+// must be cut to fit; a killed write's temporary of such a name goes after the next success, and a
+// name past 255 bytes fails as the file system says, leaving nothing.
+TEST_F(AtomicFileWriterTest, NamesUpToTheLongestAFolderTakesAreWritten)
+{
+    const struct Row
+    {
+        std::string name;
+        TemporaryNaming naming;
+        std::string killedTemporary; // "" for none
+        bool written;
+    } rows[] = {
+        { longName(233, ".wav"), TemporaryNaming::hiddenStem, "." + std::string(233, 'n') + "_temp99999-abcdef.wav", true },
+        { longName(234, ".wav"), TemporaryNaming::hiddenStem, "." + std::string(233, 'n') + "_temp99999-abcdef.wav", true },
+        { longName(251, ".wav"), TemporaryNaming::hiddenStem, "." + std::string(233, 'n') + "_temp99999-abcdef.wav", true },
+        { repeated("\xc3\xa9", 125) + ".wav", TemporaryNaming::hiddenStem, "." + repeated("\xc3\xa9", 116) + "_temp99999-abcdef.wav", true },
+        { "a." + std::string(253, 'e'), TemporaryNaming::hiddenStem, "._temp99999-abcdef." + std::string(236, 'e'), true },
+        { longName(250, ".json"), TemporaryNaming::dottedSuffix, std::string(242, 'n') + ".99999-abcdef", true },
+        { longName(252, ".wav"), TemporaryNaming::hiddenStem, "", false },
+        { longName(251, ".json"), TemporaryNaming::dottedSuffix, "", false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.name.size()) + " bytes: " + row.name.substr(0, 12) + "...");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path file = folder / row.name;
+        if (!row.killedTemporary.empty())
+            HostileEntries::writeFile(folder / row.killedTemporary, "half a write");
+        const std::set<std::string> before = namesIn(folder);
+
+        EXPECT_EQ(AtomicFileWriter::replaceContents(file, "new", noLimit, row.naming), row.written);
+        EXPECT_EQ(namesIn(folder), row.written ? std::set<std::string> { row.name } : before);
+        if (row.written)
+        {
+            EXPECT_EQ(HostileEntries::at(file).content, "new");
+        }
+    }
 }
 
 // A file written in parts: every step of the way can fail, the first write included, and so can the

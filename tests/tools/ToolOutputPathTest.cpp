@@ -97,24 +97,89 @@ TEST_P(ToolOutputPath, ALinkToAFileStaysALink)
 }
 
 // Writing fails (a file size limit: EFBIG) at the first write or part-way, over an earlier result and
-// where there was none: the tool says why, what was there stays byte for byte, nothing is left beside it.
+// where there was none, whether the caller left SIGXFSZ ignored or, as a plain shell does, at its
+// default, which would end the tool: the tool says why, what was there stays byte for byte, nothing
+// is left beside it.
 TEST_P(ToolOutputPath, AFailedWriteLeavesWhatWasThere)
 {
+    for (const bool ignoredByTheCaller : { true, false })
+        for (const bool earlier : { true, false })
+            for (const char* blocks : { "0", "20" })
+            {
+                SCOPED_TRACE(std::string(ignoredByTheCaller ? "SIGXFSZ ignored" : "SIGXFSZ at its default") + ", "
+                             + (earlier ? "over an earlier result" : "no file yet") + ", a limit of " + blocks + " blocks");
+                fs::remove(files / "out.wav");
+                if (earlier)
+                    std::ofstream(files / "out.wav") << oldBytes;
+                // An ignored signal stays ignored across exec. The tool's message goes through a pipe to a
+                // reader without the limit.
+                const auto previous = std::signal(SIGXFSZ, ignoredByTheCaller ? SIG_IGN : SIG_DFL);
+                const ToolResult result = runInShell(std::string("set -o pipefail; (ulimit -f ") + blocks + "; exec \"$@\") 2>&1 >/dev/null | cat >&2", "out.wav");
+                std::signal(SIGXFSZ, previous);
+                EXPECT_EQ(result.exitStatus, 1);
+                EXPECT_NE(result.err.find("out.wav: File too large\n"), std::string::npos) << result.err;
+                EXPECT_EQ(HostileEntries::at(files / "out.wav"), (earlier ? Entry { Entry::Kind::file, oldBytes } : Entry {}));
+                expectNoHiddenEntries(files.folder());
+            }
+}
+
+// A run killed part-way (SIGKILL: no way out) leaves its temporary; the next run that writes the
+// same output removes it, however the output is named: a bare name, through "./" or a full path.
+TEST_P(ToolOutputPath, AKilledRunsTemporaryGoesWithTheNextRun)
+{
+    for (const std::string& output : std::vector<std::string> { "out.wav", "./out.wav", (files / "out.wav").string() })
+    {
+        SCOPED_TRACE(output);
+        HostileEntries::writeFile(files / ".out_temp99999-abcdef.wav", "half a killed run's output");
+        const ToolResult result = run(output);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        expectNoHiddenEntries(files.folder());
+    }
+    EXPECT_EQ(fileBytes(files / "out.wav"), referenceOutput());
+}
+
+// Names up to the 255 bytes a folder entry takes are written, though the temporary's name beside
+// them must be cut to fit; one byte more is refused as the file system refuses it, and nothing is left.
+TEST_P(ToolOutputPath, NamesUpToTheLongestAFolderTakesAreWritten)
+{
+    const std::string reference = referenceOutput();
+    fs::remove(files / "reference.wav");
+    for (const std::size_t length : { 237u, 238u, 255u })
+    {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".wav";
+        const ToolResult result = run(name);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(fileBytes(files / name), reference);
+        expectNoHiddenEntries(files.folder());
+        fs::remove(files / name);
+    }
+    const std::string tooLong = std::string(252, 'n') + ".wav";
+    const ToolResult result = run(tooLong);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find(".wav: File name too long\n"), std::string::npos) << result.err;
+    expectNoHiddenEntries(files.folder());
+    EXPECT_EQ(HostileEntries::at(files / tooLong), Entry {});
+}
+
+// An output named as another audio format would get WAV data under that name: refused before
+// anything is read or written, and an earlier file of that name stays byte for byte.
+TEST_P(ToolOutputPath, AnOutputNamedAsAnotherFormatIsRefused)
+{
     for (const bool earlier : { true, false })
-        for (const char* blocks : { "0", "20" })
+        for (const char* name : { "out.flac", "out.mp3", "out.MP3", "out.aiff", "out.ogg" })
         {
-            SCOPED_TRACE(std::string(earlier ? "over an earlier result" : "no file yet") + ", a limit of " + blocks + " blocks");
-            fs::remove(files / "out.wav");
+            SCOPED_TRACE(std::string(name) + (earlier ? ", over an earlier file" : ", no file yet"));
+            fs::remove(files / name);
             if (earlier)
-                std::ofstream(files / "out.wav") << oldBytes;
-            // The tool gets EFBIG, not the signal, past the limit (an ignored signal stays ignored across exec).
-            // Its message goes through a pipe to a reader without the limit.
-            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            const ToolResult result = runInShell(std::string("set -o pipefail; (ulimit -f ") + blocks + "; exec \"$@\") 2>&1 >/dev/null | cat >&2", "out.wav");
-            std::signal(SIGXFSZ, previous);
-            EXPECT_EQ(result.exitStatus, 1);
-            EXPECT_NE(result.err.find("out.wav: File too large"), std::string::npos) << result.err;
-            EXPECT_EQ(HostileEntries::at(files / "out.wav"), (earlier ? Entry { Entry::Kind::file, oldBytes } : Entry {}));
+                std::ofstream(files / name) << oldBytes;
+            const ToolResult result = run(name);
+            EXPECT_EQ(result.exitStatus, 2);
+            EXPECT_NE(result.err.find(std::string("the output ") + name + " is named " + fs::path(name).extension().string()
+                                      + ", but the output is WAV (32-bit float); name it .wav\n"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(HostileEntries::at(files / name), (earlier ? Entry { Entry::Kind::file, oldBytes } : Entry {}));
             expectNoHiddenEntries(files.folder());
         }
 }

@@ -30,18 +30,19 @@ std::vector<float> testSignal(unsigned channels)
     return interleaved;
 }
 
-void writeWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
+void writeWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved, unsigned rate = sampleRate)
 {
-    FloatWavWriter writer(file, channels, sampleRate, interleaved.size() / channels);
+    FloatWavWriter writer(file, channels, rate, interleaved.size() / channels);
     writer.writeFrames(interleaved.data(), interleaved.size() / channels);
     writer.finish();
 }
 
 // Another container through libsndfile, as other programs write one.
-void writeWithLibsndfile(const fs::path& file, int format, unsigned channels, const std::vector<float>& interleaved)
+void writeWithLibsndfile(const fs::path& file, int format, unsigned channels, const std::vector<float>& interleaved,
+                         int rate = sampleRate)
 {
     SF_INFO info {};
-    info.samplerate = sampleRate;
+    info.samplerate = rate;
     info.channels = static_cast<int>(channels);
     info.format = format;
     SNDFILE* output = sf_open(file.c_str(), SFM_WRITE, &info);
@@ -64,6 +65,53 @@ std::string littleEndian(Value value)
 {
     std::string bytes(sizeof value, '\0');
     std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+template <typename Value>
+Value bigEndianAt(const std::string& bytes, std::size_t offset)
+{
+    Value value = 0;
+    for (std::size_t i = 0; i < sizeof(Value); ++i)
+        value = static_cast<Value>(value << 8 | static_cast<unsigned char>(bytes[offset + i]));
+    return value;
+}
+
+template <typename Value>
+std::string bigEndian(Value value)
+{
+    std::string bytes(sizeof value, '\0');
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        bytes[sizeof value - 1 - i] = static_cast<char>(value >> (8 * i) & 0xff);
+    return bytes;
+}
+
+template <typename Value>
+Value littleEndianAt(const std::string& bytes, std::size_t offset)
+{
+    Value value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// A copy of an AIFF or AIFF-C file whose COMM and SSND chunks announce twice the frames it holds.
+std::string aiffAnnouncingTwiceItsFrames(std::string bytes)
+{
+    const std::size_t common = bytes.find("COMM");
+    const std::size_t sound = bytes.find("SSND");
+    const auto frames = bigEndianAt<std::uint32_t>(bytes, common + 10);
+    const auto soundSize = bigEndianAt<std::uint32_t>(bytes, sound + 4);
+    bytes.replace(common + 10, 4, bigEndian<std::uint32_t>(2 * frames));
+    bytes.replace(sound + 4, 4, bigEndian<std::uint32_t>(2 * soundSize - 8));
+    return bytes;
+}
+
+// A copy of an RF64 file whose ds64 chunk announces twice the data and frames it holds.
+std::string rf64AnnouncingTwiceItsFrames(std::string bytes)
+{
+    const std::size_t sizes = bytes.find("ds64") + 8;
+    for (const std::size_t field : { sizes + 8, sizes + 16 }) // the data size, the sample count
+        bytes.replace(field, 8, littleEndian<std::uint64_t>(2 * littleEndianAt<std::uint64_t>(bytes, field)));
     return bytes;
 }
 
@@ -121,6 +169,21 @@ ToolTestFiles::ToolTestFiles()
     const std::string flac = fileBytes(path / "stereo.flac");
     writeBytes(path / "cut-short.flac", flac.substr(0, flac.size() / 2));
     writeBytes(path / "truncated.aiff", fileBytes(path / "stereo.aiff").substr(0, 20));
+    writeBytes(path / "cut-in-header.wav", stereo.substr(0, 54));
+    writeBytes(path / "many-channels.wav", withHeaderField(stereo, 22, littleEndian<std::uint16_t>(20000)));
+    writeBytes(path / "channels-1025.wav", withHeaderField(stereo, 22, littleEndian<std::uint16_t>(1025)));
+    writeWav(path / "rate-100mhz.wav", 2, testSignal(2), 100'000'000);
+    writeWav(path / "rate-384khz.wav", 2, testSignal(2), 384'000);
+    writeWav(path / "rate-384001.wav", 2, testSignal(2), 384'001);
+    writeWithLibsndfile(path / "rate-100mhz.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, testSignal(2), 100'000'000);
+    writeWithLibsndfile(path / "stereo16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, testSignal(2));
+    writeWithLibsndfile(path / "stereo.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 2, testSignal(2));
+    writeWithLibsndfile(path / "big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24 | SF_ENDIAN_BIG, 2, testSignal(2));
+    writeBytes(path / "cut-short.aifc", aiffAnnouncingTwiceItsFrames(fileBytes(path / "stereo.aiff")));
+    writeBytes(path / "cut-short16.aiff", aiffAnnouncingTwiceItsFrames(fileBytes(path / "stereo16.aiff")));
+    writeBytes(path / "cut-short.rf64", rf64AnnouncingTwiceItsFrames(fileBytes(path / "stereo.rf64")));
+    writeBytes(path / "cut-in-header.flac", flac.substr(0, 20));
+    writeBytes(path / "flac-named.wav", flac);
     writeBytes(path / "text.wav", "this is not audio\n");
     writeBytes(path / "empty.wav", "");
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })

@@ -16,6 +16,16 @@
 //   truncated.wav                  the first 20 bytes of stereo.wav
 //   zero-channels.wav, zero-rate.wav   stereo.wav with 0 channels or 0 Hz in its header
 //   cut-short.wav                  stereo.wav whose header announces twice the frames it holds
+//   cut-in-header.wav              the first 54 bytes of stereo.wav: it ends inside the data chunk's header
+//   many-channels.wav, channels-1025.wav   stereo.wav with 20,000 or 1,025 channels in its header
+//   rate-100mhz.wav, rate-384khz.wav, rate-384001.wav   stereo.wav's samples at 100 MHz, 384 kHz, 384,001 Hz
+//   rate-100mhz.aiff               a 16-bit AIFF file at 100 MHz
+//   stereo16.aiff, stereo.rf64     stereo.wav as 16-bit AIFF and as float RF64
+//   big-endian.wav                 stereo.wav as 24-bit RIFX (a big-endian WAV file)
+//   cut-short.aifc, cut-short16.aiff, cut-short.rf64   stereo.aiff (AIFF-C), stereo16.aiff and stereo.rf64
+//                                  whose headers announce twice the frames they hold
+//   cut-in-header.flac             the first 20 bytes of stereo.flac: it ends inside its STREAMINFO block
+//   flac-named.wav                 stereo.flac's bytes under a WAV name
 //   text.wav                       a line of text
 //   empty.wav                      no bytes at all
 //   folder.wav/, folder.lv2/, folder.vst3/   empty folders

@@ -1,0 +1,94 @@
+#include "AudioInputFile.h"
+
+#include "AudioInputFormats.h"
+#include "CommandLineFiles.h"
+
+#include "dsp/NoiseShapingDesign.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+
+namespace
+{
+// libsndfile opens no file of more channels (SF_MAX_CHANNELS, which it does not export).
+constexpr std::uint32_t mostChannelsRead = 1024;
+
+std::string hertz(double rate)
+{
+    char text[64];
+    if (rate == std::floor(rate))
+        std::snprintf(text, sizeof text, "%.0f Hz", rate);
+    else
+        std::snprintf(text, sizeof text, "%.3f Hz", rate);
+    return text;
+}
+
+// Why a file of these channels and sample rate is not read; empty when it is. Asked of the header
+// before libsndfile opens the file, and of what libsndfile read from it.
+std::string shapeProblem(std::optional<std::uint32_t> channels, std::optional<double> sampleRate)
+{
+    if (channels && *channels == 0)
+        return "it has 0 channels";
+    if (channels && *channels > mostChannelsRead)
+        return "it has " + std::to_string(*channels) + " channels, more than the " + std::to_string(mostChannelsRead)
+               + " that can be read";
+    if (sampleRate && *sampleRate == 0.0)
+        return "its sample rate is 0 Hz";
+    if (sampleRate && !(*sampleRate > 0.0 && std::isfinite(*sampleRate)))
+        return "its sample rate is not valid";
+    if (sampleRate && *sampleRate > QVNDither::highestSampleRate)
+        return "its sample rate is " + hertz(*sampleRate) + ", above the " + hertz(QVNDither::highestSampleRate)
+               + " the processor is built for";
+    return {};
+}
+
+} // namespace
+
+AudioInputFile::AudioInputFile(const std::string& path_) : path(path_)
+{
+    const auto refuse = [this](const std::string& reason) { return std::runtime_error("cannot read " + path + ": " + reason); };
+    if (const std::string problem = inputFileProblem(path); !problem.empty())
+        throw refuse(problem);
+    descriptor.value = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor.value < 0)
+        throw refuse(std::strerror(errno));
+
+    facts = readAudioHeaderFacts(descriptor.value);
+    if (!facts.container)
+        throw refuse(std::string("not a ") + readableAudioFormats + " file");
+    if (facts.headerCutShort)
+        throw refuse("its header is cut short");
+    if (const std::string problem = shapeProblem(facts.channels, facts.sampleRate); !problem.empty())
+        throw refuse(problem);
+
+    file.reset(sf_open_fd(descriptor.value, SFM_READ, &info, SF_FALSE));
+    if (file == nullptr)
+        throw refuse(std::string("libsndfile cannot read it as a ") + containerName(*facts.container) + " file: " + sf_strerror(nullptr));
+    if (const std::string problem = shapeProblem(static_cast<std::uint32_t>(std::max(info.channels, 0)), info.samplerate); !problem.empty())
+        throw refuse(problem);
+    if (info.frames <= 0)
+        throw refuse("it holds no audio");
+}
+
+std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
+{
+    const sf_count_t got = sf_readf_float(file.get(), interleaved, static_cast<sf_count_t>(count));
+    if (got < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR)
+        throw std::runtime_error("cannot read " + path + ": its samples cannot be read to the end: the file is damaged or cut short");
+    framesRead += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+}
+
+std::string AudioInputFile::cutShortWarning() const
+{
+    if (!facts.announcedFramesBeyondFile)
+        return {};
+    return "warning: " + path + " is cut short: " + std::to_string(framesRead) + " of the "
+           + std::to_string(*facts.announcedFramesBeyondFile) + " frames its header announces were read";
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AudioHeaderFacts.h"
+
+#include "base/FileDescriptor.h"
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// An audio file either tool reads, opened after the checks both make, so that both give the same
+// reason for the same file. The format is decided by the file's first bytes (AudioHeaderFacts.h)
+// before libsndfile parses anything; a file of a rate above what the processor is built for is
+// refused before anything is built for it. One thread.
+class AudioInputFile
+{
+public:
+    // Throws std::runtime_error "cannot read <path>: <reason>": no such file, a folder, the file is
+    // empty, the system's reason it cannot be opened, not a WAV, AIFF or FLAC file, its header is cut
+    // short, no or too many channels, a sample rate of 0 Hz or above the processor's, no audio, or
+    // what libsndfile found wrong.
+    explicit AudioInputFile(const std::string& path);
+
+    int channels() const { return info.channels; }
+    int sampleRate() const { return info.samplerate; }
+    std::uint64_t frames() const { return static_cast<std::uint64_t>(info.frames); }
+
+    // Reads up to count interleaved frames into interleaved, channels() values each; fewer only at the
+    // end of the file. Throws std::runtime_error naming the file when libsndfile cannot read on
+    // (its words, "unknown error in flac decoder", differ by format and say nothing to a user).
+    std::size_t readFrames(float* interleaved, std::size_t count);
+
+    // After reading, for a file cut short, "warning: in.wav is cut short: 1000 of the 4800 frames its
+    // header announces were read"; empty for a whole file.
+    std::string cutShortWarning() const;
+
+private:
+    struct Closer
+    {
+        void operator()(SNDFILE* file) const { sf_close(file); }
+    };
+
+    std::string path;
+    FileDescriptor descriptor { -1 }; // libsndfile reads through it and leaves it open
+    SF_INFO info {};
+    std::unique_ptr<SNDFILE, Closer> file;
+    AudioHeaderFacts facts;
+    std::uint64_t framesRead = 0;
+};
