@@ -318,6 +318,8 @@ private:
             return {};
         if (depth == 2)
         {
+            if (auto wrong = name("val"); !wrong.empty())
+                return wrong;
             entryText.bytes += run.bytes;
             entryText.references += run.references;
             writtenBytes += attributeBytes(3, 2, entryTagBytes);

@@ -239,6 +239,8 @@ TEST(XmlShape, WhatJuceCopiesPoolsComparesAndWritesBackIsWithinTheLimits)
         { "a long value without references", valueBytes, "<a v='" + std::string(1000, 'x') + "'/>", "" },
         { "four distinct names, each again", names, "<a b='1' c='1'><d b='2' c='2'/><a/></a>", "" },
         { "five", names, "<a b='1' c='1'><d e='2'/></a>", "more than 4 distinct names" },
+        { "an entry's text, which JUCE writes into a \"val\" attribute", names, "<a b='1'><c d='1'>x</c></a>",
+          "more than 4 distinct names" },
         { "keys of 8 bytes together, deeper names aside", keys,
           "<a><v name='abc'/><v name='&amp;'/><v><w name='not a key'/></v></a>", "" },
         { "keys of 9 bytes", keys, "<a><v name='abcd'/><v name='efghi'/></a>", "keys of more than 8 bytes together" },
