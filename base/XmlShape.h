@@ -7,7 +7,7 @@
 
 // What an XML file may hold before it reaches a reader that trusts it, JUCE's XmlDocument: that reader
 // recurses once per element level (a deep file overflows the stack), copies an attribute's whole value once
-// per reference in it (a million references take a minute, 10,000 in a 1 MiB value half a minute), keeps
+// per reference in it (a million references take a minute, 10,000 in a 1 MiB value copy gigabytes), keeps
 // every element and attribute name in one sorted pool (170,000 names take seconds at start and exit), and
 // JUCE's PropertiesFile looks each entry up among the ones before it, comparing keys (30,000 entries, or
 // 4,000 with long keys, take seconds at every start and exit).

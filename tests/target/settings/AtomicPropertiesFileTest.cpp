@@ -300,6 +300,13 @@ TEST_F(AtomicPropertiesFileTest, TheLargestFileOfEachShapeTheCheckPassesIsWritte
             text += unit;
         return text;
     };
+    // Entries of keys "v0", "v1", ... holding the value's text as JUCE reads it: in quotes, or inside.
+    const auto numbered = [](size_t count, const std::string& quotedValue, const std::string& keyPrefix = "v") {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += "<VALUE name='" + keyPrefix + std::to_string(i) + "' val=" + quotedValue + "/>";
+        return text;
+    };
     struct Shape
     {
         const char* name;
@@ -308,7 +315,7 @@ TEST_F(AtomicPropertiesFileTest, TheLargestFileOfEachShapeTheCheckPassesIsWritte
     const Shape shapes[] = {
         { "raw letters JUCE writes as references", [&](size_t n) { return entries("<VALUE name='v' val='" + repeated(eAcute, n) + "'/>"); } },
         { "raw quotes in values quoted the other way",
-          [&](size_t n) { return entries(repeated("<VALUE name='v' val='" + repeated("\"", 100) + "'/>", n)); } },
+          [&](size_t n) { return entries(numbered(n, "'" + repeated("\"", 100) + "'")); } },
         { "markup escaped in an entry's text", [&](size_t n) { return entries("<VALUE name='v'>" + repeated("&lt;", n) + "</VALUE>"); } },
         { "markup in a CDATA section of an element",
           [&](size_t n) { return entries("<VALUE name='v'><a><![CDATA[" + repeated("<", n) + "]]></a></VALUE>"); } },
@@ -320,8 +327,8 @@ TEST_F(AtomicPropertiesFileTest, TheLargestFileOfEachShapeTheCheckPassesIsWritte
           [&](size_t n) { return entries("<VALUE name='v'><" + std::string(2000, 't') + repeated(" a=''", n) + "/></VALUE>"); } },
         { "end tags shorter than their start tags",
           [&](size_t n) { return entries("<VALUE name='v'><a>" + repeated("<" + std::string(200, 't') + "></b>", n) + "</a></VALUE>"); } },
-        { "entries with long keys", [&](size_t n) { return entries(repeated("<VALUE name='" + std::string(n, 'k') + "' val='1'/>", 3990)); } },
-        { "values holding references", [&](size_t n) { return entries(repeated("<VALUE name='v' val='&amp;" + std::string(n, 'x') + "'/>", 16)); } },
+        { "entries with long keys", [&](size_t n) { return entries(numbered(3990, "'1'", std::string(n, 'k'))); } },
+        { "values holding references", [&](size_t n) { return entries(numbered(16, "'&amp;" + std::string(n, 'x') + "'")); } },
         { "distinct attribute names", [&](size_t n) {
               std::string names;
               for (size_t i = 0; i < n; ++i)
