@@ -57,7 +57,7 @@ std::optional<std::string> AtomicPropertiesFile::text()
         auto* entry = document.createNewChildElement("VALUE");
         entry->setAttribute("name", values.getAllKeys()[i]);
         // A value that is XML itself (the audio device setup) is kept as an element, as JUCE keeps it, when the
-        // check passes it in an entry of its own: JUCE's parse of anything else may recurse without end, and
+        // check passes it in an entry of its own: JUCE's parse of anything else may recurse past the stack, and
         // its elements could take the file past the limits (escaped markup in a value). It stays text then.
         const juce::String& value = values.getAllValues()[i];
         const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
