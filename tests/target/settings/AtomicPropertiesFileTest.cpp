@@ -201,16 +201,25 @@ juce::String asJuceReadsTheElement(const juce::String& value)
     return element == nullptr ? value : element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
-// Writes the value under a key of its own; true when it was written. Whatever is written, the next start's
-// check passes and JUCE's reader gives the value back: as it was, or as JUCE reads an element it was.
+// Writes the value under a key of its own into the settings JUCE wrote; true when it was written. Whatever is
+// written, the next start's check passes and JUCE's reader gives the value back: as it was, or as JUCE reads
+// an element it was. What is not written leaves JUCE's file byte for byte.
 bool writtenAndReadBack(const fs::path& file, const juce::String& value)
 {
+    // JUCE's own writer parses every value it holds, and may never return from one written before.
     fs::remove(file);
+    writeWithJuce(file, 'A');
+    const Entry before = HostileEntries::at(file);
+    bool written = false;
     {
         AtomicPropertiesFile settings(file, limits);
         settings.setValue("value", value);
-        if (!settings.writeIfNeeded())
-            return false;
+        written = settings.writeIfNeeded();
+    }
+    if (!written)
+    {
+        EXPECT_EQ(HostileEntries::at(file), before);
+        return false;
     }
     const std::string text = HostileEntries::at(file).content;
     EXPECT_EQ(xmlShapeProblem(text, limits), "") << text.substr(0, 300);
@@ -248,6 +257,8 @@ TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBack)
         { "escaped markup: 4,100 elements, over the limit as elements", "<a>" + juce::String::repeatedString("<i/>", 4100) + "</a>", true },
         { "1,000 of them, an element", "<a>" + juce::String::repeatedString("<i/>", 1000) + "</a>", true },
         { "markup a lenient parse would cut short", "<i/><i/><a b=c/>", true },
+        // JUCE's own writer parses it and never returns.
+        { "markup JUCE's parse loops on", "<a><?x?>y</a>", true },
         { "62 levels, an element in its entry", nested(62, "x"), true },
         { "100 levels, text", nested(100, "x"), true },
         { "100,000 levels, text as long as the check allows", nested(100000, ""), false },
