@@ -3,6 +3,8 @@
 #include "base/ValidUtf8.h"
 
 #include <cstdint>
+#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -74,6 +76,73 @@ std::string textOfUtf16(std::string_view bytes, bool bigEndian)
     return text;
 }
 
+// The most a JUCE string's character holds: its UTF-8 decoding takes four bits of a lead byte up to 0xFF and
+// six of each of three more bytes, and writes every such character back as the same bytes.
+constexpr uint32_t largestJuceCharacter = 0x3FFFFF;
+
+// What JUCE's writer writes besides the root: its header with a blank line, and a line break after the root.
+constexpr size_t writtenHeaderBytes = 41;
+
+// Where a character stands, for how JUCE writes it: in an attribute value, in text, or in the text of an
+// entry (the root's child), which a PropertiesFile writes escaped once more into the entry's "val" attribute.
+enum class Context
+{
+    attribute,
+    text,
+    entryText,
+};
+
+// The characters JUCE's writer writes as they are; every other one becomes a reference.
+bool isWrittenAsItIs(uint32_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c < 0x80 && std::string_view(" .,;:-()_+=?!$#@[]/|*%~{}'\\").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+size_t decimalDigits(uint32_t value)
+{
+    size_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+struct WrittenCharacter
+{
+    size_t bytes;
+    bool reference;
+};
+
+// How JUCE's writer writes a character: as it is, "&amp;", "&quot;", "&gt;", "&lt;", a line break as it is in
+// text, anything else as "&#<decimal>;". In an entry's text each reference's '&' becomes "&amp;" once more and
+// a line break "&#10;".
+WrittenCharacter writtenCharacter(uint32_t c, Context context)
+{
+    if (isWrittenAsItIs(c))
+        return { 1, false };
+    if ((c == '\n' || c == '\r') && context != Context::attribute)
+        return context == Context::text ? WrittenCharacter { 1, false } : WrittenCharacter { 5, true };
+    size_t bytes = 3 + decimalDigits(c);
+    if (c == '&')
+        bytes = 5;
+    else if (c == '"')
+        bytes = 6;
+    else if (c == '<' || c == '>')
+        bytes = 4;
+    return { context == Context::entryText ? bytes + 4 : bytes, true };
+}
+
+bool isWhiteSpaceCharacter(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// What part of a text or attribute value adds to the text JUCE writes.
+struct Written
+{
+    size_t bytes = 0;
+    size_t references = 0;
+    bool onlyWhiteSpace = true;
+};
+
 // One pass over the text with an explicit depth counter in place of recursion.
 class ShapeScanner
 {
@@ -93,7 +162,11 @@ public:
             return wrong;
         if (auto wrong = rootElement(); !wrong.empty())
             return wrong;
-        return epilog();
+        if (auto wrong = epilog(); !wrong.empty())
+            return wrong;
+        if (writtenBytes > limits.maximumBytes)
+            return "more than " + std::to_string(limits.maximumBytes) + " bytes as JUCE writes it";
+        return {};
     }
 
 private:
@@ -117,12 +190,12 @@ private:
         return true;
     }
 
-    size_t skipName()
+    std::string_view skipName()
     {
         const size_t start = position;
         while (!atEnd() && isNameCharacter(text[position]))
             ++position;
-        return position - start;
+        return text.substr(start, position - start);
     }
 
     std::string prolog()
@@ -163,23 +236,34 @@ private:
         }
     }
 
-    // Every element from the root's start tag to its end tag.
+    Context textContext(int depth) const { return depth == 2 ? Context::entryText : Context::text; }
+
+    // Every element from the root's start tag to its end tag. Text between markup is one run, as JUCE reads
+    // it (comments inside it too); JUCE keeps a run only when it holds more than white space.
     std::string rootElement()
     {
         int depth = 0;
+        Written run;
         for (;;)
         {
             if (atEnd())
                 return "an element without its end tag";
-            const char c = text[position];
-            if (c == '&')
+            if (text[position] != '<')
             {
-                if (auto wrong = reference(); !wrong.empty())
+                if (auto wrong = character(textContext(depth), run); !wrong.empty())
                     return wrong;
+                continue;
             }
-            else if (c != '<')
-                ++position;
-            else if (startsWith("</"))
+            if (startsWith("<!--"))
+            {
+                if (!skipPast("<!--", "-->"))
+                    return "an unterminated comment";
+                continue;
+            }
+            if (auto wrong = endOfText(run, depth, false); !wrong.empty())
+                return wrong;
+            run = {};
+            if (startsWith("</"))
             {
                 if (depth == 0)
                     return "an end tag without its start tag";
@@ -192,15 +276,17 @@ private:
                 if (--depth == 0)
                     return {};
             }
-            else if (startsWith("<!--"))
-            {
-                if (!skipPast("<!--", "-->"))
-                    return "an unterminated comment";
-            }
             else if (startsWith("<![CDATA["))
             {
+                const size_t contentStart = position + 9;
                 if (!skipPast("<![CDATA[", "]]>"))
                     return "an unterminated CDATA section";
+                Written section;
+                for (size_t end = position - 3, at = contentStart; at < end;)
+                    addCharacter(nextCharacter(at), false, textContext(depth), section);
+                // JUCE keeps a CDATA section even when it is white space.
+                if (auto wrong = endOfText(section, depth, true); !wrong.empty())
+                    return wrong;
             }
             else if (startsWith("<!") || startsWith("<?"))
                 return "a declaration or processing instruction inside an element";
@@ -209,7 +295,7 @@ private:
                 if (++elements > limits.maximumElements)
                     return "more than " + std::to_string(limits.maximumElements) + " elements";
                 bool opened = false;
-                if (auto wrong = startTag(opened); !wrong.empty())
+                if (auto wrong = startTag(depth + 1, opened); !wrong.empty())
                     return wrong;
                 if (depth == 0 && position > rootStartTagEnd)
                     return "a root start tag ending past byte " + std::to_string(firstReadBytes);
@@ -224,12 +310,71 @@ private:
         }
     }
 
+    // A run of text or a CDATA section has ended: what JUCE keeps of it is counted, an entry's text as the
+    // "val" attribute it becomes.
+    std::string endOfText(const Written& run, int depth, bool keptWhenWhiteSpace)
+    {
+        if (run.onlyWhiteSpace && !keptWhenWhiteSpace)
+            return {};
+        if (depth == 2)
+        {
+            if (auto wrong = name("val"); !wrong.empty())
+                return wrong;
+            entryText.bytes += run.bytes;
+            entryText.references += run.references;
+            writtenBytes += attributeBytes(3, 2, entryTagBytes);
+            if (entryText.references > 0 && entryText.bytes > limits.maximumReferencedValueBytes)
+                return referencedValueProblem();
+        }
+        writtenBytes += run.bytes;
+        return countReferences(run.references);
+    }
+
+    std::string countReferences(size_t count)
+    {
+        references += count;
+        if (references > limits.maximumReferences)
+            return "more than " + std::to_string(limits.maximumReferences) + " references";
+        return {};
+    }
+
+    std::string referencedValueProblem() const
+    {
+        return "a value holding references of more than " + std::to_string(limits.maximumReferencedValueBytes)
+               + " bytes as JUCE writes it";
+    }
+
+    std::string name(std::string_view found)
+    {
+        names.insert(found);
+        if (names.size() > limits.maximumNames)
+            return "more than " + std::to_string(limits.maximumNames) + " distinct names";
+        return {};
+    }
+
+    // An attribute as JUCE writes it: a space, its name, '=', its quoted value, and before it perhaps a line
+    // break and the element's indentation past its name (JUCE wraps an element's attributes at 60 bytes).
+    static size_t attributeBytes(size_t nameBytes, int depth, size_t tagBytes)
+    {
+        return nameBytes + 4 + 1 + 2 * size_t(depth - 1) + tagBytes + 1;
+    }
+
     // At '<' of a start tag: its name and attributes, up to '>' (opened) or "/>" (an empty element).
-    std::string startTag(bool& opened)
+    std::string startTag(int depth, bool& opened)
     {
         ++position;
-        if (skipName() == 0)
+        const std::string_view tag = skipName();
+        if (tag.empty())
             return "a tag without a name";
+        if (auto wrong = name(tag); !wrong.empty())
+            return wrong;
+        // Its lines (indentation, line break) for the start and the end tag, and both tags.
+        writtenBytes += 2 * (2 * size_t(depth - 1) + 1) + 2 * tag.size() + 5;
+        if (depth == 2)
+        {
+            entryTagBytes = tag.size();
+            entryText = {};
+        }
         for (;;)
         {
             skipSpace();
@@ -245,19 +390,34 @@ private:
                 opened = true;
                 return {};
             }
-            if (skipName() == 0)
+            const std::string_view attribute = skipName();
+            if (attribute.empty())
                 return "a malformed tag";
+            if (auto wrong = name(attribute); !wrong.empty())
+                return wrong;
             skipSpace();
             if (!startsWith("="))
                 return "an attribute without a value";
             ++position;
             skipSpace();
-            if (auto wrong = attributeValue(); !wrong.empty())
+            Written value;
+            if (auto wrong = attributeValue(value); !wrong.empty())
+                return wrong;
+            if (value.references > 0 && value.bytes > limits.maximumReferencedValueBytes)
+                return referencedValueProblem();
+            writtenBytes += attributeBytes(attribute.size(), depth, tag.size()) + value.bytes;
+            if (depth == 2 && attribute == "name")
+            {
+                keyBytes += value.bytes;
+                if (keyBytes > limits.maximumKeyBytes)
+                    return "keys of more than " + std::to_string(limits.maximumKeyBytes) + " bytes together";
+            }
+            if (auto wrong = countReferences(value.references); !wrong.empty())
                 return wrong;
         }
     }
 
-    std::string attributeValue()
+    std::string attributeValue(Written& value)
     {
         if (atEnd() || (text[position] != '"' && text[position] != '\''))
             return "an attribute value without quotes";
@@ -274,23 +434,58 @@ private:
             }
             if (c == '<')
                 return "a '<' inside an attribute value";
-            if (c != '&')
-                ++position;
-            else if (auto wrong = reference(); !wrong.empty())
+            if (auto wrong = character(Context::attribute, value); !wrong.empty())
                 return wrong;
         }
     }
 
-    // At '&': one of the five named references or a numeric one of a Unicode code point.
-    std::string reference()
+    // The character at `at` (the text is UTF-8, or the units of a UTF-16 text), and `at` moved past it.
+    uint32_t nextCharacter(size_t& at) const
     {
-        if (++references > limits.maximumReferences)
-            return "more than " + std::to_string(limits.maximumReferences) + " references";
+        const auto lead = static_cast<unsigned char>(text[at++]);
+        if (lead < 0x80)
+            return lead;
+        const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        uint32_t c = lead & (0x3F >> extra);
+        for (size_t i = 0; i < extra && at < text.size(); ++i)
+            c = c << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+        return c;
+    }
+
+    void addCharacter(uint32_t c, bool isReference, Context context, Written& written) const
+    {
+        const WrittenCharacter out = writtenCharacter(c, context);
+        written.bytes += out.bytes;
+        written.references += out.reference || isReference ? 1 : 0;
+        written.onlyWhiteSpace = written.onlyWhiteSpace && isWhiteSpaceCharacter(c);
+    }
+
+    // A character or a reference of text or an attribute value, counted as JUCE writes it.
+    std::string character(Context context, Written& written)
+    {
+        uint32_t c = 0;
+        const bool isReference = text[position] == '&';
+        if (isReference)
+        {
+            if (auto wrong = reference(c); !wrong.empty())
+                return wrong;
+        }
+        else
+            c = nextCharacter(position);
+        addCharacter(c, isReference, context, written);
+        return {};
+    }
+
+    // At '&': one of the five named references or a numeric one of a character JUCE's strings hold.
+    std::string reference(uint32_t& character)
+    {
         ++position;
-        for (std::string_view named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        for (const auto& [named, value] : { std::pair<std::string_view, char> { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' },
+                                            { "quot;", '"' }, { "apos;", '\'' } })
             if (startsWith(named))
             {
                 position += named.size();
+                character = static_cast<unsigned char>(value);
                 return {};
             }
         if (!startsWith("#"))
@@ -304,13 +499,14 @@ private:
         for (; !atEnd() && digitValue(text[position], base) >= 0; ++position, ++digits)
         {
             codePoint = codePoint * uint32_t(base) + uint32_t(digitValue(text[position], base));
-            if (codePoint > 0x10FFFF)
-                return "a character reference beyond Unicode";
+            if (codePoint > largestJuceCharacter)
+                return "a character reference beyond what a JUCE string holds";
         }
         const size_t maximumDigits = base == 16 ? maximumHexadecimalDigits : maximumDecimalDigits;
         if (digits == 0 || digits > maximumDigits || !startsWith(";") || codePoint == 0)
             return "a malformed character reference";
         ++position;
+        character = codePoint;
         return {};
     }
 
@@ -320,6 +516,12 @@ private:
     size_t position = 0;
     size_t references = 0;
     size_t elements = 0;
+    size_t writtenBytes = writtenHeaderBytes;
+    size_t keyBytes = 0;
+    std::unordered_set<std::string_view> names;
+    // The entry (the root's child) whose text is being read: its tag's length and its text so far.
+    size_t entryTagBytes = 0;
+    Written entryText;
 };
 } // namespace
 

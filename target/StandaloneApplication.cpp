@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <utility>
 
-StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, size_t maximumSettingsBytes)
-    : settingsPath(std::move(settingsFile)), maximumSettingsBytes(maximumSettingsBytes)
+StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits)
+    : settingsPath(std::move(settingsFile)), settingsLimits(settingsLimits)
 {
 }
 
@@ -30,7 +30,7 @@ const juce::String StandaloneApplication::getApplicationVersion()
 void StandaloneApplication::initialise(const juce::String&)
 {
     if (!settingsPath.empty())
-        settingsFile = std::make_unique<AtomicPropertiesFile>(settingsPath, maximumSettingsBytes);
+        settingsFile = std::make_unique<AtomicPropertiesFile>(settingsPath, settingsLimits);
     juce::PropertySet* settings = settingsFile != nullptr ? static_cast<juce::PropertySet*>(settingsFile.get()) : &settingsInMemory;
     window = std::make_unique<juce::StandaloneFilterWindow>(
         getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),

@@ -4,7 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -20,7 +19,7 @@ class StandaloneFilterWindow;
 class StandaloneApplication : public juce::JUCEApplication
 {
 public:
-    StandaloneApplication(std::filesystem::path settingsFile, size_t maximumSettingsBytes);
+    StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits);
     ~StandaloneApplication() override;
 
     const juce::String getApplicationName() override;
@@ -34,7 +33,7 @@ public:
 
 private:
     const std::filesystem::path settingsPath;
-    const size_t maximumSettingsBytes;
+    const XmlShapeLimits settingsLimits;
     std::unique_ptr<AtomicPropertiesFile> settingsFile;
     juce::PropertySet settingsInMemory;
     std::unique_ptr<juce::StandaloneFilterWindow> window;

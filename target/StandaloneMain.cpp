@@ -33,9 +33,6 @@ juce::String missingDisplay()
     return {};
 }
 
-// The real file is a few kilobytes, four levels deep, with a handful of entries and references.
-constexpr XmlShapeLimits settingsLimits { 1u << 20, 64, 10000, 4000 };
-
 // Why the Standalone does not start when a damaged settings file cannot be put aside, and what to move.
 juce::String stuckSettingsMessage(const std::filesystem::path& file, const std::string& problem)
 {
@@ -58,7 +55,7 @@ enum class SettingsStart
 // cannot be read: JUCE would start from nothing and replace the user's file with the defaults at exit.
 SettingsStart checkSettingsFile(const std::filesystem::path& file, juce::String& stuckMessage)
 {
-    const auto check = keepDamagedXmlFileAside(file, settingsLimits);
+    const auto check = keepDamagedXmlFileAside(file, standaloneSettingsLimits);
     switch (check.state)
     {
         case DamagedXmlFileCheck::State::keptAside:
@@ -104,7 +101,7 @@ extern "C" int main(int argc, char* argv[])
         };
     else
         juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-            return new StandaloneApplication(file, settingsLimits.maximumBytes);
+            return new StandaloneApplication(file, standaloneSettingsLimits);
         };
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

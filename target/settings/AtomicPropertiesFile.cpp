@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-AtomicPropertiesFile::AtomicPropertiesFile(std::filesystem::path file, size_t maximumBytes)
-    : path(std::move(file)), maximumBytes(maximumBytes)
+AtomicPropertiesFile::AtomicPropertiesFile(std::filesystem::path file, const XmlShapeLimits& limits)
+    : path(std::move(file)), limits(limits)
 {
     // JUCE's reader, kept from ever writing: it reads the binary forms as well, as JUCE always did.
     juce::PropertiesFile::Options options;
@@ -29,7 +29,8 @@ bool AtomicPropertiesFile::writeIfNeeded()
     // JUCE made the folder (~/.config) when it was missing.
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
-    if (!AtomicFileWriter::replaceContents(path, text(), maximumBytes, AtomicFileWriter::TemporaryNaming::hiddenStem))
+    const auto written = text();
+    if (!written || !AtomicFileWriter::replaceContents(path, *written, limits.maximumBytes, AtomicFileWriter::TemporaryNaming::hiddenStem))
         return false;
     unsaved = false;
     return true;
@@ -46,7 +47,7 @@ void AtomicPropertiesFile::timerCallback()
     writeIfNeeded();
 }
 
-std::string AtomicPropertiesFile::text()
+std::optional<std::string> AtomicPropertiesFile::text()
 {
     const juce::ScopedLock lock(getLock());
     const auto& values = getAllProperties();
@@ -55,13 +56,21 @@ std::string AtomicPropertiesFile::text()
     {
         auto* entry = document.createNewChildElement("VALUE");
         entry->setAttribute("name", values.getAllKeys()[i]);
-        // A value that is XML itself (the audio device setup) is kept as an element, as JUCE keeps it.
-        if (auto element = juce::parseXML(values.getAllValues()[i]))
+        // A value that is XML itself (the audio device setup) is kept as an element, as JUCE keeps it, when the
+        // check passes it in an entry of its own: JUCE's parse of anything else may recurse past the stack, and
+        // its elements could take the file past the limits (escaped markup in a value). It stays text then.
+        const juce::String& value = values.getAllValues()[i];
+        const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
+        auto element = xmlShapeProblem(alone, limits).empty() ? juce::parseXML(value) : nullptr;
+        if (element != nullptr)
             entry->addChildElement(element.release());
         else
-            entry->setAttribute("val", values.getAllValues()[i]);
+            entry->setAttribute("val", value);
     }
     juce::MemoryOutputStream out;
     document.writeTo(out, {});
-    return { static_cast<const char*>(out.getData()), out.getDataSize() };
+    std::string written(static_cast<const char*>(out.getData()), out.getDataSize());
+    if (!xmlShapeProblem(written, limits).empty())
+        return std::nullopt;
+    return written;
 }

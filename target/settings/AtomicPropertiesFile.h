@@ -1,21 +1,24 @@
 #pragma once
 
+#include "base/XmlShape.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // A settings file in JUCE's PropertiesFile format, read by JUCE's PropertiesFile and written through
 // AtomicFileWriter: JUCE's own writer ignores a short write, so a full disk cut the file and the next
 // start lost every setting. The text written is the XML JUCE writes for the same values, so either
-// reads the other's file. As JUCE's, it writes 3 s after a change and when destroyed. Message thread.
+// reads the other's file, and only ever a text the settings check passes, so the next start reads it. As
+// JUCE's, it writes 3 s after a change and when destroyed. Message thread.
 class AtomicPropertiesFile : public juce::PropertySet, private juce::Timer
 {
 public:
-    // Reads the file; it is not written until a value changes. A text over maximumBytes is never
-    // written: the next start's check would keep it aside as damaged.
-    AtomicPropertiesFile(std::filesystem::path file, size_t maximumBytes);
+    // Reads the file; it is not written until a value changes. A text the check refuses under these
+    // limits is never written: the next start would keep it aside as damaged.
+    AtomicPropertiesFile(std::filesystem::path file, const XmlShapeLimits& limits);
     ~AtomicPropertiesFile() override;
 
     // Writes the values if one changed since the last write. False when the write failed: the file
@@ -29,9 +32,9 @@ private:
 
     void propertyChanged() override;
     void timerCallback() override;
-    std::string text();
+    std::optional<std::string> text();
 
     const std::filesystem::path path;
-    const size_t maximumBytes;
+    const XmlShapeLimits limits;
     bool unsaved = false;
 };

@@ -35,6 +35,13 @@ const std::string crowdedText = [] {
         text += "<VALUE name=\"n" + std::to_string(i) + "\" val=\"1\"/>";
     return text + "</PROPERTIES>";
 }();
+// 21 letters beyond ASCII, which JUCE writes back as 21 references, one more than the limits allow.
+const std::string growingText = [] {
+    std::string letters;
+    for (int i = 0; i < 21; ++i)
+        letters += "\xC3\xA9";
+    return "<PROPERTIES><VALUE name=\"a\" val=\"" + letters + "\"/></PROPERTIES>";
+}();
 // The intact text as an editor may save it, in UTF-16 after its byte-order mark.
 const std::string utf16LittleEndianText = "\xFF\xFE" + HostileEntries::utf16(intactText, false);
 const std::string utf16BigEndianText = "\xFE\xFF" + HostileEntries::utf16(intactText, true);
@@ -134,6 +141,8 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
           State::intact, "", only({ { name, fileEntry(utf16BigEndianText) } }) },
         { "too many entries", [](const fs::path& f) { HostileEntries::writeFile(f, crowdedText); }, State::keptAside,
           ".damaged", only({ { name + ".damaged", fileEntry(crowdedText) } }) },
+        { "past the limits as JUCE writes it back", [](const fs::path& f) { HostileEntries::writeFile(f, growingText); },
+          State::keptAside, ".damaged", only({ { name + ".damaged", fileEntry(growingText) } }) },
         { "a link to an intact file",
           [](const fs::path& f) {
               HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", intactText);

@@ -37,7 +37,10 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t seed = 0x51ed270b27a3c1f5ull;
-constexpr XmlShapeLimits limits { 16384, 8, 40, 40 };
+// Room for what JUCE writes back of any generated document; the generator puts in at most
+// generatedReferences references of its own.
+constexpr XmlShapeLimits limits { 65536, 8, 4000, 40, 8192, 64, 4096 };
+constexpr size_t generatedReferences = 40;
 constexpr int hangSeconds = 30;
 constexpr size_t utf16BytesJuceReads = 8192;
 
@@ -180,7 +183,7 @@ private:
         std::string text;
         for (size_t i = 1 + below(4); i > 0; --i)
         {
-            if (below(4) == 0 && references < limits.maximumReferences)
+            if (below(4) == 0 && references < generatedReferences)
             {
                 ++references;
                 text += pick(referencePieces);

@@ -103,7 +103,11 @@ TEST(XmlShape, PlainXmlWithinTheLimitsPassesAndJuceReadsItsElements)
         { "as deep as the limit with an empty element", nested("<a>", "</a>", 7).insert(21, "<b/>"), 8, 8 },
         { "as many elements as the limit", "<a>" + repeated("<b/>", 15) + "</a>", 2, 16 },
         { "as many references as the limit", "<a>" + repeated("&amp;", 20) + "</a>", 1, 1 },
-        { "as large as the limit, past JUCE's first read", "<a>" + std::string(16384 - 7, 'x') + "</a>", 1, 1 },
+        // JUCE writes this text back with its header and line breaks: 50 bytes more, as the check counts them.
+        { "as large as the limit as JUCE writes it, past JUCE's first read", "<a>" + std::string(16384 - 50, 'x') + "</a>", 1, 1 },
+        // JUCE's UTF-8 decoding makes characters of up to 22 bits of bytes beyond Unicode (a sound card's name),
+        // writes them as references and reads each back as itself.
+        { "references JUCE writes for a name decoded past U+10FFFF", "<a v='&#1772658;'>&#x3FFFFF;</a>", 1, 1 },
         { "the root's start tag ending at byte 8192", rootTagEndingAt(8192), 1, 1 },
         { "the same after a byte-order mark", rootTagEndingAt(8192, "\xEF\xBB\xBF"), 1, 1 },
     };
@@ -131,6 +135,8 @@ TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
         { "one reference too many", "<a>" + repeated("&amp;", 21) + "</a>", "more than 20 references" },
         { "references in an attribute", "<a v='" + repeated("&#38;", 21) + "'/>", "more than 20 references" },
         { "one byte too large", "<a>" + std::string(16384 - 6, 'x') + "</a>", "larger than 16384 bytes" },
+        { "one byte too large as JUCE writes it", "<a>" + std::string(16384 - 49, 'x') + "</a>",
+          "more than 16384 bytes as JUCE writes it" },
         { "a document type defining entities", "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a>&e;</a>",
           "a document type or declaration" },
         { "an entity of its own", "<a>&e;</a>", "an unknown reference" },
@@ -138,8 +144,8 @@ TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
         { "a reference to nothing", "<a>&#0;</a>", "a malformed character reference" },
         { "a reference without digits", "<a>&#x;</a>", "a malformed character reference" },
         { "a reference without its semicolon", "<a>&#65</a>", "a malformed character reference" },
-        { "a reference beyond Unicode", "<a>&#x110000;</a>", "a character reference beyond Unicode" },
-        { "a reference of many digits", "<a>&#99999999999999999999;</a>", "a character reference beyond Unicode" },
+        { "a reference beyond what a JUCE string holds", "<a>&#x400000;</a>", "a character reference beyond what a JUCE string holds" },
+        { "a reference of many digits", "<a>&#99999999999999999999;</a>", "a character reference beyond what a JUCE string holds" },
         // JUCE stops after 12 decimal or 8 hexadecimal digits and steps over the next character.
         { "13 decimal digits", "<a>&#0000000000065;</a>", "a malformed character reference" },
         { "9 hexadecimal digits", "<a v='&#x000000041;'/>", "a malformed character reference" },
@@ -193,13 +199,85 @@ TEST(XmlShape, DamagedOrHostileTextIsRefusedWithWhatIsWrong)
         EXPECT_EQ(xmlShapeProblem(text, small), problem) << name;
 }
 
+// What JUCE's reading costs and what it writes back once it has read a text, each at its limit and one past
+// it: references, counting every character JUCE writes as one; an attribute value holding a reference, which
+// JUCE copies whole per reference; distinct names, which JUCE pools; the keys of the root's children, which
+// JUCE's PropertiesFile compares; and the bytes JUCE writes (a raw "é" as "&#233;", a CDATA section's markup
+// escaped, an entry's text escaped twice into its "val" attribute, white space between elements dropped).
+TEST(XmlShape, WhatJuceCopiesPoolsComparesAndWritesBackIsWithinTheLimits)
+{
+    struct LimitCase
+    {
+        const char* name;
+        XmlShapeLimits limits;
+        std::string text;
+        std::string problem;
+    };
+    constexpr XmlShapeLimits references { 16384, 8, 20, 16 };
+    constexpr XmlShapeLimits valueBytes { 16384, 8, SIZE_MAX, 16, 64 };
+    constexpr XmlShapeLimits names { 16384, 8, SIZE_MAX, 16, SIZE_MAX, 4 };
+    constexpr XmlShapeLimits keys { 16384, 8, SIZE_MAX, 16, SIZE_MAX, SIZE_MAX, 8 };
+    constexpr XmlShapeLimits bytes { 16384, 8, SIZE_MAX, 16 };
+    const std::string eAcute = "\xC3\xA9";
+    const LimitCase cases[] = {
+        { "20 characters JUCE writes as references", references,
+          "<a v='" + repeated(eAcute, 10) + repeated("\"", 5) + "'>" + repeated(">", 4) + "&#65;</a>", "" },
+        { "21 of them", references, "<a v='" + repeated(eAcute, 11) + repeated("\"", 5) + "'>" + repeated(">", 4) + "&#65;</a>",
+          "more than 20 references" },
+        { "line breaks JUCE writes as references in a value, as they are in text", references,
+          "<a v='" + repeated("\n", 20) + "'>" + repeated("x\n", 50) + "</a>", "" },
+        { "21 line breaks in a value", references, "<a v='" + repeated("\n", 21) + "'/>", "more than 20 references" },
+        { "references in white space between elements, which JUCE drops", references,
+          "<a>" + repeated("&#32;", 21) + "<b/></a>", "" },
+        { "a value holding a reference, 64 bytes as JUCE writes it", valueBytes, "<a v='&amp;" + std::string(59, 'x') + "'/>", "" },
+        { "65 bytes", valueBytes, "<a v='&amp;" + std::string(60, 'x') + "'/>",
+          "a value holding references of more than 64 bytes as JUCE writes it" },
+        { "65 bytes with a raw character JUCE writes as a reference", valueBytes, "<a v='" + eAcute + std::string(59, 'x') + "'/>",
+          "a value holding references of more than 64 bytes as JUCE writes it" },
+        { "an entry's text, which becomes its value", valueBytes, "<a><b>&amp;" + std::string(56, 'x') + "</b></a>",
+          "a value holding references of more than 64 bytes as JUCE writes it" },
+        { "a long value without references", valueBytes, "<a v='" + std::string(1000, 'x') + "'/>", "" },
+        { "four distinct names, each again", names, "<a b='1' c='1'><d b='2' c='2'/><a/></a>", "" },
+        { "five", names, "<a b='1' c='1'><d e='2'/></a>", "more than 4 distinct names" },
+        { "an entry's text, which JUCE writes into a \"val\" attribute", names, "<a b='1'><c d='1'>x</c></a>",
+          "more than 4 distinct names" },
+        { "keys of 8 bytes together, deeper names aside", keys,
+          "<a><v name='abc'/><v name='&amp;'/><v><w name='not a key'/></v></a>", "" },
+        { "keys of 9 bytes", keys, "<a><v name='abcd'/><v name='efghi'/></a>", "keys of more than 8 bytes together" },
+        { "raw letters JUCE writes in 6 bytes each, 16,382 bytes as JUCE writes them", bytes,
+          "<a>" + repeated(eAcute, 2722) + "</a>", "" },
+        { "16,388 bytes", bytes, "<a>" + repeated(eAcute, 2723) + "</a>", "more than 16384 bytes as JUCE writes it" },
+        { "markup in a CDATA section, escaped", bytes, "<a><![CDATA[" + repeated("<", 4083) + "]]></a>", "" },
+        { "one more", bytes, "<a><![CDATA[" + repeated("<", 4084) + "]]></a>", "more than 16384 bytes as JUCE writes it" },
+        { "markup in an entry's text, escaped twice into its value", bytes, "<a><b>" + repeated("&lt;", 2038) + "</b></a>", "" },
+        { "one more", bytes, "<a><b>" + repeated("&lt;", 2039) + "</b></a>", "more than 16384 bytes as JUCE writes it" },
+        { "white space between elements, which JUCE drops", bytes, "<a>" + std::string(16330, ' ') + "<b/></a>", "" },
+        { "the same holding a letter, which JUCE keeps", bytes, "<a>" + std::string(16330, ' ') + "x<b/></a>",
+          "more than 16384 bytes as JUCE writes it" },
+    };
+    for (const auto& [name, limits, text, problem] : cases)
+        EXPECT_EQ(xmlShapeProblem(text, limits), problem) << name;
+}
+
 // Files that crashed or stalled JUCE's reader, each refused with the Standalone's limits: 40,000 levels and
 // 100,000 levels behind a comment the check once ended at its opener crashed it; a processing instruction
 // behind that comment made it loop for ever; a million references in one attribute held it for most of a
 // minute, 30,000 entries for seconds. A scan as deep as a million levels needs no stack.
 TEST(XmlShape, FilesThatCrashedOrStalledTheJuceReaderAreRefusedAndDepthCostsNoStack)
 {
-    const XmlShapeLimits settings { 1u << 20, 64, 10000, 4000 };
+    const XmlShapeLimits settings { 1u << 20, 64, 10000, 4000, 64u << 10, 10000, 64u << 10 };
+    const auto manyEntries = [](size_t count, const std::string& keyPrefix) {
+        std::string text = "<PROPERTIES>";
+        for (size_t i = 0; i < count; ++i)
+            text += "<VALUE name=\"" + keyPrefix + std::to_string(i) + "\" val=\"1\"/>";
+        return text + "</PROPERTIES>";
+    };
+    const auto distinctNames = [](size_t count) {
+        std::string text = "<PROPERTIES><VALUE name='x'";
+        for (size_t i = 0; i < count; ++i)
+            text += " n" + std::to_string(i) + "=''";
+        return text + "/></PROPERTIES>";
+    };
     const ShapeCase cases[] = {
         { "40,000 levels", nested("<VALUE>", "</VALUE>", 40000), "elements nested more than 64 levels deep" },
         { "100,000 levels behind \"<!-->\"",
@@ -208,9 +286,23 @@ TEST(XmlShape, FilesThatCrashedOrStalledTheJuceReaderAreRefusedAndDepthCostsNoSt
         { "a processing instruction behind \"<!-->\"", "<PROPERTIES><!--><![CDATA[--><?\?>]]></PROPERTIES>",
           "a declaration or processing instruction inside an element" },
         { "200,000 references in one attribute",
-          "<PROPERTIES><VALUE name='x' val='" + repeated("&#9;", 200000) + "'/></PROPERTIES>", "more than 10000 references" },
+          "<PROPERTIES><VALUE name='x' val='" + repeated("&#9;", 200000) + "'/></PROPERTIES>",
+          "a value holding references of more than 65536 bytes as JUCE writes it" },
         { "30,000 entries", "<PROPERTIES>" + repeated("<VALUE name=\"n\" val=\"1\"/>", 30000) + "</PROPERTIES>",
           "more than 4000 elements" },
+        // These held the window back at every start: JUCE copied a 1 MiB value once per reference in it (20 to
+        // 43 s), pooled 174,753 names one by one in a sorted array (4 to 5 s, and 3 s at exit), and compared
+        // each of 3,999 long keys with those before it (6.5 to 14 s).
+        { "10,000 references packed into one 1 MiB value",
+          "<PROPERTIES><VALUE name='x' val='" + repeated("&amp;" + std::string(95, 'x'), 10000) + "'/></PROPERTIES>",
+          "a value holding references of more than 65536 bytes as JUCE writes it" },
+        { "10,000 distinct attribute names besides the entry's", distinctNames(10000), "more than 10000 distinct names" },
+        { "3,999 entries with keys of 200 bytes", manyEntries(3999, std::string(200, 'k')), "keys of more than 65536 bytes together" },
+        // A file that JUCE wrote back with a reference for each raw letter beyond ASCII, past the limit.
+        { "10,002 letters beyond ASCII in two values",
+          "<PROPERTIES><VALUE name='x' val='" + repeated("\xC3\xA9", 5001) + "'/><VALUE name='y' val='" + repeated("\xC3\xA9", 5001)
+              + "'/></PROPERTIES>",
+          "more than 10000 references" },
     };
     for (const auto& [name, text, problem] : cases)
         EXPECT_EQ(xmlShapeProblem(text, settings), problem) << name;

@@ -1,4 +1,5 @@
 #include "target/settings/AtomicPropertiesFile.h"
+#include "target/settings/StandaloneSettingsFile.h"
 
 #include "base/FaultyFileSystemCalls.h"
 #include "base/HostileEntries.h"
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -22,7 +27,7 @@ using HostileEntries::namesIn;
 using Fault = FaultyFileSystemCalls::Fault;
 using Step = FaultyFileSystemCalls::Step;
 
-constexpr size_t noLimit = 64 * 1024 * 1024;
+constexpr const XmlShapeLimits& limits = standaloneSettingsLimits;
 const std::string fileName = "Qvn Tessaline 3.settings";
 
 // What the Standalone keeps: the audio setup as XML, the plug-in's state in base64 (large enough that the
@@ -72,7 +77,7 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
     const fs::path byJuce = scratch.path / "juce" / ".config" / fileName;
     writeWithJuce(byJuce, 'A');
     {
-        AtomicPropertiesFile settings(file, noLimit);
+        AtomicPropertiesFile settings(file, limits);
         setStandaloneValues(settings, 'A');
         ASSERT_TRUE(settings.writeIfNeeded());
     }
@@ -80,7 +85,7 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
 
     juce::PropertiesFile::Options options;
     options.doNotSave = true;
-    const AtomicPropertiesFile oursReadingJuces(byJuce, noLimit);
+    const AtomicPropertiesFile oursReadingJuces(byJuce, limits);
     juce::PropertiesFile jucesReadingOurs(juceFile(file), options);
     juce::PropertySet expected;
     setStandaloneValues(expected, 'A');
@@ -95,7 +100,7 @@ TEST_F(AtomicPropertiesFileTest, AFileIsNotRewrittenWithoutAChange)
     const std::string byHand = "<PROPERTIES>\r\n  <VALUE name=\"windowX\"   val=\"7\"/>\r\n</PROPERTIES>";
     HostileEntries::writeFile(file, byHand);
     {
-        AtomicPropertiesFile settings(file, noLimit);
+        AtomicPropertiesFile settings(file, limits);
         EXPECT_EQ(settings.getIntValue("windowX"), 7);
         EXPECT_TRUE(settings.writeIfNeeded());
     }
@@ -123,7 +128,7 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
         const Entry before = HostileEntries::at(file);
         ASSERT_GT(before.content.size(), 4096u);
 
-        auto settings = std::make_unique<AtomicPropertiesFile>(file, noLimit);
+        auto settings = std::make_unique<AtomicPropertiesFile>(file, limits);
         setStandaloneValues(*settings, 'B');
         FaultyFileSystemCalls calls(row);
         const ScopedFileSystemCalls installed(calls);
@@ -140,7 +145,7 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
 TEST_F(AtomicPropertiesFileTest, AChangeAFailedWriteLostIsWrittenByTheNextTry)
 {
     writeWithJuce(file, 'A');
-    AtomicPropertiesFile settings(file, noLimit);
+    AtomicPropertiesFile settings(file, limits);
     setStandaloneValues(settings, 'B');
     FaultyFileSystemCalls full({ .what = "a full disk", .roomLeft = 0 });
     {
@@ -162,7 +167,9 @@ TEST_F(AtomicPropertiesFileTest, ATextOverTheLimitIsNotWritten)
 {
     writeWithJuce(file, 'A');
     const Entry before = HostileEntries::at(file);
-    AtomicPropertiesFile settings(file, before.content.size() + 100);
+    XmlShapeLimits smaller = limits;
+    smaller.maximumBytes = before.content.size() + 100;
+    AtomicPropertiesFile settings(file, smaller);
     settings.setValue("filterState", juce::String::repeatedString("C", 6200));
     EXPECT_FALSE(settings.writeIfNeeded());
     EXPECT_EQ(HostileEntries::at(file), before);
@@ -171,9 +178,201 @@ TEST_F(AtomicPropertiesFileTest, ATextOverTheLimitIsNotWritten)
 // As JUCE's, a change is written a few seconds later without being asked.
 TEST_F(AtomicPropertiesFileTest, AChangeIsWrittenSoonAfterWithoutAsking)
 {
-    AtomicPropertiesFile settings(file, noLimit);
+    AtomicPropertiesFile settings(file, limits);
     settings.setValue("windowX", 42);
     EXPECT_TRUE(waitUntil([&] { return HostileEntries::at(file).content.find("name=\"windowX\" val=\"42\"") != std::string::npos; }));
+}
+
+juce::String characters(std::initializer_list<juce::juce_wchar> codePoints)
+{
+    juce::String text;
+    for (const auto c : codePoints)
+        text += juce::String::charToString(c);
+    return text;
+}
+
+// The text JUCE's reader makes of a value kept as an element.
+juce::String asJuceReadsTheElement(const juce::String& value)
+{
+    const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
+    if (!xmlShapeProblem(alone, limits).empty())
+        return value;
+    const auto element = juce::parseXML(value);
+    return element == nullptr ? value : element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+// Writes the value under a key of its own into the settings JUCE wrote; true when it was written. Whatever is
+// written, the next start's check passes and JUCE's reader gives the value back: as it was, or as JUCE reads
+// an element it was. What is not written leaves JUCE's file byte for byte.
+bool writtenAndReadBack(const fs::path& file, const juce::String& value)
+{
+    // JUCE's own writer parses every value it holds, and may never return from one written before.
+    fs::remove(file);
+    writeWithJuce(file, 'A');
+    const Entry before = HostileEntries::at(file);
+    bool written = false;
+    {
+        AtomicPropertiesFile settings(file, limits);
+        settings.setValue("value", value);
+        written = settings.writeIfNeeded();
+    }
+    if (!written)
+    {
+        EXPECT_EQ(HostileEntries::at(file), before);
+        return false;
+    }
+    const std::string text = HostileEntries::at(file).content;
+    EXPECT_EQ(xmlShapeProblem(text, limits), "") << text.substr(0, 300);
+    AtomicPropertiesFile nextStart(file, limits);
+    const juce::String readBack = nextStart.getValue("value");
+    EXPECT_TRUE(readBack == value || readBack == asJuceReadsTheElement(value))
+        << "wrote " << value.substring(0, 200) << "\nread " << readBack.substring(0, 200);
+    return true;
+}
+
+// What the Standalone writes its next start reads: odd code points (a sound card's name JUCE decodes past
+// U+10FFFF, surrogates, non-characters, line breaks), escaped markup that would take the file past the limits
+// as elements, values too deep to be elements, and long ones. Each row says whether the text is written; one
+// that is not leaves the file as it was.
+TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBack)
+{
+    juce::XmlElement deviceSetup("DEVICESETUP");
+    deviceSetup.setAttribute("audioOutputDeviceName", juce::String::fromUTF8("\xF6\xB0\xB1\xB2 USB Audio"));
+    const auto nested = [](int depth, const juce::String& inside) {
+        return juce::String::repeatedString("<a>", depth) + inside + juce::String::repeatedString("</a>", depth);
+    };
+    struct ValueCase
+    {
+        const char* name;
+        juce::String value;
+        bool written;
+    };
+    const ValueCase cases[] = {
+        { "a device name JUCE decodes past U+10FFFF, in the audio setup",
+          deviceSetup.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()), true },
+        { "code points JUCE holds, odd ones among them",
+          characters({ 0x1, 0x9, 0xA, 0xD, 0x7F, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x10FFFF, 0x110000, 0x1B0C72, 0x3FFFFF }), true },
+        { "the same in an element", "<a v=\"" + characters({ 0x1, 0xD, 0xD800, 0x110000 }) + "\">" + characters({ 0xD, 0x3FFFFF }) + "</a>",
+          true },
+        { "escaped markup: 4,100 elements, over the limit as elements", "<a>" + juce::String::repeatedString("<i/>", 4100) + "</a>", true },
+        { "1,000 of them, an element", "<a>" + juce::String::repeatedString("<i/>", 1000) + "</a>", true },
+        { "markup a lenient parse would cut short", "<i/><i/><a b=c/>", true },
+        // JUCE's own writer parses it and never returns.
+        { "markup JUCE's parse loops on", "<a><?x?>y</a>", true },
+        { "62 levels, an element in its entry", nested(62, "x"), true },
+        { "100 levels, text", nested(100, "x"), true },
+        { "100,000 levels, text as long as the check allows", nested(100000, ""), false },
+        { "900 KB without references", juce::String::repeatedString("Qx+.", 225000), true },
+        { "a value holding a reference, 64 KiB as JUCE writes it", "&" + juce::String::repeatedString("x", 65531), true },
+        { "one byte more", "&" + juce::String::repeatedString("x", 65532), false },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(writtenAndReadBack(file, row.value), row.written);
+    }
+}
+
+// The same with generated values: random runs of odd code points, markup, references and text, some
+// nested, some long. Every text written passes the next start's check and gives its value back.
+TEST_F(AtomicPropertiesFileTest, GeneratedValuesAreWrittenOnlyAsTextTheNextStartReadsBack)
+{
+    const std::vector<juce::String> pieces { "x", " ", "<a>", "</a>", "<i/>", "<b v=\"1\">", "</b>", "&", "&amp;", "&lt;", "&#1772658;",
+                                             "\"", "'", ">", "]]>", "<![CDATA[", "<!--", "-->", "<?", "?>", "\n", "\r\n", "\t",
+                                             characters({ 0xE9 }), characters({ 0x1F600 }), characters({ 0x110000 }),
+                                             characters({ 0xD800 }), characters({ 0x1 }) };
+    std::mt19937 random(20261218);
+    int written = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::String value;
+        const int length = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? 20000 : 40;
+        for (int i = 0; i < length; ++i)
+            value += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+        const int depth = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? std::uniform_int_distribution<int>(1, 200)(random) : 1;
+        value = juce::String::repeatedString("<a>", depth) + value + juce::String::repeatedString("</a>", depth);
+        SCOPED_TRACE(round);
+        written += writtenAndReadBack(file, value) ? 1 : 0;
+    }
+    EXPECT_GT(written, 200);
+}
+
+// The largest file of each shape the check passes, as a user or another program may have made it, is read
+// and written back, and the written text passes the check again: nothing JUCE writes grows past a limit.
+TEST_F(AtomicPropertiesFileTest, TheLargestFileOfEachShapeTheCheckPassesIsWrittenBack)
+{
+    const std::string eAcute = "\xC3\xA9";
+    const auto entries = [](const std::string& inside) {
+        return "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"w\" val=\"1\"/>" + inside + "</PROPERTIES>";
+    };
+    const auto repeated = [](const std::string& unit, size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+    // Entries of keys "v0", "v1", ... holding the value's text as JUCE reads it: in quotes, or inside.
+    const auto numbered = [](size_t count, const std::string& quotedValue, const std::string& keyPrefix = "v") {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += "<VALUE name='" + keyPrefix + std::to_string(i) + "' val=" + quotedValue + "/>";
+        return text;
+    };
+    struct Shape
+    {
+        const char* name;
+        std::function<std::string(size_t)> text;
+    };
+    const Shape shapes[] = {
+        { "raw letters JUCE writes as references", [&](size_t n) { return entries("<VALUE name='v' val='" + repeated(eAcute, n) + "'/>"); } },
+        { "raw quotes in values quoted the other way",
+          [&](size_t n) { return entries(numbered(n, "'" + repeated("\"", 100) + "'")); } },
+        { "markup escaped in an entry's text", [&](size_t n) { return entries("<VALUE name='v'>" + repeated("&lt;", n) + "</VALUE>"); } },
+        { "markup in a CDATA section of an element",
+          [&](size_t n) { return entries("<VALUE name='v'><a><![CDATA[" + repeated("<", n) + "]]></a></VALUE>"); } },
+        { "text in a CDATA section of an element",
+          [&](size_t n) { return entries("<VALUE name='v'><a><![CDATA[" + std::string(n, 'x') + "]]></a></VALUE>"); } },
+        { "compact elements deep in an entry",
+          [&](size_t n) { return entries("<VALUE name='v'>" + repeated("<a>", 60) + repeated("<b/>", n) + repeated("</a>", 60) + "</VALUE>"); } },
+        { "a long tag with many attributes",
+          [&](size_t n) { return entries("<VALUE name='v'><" + std::string(2000, 't') + repeated(" a=''", n) + "/></VALUE>"); } },
+        { "end tags shorter than their start tags",
+          [&](size_t n) { return entries("<VALUE name='v'><a>" + repeated("<" + std::string(200, 't') + "></b>", n) + "</a></VALUE>"); } },
+        { "entries with long keys", [&](size_t n) { return entries(numbered(3990, "'1'", std::string(n, 'k'))); } },
+        { "values holding references", [&](size_t n) { return entries(numbered(16, "'&amp;" + std::string(n, 'x') + "'")); } },
+        { "distinct attribute names", [&](size_t n) {
+              std::string names;
+              for (size_t i = 0; i < n; ++i)
+                  names += " n" + std::to_string(i) + "=''";
+              return entries("<VALUE name='v'><a" + names + "/></VALUE>");
+          } },
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        size_t passes = 0, fails = 1;
+        while (xmlShapeProblem(shape.text(fails), limits).empty())
+            fails *= 2;
+        while (fails - passes > 1)
+        {
+            const size_t middle = (passes + fails) / 2;
+            (xmlShapeProblem(shape.text(middle), limits).empty() ? passes : fails) = middle;
+        }
+        ASSERT_GT(passes, 0u);
+        HostileEntries::writeFile(file, shape.text(passes));
+        juce::StringPairArray read;
+        {
+            AtomicPropertiesFile settings(file, limits);
+            read = settings.getAllProperties();
+            settings.setValue("w", 2);
+            ASSERT_TRUE(settings.writeIfNeeded());
+        }
+        const std::string written = HostileEntries::at(file).content;
+        EXPECT_EQ(xmlShapeProblem(written, limits), "");
+        AtomicPropertiesFile nextStart(file, limits);
+        read.set("w", "2");
+        EXPECT_TRUE(nextStart.getAllProperties() == read);
+    }
 }
 
 // A real full disk at exit: a tmpfs with one page free and a settings file over 4 KB. The exit's write
@@ -191,12 +390,12 @@ TEST(AtomicPropertiesFileOnAFullDisk, TheOldFileStaysWholeAtExit)
     ASSERT_TRUE(disk.fillLeaving(4096));
 
     {
-        AtomicPropertiesFile settings(file, noLimit);
+        AtomicPropertiesFile settings(file, limits);
         setStandaloneValues(settings, 'B');
     }
     EXPECT_EQ(HostileEntries::at(file), before);
     EXPECT_EQ(namesIn(file.parent_path()), std::set<std::string> { fileName });
-    AtomicPropertiesFile nextStart(file, noLimit);
+    AtomicPropertiesFile nextStart(file, limits);
     EXPECT_TRUE(nextStart.getValue("filterState") == juce::String::repeatedString("A", 6000)) << "the next start lost the state";
 }
 } // namespace
