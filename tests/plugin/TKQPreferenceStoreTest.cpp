@@ -4,6 +4,7 @@
 #include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
 #include "base/FileUpdateLock.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/LockEntries.h"
 #include "base/NestingLimitedJson.h"
@@ -466,8 +467,9 @@ TEST_F(PreferenceStoreTest, WithoutAHomeTheValuesLiveInMemoryAndNothingIsPlanted
 }
 
 // A preference file kept by a dotfile manager is a link: it stays one and its target gets the
-// values; a private file stays private. The lock lies beside the target, so that every name of the
-// file takes turns.
+// values; a private file stays private. A link the manager made before the file exists gets its
+// target created, with the mode the umask gives. The lock lies beside the target, so that every name
+// of the file takes turns.
 TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
 {
     const struct Row
@@ -475,11 +477,15 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         const char* what;
         bool linked;
         fs::perms mode;
+        bool exists = true;
     } rows[] = {
         { "a link into a dotfiles folder", true, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read },
         { "a file of mode 0600", false, fs::perms::owner_read | fs::perms::owner_write },
         { "a linked file of mode 0600", true, fs::perms::owner_read | fs::perms::owner_write },
+        { "a link into a dotfiles folder before the file exists", true,
+          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false },
     };
+    const mode_t previous = ::umask(027);
     int index = 0;
     for (const Row& row : rows)
     {
@@ -489,6 +495,8 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         ++index;
         HostileEntries::writeFile(stored, otherProducts);
         fs::permissions(stored, row.mode);
+        if (!row.exists)
+            fs::remove(stored);
         if (row.linked)
         {
             fs::create_directories(file.parent_path());
@@ -503,12 +511,38 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         }
         EXPECT_EQ(fs::status(stored).permissions(), row.mode);
         EXPECT_EQ(parsedFile(stored)["Zoom"], 200);
-        EXPECT_EQ(parsedFile(stored)["com.other.Theme"], "Dusk");
+        EXPECT_EQ(parsedFile(stored).contains("com.other.Theme"), row.exists);
         EXPECT_EQ(HostileEntries::at(stored.string() + ".lock").kind, Entry::Kind::file);
         if (row.linked)
         {
             EXPECT_EQ(HostileEntries::namesIn(file.parent_path()), std::set<std::string> { file.filename().string() });
         }
+    }
+    ::umask(previous);
+}
+
+// A link of another user on the way to the preference file (a shared file or folder the user linked
+// into, swapped by another user of that folder): the values set live in memory, nothing is written
+// or locked, and every entry stays byte for byte, synchronize after synchronize.
+TEST_F(PreferenceStoreTest, AFileBehindAnotherUsersLinkIsNeitherWrittenNorLocked)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const std::string name = "foreign" + std::to_string(index++);
+        const fs::path file = freshFile(name);
+        const ForeignLinks::Setup setup(root / name);
+        row.place(file, setup);
+        const auto before = ForeignLinks::treeOf(root / name);
+
+        PrefType(makerWide, "Zoom").setInt(200);
+        synchronizePreferences(makerWide);
+        synchronizePreferences(makerWide);
+        EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
+        EXPECT_EQ(ForeignLinks::treeOf(root / name), before);
     }
 }
 
