@@ -20,7 +20,8 @@ class StandaloneFilterWindow;
 class StandaloneApplication : public juce::JUCEApplication
 {
 public:
-    StandaloneApplication(std::filesystem::path settingsFile, size_t maximumSettingsBytes);
+    // A settings notice, when given, is shown in a window over the Standalone's as it starts.
+    StandaloneApplication(std::filesystem::path settingsFile, size_t maximumSettingsBytes, juce::String settingsNotice);
     ~StandaloneApplication() override;
 
     const juce::String getApplicationName() override;
@@ -35,6 +36,7 @@ public:
 private:
     const std::filesystem::path settingsPath;
     const size_t maximumSettingsBytes;
+    const juce::String settingsNotice;
     std::unique_ptr<AtomicPropertiesFile> settingsFile;
     juce::PropertySet settingsInMemory;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
