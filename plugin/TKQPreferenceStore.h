@@ -42,9 +42,8 @@ public:
     // lock is tried once and never waited for: while another process holds it, and after a failed
     // write (or a text over maximumFileBytes), and while a link on the way is another user's, the
     // values stay for the next synchronize; where no lock can be had (FileUpdateLock) the file is
-    // written unlocked. Over a damaged file the values
-    // this process holds are laid instead; an unreadable file is left as it is and the values stay
-    // in memory.
+    // written unlocked. Over a damaged file the values this process holds are laid instead; an
+    // unreadable file is left as it is and the values stay in memory.
     void synchronize(const std::string& applicationId);
 
     // The file of an application id, from the environment at the time of the call; empty when there
