@@ -521,6 +521,32 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
     ::umask(previous);
 }
 
+// A home reached through a link, a configuration folder that is itself a link into a dotfiles
+// repository, and a preference file linked to a target that climbs out of it by "..": the target is
+// found from the folder the link really lies in, as the system finds it, and gets the values and the
+// lock; the file of that name the path climbs to lexically stays byte for byte.
+TEST_F(PreferenceStoreTest, ALinksTargetIsFoundFromTheFolderTheLinkReallyLiesIn)
+{
+    const fs::path disk = root / "climbing" / "disk" / "ada";
+    HostileEntries::writeFile(disk / "repository" / "config" / "Quorvane" / "placeholder", "");
+    HostileEntries::writeFile(disk / "repository" / "shared" / "quorvane.json", otherProducts);
+    HostileEntries::writeFile(disk / "shared" / "quorvane.json", "another file of that name");
+    fs::create_symlink("repository/config", disk / ".config");
+    fs::create_symlink("disk/ada", root / "climbing" / "home");
+    ::setenv("XDG_CONFIG_HOME", (root / "climbing" / "home" / ".config").c_str(), 1);
+    const fs::path file = TKQPreferenceStore::fileFor(makerWide);
+    fs::create_symlink("../../shared/quorvane.json", file);
+
+    PrefType(makerWide, "Zoom").setInt(200);
+    synchronizePreferences(makerWide);
+    EXPECT_EQ(parsedFile(disk / "repository" / "shared" / "quorvane.json")["Zoom"], 200);
+    EXPECT_EQ(parsedFile(disk / "repository" / "shared" / "quorvane.json")["com.other.Theme"], "Dusk");
+    EXPECT_EQ(HostileEntries::at(disk / "repository" / "shared" / "quorvane.json.lock").kind, Entry::Kind::file);
+    EXPECT_EQ(HostileEntries::at(disk / "shared" / "quorvane.json").content, "another file of that name");
+    EXPECT_EQ(HostileEntries::namesIn(disk / "shared"), std::set<std::string> { "quorvane.json" });
+    EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, "../../shared/quorvane.json" }));
+}
+
 // A link of another user on the way to the preference file (a shared file or folder the user linked
 // into, swapped by another user of that folder): the values set live in memory, nothing is written
 // or locked, and every entry stays byte for byte, synchronize after synchronize.
