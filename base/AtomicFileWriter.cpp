@@ -2,6 +2,7 @@
 
 #include "base/FileDescriptor.h"
 #include "base/FileSystemCalls.h"
+#include "base/WriteDestination.h"
 
 #include <cctype>
 #include <functional>
@@ -96,48 +97,6 @@ std::string uniqueMiddle()
     return middle;
 }
 
-// The regular file the path ends at, following links in its last component only, so that the
-// folders on the way stay as the caller named them. Nothing for an entry of another kind and for a
-// link to nothing, with errno saying why: such an entry is not written.
-struct Target
-{
-    fs::path path;
-    bool exists = false;
-    mode_t mode = 0;
-};
-
-bool resolve(const fs::path& file, Target& target)
-{
-    target.path = file;
-    for (int hops = 0; hops < 40; ++hops)
-    {
-        struct stat entry {};
-        if (::lstat(target.path.c_str(), &entry) != 0)
-            return errno == ENOENT && hops == 0;
-        if (S_ISREG(entry.st_mode))
-        {
-            target.exists = true;
-            target.mode = entry.st_mode & 07777;
-            return true;
-        }
-        if (!S_ISLNK(entry.st_mode))
-        {
-            errno = S_ISDIR(entry.st_mode) ? EISDIR : EINVAL;
-            return false;
-        }
-        std::error_code error;
-        const fs::path link = fs::read_symlink(target.path, error);
-        if (error)
-        {
-            errno = error.value();
-            return false;
-        }
-        target.path = link.is_absolute() ? link : target.path.parent_path() / link;
-    }
-    errno = ELOOP;
-    return false;
-}
-
 // A temporary is abandoned when nobody holds its lock: this writer keeps its own locked from
 // creation to rename. The lock is taken on what the name opened, so the name is removed only while it
 // still names that file. Where flock is refused (ENOLCK, EOPNOTSUPP, ...) nothing tells a live
@@ -229,13 +188,13 @@ int writeEvery(const void* data, size_t count, WriteSome writeSome)
 Replacement::Replacement(const fs::path& file, TemporaryNaming naming_, std::optional<mode_t> mode)
     : calls(FileSystemCalls::current()), naming(naming_)
 {
-    Target resolved;
-    if (!resolve(file, resolved))
+    const WriteDestination destination = writeDestinationOf(file);
+    if (destination.kind != WriteDestination::Kind::file && destination.kind != WriteDestination::Kind::newFile)
     {
-        fail(errno);
+        fail(destination.error);
         return;
     }
-    target = resolved.path;
+    target = destination.path;
     const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
     folder = calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folder < 0)
@@ -249,8 +208,8 @@ Replacement::Replacement(const fs::path& file, TemporaryNaming naming_, std::opt
         fail(errno);
         return;
     }
-    if (!mode && resolved.exists)
-        mode = resolved.mode;
+    if (!mode && destination.kind == WriteDestination::Kind::file)
+        mode = destination.mode;
     if (mode && calls.fchmod(descriptor, *mode) != 0)
         fail(errno);
 }
@@ -358,7 +317,8 @@ bool isTemporaryOf(const std::string& fileName, const std::string& entryName, Te
 
 fs::path replacedFileOf(const fs::path& file)
 {
-    Target target;
-    return resolve(file, target) ? target.path : file;
+    const WriteDestination destination = writeDestinationOf(file);
+    const bool written = destination.kind == WriteDestination::Kind::file || destination.kind == WriteDestination::Kind::newFile;
+    return written ? destination.path : file;
 }
 } // namespace AtomicFileWriter

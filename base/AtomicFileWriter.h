@@ -27,15 +27,18 @@ enum class TemporaryNaming
 };
 
 // A file's new contents written in parts (a WAV file as it is rendered) and put in its place by
-// commit. A link is kept and its target replaced (the temporary goes beside the target); the file
-// gets the mode given, else an existing file keeps its own and a new one gets 0666 less the umask.
+// commit. A link is kept and its target replaced (the temporary goes beside the target), or created
+// where the user's own link leads to nothing yet in a folder of theirs; a link of another user on the
+// way is not followed and nothing is written (WriteDestination). The file gets the mode given, else
+// an existing file keeps its own and a new one gets 0666 less the umask.
 // Until commit the file is as it was, byte for byte: a replacement that ends without one, by a
 // failure or an exception, removes its temporary. The first failure ends it: later calls return
 // false and do nothing, and error() names the failure. One thread at a time.
 class Replacement
 {
 public:
-    // Fails for an entry that is no regular file or a link to none, or a missing folder.
+    // Fails for an entry that is no regular file or a link to none, a missing folder, and (EACCES) a
+    // link on the way that another user owns.
     Replacement(const std::filesystem::path& file, TemporaryNaming naming, std::optional<mode_t> mode = std::nullopt);
     ~Replacement();
     Replacement(const Replacement&) = delete;
@@ -74,8 +77,8 @@ private:
 bool replaceContents(const std::filesystem::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming,
                      std::optional<mode_t> mode = std::nullopt);
 
-// The file a write to the path replaces: the regular file that links in its last component lead
-// to; the path itself where it names no link, or a link that leads to no regular file.
+// The file a write to the path replaces or creates: where its links lead (WriteDestination); the path
+// itself where it names no link, or a link that leads to nothing a write may replace or create.
 std::filesystem::path replacedFileOf(const std::filesystem::path& file);
 
 // Whether a folder entry's name is one this writer gives the file's temporaries under that naming.

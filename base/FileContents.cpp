@@ -1,6 +1,7 @@
 #include "base/FileContents.h"
 
 #include "base/FileDescriptor.h"
+#include "base/WriteDestination.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,13 +18,18 @@ FileContents unreadable()
 
 FileContents readWholeFile(const std::filesystem::path& file, size_t maximumBytes)
 {
-    // Only a path with no entry at all is absent: a dangling link is still the user's.
+    // Only a path with no entry at all is absent: a dangling link is still the user's, unless it is one
+    // a write follows to create its target.
     struct stat entry {};
     if (::lstat(file.c_str(), &entry) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileContents {} : unreadable();
 
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // The user's own link to a file not made yet, which the first write creates, holds nothing yet.
+    if (descriptor.value < 0 && errno == ENOENT && S_ISLNK(entry.st_mode)
+        && writeDestinationOf(file).kind == WriteDestination::Kind::newFile)
+        return {};
     struct stat opened {};
     if (descriptor.value < 0 || ::fstat(descriptor.value, &opened) != 0 || !S_ISREG(opened.st_mode)
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)

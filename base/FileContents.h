@@ -22,6 +22,7 @@ struct FileContents
 };
 
 // Reads a regular file of at most maximumBytes. A folder, a FIFO or a device, a dangling link or a
-// link loop is unreadable; a FIFO is never waited on. Never throws but for a failed allocation.
+// link loop is unreadable, but for the user's own link to a missing file in a folder of theirs, which
+// a write creates (WriteDestination::Kind::newFile): absent. A FIFO is never waited on. Never throws but for a failed allocation.
 // Any thread.
 FileContents readWholeFile(const std::filesystem::path& file, size_t maximumBytes);

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FileSystemCalls.h"
+#include "base/WriteDestination.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +26,11 @@ int openLockFile(FileSystemCalls& calls, const std::filesystem::path& lockFile)
 
 FileUpdateLock::FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait)
 {
+    if (writeDestinationOf(file).kind == WriteDestination::Kind::foreignLink)
+    {
+        result = Outcome::foreignLink;
+        return;
+    }
     FileSystemCalls& calls = FileSystemCalls::current();
     const int opened = openLockFile(calls, lockFileOf(file));
     if (opened < 0)

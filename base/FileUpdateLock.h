@@ -5,9 +5,10 @@
 
 // An advisory lock (flock) on "<file>.lock" beside the file a write replaces, held across reading,
 // changing and replacing it, so that two processes (two hosts, a host and the Standalone) updating
-// the same file take turns: the second reads what the first wrote. <file> is the path with links in
-// its last component followed, as AtomicFileWriter follows them, so that two names of one file (two
-// homes linking to one shared file) take turns as well. Two locks of one process on the same file
+// the same file take turns: the second reads what the first wrote. <file> is the path with its links
+// followed, as AtomicFileWriter follows them (WriteDestination), so that two names of one file (two
+// homes linking to one shared file) take turns as well. Where a link on the way is another user's,
+// nothing is locked or created anywhere, and the caller writes nothing. Two locks of one process on the same file
 // take turns too (each opens the lock file anew); taking it twice on one thread would wait for itself.
 //
 // Where no lock can be had the caller writes unlocked, as before the lock existed (the last writer
@@ -15,7 +16,8 @@
 // EOPNOTSUPP, ENOSYS, EINVAL), a lock entry that cannot be opened at all (a link, which is never
 // followed, created through or written through; a missing folder). An entry that cannot be opened
 // for writing (a folder, a file of mode 0444 left by a run as root) is locked through a read-only
-// descriptor. Only another holder that keeps the lock past the wait refuses the write.
+// descriptor. Only another holder that keeps the lock past the wait, and another user's link on the
+// way, refuse the write.
 //
 // The lock file stays: removing it would let a waiting process lock a file nobody else sees.
 // Threads: any; one object stays on the thread that made it.
@@ -27,6 +29,7 @@ public:
         held,        // ours until the object ends
         unavailable, // no lock can be had here: write unlocked
         busy,        // another holder kept it past the wait: write nothing
+        foreignLink, // a link on the way to the file is another user's: write nothing
     };
 
     // Tries at once, then while another holder has it until longestWait has passed (zero: once).
@@ -37,7 +40,7 @@ public:
 
     Outcome outcome() const { return result; }
     // Held or unavailable: the caller goes on to write.
-    bool allowsWriting() const { return result != Outcome::busy; }
+    bool allowsWriting() const { return result == Outcome::held || result == Outcome::unavailable; }
 
     static std::filesystem::path lockFileOf(const std::filesystem::path& file);
 

@@ -40,10 +40,10 @@ public:
     // any, replaces the file atomically (a link stays and its target is replaced; the mode is kept),
     // all under the file's update lock, so that another process's values in between are kept. The
     // lock is tried once and never waited for: while another process holds it, and after a failed
-    // write (or a text over maximumFileBytes), the values stay for the next synchronize; where no
-    // lock can be had (FileUpdateLock) the file is written unlocked. Over a damaged file the values
-    // this process holds are laid instead; an unreadable file is left as it is and the values stay
-    // in memory.
+    // write (or a text over maximumFileBytes), and while a link on the way is another user's, the
+    // values stay for the next synchronize; where no lock can be had (FileUpdateLock) the file is
+    // written unlocked. Over a damaged file the values this process holds are laid instead; an
+    // unreadable file is left as it is and the values stay in memory.
     void synchronize(const std::string& applicationId);
 
     // The file of an application id, from the environment at the time of the call; empty when there

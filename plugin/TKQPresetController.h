@@ -117,6 +117,10 @@ public:
     // the file's update lock for longer than a save waits (longestLockWait), rather than for any
     // other reason: trying again later may succeed.
     bool wasUserFileBusy() const { return userFileBusy; }
+    // Whether the last write of the user file that was tried wrote nothing because a link on the way
+    // to the file is another user's (FileUpdateLock::Outcome::foreignLink): that user would choose
+    // which of this user's files the write replaces.
+    bool wasUserFileBehindForeignLink() const { return userFileBehindForeignLink; }
     // How long a write waits, on the message thread, for another instance's update of the user file.
     static constexpr std::chrono::milliseconds longestLockWait { 1000 };
 
@@ -173,8 +177,9 @@ private:
     // form and reloads; the file's update lock is held from the read to the write, so that a save
     // of another instance is read rather than lost (where no lock can be had, the file is written
     // unlocked). False, with nothing written, when another instance holds the lock past
-    // longestLockWait (userFileBusy is then set), reading, parsing or change fails or change returns
-    // false; false as well when the write fails.
+    // longestLockWait (userFileBusy is then set) or a link on the way is another user's
+    // (userFileBehindForeignLink), reading, parsing or change fails or change returns false; false as
+    // well when the write fails.
     bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
     // The common part of saving: writing, reloading and loading the preset written, at place when
     // the preset listed there still has the uuid, else the first with it.
@@ -183,4 +188,5 @@ private:
 
     TKQPresetFileMemo fileMemo;
     bool userFileBusy = false;
+    bool userFileBehindForeignLink = false;
 };

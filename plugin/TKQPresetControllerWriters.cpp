@@ -102,6 +102,7 @@ std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetR
 bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<bool(json&)>& change)
 {
     userFileBusy = false;
+    userFileBehindForeignLink = false;
     try
     {
         const juce::File file = userPresetFile();
@@ -120,7 +121,8 @@ bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<
         const FileUpdateLock lock(file.getFullPathName().toStdString(), longestLockWait);
         if (!lock.allowsWriting())
         {
-            userFileBusy = true;
+            userFileBusy = lock.outcome() == FileUpdateLock::Outcome::busy;
+            userFileBehindForeignLink = lock.outcome() == FileUpdateLock::Outcome::foreignLink;
             return false;
         }
         // A file that is there but cannot be read is never written over.

@@ -39,7 +39,8 @@ std::string writtenForm(const nlohmann::json& document);
 bool replaceFile(const juce::File& file, const std::string& text);
 // Under the file's update lock, replaces it only while it still holds expected (as readText gives
 // it): another process may have rewritten it since it was read. The lock is tried once, not waited
-// for: false while another process holds it (where no lock can be had, the file is written unlocked).
+// for: false while another process holds it or a link on the way is another user's (where no lock can
+// be had, the file is written unlocked).
 bool replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text);
 // A document with only the legacy member (the catalogue number) gets a copy of it under the
 // product code; the legacy member stays. True when the document changed.

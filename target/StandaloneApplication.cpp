@@ -7,11 +7,13 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "base/WriteDestination.h"
+
 #include <cstdio>
 #include <utility>
 
-StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits)
-    : settingsPath(std::move(settingsFile)), settingsLimits(settingsLimits)
+StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits, juce::String settingsNotice)
+    : settingsPath(std::move(settingsFile)), settingsLimits(settingsLimits), settingsNotice(std::move(settingsNotice))
 {
 }
 
@@ -36,6 +38,13 @@ void StandaloneApplication::initialise(const juce::String&)
         getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
         settings, false);
     window->setVisible(true);
+    if (settingsNotice.isNotEmpty())
+        juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                         .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                         .withTitle("The settings file is not used")
+                                         .withMessage(settingsNotice)
+                                         .withButton("OK"),
+                                     [](int) {});
 }
 
 void StandaloneApplication::shutdown()
@@ -43,8 +52,15 @@ void StandaloneApplication::shutdown()
     // The window stores its place and the plug-in's state as it closes.
     window = nullptr;
     if (settingsFile != nullptr && !settingsFile->writeIfNeeded())
-        std::fprintf(stderr, "%s: the settings could not be written to \"%s\"; it keeps the settings it had\n", JucePlugin_Name,
-                     settingsFile->file().c_str());
+    {
+        const WriteDestination destination = writeDestinationOf(settingsFile->file());
+        if (destination.kind == WriteDestination::Kind::foreignLink)
+            std::fprintf(stderr, "%s: the settings were not written to \"%s\": it leads through the link \"%s\", which another user owns "
+                                 "and which is not followed\n", JucePlugin_Name, settingsFile->file().c_str(), destination.path.c_str());
+        else
+            std::fprintf(stderr, "%s: the settings could not be written to \"%s\"; it keeps the settings it had\n", JucePlugin_Name,
+                         settingsFile->file().c_str());
+    }
 }
 
 void StandaloneApplication::systemRequestedQuit()

@@ -19,7 +19,8 @@ class StandaloneFilterWindow;
 class StandaloneApplication : public juce::JUCEApplication
 {
 public:
-    StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits);
+    // A settings notice, when given, is shown in a window over the Standalone's as it starts.
+    StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits, juce::String settingsNotice);
     ~StandaloneApplication() override;
 
     const juce::String getApplicationName() override;
@@ -34,6 +35,7 @@ public:
 private:
     const std::filesystem::path settingsPath;
     const XmlShapeLimits settingsLimits;
+    const juce::String settingsNotice;
     std::unique_ptr<AtomicPropertiesFile> settingsFile;
     juce::PropertySet settingsInMemory;
     std::unique_ptr<juce::StandaloneFilterWindow> window;

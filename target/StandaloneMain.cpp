@@ -8,6 +8,7 @@
 #include "StandaloneApplication.h"
 #include "base/DamagedXmlFile.h"
 #include "base/UserHomeFolder.h"
+#include "target/settings/SettingsFileLinks.h"
 #include "target/settings/StandaloneSettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -52,9 +53,19 @@ enum class SettingsStart
 };
 
 // Refused when the settings file is damaged and could not be moved aside. In memory when it is there but
-// cannot be read: JUCE would start from nothing and replace the user's file with the defaults at exit.
-SettingsStart checkSettingsFile(const std::filesystem::path& file, juce::String& stuckMessage)
+// cannot be read: JUCE would start from nothing and replace the user's file with the defaults at exit; and
+// when a link on the way is another user's, which is neither read nor written (linkMessage says why).
+SettingsStart checkSettingsFile(const std::filesystem::path& file, juce::String& stuckMessage, juce::String& linkMessage)
 {
+    const SettingsFileLinks links = settingsFileLinksOf(file, JucePlugin_Name);
+    if (links.state == SettingsFileLinks::State::foreignLink)
+    {
+        linkMessage = juce::String::fromUTF8(links.message.c_str());
+        std::fprintf(stderr, "%s: %s\n", JucePlugin_Name, links.message.c_str());
+        return SettingsStart::inMemory;
+    }
+    if (links.state == SettingsFileLinks::State::notYetWritten)
+        return SettingsStart::fromFile;
     const auto check = keepDamagedXmlFileAside(file, standaloneSettingsLimits);
     switch (check.state)
     {
@@ -89,10 +100,11 @@ extern "C" int main(int argc, char* argv[])
     // Static: the applications are created through plain function pointers.
     static std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), JucePlugin_Name);
     static juce::String stuckMessage;
+    static juce::String linkMessage;
     if (file.empty())
         std::fprintf(stderr, "%s: there is no home folder (HOME is not an absolute path and the user has none in the password database): "
                              "the settings are kept in memory for this run\n", JucePlugin_Name);
-    const SettingsStart start = file.empty() ? SettingsStart::inMemory : checkSettingsFile(file, stuckMessage);
+    const SettingsStart start = file.empty() ? SettingsStart::inMemory : checkSettingsFile(file, stuckMessage, linkMessage);
     if (start == SettingsStart::inMemory)
         file.clear();
     if (start == SettingsStart::refused)
@@ -101,7 +113,7 @@ extern "C" int main(int argc, char* argv[])
         };
     else
         juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-            return new StandaloneApplication(file, standaloneSettingsLimits);
+            return new StandaloneApplication(file, standaloneSettingsLimits, linkMessage);
         };
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

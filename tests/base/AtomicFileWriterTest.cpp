@@ -1,6 +1,8 @@
 #include "base/AtomicFileWriter.h"
+#include "base/WriteDestination.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/ScratchFolder.h"
 #include "base/SmallTmpfs.h"
@@ -9,12 +11,14 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -159,19 +163,31 @@ TEST_F(AtomicFileWriterTest, EntriesThatAreNoFileAreLeftAsTheyAre)
 }
 
 // A file kept by a dotfile manager is a link into its repository: the link stays and its target
-// gets the text, written through a temporary beside the target.
+// gets the text, written through a temporary beside the target. A link the manager made before the
+// file exists leads to nothing yet: its target is created in the manager's folder, a new file's mode
+// following the umask.
 TEST_F(AtomicFileWriterTest, ALinkStaysAndItsTargetIsReplaced)
 {
+    const std::set<std::string> dotfiles { "current.json", "prefs.json", "pending.json" };
+    std::set<std::string> withNew = dotfiles;
+    withNew.insert("new.json");
     const struct Row
     {
         const char* what;
         std::string link;   // what the file links to, relative to the file's folder or absolute
         fs::path target;    // the file finally written, relative to the test folder
+        mode_t mode;
+        std::set<std::string> dotfilesAfter;
     } rows[] = {
-        { "a relative link into another folder", "../dotfiles/prefs.json", "dotfiles/prefs.json" },
-        { "an absolute link", (folder / "dotfiles" / "prefs.json").string(), "dotfiles/prefs.json" },
-        { "a link to a link", "../dotfiles/current.json", "dotfiles/prefs.json" },
+        { "a relative link into another folder", "../dotfiles/prefs.json", "dotfiles/prefs.json", 0600, dotfiles },
+        { "an absolute link", (folder / "dotfiles" / "prefs.json").string(), "dotfiles/prefs.json", 0600, dotfiles },
+        { "a link to a link", "../dotfiles/current.json", "dotfiles/prefs.json", 0600, dotfiles },
+        { "a relative link to nothing yet", "../dotfiles/new.json", "dotfiles/new.json", 0640, withNew },
+        { "an absolute link to nothing yet", (folder / "dotfiles" / "new.json").string(), "dotfiles/new.json", 0640, withNew },
+        { "a link to a link to nothing yet", "../dotfiles/pending.json", "dotfiles/new.json", 0640, withNew },
+        { "a link through the folder's own name and back", "../config/../dotfiles/new.json", "dotfiles/new.json", 0640, withNew },
     };
+    const mode_t previous = ::umask(027);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
@@ -180,16 +196,171 @@ TEST_F(AtomicFileWriterTest, ALinkStaysAndItsTargetIsReplaced)
         HostileEntries::writeFile(folder / "dotfiles" / "prefs.json", "old");
         fs::permissions(folder / "dotfiles" / "prefs.json", fs::perms::owner_read | fs::perms::owner_write);
         fs::create_symlink("prefs.json", folder / "dotfiles" / "current.json");
+        fs::create_symlink("new.json", folder / "dotfiles" / "pending.json");
         fs::create_directories(folder / "config");
         const fs::path file = folder / "config" / "com.quorvane.json";
         fs::create_symlink(row.link, file);
+        EXPECT_EQ(fs::weakly_canonical(AtomicFileWriter::replacedFileOf(file)), fs::weakly_canonical(folder / row.target));
 
         ASSERT_TRUE(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix));
         EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, row.link }));
         EXPECT_EQ(HostileEntries::at(folder / row.target).content, "new");
-        EXPECT_EQ(modeOf(folder / row.target), 0600u);
+        EXPECT_EQ(modeOf(folder / row.target), row.mode);
         EXPECT_EQ(namesIn(folder / "config"), std::set<std::string> { "com.quorvane.json" });
-        EXPECT_EQ(namesIn(folder / "dotfiles"), (std::set<std::string> { "current.json", "prefs.json" }));
+        EXPECT_EQ(namesIn(folder / "dotfiles"), row.dotfilesAfter);
+        EXPECT_EQ(HostileEntries::at(folder / "dotfiles" / "current.json"), (Entry { Entry::Kind::link, "prefs.json" }));
+        EXPECT_EQ(HostileEntries::at(folder / "dotfiles" / "pending.json"), (Entry { Entry::Kind::link, "new.json" }));
+    }
+    ::umask(previous);
+}
+
+// A link's target is looked up from the folder the link really lies in, as the system looks it up: a
+// home reached through a link, and a configuration folder that is itself a link into a dotfiles
+// repository, with a target that climbs out of it by "..". The name the path climbs to lexically is
+// another file, which stays byte for byte.
+TEST_F(AtomicFileWriterTest, ALinksTargetIsFoundFromTheFolderTheLinkReallyLiesIn)
+{
+    HostileEntries::writeFile(folder / "disk" / "ada" / "repository" / "config" / "placeholder", "");
+    HostileEntries::writeFile(folder / "disk" / "ada" / "repository" / "shared" / "prefs.json", "old");
+    HostileEntries::writeFile(folder / "disk" / "ada" / "shared" / "prefs.json", "another file of that name");
+    fs::create_symlink("repository/config", folder / "disk" / "ada" / ".config");
+    fs::create_symlink("disk/ada", folder / "home");
+    const fs::path file = folder / "home" / ".config" / "com.quorvane.json";
+    fs::create_symlink("../shared/prefs.json", file);
+    for (const bool exists : { true, false })
+    {
+        SCOPED_TRACE(exists ? "over a file" : "to nothing yet");
+        const fs::path target = folder / "disk" / "ada" / "repository" / "shared" / "prefs.json";
+        if (!exists)
+            fs::remove(target);
+        EXPECT_EQ(fs::weakly_canonical(AtomicFileWriter::replacedFileOf(file)), fs::weakly_canonical(target));
+        ASSERT_TRUE(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix));
+        EXPECT_EQ(HostileEntries::at(target).content, "new");
+        EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, "../shared/prefs.json" }));
+        EXPECT_EQ(HostileEntries::at(folder / "disk" / "ada" / "shared" / "prefs.json").content, "another file of that name");
+        EXPECT_EQ(namesIn(target.parent_path()), std::set<std::string> { "prefs.json" });
+    }
+}
+
+// A link to nothing yet gets its target only in an existing folder the user owns: a missing folder is
+// not made, and a folder of another user is left as it is.
+TEST_F(AtomicFileWriterTest, ALinkToNothingIsWrittenOnlyIntoAnExistingFolderOfTheUsers)
+{
+    const struct Row
+    {
+        const char* what;
+        const char* folderOwner; // "user", "other" or "none" (missing)
+        bool written;
+    } rows[] = {
+        { "the user's folder", "user", true },
+        { "a missing folder", "none", false },
+        { "another user's folder", "other", false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (std::string(row.folderOwner) == "other" && !ForeignLinks::canMake())
+            continue; // handing a folder to another user needs root
+        const ScratchFolder root { "qvn-new-target" };
+        const fs::path target = root.path / "dotfiles" / "prefs.json";
+        if (std::string(row.folderOwner) != "none")
+            fs::create_directories(target.parent_path());
+        if (std::string(row.folderOwner) == "other")
+            ::chown(target.parent_path().c_str(), ForeignLinks::anotherUser, ForeignLinks::anotherUser);
+        const fs::path file = root.path / "config" / "com.quorvane.json";
+        ForeignLinks::makeLink(target, file, ::geteuid());
+        const auto before = ForeignLinks::treeOf(root.path);
+
+        EXPECT_EQ(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix), row.written);
+        EXPECT_EQ(AtomicFileWriter::replacedFileOf(file), row.written ? target : file);
+        if (row.written)
+        {
+            EXPECT_EQ(HostileEntries::at(target).content, "new");
+            EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, target.string() }));
+        }
+        else
+            EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
+    }
+}
+
+// A link another user made, at the path or anywhere on the way (a shared file or a shared folder the
+// user linked into, swapped by another user of the folder): not followed, so that user chooses nothing
+// this writer replaces or creates. Whole or in parts, the write fails with EACCES and every entry,
+// under the home and in the shared folder, stays byte for byte.
+TEST_F(AtomicFileWriterTest, ALinkOfAnotherUserOnTheWayIsNotFollowed)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const ScratchFolder root { "qvn-foreign" };
+        const ForeignLinks::Setup setup(root.path);
+        const fs::path file = setup.home / ".config" / "Quorvane" / "com.quorvane.json";
+        row.place(file, setup);
+        const auto before = ForeignLinks::treeOf(root.path);
+
+        const WriteDestination destination = writeDestinationOf(file);
+        EXPECT_EQ(destination.kind, WriteDestination::Kind::foreignLink);
+        EXPECT_EQ(destination.error, EACCES);
+        EXPECT_EQ(AtomicFileWriter::replacedFileOf(file), file);
+        EXPECT_FALSE(AtomicFileWriter::replaceContents(file, "{}\n", noLimit, TemporaryNaming::dottedSuffix));
+        AtomicFileWriter::Replacement replacement(file, TemporaryNaming::hiddenStem);
+        EXPECT_FALSE(replacement.append("RIFF", 4) || replacement.commit());
+        EXPECT_EQ(replacement.error(), EACCES);
+        EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
+    }
+}
+
+// Seen from a user who is not root: the user's own links and root's are followed, another user's are
+// not. Run in a child process that has become that user.
+TEST_F(AtomicFileWriterTest, LinksOfTheUserAndOfRootAreFollowedAndNoOneElses)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "becoming another user needs root";
+    constexpr uid_t user = 65533;
+    const struct Row
+    {
+        const char* name;
+        uid_t linkOwner;
+        bool written;
+    } rows[] = {
+        { "own.json", user, true },
+        { "roots.json", 0, true },
+        { "anothers.json", ForeignLinks::anotherUser, false },
+    };
+    fs::permissions(folder, fs::perms::all);
+    for (const Row& row : rows)
+    {
+        const fs::path target = folder / "targets" / row.name;
+        HostileEntries::writeFile(target, "old");
+        ::chown(target.c_str(), user, user);
+        ::chown(target.parent_path().c_str(), user, user);
+        ForeignLinks::makeLink(target, folder / "links" / row.name, row.linkOwner);
+    }
+    ::chown((folder / "links").c_str(), user, user);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        int wrong = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            ::_exit(100);
+        for (size_t i = 0; i < std::size(rows); ++i)
+            if (AtomicFileWriter::replaceContents(folder / "links" / rows[i].name, "new", noLimit, TemporaryNaming::dottedSuffix) != rows[i].written)
+                wrong |= 1 << i;
+        ::_exit(wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "rows written against the rule, as bits in row order (100: not become the user)";
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HostileEntries::at(folder / "targets" / row.name).content, row.written ? "new" : "old");
+        EXPECT_EQ(HostileEntries::at(folder / "links" / row.name).kind, Entry::Kind::link);
     }
 }
 

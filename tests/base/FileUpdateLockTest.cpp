@@ -1,6 +1,7 @@
 #include "base/FileUpdateLock.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/LockEntries.h"
 #include "base/ScratchFolder.h"
@@ -61,7 +62,8 @@ TEST_F(FileUpdateLockTest, HoldsTheSiblingLockFileUntilItEnds)
 }
 
 // The lock file lies beside the file a write replaces: a link in the last component is followed, as
-// the writer follows it; a link that leads to no file is not written, and its lock stays beside it.
+// the writer follows it, also to the file it creates where the link leads to nothing yet in an
+// existing folder; a link into a missing folder is not written, and its lock stays beside it.
 TEST_F(FileUpdateLockTest, TheLockFileLiesBesideTheFileAWriteReplaces)
 {
     HostileEntries::writeFile(folder / "shared" / "presets.json", "{}");
@@ -77,7 +79,8 @@ TEST_F(FileUpdateLockTest, TheLockFileLiesBesideTheFileAWriteReplaces)
         { "a relative link", "../shared/presets.json", folder / "shared" / "presets.json.lock" },
         { "an absolute link", (folder / "shared" / "presets.json").string(), folder / "shared" / "presets.json.lock" },
         { "a link to a link", "../shared/current.json", folder / "shared" / "presets.json.lock" },
-        { "a dangling link", "../shared/gone.json", folder / "home" / "QvnUserPresets.json.lock" },
+        { "a link to nothing yet", "../shared/gone.json", folder / "shared" / "gone.json.lock" },
+        { "a link into a missing folder", "../missing/gone.json", folder / "home" / "QvnUserPresets.json.lock" },
     };
     for (const Row& row : rows)
     {
@@ -88,7 +91,31 @@ TEST_F(FileUpdateLockTest, TheLockFileLiesBesideTheFileAWriteReplaces)
             HostileEntries::writeFile(file, "{}");
         else
             fs::create_symlink(row.link, file);
-        EXPECT_EQ(FileUpdateLock::lockFileOf(file).lexically_normal(), row.lockFile);
+        EXPECT_EQ(fs::weakly_canonical(FileUpdateLock::lockFileOf(file)), fs::weakly_canonical(row.lockFile));
+    }
+}
+
+// A link of another user on the way to the file: nothing is locked, the caller is told to write
+// nothing, and no lock file is made anywhere (beside the link, the shared file or the user's files);
+// every entry stays byte for byte.
+TEST_F(FileUpdateLockTest, AFileBehindAnotherUsersLinkIsNotLocked)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const ScratchFolder root { "qvn-lock-foreign" };
+        const ForeignLinks::Setup setup(root.path);
+        const fs::path file = setup.home / "Music" / "Quorvane" / "QvnUserPresets.json";
+        row.place(file, setup);
+        const auto before = ForeignLinks::treeOf(root.path);
+        {
+            const FileUpdateLock lock(file, 1000ms);
+            EXPECT_EQ(lock.outcome(), Outcome::foreignLink);
+            EXPECT_FALSE(lock.allowsWriting());
+        }
+        EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
     }
 }
 

@@ -303,6 +303,88 @@ class Runner:
         self.check("nothing was written beside them", sorted(os.listdir(folder)) == names,
                    repr(sorted(os.listdir(folder))))
 
+    def settings_linked_before_they_exist(self, sandbox, env):
+        """A settings file a dotfiles manager linked before it exists, into a folder of the user's: the exit
+        writes the settings where the link leads, in JUCE's format, and the link stays a link."""
+        folder = os.path.join(sandbox.home, ".config")
+        settings = os.path.join(folder, APP_NAME + ".settings")
+        target = os.path.join(sandbox.home, "dotfiles", "tessaline.settings")
+        os.makedirs(folder, exist_ok=True)
+        os.makedirs(os.path.dirname(target))
+        os.symlink("../dotfiles/tessaline.settings", settings)
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+        app.close()
+        app.window = None  # closed here, so the caller does not close it again
+        text = b""
+        if os.path.isfile(target):
+            with open(target, "rb") as f:
+                text = f.read()
+        self.check("the settings are written where the link leads, with the window's place",
+                   text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>') and b'name="windowX"' in text, repr(text[:80]))
+        self.check("the link stays a link", os.path.islink(settings) and os.readlink(settings) == "../dotfiles/tessaline.settings")
+        with open(app.log_path, "rb") as f:
+            stderr = f.read().decode("utf-8", "replace")
+        self.check("stderr says nothing of settings kept in memory", "kept in memory" not in stderr, stderr.strip())
+
+    def settings_behind_another_users_link(self, sandbox, env):
+        """The shared settings file the user linked to, in a group folder, swapped by another user of that
+        folder for a link to the user's shell start-up file: a window and stderr say which link is not
+        followed and what to do, the Standalone runs with its settings in memory, and at exit nothing is
+        written: the start-up file, the links and the folders stay byte for byte."""
+        if os.geteuid() != 0:
+            raise Skip("a link of another user is made by root")
+        folder = os.path.join(sandbox.home, ".config")
+        settings = os.path.join(folder, APP_NAME + ".settings")
+        studio = os.path.join(sandbox.home, "studio")
+        shared = os.path.join(studio, "tessaline.settings")
+        shell_start = os.path.join(sandbox.home, ".bashrc")
+        os.makedirs(folder, exist_ok=True)
+        os.makedirs(studio)
+        os.chmod(studio, 0o2775)
+        with open(shell_start, "wb") as f:
+            f.write(b'export PATH="$HOME/bin:$PATH"\n')
+        os.symlink(shared, settings)
+        os.symlink(shell_start, shared)
+        os.lchown(shared, 65534, 65534)
+
+        def tree():
+            """The settings' entries in .config, the group folder's, and the start-up file; other programs'
+            caches and the plug-in's preferences may come and go in the home."""
+            paths = [os.path.join(folder, n) for n in os.listdir(folder) if APP_NAME in n]
+            paths += [os.path.join(studio, n) for n in os.listdir(studio)] + [shell_start]
+            entries = {}
+            for path in paths:
+                if os.path.islink(path):
+                    entries[path] = ("link", os.readlink(path))
+                elif os.path.isfile(path):
+                    with open(path, "rb") as f:
+                        entries[path] = ("file", f.read())
+                else:
+                    entries[path] = ("other", None)
+            return entries
+
+        before = tree()
+        app = self.start(sandbox, **env)
+        wid = wait_for("the window about the settings file", lambda: xsession.top_level_named("The settings file is not used"),
+                       alive=app.process)
+        window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
+        self.expect("the window shows its message", lambda: xsession.shot_of(window).distinct_colours() > 8)
+        xsession.shot_of(window).save_png(os.path.join(self.artifacts, "standalone-settings-foreign-link.png"))
+        xsession.focus_and_key(wid, "Return")
+        wait_for("the window to go once dismissed", lambda: xsession.top_level_named("The settings file is not used") is None,
+                 alive=app.process)
+        app.wait_for_editor()
+        app.close()
+        app.window = None  # closed here, so the caller does not close it again
+        with open(app.log_path, "rb") as f:
+            stderr = f.read().decode("utf-8", "replace")
+        self.check("stderr names the settings file and the link not followed, and what to do",
+                   f'"{settings}" leads through the link "{shared}"' in stderr and "Remove that link" in stderr, stderr.strip())
+        after = tree()
+        self.check("the start-up file, the links and the folders stay byte for byte, nothing beside them",
+                   after == before, repr(sorted(set(after) ^ set(before))))
+
     def no_home(self, sandbox, env):
         """No usable home: HOME empty or relative, for a user the password database does not know. The settings
         live in memory for the run, which says so once on stderr, and no settings file is written under /.config
@@ -583,6 +665,8 @@ def main():
     runner.run("damaged settings file", runner.damaged_settings)
     runner.run("settings written at exit", runner.settings_written_at_exit)
     runner.run("no name for a damaged copy", runner.no_name_for_a_damaged_copy)
+    runner.run("settings linked before they exist", runner.settings_linked_before_they_exist)
+    runner.run("settings behind another user's link", runner.settings_behind_another_users_link)
     runner.run("no home", runner.no_home)
     runner.run("settings file that cannot be read", runner.unreadable_settings)
     runner.run("French locale", runner.french_locale)

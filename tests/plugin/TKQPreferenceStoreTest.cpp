@@ -4,6 +4,7 @@
 #include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
 #include "base/FileUpdateLock.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/LockEntries.h"
 #include "base/NestingLimitedJson.h"
@@ -466,8 +467,9 @@ TEST_F(PreferenceStoreTest, WithoutAHomeTheValuesLiveInMemoryAndNothingIsPlanted
 }
 
 // A preference file kept by a dotfile manager is a link: it stays one and its target gets the
-// values; a private file stays private. The lock lies beside the target, so that every name of the
-// file takes turns.
+// values; a private file stays private. A link the manager made before the file exists gets its
+// target created, with the mode the umask gives. The lock lies beside the target, so that every name
+// of the file takes turns.
 TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
 {
     const struct Row
@@ -475,11 +477,15 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         const char* what;
         bool linked;
         fs::perms mode;
+        bool exists = true;
     } rows[] = {
         { "a link into a dotfiles folder", true, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read },
         { "a file of mode 0600", false, fs::perms::owner_read | fs::perms::owner_write },
         { "a linked file of mode 0600", true, fs::perms::owner_read | fs::perms::owner_write },
+        { "a link into a dotfiles folder before the file exists", true,
+          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false },
     };
+    const mode_t previous = ::umask(027);
     int index = 0;
     for (const Row& row : rows)
     {
@@ -489,6 +495,8 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         ++index;
         HostileEntries::writeFile(stored, otherProducts);
         fs::permissions(stored, row.mode);
+        if (!row.exists)
+            fs::remove(stored);
         if (row.linked)
         {
             fs::create_directories(file.parent_path());
@@ -503,12 +511,64 @@ TEST_F(PreferenceStoreTest, ALinkedOrPrivateFileKeepsItsKindAndMode)
         }
         EXPECT_EQ(fs::status(stored).permissions(), row.mode);
         EXPECT_EQ(parsedFile(stored)["Zoom"], 200);
-        EXPECT_EQ(parsedFile(stored)["com.other.Theme"], "Dusk");
+        EXPECT_EQ(parsedFile(stored).contains("com.other.Theme"), row.exists);
         EXPECT_EQ(HostileEntries::at(stored.string() + ".lock").kind, Entry::Kind::file);
         if (row.linked)
         {
             EXPECT_EQ(HostileEntries::namesIn(file.parent_path()), std::set<std::string> { file.filename().string() });
         }
+    }
+    ::umask(previous);
+}
+
+// A home reached through a link, a configuration folder that is itself a link into a dotfiles
+// repository, and a preference file linked to a target that climbs out of it by "..": the target is
+// found from the folder the link really lies in, as the system finds it, and gets the values and the
+// lock; the file of that name the path climbs to lexically stays byte for byte.
+TEST_F(PreferenceStoreTest, ALinksTargetIsFoundFromTheFolderTheLinkReallyLiesIn)
+{
+    const fs::path disk = root / "climbing" / "disk" / "ada";
+    HostileEntries::writeFile(disk / "repository" / "config" / "Quorvane" / "placeholder", "");
+    HostileEntries::writeFile(disk / "repository" / "shared" / "quorvane.json", otherProducts);
+    HostileEntries::writeFile(disk / "shared" / "quorvane.json", "another file of that name");
+    fs::create_symlink("repository/config", disk / ".config");
+    fs::create_symlink("disk/ada", root / "climbing" / "home");
+    ::setenv("XDG_CONFIG_HOME", (root / "climbing" / "home" / ".config").c_str(), 1);
+    const fs::path file = TKQPreferenceStore::fileFor(makerWide);
+    fs::create_symlink("../../shared/quorvane.json", file);
+
+    PrefType(makerWide, "Zoom").setInt(200);
+    synchronizePreferences(makerWide);
+    EXPECT_EQ(parsedFile(disk / "repository" / "shared" / "quorvane.json")["Zoom"], 200);
+    EXPECT_EQ(parsedFile(disk / "repository" / "shared" / "quorvane.json")["com.other.Theme"], "Dusk");
+    EXPECT_EQ(HostileEntries::at(disk / "repository" / "shared" / "quorvane.json.lock").kind, Entry::Kind::file);
+    EXPECT_EQ(HostileEntries::at(disk / "shared" / "quorvane.json").content, "another file of that name");
+    EXPECT_EQ(HostileEntries::namesIn(disk / "shared"), std::set<std::string> { "quorvane.json" });
+    EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, "../../shared/quorvane.json" }));
+}
+
+// A link of another user on the way to the preference file (a shared file or folder the user linked
+// into, swapped by another user of that folder): the values set live in memory, nothing is written
+// or locked, and every entry stays byte for byte, synchronize after synchronize.
+TEST_F(PreferenceStoreTest, AFileBehindAnotherUsersLinkIsNeitherWrittenNorLocked)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const std::string name = "foreign" + std::to_string(index++);
+        const fs::path file = freshFile(name);
+        const ForeignLinks::Setup setup(root / name);
+        row.place(file, setup);
+        const auto before = ForeignLinks::treeOf(root / name);
+
+        PrefType(makerWide, "Zoom").setInt(200);
+        synchronizePreferences(makerWide);
+        synchronizePreferences(makerWide);
+        EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
+        EXPECT_EQ(ForeignLinks::treeOf(root / name), before);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "base/FaultyFileSystemCalls.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/LockEntries.h"
 #include "base/SmallTmpfs.h"
@@ -445,6 +446,56 @@ TEST_F(PresetHostileFilesTest, WhereNoLockCanBeHadASaveIsWrittenUnlocked)
         }
         EXPECT_EQ(HostileEntries::at(LockEntries::linkedFileBeside(lockFile)), linkedBefore);
     }
+}
+
+// A link of another user on the way to the user file (a shared file or folder the user linked into,
+// swapped by another user of that folder): every writer writes nothing and reports why, not as a busy
+// file, and every entry under the home and in the shared folder stays byte for byte.
+TEST_F(PresetHostileFilesTest, AFileBehindAnotherUsersLinkIsNeverWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        const fs::path root = folders->userFolder().parent_path().parent_path().parent_path();
+        const ForeignLinks::Setup setup(root / "shared");
+        row.place(folders->userFile(), setup);
+        const auto before = ForeignLinks::treeOf(root);
+
+        start();
+        EXPECT_TRUE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
+        EXPECT_TRUE(controller->wasUserFileBehindForeignLink());
+        EXPECT_FALSE(controller->wasUserFileBusy());
+        EXPECT_FALSE(controller->replacePreset("f-1", "Pass Thru", "", "", someValues));
+        EXPECT_TRUE(controller->wasUserFileBehindForeignLink());
+        EXPECT_FALSE(controller->deletePreset(0));
+        controller->reloadPresets();
+        EXPECT_EQ(listedNames(), std::vector<std::string> { "Pass Thru" });
+        EXPECT_EQ(ForeignLinks::treeOf(root), before);
+    }
+}
+
+// A user file that a dotfiles manager linked before it exists: the first save creates it where the
+// link leads and the link stays; the lock lies beside it there.
+TEST_F(PresetHostileFilesTest, ALinkToAUserFileNotMadeYetGetsItByTheFirstSave)
+{
+    folders->writeFactory(factoryText);
+    const fs::path target = folders->userFolder().parent_path().parent_path() / "dotfiles" / "presets.json";
+    fs::create_directories(target.parent_path());
+    fs::create_directories(folders->userFolder());
+    fs::create_symlink("../../dotfiles/presets.json", folders->userFile());
+    start();
+
+    ASSERT_FALSE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
+    EXPECT_EQ(listedNames(), (std::vector<std::string> { "New", "Pass Thru" }));
+    EXPECT_EQ(HostileEntries::at(folders->userFile()), (Entry { Entry::Kind::link, "../../dotfiles/presets.json" }));
+    EXPECT_EQ(json::parse(PresetTestFolders::read(target))["TS3X"]["sections"][0]["presets"][0]["name"], "New");
+    EXPECT_EQ(HostileEntries::namesIn(target.parent_path()), (std::set<std::string> { "presets.json", "presets.json.lock" }));
+    EXPECT_EQ(HostileEntries::namesIn(folders->userFolder()), std::set<std::string> { "QvnUserPresets.json" });
 }
 
 // Another instance that holds the file's lock and never lets go (hung, stopped, a slow network

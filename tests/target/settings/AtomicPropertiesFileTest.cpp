@@ -2,6 +2,7 @@
 #include "target/settings/StandaloneSettingsFile.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/MessageLoopPoll.h"
 #include "base/ScratchFolder.h"
@@ -160,6 +161,52 @@ TEST_F(AtomicPropertiesFileTest, AChangeAFailedWriteLostIsWrittenByTheNextTry)
     FaultyFileSystemCalls failingRename({ "EACCES from rename", Step::rename, EACCES });
     const ScopedFileSystemCalls installed(failingRename);
     EXPECT_TRUE(settings.writeIfNeeded());
+}
+
+// A settings file a dotfiles manager linked before it exists: the first write creates it where the link
+// leads, the link stays, and the next start reads it through the link.
+TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstWrite)
+{
+    const fs::path target = scratch.path / "dotfiles" / "tessaline.settings";
+    fs::create_directories(target.parent_path());
+    fs::create_directories(folder);
+    fs::create_symlink("../dotfiles/tessaline.settings", file);
+    {
+        AtomicPropertiesFile settings(file, noLimit);
+        setStandaloneValues(settings, 'A');
+        ASSERT_TRUE(settings.writeIfNeeded());
+    }
+    EXPECT_EQ(HostileEntries::at(file), (Entry { Entry::Kind::link, "../dotfiles/tessaline.settings" }));
+    const fs::path byJuce = scratch.path / "juce" / fileName;
+    writeWithJuce(byJuce, 'A');
+    EXPECT_EQ(HostileEntries::at(target), HostileEntries::at(byJuce));
+    const AtomicPropertiesFile nextStart(file, noLimit);
+    EXPECT_EQ(const_cast<AtomicPropertiesFile&>(nextStart).getIntValue("windowX"), 312);
+}
+
+// A link of another user on the way (a shared settings file or folder the user linked into, swapped by
+// another user of that folder): neither a write nor the one at exit follows it, and every entry under
+// the home and in the shared folder stays byte for byte.
+TEST_F(AtomicPropertiesFileTest, ASettingsFileBehindAnotherUsersLinkIsNotWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path root = scratch.path / std::to_string(index++);
+        const ForeignLinks::Setup setup(root);
+        const fs::path settingsFile = setup.home / ".config" / fileName;
+        row.place(settingsFile, setup);
+        const auto before = ForeignLinks::treeOf(root);
+        {
+            AtomicPropertiesFile settings(settingsFile, noLimit);
+            setStandaloneValues(settings, 'B');
+            EXPECT_FALSE(settings.writeIfNeeded());
+        }
+        EXPECT_EQ(ForeignLinks::treeOf(root), before);
+    }
 }
 
 // A text the next start would keep aside as damaged (over the check's size) is not written.

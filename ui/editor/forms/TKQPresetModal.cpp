@@ -296,7 +296,9 @@ bool TKQPresetModal::applyMakeDefault(QVNChecked<unsigned int> index, bool check
 bool TKQPresetModal::written(bool succeeded)
 {
     if (!succeeded)
-        showError(controller->wasUserFileBusy() ? fileBusyMessage : writeFailedMessage);
+        showError(controller->wasUserFileBusy()                ? fileBusyMessage
+                  : controller->wasUserFileBehindForeignLink() ? foreignLinkMessage
+                                                               : writeFailedMessage);
     return succeeded;
 }
 

@@ -46,6 +46,8 @@ public:
     // Shown instead when it could not be written because another instance held it: nothing is wrong
     // with the file, and saving again later may succeed.
     static constexpr const char* fileBusyMessage = "The user preset file is busy with another instance";
+    // Shown instead when a link on the way to the file is another user's: nothing is written there.
+    static constexpr const char* foreignLinkMessage = "The user preset file leads through another user's link";
     static constexpr const char* nameRequiredMessage = "Preset name is required";
 
     TKQPresetModal(std::shared_ptr<TKQPresetController> presetController, juce::String url, TKQModalSettings settings,

@@ -3,6 +3,7 @@
 
 #include "base/FaultyFileSystemCalls.h"
 #include "base/FileUpdateLock.h"
+#include "base/ForeignLinks.h"
 #include "base/LockEntries.h"
 #include "ui/presets/TKQPresetView.h"
 
@@ -344,6 +345,32 @@ TEST_F(PresetFormActions, AFileBusyWithAnotherInstanceShowsInTheFormWithinItsBou
     lastForm->submit();
     EXPECT_EQ(requests.closes, std::vector<unsigned int> { 1 });
     EXPECT_NE(userFileText(), before);
+}
+
+// The shared file the user linked the preset file to, swapped by another user of the shared folder
+// for a link to the user's shell start-up file: each form says that the file leads through another
+// user's link rather than that it failed or is busy, stays open, and nothing is written or locked.
+TEST_F(PresetFormActions, AFileBehindAnotherUsersLinkShowsInTheForm)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    start();
+    const std::filesystem::path root = folders.userFolder().parent_path();
+    const ForeignLinks::Setup setup(root / "shared");
+    std::filesystem::remove(folders.userFile());
+    ForeignLinks::makeLink(setup.studio / "presets.json", folders.userFile(), ::geteuid());
+    ForeignLinks::makeLink(setup.shellStart, setup.studio / "presets.json");
+    const auto before = ForeignLinks::treeOf(root);
+    for (const WritingForm& c : writingForms())
+    {
+        SCOPED_TRACE(c.what);
+        const auto form = c.prepare();
+        form->submit();
+        EXPECT_EQ(errorLine(*form), TKQPresetModal::foreignLinkMessage);
+        EXPECT_GT(form->errorText->getHeight(), 18);
+        EXPECT_TRUE(requests.closes.empty());
+        EXPECT_EQ(ForeignLinks::treeOf(root), before);
+    }
 }
 
 std::vector<WritingForm> PresetFormActions::writingForms()
