@@ -172,7 +172,7 @@ TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstW
     fs::create_directories(folder);
     fs::create_symlink("../dotfiles/tessaline.settings", file);
     {
-        AtomicPropertiesFile settings(file, noLimit);
+        AtomicPropertiesFile settings(file, limits);
         setStandaloneValues(settings, 'A');
         ASSERT_TRUE(settings.writeIfNeeded());
     }
@@ -180,7 +180,7 @@ TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstW
     const fs::path byJuce = scratch.path / "juce" / fileName;
     writeWithJuce(byJuce, 'A');
     EXPECT_EQ(HostileEntries::at(target), HostileEntries::at(byJuce));
-    const AtomicPropertiesFile nextStart(file, noLimit);
+    const AtomicPropertiesFile nextStart(file, limits);
     EXPECT_EQ(const_cast<AtomicPropertiesFile&>(nextStart).getIntValue("windowX"), 312);
 }
 
@@ -201,7 +201,7 @@ TEST_F(AtomicPropertiesFileTest, ASettingsFileBehindAnotherUsersLinkIsNotWritten
         row.place(settingsFile, setup);
         const auto before = ForeignLinks::treeOf(root);
         {
-            AtomicPropertiesFile settings(settingsFile, noLimit);
+            AtomicPropertiesFile settings(settingsFile, limits);
             setStandaloneValues(settings, 'B');
             EXPECT_FALSE(settings.writeIfNeeded());
         }
