@@ -203,7 +203,8 @@ void TKQHeaderElement::toggleClicked(unsigned int, unsigned int)
     toggleOpen();
     // Pressing the triangle, a button that takes no focus, gave the keyboard to the editor: the section
     // takes it back, so the browser's keys (arrows, n, ...) go on working without a click on a row.
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void TKQHeaderElement::mouseDown(const juce::MouseEvent&)
