@@ -10,6 +10,7 @@ build cannot do yet are reported as skipped with the reason; when the Standalone
 at all the script exits 77 (skipped for CTest). QVN_UPDATE_GOLDENS=1 rewrites the goldens.
 """
 
+import json
 import os
 import pwd
 import subprocess
@@ -38,6 +39,9 @@ PRESET_NAME = (193, 275)  # the middle of the preset name in the main toolbar
 # The browser's toolbar: "+" (a new preset: the Save form) at its left, the close button at its right.
 BROWSER_NEW, BROWSER_CLOSE = (12, 12), (379, 12)
 FORM_CANCEL = (269, 251)  # the Save form's Cancel button
+FIRST_TRIANGLE = (10, 34)  # the triangle of the browser's first section, below the browser's toolbar
+BROWSER_LIST = (0, 24, 383, 236)  # the browser's list, left of its scroll bar
+PRESET_NAME_AREA = (120, 264, 150, 22)  # the preset name in the main toolbar
 SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
 ZOOM_IN = (375, 300)  # the banner's zoom-in button
 SETTINGS_URL = (152, 300)  # the banner's Settings URL button: Command-click (Ctrl here) copies the address
@@ -492,6 +496,48 @@ class Runner:
         click(BROWSER_CLOSE)
         self.expect("the browser's close button shows the controls again", same(baseline, CONTROLS_AREA))
 
+    def browser_triangle(self, sandbox, env, dark):
+        """User presets with long right-to-left notes: a click on a section's triangle closes the section and
+        the browser keeps the keyboard, so Down makes the next preset current and n opens the Save form. The
+        browser is saved as a shot under the artifacts, to be looked at in either theme."""
+        theme_name = "dark" if dark else "light"
+        if dark:
+            theme = xsession.ThemeSettings("Adwaita-dark", sandbox.home)
+            self._started.append(theme.process)
+        write_user_presets(sandbox.home)
+        app = self.start(sandbox, **env)
+        gl = app.wait_for_editor()
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
+            return
+
+        def click(point):
+            xsession.click(gl.x + point[0], gl.y + point[1])
+            xsession.click(1, 1)  # the pointer away from the window: no hover markers
+
+        def changed(rect, reference, at_least=0.002):
+            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) > at_least
+
+        controls = settled_shot(app)
+        click(PRESET_NAME)
+        if not self.expect(f"{theme_name}: the preset name opens the browser", changed(CONTROLS_AREA, controls, 0.2)):
+            return
+        browser = settled_shot(app)
+        browser.save_png(os.path.join(self.artifacts, f"standalone-browser-rtl-notes-{theme_name}.png"))
+        click(FIRST_TRIANGLE)
+        if not self.expect(f"{theme_name}: the triangle closes the user section", changed(BROWSER_LIST, browser, 0.05)):
+            return
+        closed = settled_shot(app)
+        xsession.focus_and_key(app.window.id, "Down")
+        if not self.expect(f"{theme_name}: after the triangle, Down makes the next preset current",
+                           changed(PRESET_NAME_AREA, closed, 0.02)):
+            return
+        stepped = settled_shot(app)
+        stepped.save_png(os.path.join(self.artifacts, f"standalone-browser-rtl-notes-{theme_name}-down.png"))
+        xsession.focus_and_key(app.window.id, "n")
+        if not self.expect(f"{theme_name}: then n opens the Save form", changed(SIDEBAR, stepped, 0.5)):
+            return
+        click(FORM_CANCEL)
+
     def settings_url_copy(self, app):
         """Ctrl-click on the Settings URL button puts the settings' address on the X clipboard, and the
         Standalone answers another client asking for it."""
@@ -633,6 +679,24 @@ def entry_state(path):
         return None
 
 
+def write_user_presets(home):
+    """A user section holding the current preset (the default) above presets with long notes in Hebrew and
+    Arabic, each several lines in the browser."""
+    hebrew = ("הערה ארוכה על המקור של ההגדרה הזאת, למה היא נועדה ומתי כדאי להשתמש בה במיקס של שירים שקטים "
+              "ובהקלטות חיות עם הרבה דינמיקה")
+    arabic = "ملاحظة طويلة عن مصدر هذا الإعداد المسبق وما الغرض منه ومتى يجب استخدامه في مزج الأغاني الهادئة والتسجيلات الحية"
+    values = {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}
+    presets = [{"name": "First", "uuid": "u-1", "values": values},
+               {"name": "Hebrew", "note": hebrew, "uuid": "u-2", "values": dict(values, **{"1": 3})},
+               {"name": "Arabic", "note": arabic, "uuid": "u-3", "values": dict(values, **{"1": 2})},
+               {"name": "שם בעברית", "note": hebrew, "uuid": "u-4", "values": dict(values, **{"1": 1})}]
+    folder = os.path.join(home, "Music", "Quorvane")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "QvnUserPresets.json"), "w", encoding="utf-8") as f:
+        json.dump({"TS3X": {"favorite": "u-1", "sections": [{"section": "User", "presets": presets}]}}, f,
+                  ensure_ascii=False)
+
+
 def settled_shot(app):
     """A shot equal to the one taken half a second before: the window has stopped changing."""
     shots = [app.shot()]
@@ -674,6 +738,8 @@ def main():
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)
     runner.run("zoom in", runner.zoom_in)
     runner.run("dark theme", runner.dark_theme)
+    runner.run("browser keys after a triangle click, light", lambda sandbox, env: runner.browser_triangle(sandbox, env, False))
+    runner.run("browser keys after a triangle click, dark", lambda sandbox, env: runner.browser_triangle(sandbox, env, True))
     runner.run("GL below 3.2", runner.old_gl)
     for skip in runner.skips:
         print("skipped: " + skip)

@@ -198,6 +198,15 @@ void TKQHeaderElement::syncOpenState(unsigned int index)
     applyOpenState(sectionIndex < controller->sections.size() && controller->sections[sectionIndex].expanded);
 }
 
+void TKQHeaderElement::toggleClicked(unsigned int, unsigned int)
+{
+    toggleOpen();
+    // Pressing the triangle, a button that takes no focus, gave the keyboard to the editor: the section
+    // takes it back, so the browser's keys (arrows, n, ...) go on working without a click on a row.
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
 void TKQHeaderElement::mouseDown(const juce::MouseEvent&)
 {
     TKQPresetLookups::guardedEvent([this] { toggleOpen(); });

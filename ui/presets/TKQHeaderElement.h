@@ -144,7 +144,8 @@ private:
     // The title and the toggle's triangles in the look's text colour.
     void styleTitleAndToggle();
     void applyOpenState(bool open);
-    void toggleClicked(unsigned int, unsigned int) { toggleOpen(); }
+    // The triangle's click: toggles, and the section takes the keyboard as a press on its header row does.
+    void toggleClicked(unsigned int, unsigned int);
     void updateMarker();
     bool hasLayout(size_t position) const;
     // Lays out the row's text when it has none; true when its height changed.

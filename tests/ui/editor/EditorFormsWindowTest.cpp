@@ -2,7 +2,8 @@
 // events as a user drives them (run under Xvfb by CTest; skipped without a display unless
 // QVN_REQUIRE_DISPLAY is set): a form opened from a menu takes the keyboard, an open form keeps every
 // mouse button from the controls under it, the arrow keys step through the browser after its scroll
-// bar was dragged, and a field's caret stays where the user left it while the keyboard is elsewhere.
+// bar was dragged, the browser's keys work after a section's triangle was clicked, and a field's caret
+// stays where the user left it while the keyboard is elsewhere.
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "XUserInput.h"
@@ -37,7 +38,8 @@ struct HandledPointerEvents : juce::MouseListener
     juce::Point<int> lastMove;
 };
 
-// Forty user presets, the first the default: more rows than the browser shows at once.
+// Forty user presets, the first the default: more rows than the browser shows at once; then a second
+// section of three.
 std::string userPresets()
 {
     std::ostringstream text;
@@ -45,6 +47,10 @@ std::string userPresets()
     for (int i = 0; i < 40; ++i)
         text << (i > 0 ? "," : "") << R"({"name": "Preset )" << std::setw(2) << std::setfill('0') << i << R"(", "uuid": "u-)"
              << std::setw(2) << std::setfill('0') << i << R"(", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}})";
+    text << R"(]}, {"section": "More", "presets": [)";
+    for (int i = 0; i < 3; ++i)
+        text << (i > 0 ? "," : "") << R"({"name": "More )" << i << R"(", "uuid": "m-)" << i
+             << R"(", "values": {"0": 1, "1": 2, "2": 1, "3": 1, "4": 1}})";
     text << "]}]}}";
     return text.str();
 }
@@ -294,6 +300,53 @@ TEST_F(EditorFormsWindow, TheArrowKeysStepThroughTheBrowserAfterAScrollBarDrag)
     ASSERT_TRUE(XUserInput::tap("Down"));
     EXPECT_TRUE(waitUntil([&] { return processor->presetController->currentPresetIndex == first + 1; }))
         << "Down made the next preset current";
+}
+
+// A click on a section's triangle opens or closes the section and leaves the keyboard with the browser, as
+// a click on its header row does: Down then makes the next preset current (one step, into a closed section
+// too, which opens) and n asks for the Save form.
+TEST_F(EditorFormsWindow, TheBrowsersKeysWorkAfterATriangleClick)
+{
+    struct Row
+    {
+        const char* what;
+        const char* current;
+        size_t section;
+        bool opensIt;
+        const char* next;
+    };
+    const Row rows[] = {
+        { "closing the section of the current preset", "u-00", 0, false, "u-01" },
+        { "opening a section above the current preset", "m-0", 0, true, "m-1" },
+        { "closing the section of the current preset below another", "m-0", 1, false, "m-1" },
+    };
+    TKQPresetController& controller = *processor->presetController;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        controller.loadPreset(controller.findPresetIndex(row.current).value(), TKQPresetController::undoableLoad, true);
+        // Opening the browser opens the current preset's section; the others stay closed.
+        for (auto& section : controller.sections)
+            section.expanded = false;
+        openBrowser();
+        TKQPresetView& view = *editor->parts().presetView;
+        const auto& header = view.getPresetList()->getHeaders().at(row.section);
+        ASSERT_EQ(header->isOpen(), !row.opensIt);
+        ASSERT_TRUE(click(centreOf(header->getToggleButton()), leftButton));
+        ASSERT_TRUE(waitUntil([&] { return view.getPresetList()->getHeaders().at(row.section)->isOpen() == row.opensIt; }))
+            << "the triangle toggled the section";
+        EXPECT_TRUE(view.hasKeyboardFocus(true)) << "the browser kept the keyboard";
+
+        ASSERT_TRUE(XUserInput::tap("Down"));
+        const unsigned int next = controller.findPresetIndex(row.next).value();
+        EXPECT_TRUE(waitUntil([&] { return controller.currentPresetIndex == next; })) << "Down made the next preset current";
+        EXPECT_EQ(controller.currentPresetIndex, next) << "and no further";
+        ASSERT_TRUE(XUserInput::tap("n"));
+        EXPECT_TRUE(waitUntil([&] { return editor->currentModalState() == TKQAudioProcessorEditor::PresetForm; }))
+            << "n asked for the Save form";
+        editor->setModalState(TKQAudioProcessorEditor::Closed, false, {});
+        ASSERT_TRUE(waitUntil([&] { return editor->currentModalState() == TKQAudioProcessorEditor::Closed; }));
+    }
 }
 
 // Typed and pasted text lands where the caret was, however the keyboard went away and came back: another

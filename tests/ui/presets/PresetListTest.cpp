@@ -2,11 +2,14 @@
 #include "ui/controls/PointerEvents.h"
 
 #include "ui/presets/TKQPresetComponent.h"
+#include "ui/controls/widgets/TKQViewport.h"
 #include "ui/sk/PixelCheck.h"
 #include "ui/render/TKQLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -58,6 +61,23 @@ int visibleRows(TKQHeaderElement& header)
     for (auto* child : header.getChildren())
         visible += dynamic_cast<TKQPresetElement*>(child) != nullptr && child->isVisible() ? 1 : 0;
     return visible;
+}
+
+// The narrowest row width whose text width still holds the first line the row's text has in a 391-point
+// row: that line then fills the text width to within a point.
+int rowWidthFilledByFirstLine(const TKPresetRecord& record, uint32_t colour)
+{
+    const TKQRowLayout probe = TKQRowLayout::make(record, colour, TKQViewport::barThickness, 391);
+    const auto& paragraph = *probe.paragraph->laidOut();
+    const std::string line = paragraph.lineText(0);
+    const std::string shown = line.substr(0, line.find_last_not_of(' ') + 1);
+    const auto codePoints = unsigned(std::count_if(shown.begin(), shown.end(), [](char c) { return (uint8_t(c) & 0xc0) != 0x80; }));
+    // The glyphs' own widths, wherever the line places them.
+    float width = 0;
+    for (const auto& box : paragraph.getRectsForRange(0, codePoints, skia::textlayout::RectHeightStyle::kTight,
+                                                      skia::textlayout::RectWidthStyle::kTight))
+        width += box.rect.width();
+    return TKQRowLayout::textLeft + TKQViewport::barThickness + int(std::ceil(width));
 }
 
 void paintList(TKQPresetComponent& list, SkCanvas* canvas)
@@ -330,6 +350,86 @@ TEST_F(PresetList, AHugeNoteFillsTheRowsLinesAndEndsInAnEllipsis)
     raster.canvas()->clear(lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId) | 0xff000000u);
     paintList(*list, raster.canvas());
     EXPECT_GOLDEN(raster, "row_with_huge_note");
+}
+
+// Long notes and names of either direction wrap within the row at 100 % and 200 %, in the light and the
+// dark theme: nothing of a row reaches the scroll bar's column (the list's last 8 points, which the
+// viewport's bar covers and clips), also where a line breaks inside a right-to-left run and in a row just
+// as wide as its first line (there a space ending a right-to-left line would push its glyphs under the bar).
+TEST_F(PresetList, LongTextOfEitherDirectionWrapsWithinTheRow)
+{
+    const std::string latin = "a long note about where this preset came from, what it is for and when to reach for it";
+    const std::string hebrew = "הערה ארוכה על המקור של ההגדרה הזאת, למה היא נועדה ומתי כדאי להשתמש בה במיקס";
+    const std::string arabic = "ملاحظة طويلة عن مصدر هذا الإعداد المسبق وما الغرض منه ومتى يجب استخدامه في المزج";
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "Short", "uuid": "u-0", "values": {"1": 4}},
+        {"name": "Latin", "note": ")"
+          + latin + R"(", "uuid": "u-1", "values": {"1": 4}},
+        {"name": "Hebrew", "note": ")"
+          + hebrew + R"(", "uuid": "u-2", "values": {"1": 4}},
+        {"name": "Arabic", "note": ")"
+          + arabic + R"(", "uuid": "u-3", "values": {"1": 4}},
+        {"name": "הגדרה עם שם ארוך מאוד שממלא את השורה כולה ועוד", "note": ")"
+          + hebrew + R"(", "uuid": "u-4", "values": {"1": 4}},
+        {"name": "إعداد باسم طويل جدا يملأ السطر كله وأكثر من ذلك", "note": ")"
+          + latin + R"(", "uuid": "u-5", "values": {"1": 4}}]}]}})");
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    struct Case
+    {
+        int darkMode;
+        int scale;
+        const char* golden;
+    };
+    for (const Case c : { Case { 0, 1, "long_text_both_directions_light_1x" }, Case { 1, 2, "long_text_both_directions_dark_2x" } })
+    {
+        SCOPED_TRACE(c.golden);
+        lookAndFeel->setDarkMode(c.darkMode);
+        controller->loadPreset(indexOf("u-0"), TKQPresetController::undoableLoad, true);
+        controller->sections[0].expanded = true;
+        auto list = buildList(391);
+        TKQHeaderElement& section = userSection(*list);
+        const uint32_t panel = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId) | 0xff000000u;
+        TestRaster raster(391 * c.scale, section.getHeight() * c.scale);
+        raster.canvas()->clear(panel);
+        raster.canvas()->scale(float(c.scale), float(c.scale));
+        paintList(*list, raster.canvas());
+
+        const auto& rows = section.getRows();
+        ASSERT_EQ(rows.size(), 6u);
+        const int single = rows[0]->getHeight();
+        for (size_t i = 1; i < rows.size(); ++i)
+        {
+            const juce::Rectangle<int> row = rows[i]->getBounds() + section.getPosition();
+            EXPECT_GE(row.getHeight() - 3, 2 * (single - 3)) << rows[i]->getRecord().name << " wraps";
+            int underTheBar = 0;
+            for (int y = row.getY() * c.scale; y < row.getBottom() * c.scale; ++y)
+                for (int x = (391 - TKQViewport::barThickness) * c.scale; x < 391 * c.scale; ++x)
+                    underTheBar += raster.at(x, y) != panel ? 1 : 0;
+            EXPECT_EQ(underTheBar, 0) << rows[i]->getRecord().name;
+        }
+        EXPECT_GOLDEN(raster, c.golden);
+
+        for (size_t i = 1; i < rows.size(); ++i)
+        {
+            const TKPresetRecord& record = rows[i]->getRecord();
+            SCOPED_TRACE(record.name);
+            ASSERT_EQ(rows[i]->scrollBarWidth(), TKQViewport::barThickness);
+            const int width = rowWidthFilledByFirstLine(record, rows[i]->textColour());
+            TKQPresetElement row(controller, record, rows[i]->getListIndex());
+            const int height = row.heightForWidth(width);
+            ASSERT_GT(row.getLayout().paragraph->laidOut()->lineNumber(), 1u);
+            TestRaster tight(width * c.scale, height * c.scale);
+            tight.canvas()->clear(panel);
+            tight.canvas()->scale(float(c.scale), float(c.scale));
+            paintLayer(row, {}, tight.canvas());
+            int underTheBar = 0;
+            for (int y = 0; y < tight.height(); ++y)
+                for (int x = (width - TKQViewport::barThickness) * c.scale; x < tight.width(); ++x)
+                    underTheBar += tight.at(x, y) != panel ? 1 : 0;
+            EXPECT_EQ(underTheBar, 0) << "in a row " << width << " wide";
+        }
+    }
+    lookAndFeel->setDarkMode(0);
 }
 
 // Sizing itself to its text keeps the row's layout; a size set from outside makes it lay out again.

@@ -115,6 +115,62 @@ TEST(Paragraph, AWordWiderThanTheLineBreaksBetweenCharacters)
     EXPECT_EQ(narrow->lineText(1), "W");
 }
 
+// Wrapped text of either direction keeps every glyph of every line within the width; the space a line
+// ends in lies after its glyphs, past the width, also where the line breaks inside a right-to-left run
+// (before them, it would push them on by its own width).
+TEST(Paragraph, WrappedLinesOfEitherDirectionKeepTheirGlyphsWithinTheWidth)
+{
+    const std::string hebrew = "שלום עולם זהו טקסט ארוך מאוד שנשבר לשורות רבות בתוך הרוחב של השורה";
+    const std::string arabic = "مرحبا بالعالم هذا نص طويل جدا ينكسر إلى أسطر كثيرة داخل عرض السطر";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "left to right", longText },
+        { "Hebrew", hebrew },
+        { "Arabic", arabic },
+        { "Hebrew after Latin", "Noise shaping \u2013 " + hebrew },
+        { "Arabic after Latin", "Noise shaping \u2013 " + arabic },
+    };
+    const auto box = [](const Paragraph& p, size_t codePoint) {
+        const auto boxes = p.getRectsForRange(unsigned(codePoint), unsigned(codePoint + 1), RectHeightStyle::kTight,
+                                              RectWidthStyle::kTight);
+        return boxes.empty() ? SkRect::MakeEmpty() : boxes.front().rect;
+    };
+    const auto codePoints = [](const std::string& text) {
+        return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xc0) != 0x80; }));
+    };
+    for (const Case& c : cases)
+        for (const float width : { 90.0f, 140.0f })
+        {
+            SCOPED_TRACE(testing::Message() << c.what << " in " << width);
+            auto p = build(c.text, 12);
+            p->layout(width);
+            ASSERT_GT(p->lineNumber(), 2u);
+            size_t lineStart = 0;
+            for (size_t l = 0; l < p->lineNumber(); ++l)
+            {
+                const std::string line = p->lineText(l);
+                const size_t trimmed = line.find_last_not_of(' ') + 1;
+                const size_t visible = lineStart + codePoints(line.substr(0, trimmed));
+                const size_t lineEnd = lineStart + codePoints(line);
+                float right = 0;
+                for (size_t i = lineStart; i < visible; ++i)
+                {
+                    const SkRect glyph = box(*p, i);
+                    EXPECT_GE(glyph.fLeft, -0.001f) << "line " << l << ", code point " << i;
+                    EXPECT_LE(glyph.fRight, width + 0.001f) << "line " << l << ", code point " << i;
+                    right = std::max(right, glyph.fRight);
+                }
+                for (size_t i = visible; i < lineEnd; ++i)
+                    EXPECT_GE(box(*p, i).fLeft, right - 0.001f) << "the space ending line " << l << " lies after its glyphs";
+                lineStart = lineEnd;
+            }
+        }
+}
+
 TEST(Paragraph, HardBreaksStartLinesAndEmptyLinesKeepTheirHeight)
 {
     auto p = build("A\n\nB\n", 10);

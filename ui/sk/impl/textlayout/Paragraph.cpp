@@ -243,6 +243,11 @@ Paragraph::Line Paragraph::makeLine(size_t pieceIndex, size_t begin, size_t end,
     line.width = piece.width(begin, visibleEnd);
     std::vector<GlyphRange> logical;
     std::vector<uint8_t> levels;
+    // The white space a line ends in takes the paragraph's level, as BiDi does at a line's end: where the
+    // line breaks inside a right-to-left run, its trailing space then lies after the glyphs, past the width,
+    // instead of before them, pushing them on by its own width.
+    const uint8_t paragraphLevel = paragraphStyle.getTextDirection() == TextDirection::kRtl ? 1 : 0;
+    std::vector<GlyphRange> trailing;
     bool anyFont = false;
     for (size_t k = 0; k < piece.items.size(); ++k)
     {
@@ -250,9 +255,13 @@ Paragraph::Line Paragraph::makeLine(size_t pieceIndex, size_t begin, size_t end,
         if (item.utf8End <= begin || item.utf8Begin >= end)
             continue;
         GlyphRange range { pieceIndex, k, {} };
+        GlyphRange trailingRange { pieceIndex, k, {} };
+        const bool otherLevel = item.level != paragraphLevel;
         for (size_t g = 0; g < item.glyphs.size(); ++g)
             if (item.clusters[g] >= begin && item.clusters[g] < end)
-                range.glyphs.push_back(g);
+                (otherLevel && item.clusters[g] >= visibleEnd ? trailingRange : range).glyphs.push_back(g);
+        if (!trailingRange.glyphs.empty())
+            trailing.push_back(std::move(trailingRange));
         SkFontMetrics m;
         item.font.getMetrics(&m);
         line.ascent = std::max(line.ascent, -m.fAscent + m.fLeading * 0.5f);
@@ -270,6 +279,11 @@ Paragraph::Line Paragraph::makeLine(size_t pieceIndex, size_t begin, size_t end,
         fontAt(begin).getMetrics(&m);
         line.ascent = -m.fAscent + m.fLeading * 0.5f;
         line.descent = m.fDescent + m.fLeading * 0.5f;
+    }
+    for (GlyphRange& range : trailing)
+    {
+        levels.push_back(paragraphLevel);
+        logical.push_back(std::move(range));
     }
     for (int k : visualOrder(levels))
         line.runs.push_back(std::move(logical[size_t(k)]));
