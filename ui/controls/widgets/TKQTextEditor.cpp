@@ -17,6 +17,8 @@ constexpr float textTop = 3.0f;
 constexpr float beyondField = 1.0e9f;
 // Code points past a window's cut end beyond which letters are shaped as in the whole text.
 constexpr int joiningContext = 8;
+// Characters one glyph may draw (a ligature) that the caret passes in one step; past that it stops inside.
+constexpr int ligatureLength = 8;
 
 std::vector<skia::textlayout::TextBox> boxesOf(const TKQParagraph& paragraph, int start, int end)
 {
@@ -208,7 +210,7 @@ int TKQTextEditor::caretStopBeside(int position, bool forward) const
     const auto step = [this, forward](int from) { return forward ? TKQGraphemes::next(text, from) : TKQGraphemes::previous(text, from); };
     int target = step(position);
     // A ligature (lam-alef) draws several characters as one glyph: the caret has no place of its own inside it.
-    for (int i = 0; i < joiningContext && sharesGlyphWithTheNext(target); ++i)
+    for (int i = 1; i < ligatureLength && sharesGlyphWithTheNext(target); ++i)
         target = step(target);
     return target;
 }
