@@ -10,7 +10,8 @@ bool isBreak(juce::juce_wchar c)
 }
 
 // The text with each break replaced: by `each`, and the LF of a CR LF by `secondOfPair`, or dropped when it is 0.
-juce::String replacingBreaks(const juce::String& text, juce::juce_wchar each, juce::juce_wchar secondOfPair)
+juce::String replacingBreaks(const juce::String& text, juce::juce_wchar each, juce::juce_wchar secondOfPair,
+                             bool afterCarriageReturn)
 {
     bool any = false;
     for (auto p = text.getCharPointer(); !p.isEmpty() && !any;)
@@ -19,7 +20,7 @@ juce::String replacingBreaks(const juce::String& text, juce::juce_wchar each, ju
         return text;
     juce::String out;
     out.preallocateBytes(text.getNumBytesAsUTF8() * 3 + 4); // a one-byte break may become three
-    juce::juce_wchar before = 0;
+    juce::juce_wchar before = afterCarriageReturn ? juce::juce_wchar('\r') : 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const juce::juce_wchar c = p.getAndAdvance();
@@ -38,7 +39,10 @@ juce::String replacingBreaks(const juce::String& text, juce::juce_wchar each, ju
 
 namespace TKQLineBreaks
 {
-juce::String shownOnOneLine(const juce::String& text) { return replacingBreaks(text, mark, zeroWidthSpace); }
+juce::String shownOnOneLine(const juce::String& text, bool afterCarriageReturn)
+{
+    return replacingBreaks(text, mark, zeroWidthSpace, afterCarriageReturn);
+}
 
-juce::String joinedWithSpaces(const juce::String& text) { return replacingBreaks(text, ' ', 0); }
+juce::String joinedWithSpaces(const juce::String& text) { return replacingBreaks(text, ' ', 0, false); }
 } // namespace TKQLineBreaks

@@ -11,8 +11,9 @@ namespace TKQLineBreaks
 constexpr juce::juce_wchar mark = 0x21b5; // "↵"
 
 // The text as a one-line field shows it, code point for code point: each break as the mark, the LF of a
-// CR LF as a zero-width space (the two are one character).
-juce::String shownOnOneLine(const juce::String& text);
+// CR LF as a zero-width space (the two are one character). afterCarriageReturn: the text is a part of a
+// longer one whose code point before it is a CR.
+juce::String shownOnOneLine(const juce::String& text, bool afterCarriageReturn = false);
 // The text with each break (a CR LF counted once) as one space.
 juce::String joinedWithSpaces(const juce::String& text);
 } // namespace TKQLineBreaks

@@ -293,7 +293,8 @@ void TKQTextEditor::updateTextLayout()
                                                                         : TKQTextWindow::around(caret, total);
     const juce::String display = masked && !showsPlaceholder
                                      ? juce::String::repeatedString(juce::String::charToString(0x2022), window.size())
-                                     : TKQLineBreaks::shownOnOneLine(source.substring(window.start, window.end));
+                                     : TKQLineBreaks::shownOnOneLine(source.substring(window.start, window.end),
+                                                                     window.start > 0 && source[window.start - 1] == '\r');
     const uint32_t colour = showsPlaceholder ? placeholderColour : scaffold->findColour(juce::TextEditor::textColourId);
 
     const std::shared_ptr<TKQParagraph> previous = std::exchange(layout, makeParagraph(display, colour));

@@ -258,4 +258,18 @@ TEST_F(LongTextEditor, HugeRunsOfJoinedCharactersStepInBoundedParts)
         }
     }
 }
+// A CR LF that the laid-out window cuts between its two halves still shows as one mark: none where the
+// window starts at its LF.
+TEST_F(LongTextEditor, ABreakCutByTheWindowShowsOnce)
+{
+    editor.setSize(3000, 26);
+    editor.text = juce::String::repeatedString("a", 300) + "\r\n" + juce::String::repeatedString("b", 1000);
+    editor.updateTextLayout();
+    editor.moveCaretTo(557, false);
+    ASSERT_EQ(editor.getLayoutWindow().start, 301);
+    EXPECT_EQ(editor.getLayout()->text(), "\u200b" + std::string(511, 'b'));
+    editor.moveCaretTo(0, false);
+    ASSERT_EQ(editor.getLayoutWindow().start, 0);
+    EXPECT_EQ(editor.getLayout()->text(), std::string(300, 'a') + "\u21b5\u200b" + std::string(210, 'b'));
+}
 } // namespace
