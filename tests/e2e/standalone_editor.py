@@ -42,6 +42,9 @@ FORM_CANCEL = (269, 251)  # the Save form's Cancel button
 FIRST_TRIANGLE = (10, 34)  # the triangle of the browser's first section, below the browser's toolbar
 BROWSER_LIST = (0, 24, 383, 236)  # the browser's list, left of its scroll bar
 PRESET_NAME_AREA = (120, 264, 150, 22)  # the preset name in the main toolbar
+NAME_FIELD = (186, 62, 186, 22)  # the Save form's name field
+# Copied in another program with its line break; the name field takes it on one line.
+TWO_LINE_NAME, ONE_LINE_NAME = "Warm tape\nfor the drums", "Warm tape for the drums"
 SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
 ZOOM_IN = (375, 300)  # the banner's zoom-in button
 SETTINGS_URL = (152, 300)  # the banner's Settings URL button: Command-click (Ctrl here) copies the address
@@ -111,6 +114,29 @@ class Standalone:
         self.log.close()
         if code != 0:
             raise AssertionError(f"the Standalone exited with {code}; log {self.log_path}")
+
+
+def saved_names(presets_path):
+    """The names of the presets in a user preset file, or None while it is missing or not yet whole."""
+    try:
+        with open(presets_path, encoding="utf-8") as f:
+            document = json.load(f)
+    except (OSError, ValueError):
+        return None
+    names = []
+
+    def walk(node):
+        if isinstance(node, dict):
+            if isinstance(node.get("name"), str) and "uuid" in node:
+                names.append(node["name"])
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(document)
+    return names
 
 
 def luminance(pixel):
@@ -553,6 +579,39 @@ class Runner:
         self.check("another client reads the settings' address from the clipboard", text.startswith(SETTINGS_URL_PREFIX),
                    repr(text))
 
+    def two_line_paste(self, sandbox, env):
+        """A two-line text copied in another program and pasted into the Save form's name field arrives on its
+        one line, the break as a space, and Return saves the preset under that name."""
+        app = self.start(sandbox, **env)
+        gl = app.wait_for_editor()
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
+            return
+
+        def click(point):
+            xsession.click(gl.x + point[0], gl.y + point[1])
+            xsession.click(1, 1)
+
+        def changed(rect, reference, at_least):
+            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) > at_least
+
+        controls = app.shot()
+        click(PRESET_NAME)
+        if not self.expect("the preset name opens the browser", changed(CONTROLS_AREA, controls, 0.2)):
+            return
+        browser = app.shot()
+        click(BROWSER_NEW)
+        if not self.expect("the browser's + opens the Save form", changed(CONTROLS_AREA, browser, 0.5)):
+            return
+        form = app.shot()
+        self._started.append(xsession.offer_clipboard(TWO_LINE_NAME))
+        xsession.focus_and_key(app.window.id, "ctrl+v")
+        if not self.expect("the pasted name shows in the name field", changed(NAME_FIELD, form, 0.05)):
+            return
+        app.shot().save_png(os.path.join(self.artifacts, "two-line-paste.png"))
+        xsession.focus_and_key(app.window.id, "Return")
+        presets = os.path.join(sandbox.home, "Music", "Quorvane", "QvnUserPresets.json")
+        self.expect(f"Return saves the preset as {ONE_LINE_NAME!r}", lambda: saved_names(presets) == [ONE_LINE_NAME])
+
     def french_locale(self, sandbox, env):
         """No language chosen and a French locale: the editor shows the French artwork."""
         app = self.start(sandbox, LANG="fr_FR.UTF-8", **env)
@@ -733,6 +792,7 @@ def main():
     runner.run("settings behind another user's link", runner.settings_behind_another_users_link)
     runner.run("no home", runner.no_home)
     runner.run("settings file that cannot be read", runner.unreadable_settings)
+    runner.run("two-line paste", runner.two_line_paste)
     runner.run("French locale", runner.french_locale)
     runner.run("UI scale 200", runner.scaled_window)
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)

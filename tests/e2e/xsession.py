@@ -250,6 +250,16 @@ def read_clipboard(timeout=PATIENCE):
     return result.stdout if result.returncode == 0 else "<xclip: " + result.stderr.strip() + ">"
 
 
+def offer_clipboard(text):
+    """Another program (xclip) owning the CLIPBOARD selection with text, as a copy in another program leaves
+    it, until it is ended by its PID."""
+    owner = Process(["xclip", "-selection", "clipboard", "-i", "-quiet"], stdin=subprocess.PIPE)
+    owner.popen.stdin.write(text.encode())
+    owner.popen.stdin.close()
+    wait_for("xclip to own the clipboard", lambda: selection_owned("CLIPBOARD"), alive=owner)
+    return owner
+
+
 class Shot:
     """An RGB screenshot of a rectangle of the screen."""
 

@@ -1,6 +1,8 @@
 #include "ui/controls/widgets/TKQTextEditor.h"
 
 #include "ui/controls/widgets/TKQClipboard.h"
+#include "ui/controls/widgets/TKQGraphemes.h"
+#include "ui/controls/widgets/TKQLineBreaks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,8 @@ constexpr float textTop = 3.0f;
 constexpr float beyondField = 1.0e9f;
 // Code points past a window's cut end beyond which letters are shaped as in the whole text.
 constexpr int joiningContext = 8;
+// Characters one glyph may draw (a ligature) that the caret passes in one step; past that it stops inside.
+constexpr int ligatureLength = 8;
 
 std::vector<skia::textlayout::TextBox> boxesOf(const TKQParagraph& paragraph, int start, int end)
 {
@@ -141,14 +145,14 @@ void TKQTextEditor::deleteSelection()
 void TKQTextEditor::deleteBackward()
 {
     if (selection.first == selection.second && selection.first > 0)
-        selection = { selection.first - 1, selection.first };
+        selection = { TKQGraphemes::backspaceStart(text, selection.first), selection.first };
     deleteSelection();
 }
 
 void TKQTextEditor::deleteForward()
 {
     if (selection.first == selection.second && selection.first < getTotalNumChars())
-        selection = { selection.first, selection.first + 1 };
+        selection = { selection.first, TKQGraphemes::next(text, selection.first) };
     deleteSelection();
 }
 
@@ -171,7 +175,7 @@ void TKQTextEditor::pasteFromClipboard()
 {
     if (readOnly)
         return;
-    const juce::String pasted = TKQClipboard::readText().trim();
+    const juce::String pasted = TKQLineBreaks::joinedWithSpaces(TKQClipboard::readText().trim());
     if (pasted.isNotEmpty())
         insertTextAtCaret(pasted);
 }
@@ -199,6 +203,58 @@ std::vector<SkRect> TKQTextEditor::laidOutBoxes(int start, int end) const
     for (const skia::textlayout::TextBox& box : boxesOf(*layout, from, to))
         rects.push_back(box.rect);
     return rects;
+}
+
+int TKQTextEditor::caretStopBeside(int position, bool forward) const
+{
+    const auto step = [this, forward](int from) { return forward ? TKQGraphemes::next(text, from) : TKQGraphemes::previous(text, from); };
+    int target = step(position);
+    // A ligature (lam-alef) draws several characters as one glyph: the caret has no place of its own inside it.
+    for (int i = 1; i < ligatureLength && sharesGlyphWithTheNext(target); ++i)
+        target = step(target);
+    return target;
+}
+
+bool TKQTextEditor::sharesGlyphWithTheNext(int position) const
+{
+    const int p = position - window.start;
+    if (p <= 0 || p >= window.size() || !hasLaidOutText(layout))
+        return false;
+    const auto before = boxesOf(*layout, p - 1, p), after = boxesOf(*layout, p, p + 1);
+    return !before.empty() && !after.empty() && before.front().rect == after.front().rect;
+}
+
+float TKQTextEditor::laidOutRight() const
+{
+    float right = 0.0f;
+    if (hasLaidOutText(layout))
+        for (const skia::textlayout::TextBox& box : boxesOf(*layout, 0, window.size()))
+            right = std::max(right, box.rect.fRight);
+    return right;
+}
+
+float TKQTextEditor::typedGlyphsRight(int caret, int total, bool edited) const
+{
+    const float cx = caretX(caret);
+    if (!hasLaidOutText(layout))
+        return cx;
+    if (caret == total && window.end == total)
+        return std::max(cx, laidOutRight());
+    if (!edited)
+        return cx;
+    // Right-to-left letters typed before the caret lie to its right, the earlier ones further right.
+    float right = cx;
+    for (int p = caret - window.start; p > 0; --p)
+    {
+        const auto boxes = boxesOf(*layout, p - 1, p);
+        if (!isRightToLeft(boxes))
+            return right;
+        right = std::max(right, boxes.front().rect.fRight);
+        if (right - cx > float(getWidth()))
+            return right;
+    }
+    // The stretch may go on before the laid-out window: as wide as the field at least.
+    return window.start > 0 ? cx + float(getWidth()) : right;
 }
 
 std::pair<int, int> TKQTextEditor::wordAt(int position) const
@@ -232,11 +288,13 @@ void TKQTextEditor::updateTextLayout()
     const int total = source.length();
     const int caret = std::clamp(caretPosition, 0, total);
     const TKQTextWindow before = window;
+    const bool edited = editedFrom != INT_MAX;
     window = editedFrom >= before.start && before.keeps(caret, total) ? before.endedFor(total)
                                                                         : TKQTextWindow::around(caret, total);
     const juce::String display = masked && !showsPlaceholder
                                      ? juce::String::repeatedString(juce::String::charToString(0x2022), window.size())
-                                     : source.substring(window.start, window.end);
+                                     : TKQLineBreaks::shownOnOneLine(source.substring(window.start, window.end),
+                                                                     window.start > 0 && source[window.start - 1] == '\r');
     const uint32_t colour = showsPlaceholder ? placeholderColour : scaffold->findColour(juce::TextEditor::textColourId);
 
     const std::shared_ptr<TKQParagraph> previous = std::exchange(layout, makeParagraph(display, colour));
@@ -251,6 +309,10 @@ void TKQTextEditor::updateTextLayout()
         const float cx = caretX(caretPosition);
         const float w = window.end == total ? layout->laidOut()->getMaxIntrinsicWidth() : beyondField;
         const float limit = float(getWidth() - 2 * borderInset) - margin;
+        // What was typed beside the caret shows too, where it fits with the caret.
+        const float typedRight = typedGlyphsRight(caret, total, edited);
+        if (typedRight - cx <= limit - margin)
+            x = std::min(x, limit - typedRight);
         if (x + cx > limit)
             x = limit - cx;
         else if (x + cx < margin)
@@ -347,10 +409,13 @@ int TKQTextEditor::hitPosition(juce::Point<float> point) const
 {
     if (!hasLaidOutText(layout))
         return 0;
-    return window.start
-           + layout->laidOut()
-                 ->getGlyphPositionAtCoordinate(point.x - textOffset.fX - float(borderInset), point.y - textOffset.fY - float(borderInset))
-                 .position;
+    const float x = point.x - textOffset.fX - float(borderInset);
+    // The empty part of the field past the text stands for its end, wherever its directions put the last glyph.
+    const int length = getTotalNumChars();
+    if (window.end >= length && x > laidOutRight())
+        return length;
+    const int hit = window.start + layout->laidOut()->getGlyphPositionAtCoordinate(x, point.y - textOffset.fY - float(borderInset)).position;
+    return TKQGraphemes::edgeAtOrBefore(text, hit);
 }
 
 int TKQTextEditor::getCharIndexForPoint(juce::Point<int> point) const { return hitPosition(point.toFloat()); }

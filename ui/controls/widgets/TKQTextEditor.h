@@ -18,7 +18,9 @@
 
 // The single-line text field: a UTF-8 text with a caret and a selection, scrolled horizontally so
 // the caret stays in view, with a placeholder while empty and unfocused, a masked mode, the
-// clipboard, a context menu and the system's text input. Positions count code points. Only a window of
+// clipboard, a context menu and the system's text input. Positions count code points; the keys and clicks
+// put the caret only at the edges of what a user sees as one character (TKQGraphemes). A line break in the
+// text shows as a mark on the one line (TKQLineBreaks); a pasted one becomes a space. Only a window of
 // the text around the caret is laid out (TKQTextWindow); the text itself is always kept whole. Message
 // thread, except the painter (render thread), which only draws what the editor prepared.
 class TKQTextEditor : public juce::TKQComponent, public juce::TextInputTarget, public TKQSignals::Trackable
@@ -141,6 +143,17 @@ private:
     // The boxes of the stretches of glyphs of the laid-out part of [start, end), left to right, from the
     // window's start; none when nothing of it is laid out.
     std::vector<SkRect> laidOutBoxes(int start, int end) const;
+    // The next caret stop after (forward) or before position: the edge of a whole character that is not
+    // inside a glyph drawing several of them.
+    int caretStopBeside(int position, bool forward) const;
+    // Whether the code points on both sides of position are drawn as one glyph.
+    bool sharesGlyphWithTheNext(int position) const;
+    // The right edge of the rightmost laid-out glyph, from the window's start; 0 without laid-out text.
+    float laidOutRight() const;
+    // The right edge, from the window's start, of what a user typing at the caret sees being typed to its
+    // right: at the text's end the line's visual end; after an edit, the right-to-left letters logically
+    // before the caret (they lie to its right). The caret's x when nothing is.
+    float typedGlyphsRight(int caret, int total, bool edited) const;
     // The layout's word boundary around the code point at position, in positions of the text.
     std::pair<int, int> wordAt(int position) const;
     // The offset of a new window that leaves the text where it was on screen (see updateTextLayout).

@@ -53,16 +53,16 @@ bool TKQTextEditor::keyPressed(const juce::KeyPress& key)
         case Key::left:
             if (withWordModifier)
                 target = caretPosition > 0 && layout && layout->laidOut() ? wordAt(caretPosition - 1).first : 0;
-            else if (shift)
-                target = caretPosition - 1;
+            else if (shift || selection.first == selection.second)
+                target = caretStopBeside(caretPosition, false);
             else
-                target = selection.first != selection.second ? selection.first : caretPosition - 1;
+                target = selection.first;
             break;
         case Key::right:
             if (withWordModifier)
                 target = layout && layout->laidOut() ? std::max(wordAt(caretPosition).second, caretPosition) : length;
             else
-                target = shift || selection.first == selection.second ? caretPosition + 1 : selection.second;
+                target = shift || selection.first == selection.second ? caretStopBeside(caretPosition, true) : selection.second;
             break;
         case Key::home: target = 0; break;
         case Key::end: target = length; break;

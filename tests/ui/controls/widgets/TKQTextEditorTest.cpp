@@ -221,15 +221,126 @@ TEST_F(TextEditor, ClipboardCopyCutPasteAndSelectAll)
         { "  \t new preset \n", "hellonew preset" },
         { " \n\t ", "hello" },
         { "", "hello" },
+        // A pasted text arrives on the one line: each break as a space, a CR LF as one.
+        { "Two line\nname", "helloTwo line name" },
+        { "a\r\nb\rc", "helloa b c" },
+        { "a\n\nb", "helloa  b" },
+        { "a\u2028b\u2029c\u0085d\x0b" "e\x0c" "f", "helloa b c d e f" },
+        { "\u05e9\u05dc\u05d5\u05dd\nabc", "hello\u05e9\u05dc\u05d5\u05dd abc" },
     };
     for (const Paste& p : pastes)
     {
         editor.text = "hello";
         editor.updateTextLayout();
         editor.moveCaretTo(5, false);
-        clipboard = p.clipboard;
+        clipboard = juce::String::fromUTF8(p.clipboard);
         EXPECT_TRUE(editor.keyPressed(commandKey('v')));
-        EXPECT_EQ(editor.text, p.text) << p.clipboard;
+        EXPECT_EQ(editor.text, juce::String::fromUTF8(p.text)) << p.clipboard;
+    }
+}
+
+// A stored text with line breaks shows whole on the field's one line, each break as a mark, and keeps its
+// breaks while the user edits elsewhere in it.
+TEST_F(TextEditor, StoredLineBreaksShowOnTheOneLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Two line\nname", "Two line\u21b5name" },
+        { "a\r\nb", "a\u21b5\u200b" "b" },
+        { "\nlead", "\u21b5lead" },
+        { "trail\r", "trail\u21b5" },
+        { "a\u2028b\u2029c\x0b" "d", "a\u21b5" "b\u21b5" "c\u21b5" "d" },
+        { "\u05e9\u05dc\u05d5\u05dd\nabc", "\u05e9\u05dc\u05d5\u05dd\u21b5" "abc" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const juce::String stored = juce::String::fromUTF8(c.text);
+        editor.text = stored;
+        editor.updateTextLayout();
+        editor.moveCaretTo(stored.length(), false);
+        EXPECT_EQ(editor.getLayout()->text(), c.shown);
+        EXPECT_EQ(editor.getLayout()->laidOut()->lineNumber(), 1u);
+        // The caret after the last line's text stands on the one line, right of everything before it.
+        const SkRect caret = editor.getPainter()->data.data.caretRect;
+        EXPECT_FLOAT_EQ(caret.fTop, 5.0f);
+        EXPECT_NEAR(caret.fLeft, editor.textOffset.fX + editor.getLayout()->laidOut()->getMaxIntrinsicWidth(), 0.5f);
+        EXPECT_TRUE(editor.keyPressed(charOf('x')));
+        EXPECT_EQ(editor.text, stored + "x");
+    }
+}
+
+// The caret steps, selections grow and the keys delete by what a user sees as one character: a flag, a
+// family, a skin tone, a keycap, a letter with its accent, CR LF; the arrows pass a ligature whole. Backspace
+// takes the marks of Arabic, Hebrew and Indic letters one by one, as desktop fields do.
+TEST_F(TextEditor, KeysStepAndDeleteWholeCharacters)
+{
+    using K = juce::KeyPress;
+    const char* flagFR = "\U0001F1EB\U0001F1F7";
+    const char* flagDE = "\U0001F1E9\U0001F1EA";
+    const char* family = "\U0001F468\u200d\U0001F469\u200d\U0001F467";
+    const std::string withFlag = std::string("ab") + flagFR + "cd";
+    const std::string salaam = "\u0633\u0644\u0627\u0645"; // its lam and alef are drawn as one glyph
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::pair<int, int> start; // selection before; the caret stands at its second value
+        juce::KeyPress key;
+        std::string after;
+        std::pair<int, int> selection;
+        int caret;
+    };
+    const Case cases[] = {
+        { "backspace after a flag", std::string("ab") + flagFR, { 4, 4 }, keyOf(K::backspaceKey), "ab", { 2, 2 }, 2 },
+        { "backspace after the second of two flags", std::string(flagFR) + flagDE, { 4, 4 }, keyOf(K::backspaceKey), flagFR, { 2, 2 }, 2 },
+        { "backspace after a family", std::string("x") + family, { 6, 6 }, keyOf(K::backspaceKey), "x", { 1, 1 }, 1 },
+        { "backspace after a skin tone", "ok \U0001F44D\U0001F3FD", { 5, 5 }, keyOf(K::backspaceKey), "ok ", { 3, 3 }, 3 },
+        { "backspace after a keycap", "1\ufe0f\u20e3", { 3, 3 }, keyOf(K::backspaceKey), "", { 0, 0 }, 0 },
+        { "backspace after a Latin letter and its accent", "ce\u0301", { 3, 3 }, keyOf(K::backspaceKey), "c", { 1, 1 }, 1 },
+        { "backspace after CR LF", "a\r\nb", { 3, 3 }, keyOf(K::backspaceKey), "ab", { 1, 1 }, 1 },
+        { "backspace after a flag in Hebrew", std::string("\u05e9\u05dc\u05d5\u05dd ") + flagDE, { 7, 7 },
+          keyOf(K::backspaceKey), "\u05e9\u05dc\u05d5\u05dd ", { 5, 5 }, 5 },
+        { "backspace takes an Arabic haraka alone", "\u0645\u0631\u062d\u0628\u064e", { 5, 5 }, keyOf(K::backspaceKey),
+          "\u0645\u0631\u062d\u0628", { 4, 4 }, 4 },
+        { "backspace takes a Hebrew point alone", "\u05e9\u05c1\u05b8", { 3, 3 }, keyOf(K::backspaceKey), "\u05e9\u05c1", { 2, 2 }, 2 },
+        { "backspace takes a Devanagari vowel sign alone", "\u0915\u093f", { 2, 2 }, keyOf(K::backspaceKey), "\u0915", { 1, 1 }, 1 },
+        { "delete before a flag", withFlag, { 2, 2 }, keyOf(K::deleteKey), "abcd", { 2, 2 }, 2 },
+        { "delete before a family", std::string(family) + "x", { 0, 0 }, keyOf(K::deleteKey), "x", { 0, 0 }, 0 },
+        { "delete before an Arabic letter takes its haraka too", "\u0628\u064e\u0627", { 0, 0 }, keyOf(K::deleteKey),
+          "\u0627", { 0, 0 }, 0 },
+        { "delete before CR LF", "a\r\nb", { 1, 1 }, keyOf(K::deleteKey), "ab", { 1, 1 }, 1 },
+        { "right over a flag", withFlag, { 2, 2 }, keyOf(K::rightKey), withFlag, { 4, 4 }, 4 },
+        { "left over a flag", withFlag, { 4, 4 }, keyOf(K::leftKey), withFlag, { 2, 2 }, 2 },
+        { "left over a family", std::string("x") + family, { 6, 6 }, keyOf(K::leftKey), std::string("x") + family, { 1, 1 }, 1 },
+        { "right over an Arabic letter and its haraka", "\u0628\u064e\u0627", { 0, 0 }, keyOf(K::rightKey),
+          "\u0628\u064e\u0627", { 2, 2 }, 2 },
+        { "left over a Hebrew letter and its points", "\u05e9\u05c1\u05b8\u05dc", { 3, 3 }, keyOf(K::leftKey),
+          "\u05e9\u05c1\u05b8\u05dc", { 0, 0 }, 0 },
+        { "right over CR LF", "a\r\nb", { 1, 1 }, keyOf(K::rightKey), "a\r\nb", { 3, 3 }, 3 },
+        { "right over the lam-alef ligature", salaam, { 1, 1 }, keyOf(K::rightKey), salaam, { 3, 3 }, 3 },
+        { "left over the lam-alef ligature", salaam, { 3, 3 }, keyOf(K::leftKey), salaam, { 1, 1 }, 1 },
+        { "backspace takes the alef of lam-alef alone", salaam, { 3, 3 }, keyOf(K::backspaceKey), "\u0633\u0644\u0645", { 2, 2 }, 2 },
+        { "shift-left selects a flag", withFlag, { 4, 4 }, keyOf(K::leftKey, shift), withFlag, { 2, 4 }, 2 },
+        { "shift-right selects a family", std::string(family) + "x", { 0, 0 }, keyOf(K::rightKey, shift),
+          std::string(family) + "x", { 0, 5 }, 5 },
+        { "shift-right grows a selection by a flag", withFlag, { 1, 2 }, keyOf(K::rightKey, shift), withFlag, { 1, 4 }, 4 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor.text = juce::String::fromUTF8(c.text.c_str());
+        editor.updateTextLayout();
+        editor.moveCaretTo(c.start.first, false);
+        editor.moveCaretTo(c.start.second, true);
+        EXPECT_TRUE(editor.keyPressed(c.key));
+        EXPECT_EQ(editor.text, juce::String::fromUTF8(c.after.c_str()));
+        EXPECT_EQ(selected(), c.selection);
+        EXPECT_EQ(editor.caretPosition, c.caret);
     }
 }
 

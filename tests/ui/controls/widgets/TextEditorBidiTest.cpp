@@ -1,5 +1,6 @@
 #include "ui/controls/widgets/TKQTextEditor.h"
 
+#include "ui/controls/PointerEvents.h"
 #include "ui/controls/widgets/TKQClipboard.h"
 #include "ui/sk/PixelCheck.h"
 
@@ -86,6 +87,24 @@ protected:
         for (size_t i = 0; i < field.words().size(); ++i)
             worst = std::max(worst, channelDifference(field.words()[i], plain.words()[i]));
         return worst;
+    }
+
+    void type(const juce::String& letters)
+    {
+        for (const juce::juce_wchar c : letters)
+            ASSERT_TRUE(editor.keyPressed(juce::KeyPress(int(c), juce::ModifierKeys(), c)));
+    }
+
+    // The glyphs of [start, end) as the field places them, from its left edge.
+    std::vector<SkRect> onScreen(int start, int end) const
+    {
+        std::vector<SkRect> boxes;
+        const int from = editor.getLayoutWindow().start;
+        for (const auto& box : editor.getLayout()->laidOut()->getRectsForRange(
+                 unsigned(start - from), unsigned(end - from), skia::textlayout::RectHeightStyle::kTight,
+                 skia::textlayout::RectWidthStyle::kTight))
+            boxes.push_back(box.rect.makeOffset(editor.textOffset.fX, editor.textOffset.fY));
+        return boxes;
     }
 
     juce::ScopedJuceInitialiser_GUI messageThread;
@@ -251,5 +270,129 @@ TEST_F(TextEditorBidi, RightToLeftTextStaysStillWhileTheWindowMovesOn)
         }
     EXPECT_GE(movedWindows, 10);
     EXPECT_EQ(editor.caretPosition, 0);
+}
+} // namespace
+
+namespace
+{
+// A click in the empty part of the field past the text puts the caret at the text's end, whichever
+// direction its last glyph runs in; so a letter typed next follows the whole text. Where the text goes on
+// past the field, a click there lands in it.
+TEST_F(TextEditorBidi, AClickPastTheTextPutsTheCaretAtItsEnd)
+{
+    const juce::String wide = "Warm tape saturation for the drums bus " + hebrew;
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int caretBefore;
+        bool atTheEnd;
+    };
+    const Case cases[] = {
+        { "Latin then Hebrew", "abc " + hebrew, 0, true },
+        { "Hebrew alone", hebrew, 0, true },
+        { "Hebrew then Latin", hebrew + " abc", 2, true },
+        { "Arabic then digits", arabic + " 2024", 3, true },
+        { "Latin", "abc", 1, true },
+        { "a stored break before Hebrew", "abc\n" + hebrew, 0, true },
+        { "a text going on past the field", wide, 0, false },
+    };
+    PointerEvents pointer(editor);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.text, c.caretBefore);
+        const float x = float(editor.getWidth()) - 6.0f;
+        editor.mouseDown(pointer.down(x, 13.0f));
+        editor.mouseUp(pointer.up(x, 13.0f));
+        if (!c.atTheEnd)
+        {
+            EXPECT_LT(editor.caretPosition, c.text.length());
+            continue;
+        }
+        EXPECT_EQ(editor.caretPosition, c.text.length());
+        type("x");
+        EXPECT_EQ(editor.text, c.text + "x");
+    }
+}
+
+// A click lands on the edge of a whole character, never inside a flag or a letter with its marks.
+TEST_F(TextEditorBidi, ClicksLandOnCharacterEdges)
+{
+    const juce::String flag = juce::String::fromUTF8("\U0001F1EB\U0001F1F7");
+    const juce::String voweled = juce::String::fromUTF8("\u0628\u064e\u0628\u064e\u0628\u064e");
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        std::vector<int> edges;
+    };
+    const Case cases[] = {
+        { "a flag in Latin", "ab" + flag + "cd", { 0, 1, 2, 4, 5, 6 } },
+        { "Arabic letters with harakat", voweled, { 0, 2, 4, 6 } },
+        { "CR LF", "ab\r\ncd", { 0, 1, 2, 4, 5, 6 } },
+    };
+    PointerEvents pointer(editor);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.text, 0);
+        for (float x = 0.0f; x < float(editor.getWidth()); x += 0.5f)
+        {
+            editor.mouseDown(pointer.down(x, 13.0f));
+            editor.mouseUp(pointer.up(x, 13.0f));
+            EXPECT_NE(std::find(c.edges.begin(), c.edges.end(), editor.caretPosition), c.edges.end()) << x;
+        }
+    }
+}
+
+// Right-to-left letters typed at the end of a text wider than the field show while they are typed, the
+// caret standing left of them; typed into an empty field or a right-to-left text they start at the
+// field's left margin as before.
+TEST_F(TextEditorBidi, RightToLeftTypedAfterLatinShowsWhileTyped)
+{
+    const juce::String latin = "Warm tape saturation for the drums bus ";
+    const juce::String shalomOlam = hebrew + juce::String::fromUTF8(" \u05e2\u05d5\u05dc\u05dd");
+    struct Case
+    {
+        const char* name;
+        juce::String before;
+        int caret;
+        juce::String typed;
+        // The typed text starts at the field's left margin, as in an empty field.
+        bool fromTheLeftMargin;
+    };
+    const Case cases[] = {
+        { "Hebrew at the end of Latin", latin, latin.length(), shalomOlam, false },
+        { "Arabic at the end of Latin", latin, latin.length(), arabic, false },
+        { "Hebrew and digits at the end of Latin", latin, latin.length(), hebrew + " 120", false },
+        { "Hebrew inside Latin, at the field's right edge", latin + latin, 30, shalomOlam, false },
+        { "Hebrew into an empty field", "", 0, shalomOlam, true },
+        { "Arabic into an empty field", "", 0, arabic, true },
+        { "Hebrew after Hebrew", hebrew + " ", 5, shalomOlam, true },
+    };
+    const float left = float(editor.borderInset) + 1.0f, right = float(editor.getWidth()) - left;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(c.before, c.caret);
+        for (int i = 0; i < c.typed.length(); ++i)
+        {
+            type(c.typed.substring(i, i + 1));
+            const float caretX = editor.getPainter()->data.data.caretRect.fLeft;
+            ASSERT_GE(caretX, 7.0f - 1e-3f) << i;
+            ASSERT_LE(caretX, float(editor.getWidth() - 2 * editor.borderInset) - 7.0f + 1e-3f) << i;
+            for (const SkRect& box : onScreen(c.caret, editor.caretPosition))
+            {
+                EXPECT_GE(box.fLeft, left - 1e-3f) << "letter " << i;
+                EXPECT_LE(box.fRight, right + 1e-3f) << "letter " << i;
+            }
+        }
+        EXPECT_EQ(editor.text, c.before.substring(0, c.caret) + c.typed + c.before.substring(c.caret));
+        if (c.fromTheLeftMargin)
+        {
+            EXPECT_FLOAT_EQ(editor.textOffset.fX, 7.0f);
+        }
+    }
 }
 } // namespace

@@ -211,4 +211,65 @@ TEST_F(LongTextEditor, MaskedTextLaysOutBulletsOfTheWindowOnly)
     EXPECT_EQ(window.size(), TKQTextWindow::length);
     EXPECT_EQ(positionUnder(caretLeft()), 70000);
 }
+// Runs of characters no user types: a thousand flags in a row keep their pairs wherever the caret stands,
+// and one letter under twenty thousand accents, one character to ICU, is stepped over and deleted in
+// parts, each press reading only a bounded stretch of it.
+TEST_F(LongTextEditor, HugeRunsOfJoinedCharactersStepInBoundedParts)
+{
+    using K = juce::KeyPress;
+    const juce::String flag = juce::String::fromUTF8("\U0001F1EB\U0001F1F7");
+    const juce::String flags = "x" + juce::String::repeatedString(flag, 1000);
+    const juce::String accented = "a" + juce::String::repeatedString(juce::String::charToString(0x0301), 20000);
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int caret;
+        int key;
+        int presses;
+        juce::String after;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        { "left through a thousand flags", flags, 2001, K::leftKey, 1000, flags, 1 },
+        { "right from the middle of the flags", flags, 1001, K::rightKey, 10, flags, 1021 },
+        { "backspace in the middle of the flags", flags, 1001, K::backspaceKey, 3,
+          "x" + juce::String::repeatedString(flag, 497) + juce::String::repeatedString(flag, 500), 995 },
+        { "delete in the middle of the flags", flags, 1001, K::deleteKey, 3,
+          "x" + juce::String::repeatedString(flag, 500) + juce::String::repeatedString(flag, 497), 1001 },
+        { "backspace through a letter under 20,000 accents", accented, 20001, K::backspaceKey, 20000, "", 0 },
+        { "right over a letter under 20,000 accents", accented, 0, K::rightKey, 20000, accented, 20001 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor.text = c.text;
+        editor.updateTextLayout();
+        editor.moveCaretTo(c.caret, false);
+        int pressed = 0;
+        for (; pressed < c.presses && !(editor.caretPosition == c.caretAfter && editor.text == c.after); ++pressed)
+            ASSERT_TRUE(editor.keyPressed(keyOf(c.key)));
+        EXPECT_EQ(editor.text, c.after);
+        EXPECT_EQ(editor.caretPosition, c.caretAfter);
+        // A huge cluster takes many presses, each a bounded part of it.
+        if (c.text == accented)
+        {
+            EXPECT_GE(pressed, 20);
+        }
+    }
+}
+// A CR LF that the laid-out window cuts between its two halves still shows as one mark: none where the
+// window starts at its LF.
+TEST_F(LongTextEditor, ABreakCutByTheWindowShowsOnce)
+{
+    editor.setSize(3000, 26);
+    editor.text = juce::String::repeatedString("a", 300) + "\r\n" + juce::String::repeatedString("b", 1000);
+    editor.updateTextLayout();
+    editor.moveCaretTo(557, false);
+    ASSERT_EQ(editor.getLayoutWindow().start, 301);
+    EXPECT_EQ(editor.getLayout()->text(), "\u200b" + std::string(511, 'b'));
+    editor.moveCaretTo(0, false);
+    ASSERT_EQ(editor.getLayoutWindow().start, 0);
+    EXPECT_EQ(editor.getLayout()->text(), std::string(300, 'a') + "\u21b5\u200b" + std::string(210, 'b'));
+}
 } // namespace

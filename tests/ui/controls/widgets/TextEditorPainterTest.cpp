@@ -1,5 +1,7 @@
 #include "ui/controls/widgets/TKQTextEditor.h"
 
+#include "ui/controls/widgets/TKQClipboard.h"
+
 #include "ui/sk/PixelCheck.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,49 @@ TEST_F(TextEditorPainter, PlaceholderCaretSelectionMaskAndScroll)
         y += 30.0f;
     }
     EXPECT_GOLDEN(raster, "text_editors");
+}
+
+// Texts as users paste and type them, at 100 % and 200 %: a stored name and a stored note with line breaks,
+// whole on their one line with a mark for each break; a two-line text pasted as one line; Hebrew typed at the
+// end of a Latin text wider than the field, shown beside the caret; the same after Arabic.
+TEST_F(TextEditorPainter, LineBreaksAndRightToLeftTypedAfterLatin)
+{
+    TKQClipboard::ScopedReplacement clipboard { [](const juce::String&) {},
+                                                [] { return juce::String("First line\r\nsecond line"); } };
+    const auto typeInto = [](TKQTextEditor& editor, const char* utf8) {
+        for (const juce::juce_wchar c : juce::String::fromUTF8(utf8))
+            editor.keyPressed(juce::KeyPress(int(c), juce::ModifierKeys(), c));
+    };
+    for (const int scale : { 1, 2 })
+    {
+        std::vector<std::unique_ptr<TKQTextEditor>> editors;
+        editors.push_back(makeEditor("Two line\nname", true));
+        editors.back()->moveCaretTo(13, false);
+        editors.push_back(makeEditor("Tape warmth\r\nfor drums\r\nand bass", false));
+        editors.push_back(makeEditor("", true));
+        editors.back()->pasteFromClipboard();
+        editors.push_back(makeEditor("Warm tape saturation for the drums bus ", true));
+        editors.back()->moveCaretTo(100, false);
+        typeInto(*editors.back(), "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd");
+        editors.push_back(makeEditor("Warm tape saturation for the drums bus ", true));
+        editors.back()->moveCaretTo(100, false);
+        typeInto(*editors.back(), "\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645");
+
+        TestRaster raster(200 * scale, (int(editors.size()) * 30 + 4) * scale);
+        SkCanvas* canvas = raster.canvas();
+        canvas->clear(formColour);
+        canvas->scale(float(scale), float(scale));
+        float y = 2.0f;
+        for (auto& editor : editors)
+        {
+            canvas->save();
+            canvas->translate(4.0f, y);
+            editor->getPainter()->paint(canvas);
+            canvas->restore();
+            y += 30.0f;
+        }
+        EXPECT_GOLDEN(raster, scale == 1 ? "text_editor_lines_and_directions" : "text_editor_lines_and_directions_200");
+    }
 }
 
 // The caret shows for the first half of each 1.1 s by the clock, however many frames are drawn, restarts

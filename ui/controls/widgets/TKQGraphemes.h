@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The characters a user sees in a text: its grapheme clusters (ICU's character breaks), such as a flag, a
+// family emoji, a letter with its marks or CR LF, which the caret steps over and deletion takes whole.
+// Positions are code points. Each answer reads only a bounded stretch of the text around the position, so a
+// step costs the same in a long text; a cluster longer than that stretch is stepped through in parts.
+namespace TKQGraphemes
+{
+// The cluster edge before position; 0 at or before the start.
+int previous(const juce::String& text, int position);
+// The cluster edge after position; the length at or past the end.
+int next(const juce::String& text, int position);
+// Position when it is a cluster edge, else the edge before it (clamped to the text).
+int edgeAtOrBefore(const juce::String& text, int position);
+// Where Backspace at position deletes from: the start of the cluster before it, or only its last code
+// point when that is a combining mark on a letter of a script whose fields take such marks one by one
+// (Arabic harakat, Hebrew points, Indic vowel signs); never part of a Latin, Greek or Cyrillic letter, a
+// CJK or Hangul character, a symbol or an emoji.
+int backspaceStart(const juce::String& text, int position);
+} // namespace TKQGraphemes
