@@ -25,7 +25,7 @@
 // "<program>.failing-input" in the folder the run started in. The reports run in signal handlers: they
 // use fixed buffers and system calls only.
 //
-// Threads: the inputs are named on the thread that runs them; a stack overflow is reported on that
+// Threads: the thread that calls start runs and names the inputs; a stack overflow is reported on that
 // thread alone, which gets an alternate signal stack when the sanitizer has not given it one.
 namespace FuzzWatch
 {
