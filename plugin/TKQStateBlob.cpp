@@ -1,11 +1,13 @@
 #include "plugin/TKQStateBlob.h"
 
+#include "plugin/StateNumberText.h"
 #include "plugin/TKQAudioParameter.h"
 #include "product/ParameterIndex.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,10 +104,13 @@ void TKQStateBlob::read(juce::AudioProcessor& processor, TKQPluginState& pluginS
         if (withID == nullptr)
             continue;
         const double current = withID->getValue();
-        double value = root->getDoubleAttribute(attributeNameFor(i), current);
-        // A damaged value must not reach the host or the DSP: NaN or infinity keeps the current
-        // value, anything else is limited to the normalised range.
-        value = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : current;
+        const juce::String name = attributeNameFor(i);
+        const std::optional<double> saved = root->hasAttribute(name)
+                                                ? readStateNumber(root->getStringAttribute(name).toStdString())
+                                                : std::nullopt;
+        // A missing or damaged value must not reach the host or the DSP: text that is no number and
+        // a value beyond a double keep the current value, anything else is limited to the normalised range.
+        const double value = saved && std::isfinite(*saved) ? std::clamp(*saved, 0.0, 1.0) : current;
         setNotifyingHost(*withID, static_cast<float>(value));
     }
 }

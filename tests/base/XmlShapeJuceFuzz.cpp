@@ -8,8 +8,9 @@
 //
 // Usage: qvn_xml_shape_juce_fuzz [--texts N]
 //        qvn_xml_shape_juce_fuzz --show <text number>   (prints that text, bytes beyond ASCII escaped)
-// Prints the figures; exits 1 when any check failed, naming each failing text, and 3 on a hang. A crash names
-// its text on stderr first. Every text comes from a fixed seed and its number.
+// Prints the figures; exits 1 when any check failed, naming each failing text, and 3 on a hang. A crash, a
+// hang or a sanitizer's stop names its text on stderr and copies it to qvn_xml_shape_juce_fuzz.failing-input
+// in the current folder. Every text comes from a fixed seed and its number.
 
 #include "JuceXmlReading.h"
 
@@ -318,8 +319,8 @@ int main(int argc, char** argv)
     long passed = 0, passedDamaged = 0, failures = 0;
     for (long number = 0; number < texts; ++number)
     {
-        std::snprintf(FuzzWatch::currentCase, sizeof FuzzWatch::currentCase, "text %ld", number);
         const GeneratedText text = textNumber(number);
+        const FuzzWatch::RunningInput running("text " + std::to_string(number), text.bytes);
         std::string failure = xmlShapeProblem(text.bytes, limits);
         if (!failure.empty())
         {

@@ -293,6 +293,30 @@ class Runner:
         temporaries = [n for n in os.listdir(os.path.dirname(settings)) if n.startswith("." + APP_NAME + "_temp")]
         self.check("no temporary is left beside the settings file", not temporaries, repr(temporaries))
 
+    def home_through_a_link(self, sandbox, env):
+        """HOME given through a link and ".." (HOME=<sandbox>/link/../home, the link leading to real/inner): the
+        settings file the check reads, JUCE's reader reads and the writer replaces at exit is the one the system
+        reaches, <sandbox>/real/home/.config/...: a value of the user's is read and written back. Nothing is
+        written under <sandbox>/home, the folder JUCE's File names by dropping "link/.." as text."""
+        inner = os.path.join(sandbox.home, "real", "inner")
+        os.makedirs(inner)
+        os.symlink(inner, os.path.join(sandbox.home, "link"))
+        settings = os.path.join(sandbox.home, "real", "home", ".config", APP_NAME + ".settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "wb") as f:
+            f.write(b'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="usersOwnKey" val="kept"/></PROPERTIES>\n')
+        app = self.start(sandbox, **dict(env, HOME=os.path.join(sandbox.home, "link", "..", "home")))
+        app.wait_for_editor()
+        app.close()
+        app.window = None  # closed here, so the caller does not close it again
+        with open(settings, "rb") as f:
+            text = f.read()
+        self.check("the user's own value is read and written back with the window's place at exit",
+                   b'<VALUE name="usersOwnKey" val="kept"/>' in text and b'name="windowX"' in text, repr(text[:200]))
+        text_home = os.path.join(sandbox.home, "home")
+        self.check("nothing is written under the folder the home names as text", not os.path.lexists(text_home),
+                   repr([os.path.join(folder, name) for folder, _, names in os.walk(text_home) for name in names]))
+
     def no_name_for_a_damaged_copy(self, sandbox, env):
         """A damaged settings file with all five names for kept copies taken: a window says why and what to
         move, the Standalone ends with 1 once it is dismissed, and the file and the five copies are byte for
@@ -787,6 +811,7 @@ def main():
         return xsession.SKIPPED
     runner.run("damaged settings file", runner.damaged_settings)
     runner.run("settings written at exit", runner.settings_written_at_exit)
+    runner.run("home through a link and ..", runner.home_through_a_link)
     runner.run("no name for a damaged copy", runner.no_name_for_a_damaged_copy)
     runner.run("settings linked before they exist", runner.settings_linked_before_they_exist)
     runner.run("settings behind another user's link", runner.settings_behind_another_users_link)

@@ -196,6 +196,46 @@ TEST(TKQStateBlob, DamagedValuesKeepTheCurrentValueOrAreLimitedBeforeTheHostHear
     processor.removeListener(&host);
 }
 
+// A host's damaged state with numbers JUCE's own reader overflows on: each value is read by its whole
+// text; one beyond a double or no number at all keeps the current value, the others are limited.
+TEST(TKQStateBlob, EachSavedValueIsReadByItsWholeTextWhateverItsExponent)
+{
+    const struct Row
+    {
+        const char* text;
+        float expectedPlain; // bit depth, 0 to 6; 2 is the value before
+    } rows[] = {
+        { "0.6666E66865348816", 2 },
+        { "-0.6666E66865348816", 2 },
+        { "0.6666E-66865348816", 0 },
+        { "-0.6666E-66865348816", 0 },
+        { "1e-99999999999999999999999", 0 },
+        { "1e400", 2 },
+        { "+0.5", 3 },
+        { "-0.5", 0 },
+        { "5e-1", 3 },
+        { " 0.5 ", 3 },
+        { "0.5e", 2 },
+        { "0.5E--1", 2 },
+        { "0.5abc", 2 },
+        { "", 2 },
+        { "0x1p-1", 2 },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        StateTestProcessor processor;
+        setPlain(processor, 1, 2);
+        HostRecorder host;
+        processor.addListener(&host);
+        restore(processor, wrappedText(std::string(R"(<MYPLUGINSETTINGS _0="1.0" _1=")") + row.text + R"(" _2="0.0" _3="1.0" _4="0.0"/>)"));
+        processor.removeListener(&host);
+        EXPECT_EQ(plainValuesOf(processor), (std::array<float, 5> { 1, row.expectedPlain, 0, 1, 0 }));
+        ASSERT_EQ(host.changes.size(), 5u);
+        EXPECT_EQ(host.changes[1], std::make_pair(1, row.expectedPlain / 6.0f));
+    }
+}
+
 TEST(TKQStateBlob, ASavedPluginStateIsAdoptedWholeAndAnnounced)
 {
     StateTestProcessor processor;

@@ -10,8 +10,10 @@
 // Usage: qvn_hostile_file_fuzz [--mutations N]
 //            [--only preferences|translations|"user presets"|"plug-in state"|"preset saves"|"preference saves"]
 //        qvn_hostile_file_fuzz --write <reader> <mutation> <file>   (the damaged copy of one mutation)
-// Prints the figures of each reader; exits 1 when any check failed. A crash names its reader and mutation
-// on stderr first. Every damaged copy comes from a fixed seed and its mutation's number.
+// Prints the figures of each reader; exits 1 when any check failed. A crash, a hang or a sanitizer's stop
+// names its reader and mutation (or round) on stderr and copies the damaged copy to
+// qvn_hostile_file_fuzz.failing-input in the current folder. Every damaged copy comes from a fixed seed and
+// its mutation's number.
 
 #include "FuzzMutator.h"
 #include "FuzzFiles.h"
@@ -106,7 +108,6 @@ FaultyFileSystemCalls callsMeeting(const std::optional<FaultyFileSystemCalls::Fa
     return fault ? FaultyFileSystemCalls(*fault) : FaultyFileSystemCalls();
 }
 
-// Which reader and mutation run now, for the crash and hang reports.
 // One reader under damaged copies of its real file.
 struct Reader
 {
@@ -166,8 +167,8 @@ Figures fuzz(const Reader& reader, int mutations)
     {
         const std::string damaged = damagedCopy(reader, mutation);
         const auto kind = static_cast<FuzzMutator::Damage>(mutation % static_cast<int>(FuzzMutator::Damage::count));
-        std::snprintf(FuzzWatch::currentCase, sizeof FuzzWatch::currentCase, "%s, mutation %d (%s)", reader.name.c_str(), mutation,
-                      FuzzMutator::nameOf(kind));
+        const FuzzWatch::RunningInput running(
+            reader.name + ", mutation " + std::to_string(mutation) + " (" + FuzzMutator::nameOf(kind) + ")", damaged);
         std::string why;
         bool ok = false;
         const double seconds = figures.time(mutation, [&] { ok = reader.run(damaged, why); });
@@ -184,7 +185,7 @@ Figures fuzzSaves(const WriterFaultSaver& saver, int rounds)
     Figures figures;
     for (int round = 0; round < rounds; ++round)
     {
-        std::snprintf(FuzzWatch::currentCase, sizeof FuzzWatch::currentCase, "%s, round %d", saver.name.c_str(), round);
+        const FuzzWatch::RunningInput running(saver.name + ", round " + std::to_string(round), std::string_view());
         std::string why;
         bool ok = false;
         figures.time(round, [&] { ok = saver.run(round, why); });
