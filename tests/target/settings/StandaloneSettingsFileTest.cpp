@@ -72,7 +72,7 @@ TEST(StandaloneSettingsFile, AHomeThroughALinkAndParentIsReadAndWrittenWhereTheS
     const std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), applicationName);
     EXPECT_EQ(file, usersFile);
     {
-        AtomicPropertiesFile settings(file, 1u << 20);
+        AtomicPropertiesFile settings(file, standaloneSettingsLimits);
         EXPECT_EQ(settings.getIntValue("windowX"), 312);
         settings.setValue("windowY", -20);
         ASSERT_TRUE(settings.writeIfNeeded());
