@@ -139,6 +139,14 @@ def saved_names(presets_path):
     return names
 
 
+def file_bytes(path):
+    """The file's bytes, or none where there is no file."""
+    if not os.path.isfile(path):
+        return b""
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def luminance(pixel):
     return sum(pixel) / 3
 
@@ -281,10 +289,7 @@ class Runner:
         app.wait_for_editor()
         app.close()
         app.window = None  # closed here, so the caller does not close it again
-        text = b""
-        if os.path.isfile(settings):
-            with open(settings, "rb") as f:
-                text = f.read()
+        text = file_bytes(settings)
         self.check("the settings file is written at exit in JUCE's format",
                    text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>') and b"<PROPERTIES>" in text,
                    repr(text[:80]))
@@ -370,10 +375,7 @@ class Runner:
         app.wait_for_editor()
         app.close()
         app.window = None  # closed here, so the caller does not close it again
-        text = b""
-        if os.path.isfile(target):
-            with open(target, "rb") as f:
-                text = f.read()
+        text = file_bytes(target)
         self.check("the settings are written where the link leads, with the window's place",
                    text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>') and b'name="windowX"' in text, repr(text[:80]))
         self.check("the link stays a link", os.path.islink(settings) and os.readlink(settings) == "../dotfiles/tessaline.settings")

@@ -27,6 +27,20 @@ protected:
         return editor;
     }
 
+    // The fields one below another, 30 points apart.
+    static void paintColumn(SkCanvas& canvas, const std::vector<std::unique_ptr<TKQTextEditor>>& editors)
+    {
+        float y = 2.0f;
+        for (const auto& editor : editors)
+        {
+            canvas.save();
+            canvas.translate(4.0f, y);
+            editor->getPainter()->paint(&canvas);
+            canvas.restore();
+            y += 30.0f;
+        }
+    }
+
     juce::ScopedJuceInitialiser_GUI messageThread;
 };
 } // namespace
@@ -55,15 +69,7 @@ TEST_F(TextEditorPainter, PlaceholderCaretSelectionMaskAndScroll)
     editors.back()->readOnly = true;
     editors.back()->moveCaretTo(100, false);
 
-    float y = 2.0f;
-    for (auto& editor : editors)
-    {
-        canvas->save();
-        canvas->translate(4.0f, y);
-        editor->getPainter()->paint(canvas);
-        canvas->restore();
-        y += 30.0f;
-    }
+    paintColumn(*canvas, editors);
     EXPECT_GOLDEN(raster, "text_editors");
 }
 
@@ -97,15 +103,7 @@ TEST_F(TextEditorPainter, LineBreaksAndRightToLeftTypedAfterLatin)
         SkCanvas* canvas = raster.canvas();
         canvas->clear(formColour);
         canvas->scale(float(scale), float(scale));
-        float y = 2.0f;
-        for (auto& editor : editors)
-        {
-            canvas->save();
-            canvas->translate(4.0f, y);
-            editor->getPainter()->paint(canvas);
-            canvas->restore();
-            y += 30.0f;
-        }
+        paintColumn(*canvas, editors);
         EXPECT_GOLDEN(raster, scale == 1 ? "text_editor_lines_and_directions" : "text_editor_lines_and_directions_200");
     }
 }
