@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -358,6 +359,7 @@ TEST_F(PreferenceStoreTest, AValueAHeldLockKeptOutIsStoredOnceTheHolderLetsGo)
     enum class LetsGo
     {
         whileRunning,
+        whileRunningOnAFullDisk,
         whileTheEndWaits,
         never,
     };
@@ -367,6 +369,8 @@ TEST_F(PreferenceStoreTest, AValueAHeldLockKeptOutIsStoredOnceTheHolderLetsGo)
         LetsGo when;
     } rows[] = {
         { "the holder lets go while the plug-in runs: the retry stores it", LetsGo::whileRunning },
+        { "the holder lets go on a full disk: the retry's write fails and ends, the end stores it once there is room",
+          LetsGo::whileRunningOnAFullDisk },
         { "the holder lets go while the last instance's end waits: stored then", LetsGo::whileTheEndWaits },
         { "the holder never lets go: the end returns within its bound and the value waits in memory", LetsGo::never },
     };
@@ -396,6 +400,16 @@ TEST_F(PreferenceStoreTest, AValueAHeldLockKeptOutIsStoredOnceTheHolderLetsGo)
         {
             holder.letGo();
             EXPECT_TRUE(waitUntil([&] { return parsedFile(file) == expected; }));
+        }
+        if (row.when == LetsGo::whileRunningOnAFullDisk)
+        {
+            calls.roomLeft = 0;
+            const int triesWhileHeld = calls.tries;
+            holder.letGo();
+            ASSERT_TRUE(waitUntil([&] { return calls.tries > triesWhileHeld && !TKQPreferenceStore::shared().hasHeldFiles(); }));
+            EXPECT_EQ(HostileEntries::at(file), before);
+            EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
+            calls.roomLeft = SIZE_MAX;
         }
         if (row.when == LetsGo::whileTheEndWaits)
             calls.holderToLetGo = &holder;

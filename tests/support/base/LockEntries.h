@@ -109,16 +109,16 @@ private:
     int descriptor;
 };
 
-// The system's calls, counting the tries of a lock; with a holder to let go, that holder lets go at
+// FaultyFileSystemCalls counting the tries of a lock; with a holder to let go, that holder lets go at
 // the first try it refuses, as one that finishes its write while a bounded wait goes on (a try that
 // does not wait stays refused). Install it with ScopedFileSystemCalls.
-class WatchedLockCalls : public FileSystemCalls
+class WatchedLockCalls : public FaultyFileSystemCalls
 {
 public:
     int flock(int descriptor, int operation) override
     {
         ++tries;
-        const int result = FileSystemCalls::flock(descriptor, operation);
+        const int result = FaultyFileSystemCalls::flock(descriptor, operation);
         if (result != 0 && errno == EWOULDBLOCK && holderToLetGo != nullptr)
         {
             holderToLetGo->letGo();
