@@ -9,7 +9,8 @@
 // instance writing on a slow home). A synchronize never waits for that lock, so while such values
 // wait a timer on the message thread tries again, without waiting, and the file holds what the
 // editor shows soon after the holder lets go. The editor's close and the end of the last user (the
-// plug-in unloading, the Standalone quitting) try once more, waiting at most finalWait.
+// plug-in unloading, the Standalone quitting) try every value not yet written once more, waiting for
+// a holder at most finalWait.
 //
 // One object per process while anything uses it: each plug-in instance and each editor's preferences
 // hold it, and the last to let go ends it. Message thread, but for shared().
