@@ -1,5 +1,6 @@
 #include "plugin/PrefType.h"
 
+#include "plugin/TKQPreferenceRetry.h"
 #include "plugin/TKQPreferenceStore.h"
 
 #include <cmath>
@@ -70,6 +71,7 @@ void setPreferenceValue(const std::string& applicationId, const std::string& key
 void synchronizePreferences(std::string applicationId)
 {
     TKQPreferenceStore::shared().synchronize(applicationId);
+    TKQPreferenceRetry::keepTryingWhileHeld();
 }
 
 PrefType::PrefType(const std::string& applicationIdToUse, const std::string& keyToUse)

@@ -21,6 +21,8 @@ bool copyPreferenceValue(const std::string& applicationId, const std::string& ke
 // Sets the value in memory; synchronizePreferences writes it.
 void setPreferenceValue(const std::string& applicationId, const std::string& key, const nlohmann::json& value);
 
+// Writes the values set (TKQPreferenceStore::synchronize); values a file's other holder keeps out are
+// tried again by the process's TKQPreferenceRetry.
 void synchronizePreferences(std::string applicationId);
 
 // Accessor for one preference key; a short-lived value on the message thread. Each use ends with

@@ -15,6 +15,7 @@
 #include "plugin/TKQParameterChangeList.h"
 #include "plugin/TKQParameterManager.h"
 #include "plugin/TKQPluginState.h"
+#include "plugin/TKQPreferenceRetry.h"
 #include "plugin/TKQPresetController.h"
 #include "base/TKQSignals.h"
 #include "plugin/TKQUndoManager.h"
@@ -182,6 +183,9 @@ private:
     std::atomic<bool> midiMapInstallPending { false };
     std::atomic<bool> spareMapNodePending { false };
     int32_t preparedBlockSize = 0;
+    // Keeps trying preference values another instance's lock kept out; the last instance to end (the
+    // plug-in unloading, the Standalone quitting) tries them once more.
+    std::shared_ptr<TKQPreferenceRetry> preferenceRetry = TKQPreferenceRetry::shared();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TKQAudioProcessor)
 };

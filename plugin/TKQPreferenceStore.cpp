@@ -8,6 +8,7 @@
 #include "base/NestingLimitedJson.h"
 #include "base/UserHomeFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
@@ -85,19 +86,57 @@ void TKQPreferenceStore::synchronize(const std::string& applicationId)
     const std::lock_guard lock(mutex);
     const auto file = fileFor(applicationId);
     Domain& domain = domainFor(applicationId, file);
-    if (file.empty())
-        return;
+    // Never waited for on the message thread: values another process's hold keeps out stay for later.
+    if (!file.empty())
+        synchronizeFile(domain, file, std::chrono::milliseconds(0));
+}
 
+bool TKQPreferenceStore::hasHeldFiles()
+{
+    const std::lock_guard lock(mutex);
+    return std::any_of(domains.begin(), domains.end(), [](const auto& entry) { return entry.second.heldByAnother && isInUse(entry.first, entry.second); });
+}
+
+bool TKQPreferenceStore::synchronizeHeldFiles()
+{
+    const std::lock_guard lock(mutex);
+    bool held = false;
+    for (auto& [file, domain] : domains)
+        if (domain.heldByAnother && isInUse(file, domain))
+        {
+            synchronizeFile(domain, file, std::chrono::milliseconds(0));
+            held = held || domain.heldByAnother;
+        }
+    return held;
+}
+
+bool TKQPreferenceStore::synchronizeUnwritten(std::chrono::milliseconds longestWait)
+{
+    const std::lock_guard lock(mutex);
+    // One bound for all files: a holder that never lets go of two files costs no more than of one.
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    bool held = false;
+    for (auto& [file, domain] : domains)
+        if (!domain.unsavedKeys.empty() && isInUse(file, domain))
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            synchronizeFile(domain, file, std::max(left, std::chrono::milliseconds(0)));
+            held = held || domain.heldByAnother;
+        }
+    return held;
+}
+
+void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait)
+{
     // Another process's synchronize in between would be lost: reading, merging and writing take turns.
-    // Tried once, never waited for on the message thread: while another process holds the file the
-    // values stay unsaved for the next synchronize.
     std::optional<FileUpdateLock> fileLock;
     if (!domain.unsavedKeys.empty())
     {
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
-        fileLock.emplace(file, std::chrono::milliseconds(0));
+        fileLock.emplace(file, longestWait);
     }
+    domain.heldByAnother = fileLock && fileLock->outcome() == FileUpdateLock::Outcome::busy;
 
     FileSnapshot snapshot = readFile(file);
     if (snapshot.state == FileSnapshot::State::unreadable)
@@ -129,8 +168,14 @@ TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::string& app
     {
         domain.values = readFile(file).values;
         domain.loaded = true;
+        domain.applicationId = applicationId;
     }
     return domain;
+}
+
+bool TKQPreferenceStore::isInUse(const std::filesystem::path& file, const Domain& domain)
+{
+    return fileFor(domain.applicationId) == file;
 }
 
 TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesystem::path& file)

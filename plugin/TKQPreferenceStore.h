@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -24,7 +25,7 @@
 // keptDamagedCopies are taken by other versions a damaged file stays as it is.
 // A number beyond a double is no damage: it is kept as its text and written back as it was.
 //
-// Threads: any; one mutex guards the process-wide values.
+// Threads: any; one mutex guards the process-wide values (held while synchronizeUnwritten waits).
 class TKQPreferenceStore
 {
 public:
@@ -41,10 +42,20 @@ public:
     // all under the file's update lock, so that another process's values in between are kept. The
     // lock is tried once and never waited for: while another process holds it, and after a failed
     // write (or a text over maximumFileBytes), and while a link on the way is another user's, the
-    // values stay for the next synchronize; where no lock can be had (FileUpdateLock) the file is
-    // written unlocked. Over a damaged file the values this process holds are laid instead; an
-    // unreadable file is left as it is and the values stay in memory.
+    // values stay for a later synchronize (a held file is tried again by TKQPreferenceRetry); where no
+    // lock can be had (FileUpdateLock) the file is written unlocked. Over a damaged file the values this
+    // process holds are laid instead; an unreadable file is left as it is and the values stay in memory.
     void synchronize(const std::string& applicationId);
+
+    // Whether the last synchronize of any file found it held by another process.
+    bool hasHeldFiles();
+    // Synchronizes again, without waiting, the files whose last synchronize found them held by another
+    // process. Whether any is still held. Only files of the configuration folder in use count here and
+    // below: one the environment no longer names is left as synchronize leaves it.
+    bool synchronizeHeldFiles();
+    // Synchronizes every file whose values are not all written yet, waiting for another process's
+    // hold at most longestWait in all. Whether any is still held. Nothing is read when all is written.
+    bool synchronizeUnwritten(std::chrono::milliseconds longestWait);
 
     // The file of an application id, from the environment at the time of the call; empty when there
     // is no config folder.
@@ -58,7 +69,9 @@ private:
     {
         std::map<std::string, nlohmann::json> values;
         std::set<std::string> unsavedKeys;
+        bool heldByAnother = false; // at the last synchronize that had values to write
         bool loaded = false;
+        std::string applicationId;
     };
 
     // What the file held when it was read.
@@ -81,6 +94,9 @@ private:
     // id in memory without a file.
     Domain& domainFor(const std::string& applicationId, const std::filesystem::path& file);
 
+    // Whether the environment still names the file for the domain's application id.
+    static bool isInUse(const std::filesystem::path& file, const Domain& domain);
+    void synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait);
     static FileSnapshot readFile(const std::filesystem::path& file);
     // False when the bytes are in no kept copy and none is free or could be written.
     static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);

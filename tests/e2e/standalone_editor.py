@@ -10,6 +10,7 @@ build cannot do yet are reported as skipped with the reason; when the Standalone
 at all the script exits 77 (skipped for CTest). QVN_UPDATE_GOLDENS=1 rewrites the goldens.
 """
 
+import fcntl
 import json
 import os
 import pwd
@@ -699,6 +700,50 @@ class Runner:
                     lambda: xsession.differing_pixels(reference_png, app.shot(), self.artifacts,
                                                       "standalone-zoomed") <= allowed, interval=0.5)
 
+    def zoom_while_held(self, sandbox, env):
+        """A zoom while another instance holds the preference file's lock shows at once; the file keeps its
+        bytes while the lock is held and holds the new size soon after the holder lets go, the Standalone
+        still open. A holder that never lets go does not hold up the quit, and the file keeps its bytes."""
+        sandbox.write_preferences("com.quorvane.0093", {"AlwaysOpenAdvPane": 0, "UIScale": 100})
+        preferences = os.path.join(sandbox.home, ".config", "Quorvane", "com.quorvane.0093.json")
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+        if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
+            return
+
+        def file_bytes():
+            with open(preferences, "rb") as f:
+                return f.read()
+
+        def zoom_in_while_held(holder):
+            """Zooms in once another holds the lock; the bytes the file keeps."""
+            fcntl.flock(holder, fcntl.LOCK_EX)
+            held = file_bytes()
+            width, scale = app.gl.width, app.gl.width / WIDTH
+            xsession.click(app.gl.x + round(ZOOM_IN[0] * scale), app.gl.y + round(ZOOM_IN[1] * scale))
+            xsession.click(1, 1)
+
+            def grown():
+                # The window grows and moves: its new place is needed for the next click and the close button.
+                app.wait_for_window()
+                app.gl = next((c for c in xsession.unnamed_children(app.window.id) if c.width > width), None)
+                return app.gl
+
+            self.expect("the zoom shows while another instance holds the preference file", grown)
+            self.check("the held file keeps its bytes", file_bytes() == held, repr(file_bytes()))
+            return held
+
+        with open(preferences + ".lock", "a") as holder:
+            zoom_in_while_held(holder)
+            fcntl.flock(holder, fcntl.LOCK_UN)
+            self.expect("the new size is stored soon after the holder lets go, the Standalone still open",
+                        lambda: json.loads(file_bytes()).get("UIScale", 100) > 100 and app.process.poll() is None)
+            held = zoom_in_while_held(holder)
+            app.close()
+            app.window = None  # closed here, so the caller does not close it again
+            self.check("a holder that never lets go leaves the file's bytes at the quit", file_bytes() == held,
+                       repr(file_bytes()))
+
     def dark_theme(self, sandbox, env):
         theme = xsession.ThemeSettings("Adwaita-dark", sandbox.home)
         self._started.append(theme.process)
@@ -824,6 +869,7 @@ def main():
     runner.run("UI scale 200", runner.scaled_window)
     runner.run(f"UI scale {ZOOMED_PERCENT}", runner.zoom_reference)
     runner.run("zoom in", runner.zoom_in)
+    runner.run("zoom while another instance holds the preferences", runner.zoom_while_held)
     runner.run("dark theme", runner.dark_theme)
     runner.run("browser keys after a triangle click, light", lambda sandbox, env: runner.browser_triangle(sandbox, env, False))
     runner.run("browser keys after a triangle click, dark", lambda sandbox, env: runner.browser_triangle(sandbox, env, True))

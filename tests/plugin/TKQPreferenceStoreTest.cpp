@@ -1,4 +1,5 @@
 #include "plugin/PrefType.h"
+#include "plugin/TKQPreferenceRetry.h"
 #include "plugin/TKQPreferenceStore.h"
 
 #include "base/DamagedFileCopies.h"
@@ -7,17 +8,20 @@
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/LockEntries.h"
+#include "base/MessageLoopPoll.h"
 #include "base/NestingLimitedJson.h"
 #include "base/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <pwd.h>
 #include <string>
@@ -345,6 +349,85 @@ TEST_F(PreferenceStoreTest, AHolderThatNeverLetsGoLeavesTheValueForTheNextSynchr
     json expected = json::parse(otherProducts);
     expected["Zoom"] = 200;
     EXPECT_EQ(parsedFile(file), expected);
+}
+
+// A value another instance's lock kept out is tried again on the message thread while the plug-in
+// runs, without waiting, and once more, waiting about a second, when its last instance ends (the
+// plug-in unloading, the Standalone quitting). Each row: when the holder lets go; the file stays byte
+// for byte while it holds and then holds the value.
+TEST_F(PreferenceStoreTest, AValueAHeldLockKeptOutIsStoredOnceTheHolderLetsGo)
+{
+    enum class LetsGo
+    {
+        whileRunning,
+        whileRunningOnAFullDisk,
+        whileTheEndWaits,
+        never,
+    };
+    const struct Row
+    {
+        const char* what;
+        LetsGo when;
+    } rows[] = {
+        { "the holder lets go while the plug-in runs: the retry stores it", LetsGo::whileRunning },
+        { "the holder lets go on a full disk: the retry's write fails and ends, the end stores it once there is room",
+          LetsGo::whileRunningOnAFullDisk },
+        { "the holder lets go while the last instance's end waits: stored then", LetsGo::whileTheEndWaits },
+        { "the holder never lets go: the end returns within its bound and the value waits in memory", LetsGo::never },
+    };
+    const juce::ScopedJuceInitialiser_GUI messageThread;
+    json expected = json::parse(otherProducts);
+    expected["Zoom"] = 200;
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path file = freshFile("retry" + std::to_string(index++));
+        HostileEntries::writeFile(file, otherProducts);
+        const Entry before = HostileEntries::at(file);
+        std::shared_ptr<TKQPreferenceRetry> instance = TKQPreferenceRetry::shared();
+        LockEntries::OtherHolder holder(FileUpdateLock::lockFileOf(file));
+        ASSERT_TRUE(holder.locked);
+        LockEntries::WatchedLockCalls calls;
+        const ScopedFileSystemCalls installed(calls);
+
+        PrefType(makerWide, "Zoom").setInt(200);
+        synchronizePreferences(makerWide);
+        // The change's own try and two of the retry's.
+        ASSERT_TRUE(waitUntil([&calls] { return calls.tries >= 3; }));
+        EXPECT_EQ(HostileEntries::at(file), before);
+
+        if (row.when == LetsGo::whileRunning)
+        {
+            holder.letGo();
+            EXPECT_TRUE(waitUntil([&] { return parsedFile(file) == expected; }));
+        }
+        if (row.when == LetsGo::whileRunningOnAFullDisk)
+        {
+            calls.roomLeft = 0;
+            const int triesWhileHeld = calls.tries;
+            holder.letGo();
+            ASSERT_TRUE(waitUntil([&] { return calls.tries > triesWhileHeld && !TKQPreferenceStore::shared().hasHeldFiles(); }));
+            EXPECT_EQ(HostileEntries::at(file), before);
+            EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
+            calls.roomLeft = SIZE_MAX;
+        }
+        if (row.when == LetsGo::whileTheEndWaits)
+            calls.holderToLetGo = &holder;
+        const auto start = std::chrono::steady_clock::now();
+        instance.reset();
+        // Generous: the end waits for the holder about a second.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+
+        if (row.when == LetsGo::never)
+        {
+            EXPECT_EQ(HostileEntries::at(file), before);
+            EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
+            holder.letGo();
+            synchronizePreferences(makerWide); // as the next instance's editor does when it opens
+        }
+        EXPECT_EQ(parsedFile(file), expected);
+    }
 }
 
 // The temporaries of writes that were killed go after the next successful write; the user's own

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -106,5 +107,29 @@ public:
 
 private:
     int descriptor;
+};
+
+// FaultyFileSystemCalls counting the tries of a lock; with a holder to let go, that holder lets go at
+// the first try it refuses, as one that finishes its write while a bounded wait goes on (a try that
+// does not wait stays refused). Install it with ScopedFileSystemCalls.
+class WatchedLockCalls : public FaultyFileSystemCalls
+{
+public:
+    int flock(int descriptor, int operation) override
+    {
+        ++tries;
+        const int result = FaultyFileSystemCalls::flock(descriptor, operation);
+        if (result != 0 && errno == EWOULDBLOCK && holderToLetGo != nullptr)
+        {
+            holderToLetGo->letGo();
+            holderToLetGo = nullptr;
+            errno = EWOULDBLOCK;
+        }
+        return result;
+    }
+
+    // Every flock: the lock files' and, while a file is written, its temporaries'.
+    int tries = 0;
+    OtherHolder* holderToLetGo = nullptr;
 };
 } // namespace LockEntries

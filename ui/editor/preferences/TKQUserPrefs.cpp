@@ -3,6 +3,7 @@
 #include "ui/editor/preferences/TKQLanguageNames.h"
 
 #include "plugin/PrefType.h"
+#include "plugin/TKQPreferenceRetry.h"
 #include "product/ProductDefinition.h"
 
 #include <cmath>
@@ -179,6 +180,7 @@ TKQUserPrefs::HoverMarkers TKQUserPrefs::HoverMarkersPref::fromStored(const int&
 }
 
 TKQUserPrefs::TKQUserPrefs()
+    : retry(TKQPreferenceRetry::shared())
 {
     alwaysOpenAdvPane.init(product, Prefs::AlwaysOpenAdvPane, prefsById);
     darkMode.init(makerWide, Prefs::DarkMode, prefsById);
@@ -195,6 +197,11 @@ TKQUserPrefs::TKQUserPrefs()
     // replaces the file and syncs it to disk, which made a first window wait on eleven of them.
     synchronizePreferences(domainOf(product));
     synchronizePreferences(domainOf(makerWide));
+}
+
+TKQUserPrefs::~TKQUserPrefs()
+{
+    retry->tryOnceMore();
 }
 
 std::string scaleFactorText(double percent)

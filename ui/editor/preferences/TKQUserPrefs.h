@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class PrefType;
+class TKQPreferenceRetry;
 
 // The user's eleven interface preferences, kept in the preference store: two in the product's domain
 // "com.quorvane.0093", nine in the maker-wide domain "com.quorvane". Construction reads every one,
@@ -246,6 +248,9 @@ public:
     };
 
     TKQUserPrefs();
+    // The editor closing: values another instance's lock kept out are tried once more, waiting at
+    // most about a second.
+    ~TKQUserPrefs();
     TKQUserPrefs(const TKQUserPrefs&) = delete;
     TKQUserPrefs& operator=(const TKQUserPrefs&) = delete;
 
@@ -262,6 +267,10 @@ public:
     HoverMarkersPref hoverMarkers;
     // Not owning; all eleven after construction (at() throws std::out_of_range for any other id).
     std::map<Prefs, PrefBase*> prefsById;
+
+private:
+    // Held from the first load on, so that a value kept out by another instance's lock is tried again.
+    std::shared_ptr<TKQPreferenceRetry> retry;
 };
 
 // "<base name> (<percent / 100 to one decimal>x)": Small, Standard, Large, Extra Large, XXL or Custom.

@@ -1,12 +1,18 @@
 #include "ui/editor/preferences/TKQUserPrefs.h"
 
+#include "plugin/TKQPreferenceRetry.h"
 #include "plugin/TKQPreferenceStore.h"
 
+#include "base/FileUpdateLock.h"
+#include "base/HostileEntries.h"
+#include "base/LockEntries.h"
+#include "base/MessageLoopPoll.h"
 #include "base/SandboxedHome.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -185,6 +191,73 @@ TEST_F(UserPrefs, SetWritesIntoTheDomainOfItsScopeAndTheNextPrefsReadIt)
     EXPECT_EQ(next.darkMode.getCurrentValueName(), "Off");
     EXPECT_EQ(next.uiScale.getCurrentValueName(), "Extra Large (1.4x)");
     EXPECT_EQ(next.language.getCurrentValueName(), "Korean");
+}
+
+// A change while another instance holds the file's lock shows at once and reaches the file soon after
+// the holder lets go: a timer on the message thread tries again while the editor is open, the editor's
+// close tries once more, waiting about a second, and the plug-in instance, which outlives its editor,
+// goes on trying. The file stays byte for byte while the holder has it.
+TEST_F(UserPrefs, AChangeAHeldLockKeptOutIsStoredSoonAfterTheHolderLetsGo)
+{
+    enum class LetsGo
+    {
+        whileTheEditorIsOpen,
+        whileTheCloseWaits,
+        afterTheClose,
+    };
+    const struct Row
+    {
+        const char* what;
+        LetsGo when;
+    } rows[] = {
+        { "the holder lets go while the editor is open", LetsGo::whileTheEditorIsOpen },
+        { "the holder lets go while the editor's close waits", LetsGo::whileTheCloseWaits },
+        { "the holder lets go only after the close, which returns within its bound", LetsGo::afterTheClose },
+    };
+    const juce::ScopedJuceInitialiser_GUI messageThread;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        const auto instance = TKQPreferenceRetry::shared();
+        std::optional<TKQUserPrefs> prefs(std::in_place);
+        const auto file = TKQPreferenceStore::fileFor(product);
+        const HostileEntries::Entry before = HostileEntries::at(file);
+        ASSERT_EQ(stored(product)["UIScale"], 100);
+        LockEntries::OtherHolder holder(FileUpdateLock::lockFileOf(file));
+        ASSERT_TRUE(holder.locked);
+        LockEntries::WatchedLockCalls calls;
+        const ScopedFileSystemCalls installed(calls);
+
+        prefs->uiScale.set(200);
+        EXPECT_EQ(prefs->uiScale.getCurrentValueName(), "XXL (2.0x)");
+        // The change's own try and two of the retry's.
+        ASSERT_TRUE(waitUntil([&calls] { return calls.tries >= 3; }));
+        EXPECT_EQ(HostileEntries::at(file), before);
+
+        const auto storedScale = [] { return stored(product)["UIScale"] == 200; };
+        if (row.when == LetsGo::whileTheEditorIsOpen)
+        {
+            holder.letGo();
+            EXPECT_TRUE(waitUntil(storedScale));
+        }
+        if (row.when == LetsGo::whileTheCloseWaits)
+            calls.holderToLetGo = &holder;
+        const auto start = std::chrono::steady_clock::now();
+        prefs.reset();
+        // Generous: the close waits for the holder about a second.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+
+        if (row.when == LetsGo::afterTheClose)
+        {
+            EXPECT_EQ(HostileEntries::at(file), before);
+            holder.letGo();
+            EXPECT_TRUE(waitUntil(storedScale));
+        }
+        EXPECT_TRUE(storedScale());
+        EXPECT_EQ(TKQUserPrefs().uiScale.getValue(), 200);
+    }
 }
 
 TEST_F(UserPrefs, KeysLabelsAndValueNamesByIdWhateverTheCurrentValue)
