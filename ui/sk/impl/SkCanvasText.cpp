@@ -93,10 +93,11 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
             const SkGlyphID glyph = run.glyphs[i];
             SkMatrix place = SkMatrix::Translate(x + run.positions[i].fX, y + run.positions[i].fY);
             place.preConcat(SkMatrix::Scale(scale, scale));
-            switch (engine.look(glyph))
+            const SkTypeface::Engine::Glyph& drawing = engine.glyph(glyph);
+            switch (drawing.look)
             {
             case GlyphLook::outline:
-                runPath.addPath(engine.outline(glyph), place);
+                runPath.addPath(drawing.outline, place);
                 break;
             case GlyphLook::missingGlyph:
                 runPath.addPath(engine.missingGlyphBox(glyph), place);

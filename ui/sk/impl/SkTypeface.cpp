@@ -115,36 +115,34 @@ SkTypeface::Engine::Engine(std::shared_ptr<const FaceData> data) : faceData(std:
 
 SkTypeface::Engine::~Engine() { hb_font_destroy(font); }
 
-const SkTypeface::Engine::GlyphEntry& SkTypeface::Engine::entry(SkGlyphID glyph) const
+const SkTypeface::Engine::Glyph& SkTypeface::Engine::glyph(SkGlyphID id) const
 {
     std::lock_guard<std::mutex> lock(glyphMutex);
-    auto& slot = glyphs[glyph];
+    auto& slot = glyphs[id];
     if (slot)
         return *slot;
-    slot = std::make_unique<GlyphEntry>();
+    slot = std::make_unique<Glyph>();
     OutlineSink sink { &slot->outline };
-    hb_font_get_glyph_shape(font, glyph, drawFuncs(), &sink);
+    hb_font_get_glyph_shape(font, id, drawFuncs(), &sink);
 
     hb_face_t* face = faceData->face;
     const ColourTables& colour = faceData->colour;
-    hb_glyph_extents_t extents {};
-    const bool inked = hb_font_get_glyph_extents(font, glyph, &extents) && extents.width != 0 && extents.height != 0;
-    if (colour.hasLayers && hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr) > 0)
+    const auto inked = [&] {
+        hb_glyph_extents_t extents {};
+        return hb_font_get_glyph_extents(font, id, &extents) && extents.width != 0 && extents.height != 0;
+    };
+    if (colour.hasLayers && hb_ot_color_glyph_get_layers(face, id, 0, nullptr, nullptr) > 0)
         slot->look = GlyphLook::layers;
-    else if (colour.hasImages && lengthOf(hb_ot_color_glyph_reference_png(font, glyph)) > 0)
+    else if (colour.hasImages && lengthOf(hb_ot_color_glyph_reference_png(font, id)) > 0)
         slot->look = GlyphLook::image;
     else if (!slot->outline.isEmpty())
         slot->look = GlyphLook::outline;
     // A glyph that promises ink (the font's own missing glyph included) is never left blank.
-    else if (glyph == 0 || inked || colour.hasPaintGraph(glyph)
-             || (colour.hasSvg && lengthOf(hb_ot_color_glyph_reference_svg(face, glyph)) > 0))
+    else if (id == 0 || inked() || colour.hasPaintGraph(id)
+             || (colour.hasSvg && lengthOf(hb_ot_color_glyph_reference_svg(face, id)) > 0))
         slot->look = GlyphLook::missingGlyph;
     return *slot;
 }
-
-const SkPath& SkTypeface::Engine::outline(SkGlyphID glyph) const { return entry(glyph).outline; }
-
-GlyphLook SkTypeface::Engine::look(SkGlyphID glyph) const { return entry(glyph).look; }
 
 std::vector<ColourLayer> SkTypeface::Engine::layers(SkGlyphID glyph) const
 {

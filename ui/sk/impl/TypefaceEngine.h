@@ -48,9 +48,15 @@ struct SkTypeface::Engine
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The glyph's outline in font units, y down; cached.
-    const SkPath& outline(SkGlyphID glyph) const;
-    GlyphLook look(SkGlyphID glyph) const;
+    struct Glyph
+    {
+        // In font units, y down.
+        SkPath outline;
+        GlyphLook look = GlyphLook::blank;
+    };
+    // The glyph's outline and how it is drawn; cached.
+    const Glyph& glyph(SkGlyphID glyph) const;
+    const SkPath& outline(SkGlyphID glyph) const { return this->glyph(glyph).outline; }
     // The glyph's colour layers, bottom first; empty when it has none.
     std::vector<ColourLayer> layers(SkGlyphID glyph) const;
     // The glyph's bitmap decoded; null when it has none or it cannot be read.
@@ -62,14 +68,7 @@ struct SkTypeface::Engine
     hb_font_t* font = nullptr;
 
 private:
-    struct GlyphEntry
-    {
-        SkPath outline;
-        GlyphLook look = GlyphLook::blank;
-    };
-    const GlyphEntry& entry(SkGlyphID glyph) const;
-
     mutable std::mutex glyphMutex;
-    mutable std::unordered_map<SkGlyphID, std::unique_ptr<GlyphEntry>> glyphs;
+    mutable std::unordered_map<SkGlyphID, std::unique_ptr<Glyph>> glyphs;
     mutable GlyphImageCache images;
 };
