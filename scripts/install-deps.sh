@@ -10,6 +10,8 @@ packages=(
     libfreetype-dev libharfbuzz-dev lv2-dev liblilv-dev lilv-utils
     libcairo2-dev libpixman-1-dev libfontconfig-dev libx11-dev libgl-dev
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
+    # the colour emoji font most desktops have, which the goldens draw emoji with
+    fonts-noto-color-emoji
     # end-to-end tests: window unmap and map, keys, screenshots, the clipboard, the window tree
     # (xwininfo, xprop) and the system theme
     xdotool imagemagick xclip x11-utils xsettingsd

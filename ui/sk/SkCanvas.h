@@ -89,7 +89,9 @@ public:
     void drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint);
     void drawPath(const SkPath& path, const SkPaint& paint);
 
-    // Text: the glyph outlines of each run filled (or stroked) with the paint, (x, y) = the origin.
+    // Text: the glyph outlines of each run filled (or stroked) with the paint, (x, y) = the origin. Colour
+    // glyphs keep their own colours at the paint's alpha where the paint plainly fills; a glyph nothing
+    // can draw shows the missing-glyph box.
     void drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint);
     void drawTextBlob(const sk_sp<SkTextBlob>& blob, SkScalar x, SkScalar y, const SkPaint& paint)
     {

@@ -21,7 +21,8 @@ struct SkFontMetrics
 };
 
 // A typeface at a size with drawing flags. A value. Without a typeface the default face is used.
-// Glyphs are always filled outlines with greyscale coverage: no hinting, unrounded positions.
+// Outline glyphs are always filled with greyscale coverage (colour glyphs keep their colours): no
+// hinting, unrounded positions.
 class SkFont
 {
 public:

@@ -429,6 +429,34 @@ TEST_F(PresetList, LongTextOfEitherDirectionWrapsWithinTheRow)
             EXPECT_EQ(underTheBar, 0) << "in a row " << width << " wide";
         }
     }
+    }
+    lookAndFeel->setDarkMode(0);
+}
+
+// Rows named and noted with emoji among Latin and Hebrew, the current one highlighted, light and dark, at
+// 100 % and 200 %: every emoji in colour, the wrapped note's lines with them.
+TEST_F(PresetList, EmojiInNamesAndNotesGoldens)
+{
+    const std::string names[] = { "Warm \U0001F600 Bus \u2764\uFE0F", "\u05e9\u05dc\u05d5\u05dd \U0001F44D\U0001F3FD" };
+    const std::string notes[] = { "for the night \U0001F319 and the drums \U0001F941\U0001F941", "\U0001F1E9\U0001F1EA \u05dc\u05d9\u05dc\u05d4" };
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": ")" + names[0] + R"(", "note": ")" + notes[0] + R"(", "uuid": "u-1", "values": {"1": 4}},
+        {"name": ")" + names[1] + R"(", "note": ")" + notes[1] + R"(", "uuid": "u-2", "values": {"1": 3}}]}]}})");
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    for (const int theme : { 0, 1 })
+        for (const int scale : { 1, 2 })
+        {
+            SCOPED_TRACE("theme " + std::to_string(theme) + ", scale " + std::to_string(scale));
+            lookAndFeel->setDarkMode(theme);
+            controller->loadPreset(indexOf("u-2"), TKQPresetController::undoableLoad, true);
+            controller->sections[0].expanded = true;
+            auto list = buildList(240);
+            TestRaster raster(240 * scale, list->getHeight() * scale);
+            raster.canvas()->clear(lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId) | 0xff000000u);
+            raster.canvas()->scale(float(scale), float(scale));
+            paintList(*list, raster.canvas());
+            EXPECT_GOLDEN(raster, std::string("rows_with_emoji_") + (theme == 1 ? "dark_" : "light_") + std::to_string(100 * scale));
+        }
     lookAndFeel->setDarkMode(0);
 }
 

@@ -11,6 +11,7 @@
 #include "base/SandboxedHome.h"
 
 #include <BinaryData.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,12 +44,14 @@ sk_sp<SkTypeface> atPosition(const SkTypeface& face, std::vector<SkFontArguments
 // What the shaper hands over, run by run, in the order it calls.
 struct RecordedRun
 {
+    SkFont font;
     std::string family;
     uint8_t level;
     size_t begin;
     size_t end;
     std::vector<SkGlyphID> glyphs;
     std::vector<SkPoint> positions;
+    std::vector<uint32_t> clusters;
     SkScalar advance;
 };
 
@@ -67,6 +70,7 @@ public:
         RecordedRun& run = runs.emplace_back();
         SkString family;
         info.fFont.refTypefaceOrDefault()->getFamilyName(&family);
+        run.font = info.fFont;
         run.family = family.str();
         run.level = info.fBidiLevel;
         run.begin = info.utf8Range.begin();
@@ -74,8 +78,8 @@ public:
         run.advance = info.fAdvance.fX;
         run.glyphs.resize(info.glyphCount);
         run.positions.resize(info.glyphCount);
-        clusters.resize(info.glyphCount);
-        return { run.glyphs.data(), run.positions.data(), nullptr, clusters.data(), { pen, 0 } };
+        run.clusters.resize(info.glyphCount);
+        return { run.glyphs.data(), run.positions.data(), nullptr, run.clusters.data(), { pen, 0 } };
     }
     void commitRunBuffer(const RunInfo& info) override
     {
@@ -85,7 +89,6 @@ public:
     void commitLine() override { calls.push_back("commitLine"); }
 
 private:
-    std::vector<uint32_t> clusters;
     SkScalar pen = 0;
 };
 
@@ -100,6 +103,22 @@ RecordingHandler shape(const std::string& text, const SkFont& font, std::vector<
     SkShaper::Make()->shape(text.data(), text.size(), *fonts, *bidi, *script, *language, features.data(),
                             features.size(), 5000, &handler);
     return handler;
+}
+
+// The shaped runs as one blob, each in the face the shaper chose.
+sk_sp<SkTextBlob> blobOf(const RecordingHandler& h)
+{
+    SkTextBlobBuilder builder;
+    for (const RecordedRun& run : h.runs)
+    {
+        const auto& buffer = builder.allocRunPos(run.font, int(run.glyphs.size()));
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            buffer.glyphs[i] = run.glyphs[i];
+            buffer.points()[i] = run.positions[i];
+        }
+    }
+    return builder.make();
 }
 
 SkScalar totalAdvance(const RecordingHandler& h)
@@ -375,4 +394,215 @@ TEST(SkCanvasText, BlobsDrawTheirOutlines)
     c->drawTextBlob(blob, 8, 60, ink);
     EXPECT_FALSE(blob->bounds().isEmpty());
     EXPECT_GOLDEN(r, "text_blobs");
+}
+
+namespace
+{
+const std::string grinning = "\xF0\x9F\x98\x80";
+const std::string heart = "\xE2\x9D\xA4";
+const std::string emojiSelector = "\xEF\xB8\x8F";
+const std::string textSelector = "\xEF\xB8\x8E";
+const std::string thumbsUpMediumSkin = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+const std::string zwj = "\xE2\x80\x8D";
+const std::string family = "\xF0\x9F\x91\xA8" + zwj + "\xF0\x9F\x91\xA9" + zwj + "\xF0\x9F\x91\xA7";
+const std::string germanFlag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+const std::string keycapOne = "1" + emojiSelector + "\xE2\x83\xA3";
+const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+
+// The test face with one glyph of each way a glyph is drawn (tests/ui/sk/fonts/make_colour_glyphs_font.py).
+sk_sp<SkTypeface> colourGlyphsFace() { return SkTypeface::MakeFromFile(QVN_TEST_FONTS_DIR "/ColourGlyphs.ttf"); }
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb rgbAt(const TestRaster& raster, int x, int y)
+{
+    const uint8_t* p = raster.bytes(x, y);
+    return { p[2], p[1], p[0] };
+}
+
+bool near(Rgb a, Rgb b, int tolerance) { return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance; }
+
+// A pixel of a colour picture: far from grey.
+bool colourful(Rgb c) { return std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b }) > 80; }
+} // namespace
+
+// An emoji takes the face with colour glyphs, and a sequence stays whole in it so that the face joins
+// it into one picture, in either direction of text; a character asked for as text stays in the text face.
+// The advance the caret moves by is the picture's own width.
+TEST(SkShaper, EmojiTakeTheColourFaceAndSequencesStayWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string emoji;
+        const char* family;
+    };
+    const Case cases[] = {
+        { "face between words", "Hi " + grinning + " there", grinning, "Noto Color Emoji" },
+        { "heart asked for as emoji", "a" + heart + emojiSelector + "b", heart + emojiSelector, "Noto Color Emoji" },
+        { "heart asked for as text", "a" + heart + textSelector + "b", heart + textSelector, "DejaVu Sans" },
+        { "heart, text by default", "a" + heart + "b", heart, "DejaVu Sans" },
+        { "thumbs up with a skin tone", "ok " + thumbsUpMediumSkin, thumbsUpMediumSkin, "Noto Color Emoji" },
+        { "family joined by zero-width joiners", family + " home", family, "Noto Color Emoji" },
+        { "flag of two regional indicators", "de " + germanFlag, germanFlag, "Noto Color Emoji" },
+        { "keycap", "#" + keycapOne, keycapOne, "Noto Color Emoji" },
+        { "after right-to-left text", shalom + " " + grinning, grinning, "Noto Color Emoji" },
+        { "family inside right-to-left text", shalom + " " + family + " " + shalom, family, "Noto Color Emoji" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RecordingHandler h = shape(c.text, SkFont(nullptr, 20));
+        const size_t from = c.text.find(c.emoji), to = from + c.emoji.size();
+        int pictures = 0;
+        for (const RecordedRun& run : h.runs)
+        {
+            // Shaped advances: a hidden selector or joiner takes none.
+            std::vector<SkScalar> widths(run.glyphs.size());
+            for (size_t i = 0; i < run.glyphs.size(); ++i)
+                widths[i] = (i + 1 < run.glyphs.size() ? run.positions[i + 1].fX : run.positions[0].fX + run.advance)
+                            - run.positions[i].fX;
+            for (size_t i = 0; i < run.glyphs.size(); ++i)
+            {
+                if (run.clusters[i] < from || run.clusters[i] >= to)
+                    continue;
+                EXPECT_EQ(run.family, c.family);
+                EXPECT_NE(run.glyphs[i], 0);
+                if (widths[i] <= 0)
+                    continue;
+                ++pictures;
+                SkRect ink;
+                run.font.measureText(&run.glyphs[i], sizeof(SkGlyphID), SkTextEncoding::kGlyphID, &ink);
+                EXPECT_GE(ink.fLeft, -0.5f);
+                EXPECT_LE(ink.fRight, widths[i] + 0.5f);
+                EXPECT_GT(ink.width(), widths[i] * 0.7f);
+            }
+        }
+        EXPECT_EQ(pictures, 1);
+    }
+}
+
+// Each way a glyph is drawn, probed at points inside it: layers in the palette's colour and the
+// text's, a bitmap in its own colours (at the paint's alpha), outlines in the paint, and the
+// missing-glyph box, hollow, for every glyph that promises ink nothing can draw. A stroke draws the
+// shapes of layered glyphs and no bitmap.
+TEST(SkCanvasText, ColourGlyphsKeepTheirColoursAndUndrawableOnesShowTheMissingGlyphBox)
+{
+    const sk_sp<SkTypeface> face = colourGlyphsFace();
+    ASSERT_TRUE(face);
+    const Rgb white { 255, 255, 255 }, ink { 0x20, 0x3D, 0x55 }, red { 0xE0, 0x21, 0x21 }, blue { 0x20, 0x40, 0xE0 };
+    const Rgb halfBlue { (0x20 + 255) / 2, (0x40 + 255) / 2, (0xE0 + 255) / 2 };
+    const Rgb halfInk { (0x20 + 255) / 2, (0x3D + 255) / 2, (0x55 + 255) / 2 };
+
+    // At 50 points (1000 units per em) every glyph but space is 40 wide: A at x 10, B 50, C 90, D 130,
+    // E 170, space 210 (15 wide), then the font's own missing glyph (empty, 30 wide) at 225.
+    const auto draw = [&](const SkPaint& paint) {
+        TestRaster r(270, 70);
+        r.canvas()->clear(SK_ColorWHITE);
+        const SkFont font(face, 50);
+        r.canvas()->drawString("ABCDE ", 10, 60, font, paint);
+        const SkGlyphID missing = 0;
+        r.canvas()->drawSimpleText(&missing, sizeof missing, SkTextEncoding::kGlyphID, 225, 60, font, paint);
+        return r;
+    };
+    SkPaint fill;
+    fill.setAntiAlias(true);
+    fill.setColor(0xFF203D55);
+    SkPaint halfFill = fill;
+    halfFill.setAlphaf(0.5f);
+    SkPaint stroke = fill;
+    stroke.setStyle(SkPaint::kStroke_Style);
+    stroke.setStrokeWidth(2);
+    const TestRaster filled = draw(fill), half = draw(halfFill), stroked = draw(stroke);
+
+    struct Probe
+    {
+        const char* what;
+        const TestRaster& raster;
+        int x, y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        { "layered: the palette's layer", filled, 18, 33, red },
+        { "layered: the layer in the text's colour", filled, 30, 45, ink },
+        { "layered at half alpha", half, 18, 33, Rgb { (0xE0 + 255) / 2, (0x21 + 255) / 2, (0x21 + 255) / 2 } },
+        { "bitmap", filled, 70, 40, blue },
+        { "bitmap at half alpha", half, 70, 40, halfBlue },
+        { "damaged bitmap: box edge", filled, 95, 45, ink },
+        { "damaged bitmap: beside its box", filled, 92, 45, white },
+        { "damaged bitmap: hollow box", filled, 110, 45, white },
+        { "paint graph: box edge", filled, 135, 45, ink },
+        { "paint graph: hollow box", filled, 150, 45, white },
+        { "outline", filled, 190, 50, ink },
+        { "outline at half alpha", half, 190, 50, halfInk },
+        { "space", filled, 217, 45, white },
+        { "the font's empty missing glyph: box edge", filled, 229, 45, ink },
+        { "the font's empty missing glyph: hollow box", filled, 240, 45, white },
+        { "stroke: a layered glyph's layer outline", stroked, 15, 45, ink },
+        { "stroke: inside the layered glyph", stroked, 18, 33, white },
+        { "stroke: no bitmap", stroked, 70, 40, white },
+        { "stroke: the box of the damaged bitmap", stroked, 94, 45, ink },
+        { "stroke: the box of the paint graph", stroked, 134, 45, ink },
+    };
+    for (const Probe& p : probes)
+    {
+        const Rgb got = rgbAt(p.raster, p.x, p.y);
+        EXPECT_TRUE(near(got, p.expected, 24)) << p.what << ": " << got.r << "," << got.g << "," << got.b;
+    }
+}
+
+// Emoji in the places text is drawn, at 100 % and 200 %: shaped names with Latin and Hebrew around
+// them, on light and dark, at the paint's alpha, and under a stroked outline. Each emoji shows in colour.
+TEST(SkCanvasText, EmojiGoldens)
+{
+    const std::string lines[] = {
+        "Preset " + grinning + " " + heart + emojiSelector + " " + thumbsUpMediumSkin + " " + germanFlag,
+        shalom + " " + family + " " + keycapOne + " " + shalom,
+        "Bass " + grinning + textSelector + " " + heart + " (text)",
+    };
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE(scale);
+        TestRaster r(300 * scale, 150 * scale);
+        SkCanvas* c = r.canvas();
+        c->clear(SK_ColorWHITE);
+        c->scale(SkScalar(scale), SkScalar(scale));
+        SkPaint dark;
+        dark.setColor(0xFF2A2A2A);
+        c->drawRect(SkRect::MakeLTRB(0, 75, 300, 150), dark);
+        SkPaint ink;
+        ink.setAntiAlias(true);
+        ink.setColor(0xFF203D55);
+        SkPaint light = ink;
+        light.setColor(0xFFE8E8E8);
+        for (size_t i = 0; i < std::size(lines); ++i)
+        {
+            const sk_sp<SkTextBlob> blob = blobOf(shape(lines[i], SkFont(nullptr, 14)));
+            c->drawTextBlob(blob, 8, 20 + 22 * SkScalar(i), ink);
+        }
+        const sk_sp<SkTextBlob> first = blobOf(shape(lines[0], SkFont(nullptr, 14)));
+        c->drawTextBlob(first, 8, 100, light);
+        SkPaint dimmed = light;
+        dimmed.setAlphaf(0.4f);
+        c->drawTextBlob(first, 8, 120, dimmed);
+        SkPaint outline = ink;
+        outline.setStyle(SkPaint::kStroke_Style);
+        outline.setStrokeWidth(2);
+        outline.setColor(0xFFF0B040);
+        c->drawTextBlob(first, 8, 140, outline);
+        c->drawTextBlob(first, 8, 140, light);
+
+        // The grinning face of the first line: a colour picture, not blank space.
+        const RecordingHandler h = shape(lines[0], SkFont(nullptr, 14));
+        int colourPixels = 0;
+        for (int y = 5 * scale; y < 25 * scale; ++y)
+            for (int x = 60 * scale; x < 80 * scale; ++x)
+                colourPixels += colourful(rgbAt(r, x, y)) ? 1 : 0;
+        EXPECT_GT(colourPixels, 40 * scale * scale);
+        EXPECT_GOLDEN(r, scale == 1 ? "text_emoji_100" : "text_emoji_200");
+    }
 }

@@ -351,8 +351,10 @@ void CairoDevice::drawSurface(SkSurface& source, SkScalar x, SkScalar y, const S
     cairo_surface_t* src = SkSurfaceAccess::cairoSurface(source);
     cairo_surface_flush(src);
     cairo_set_source_surface(cr, src, x, y);
+    // Cairo's good filter is bilinear, but averages every source pixel under a destination pixel where it
+    // scales down by more than a third (a colour glyph's bitmap drawn at text size).
     cairo_pattern_set_filter(cairo_get_source(cr),
-                             sampling.filter == SkFilterMode::kLinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+                             sampling.filter == SkFilterMode::kLinear ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, paint ? cairoOperator(paint->getBlendMode()) : CAIRO_OPERATOR_OVER);
     cairo_paint_with_alpha(cr, paint ? paint->getAlphaf() : 1.0);
 }

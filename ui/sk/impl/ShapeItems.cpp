@@ -82,6 +82,33 @@ bool staysWithRun(UChar32 c)
            || type == U_FORMAT_CHAR || c == 0xFE0F || c == 0xFE0E;
 }
 
+// Characters that belong to the one before them (marks, joiners, variation selectors, skin tones):
+// they stay in its face when it has them, so that the face can join the sequence into one glyph.
+bool joinsPrevious(UChar32 c)
+{
+    const int8_t type = u_charType(c);
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR
+           || u_hasBinaryProperty(c, UCHAR_VARIATION_SELECTOR) || u_hasBinaryProperty(c, UCHAR_EMOJI_MODIFIER);
+}
+
+// Whether the character is drawn as an emoji picture: by default, or asked for by the variation
+// selector or skin tone after it.
+bool wantsEmojiPresentation(UChar32 c, UChar32 next)
+{
+    if (next == 0xFE0E)
+        return false;
+    if (next == 0xFE0F)
+        return u_hasBinaryProperty(c, UCHAR_EMOJI);
+    return u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)
+           || (u_hasBinaryProperty(c, UCHAR_EMOJI_MODIFIER_BASE) && u_hasBinaryProperty(next, UCHAR_EMOJI_MODIFIER));
+}
+
+bool hasGlyph(const SkFont& font, UChar32 c)
+{
+    const SkTypeface* face = font.getTypeface();
+    return face != nullptr ? face->unicharToGlyph(c) != 0 : font.unicharToGlyph(c) != 0;
+}
+
 SkFourByteTag tagOfScript(UScriptCode code)
 {
     const char* name = uscript_getShortName(code);
@@ -206,12 +233,28 @@ std::unique_ptr<SkShaper::FontRunIterator> makeFontSpanRunIterator(const char* u
     std::vector<size_t> ends;
     std::vector<SkFont> fonts;
     const char* languages[] = { language.c_str() };
+    // The request fontconfig knows as emoji: faces with colour glyphs first.
+    const char* emojiLanguages[] = { "und-Zsye" };
     for (const FontSpan& span : spans)
     {
         const size_t spanEnd = std::min(span.end, utf8Bytes);
         const sk_sp<SkTypeface> requested = span.font.refTypefaceOrDefault();
         SkFont current = span.font;
         SkFont lastFallback = span.font;
+        SkFont lastEmoji = span.font;
+        bool haveEmoji = false;
+        // A face with colour glyphs for an emoji picture, else none (the text face draws it then).
+        const auto emojiFace = [&](UChar32 c) {
+            if (haveEmoji && hasGlyph(lastEmoji, c))
+                return true;
+            const sk_sp<SkTypeface> found =
+                fallback ? fallback->matchFamilyStyleCharacter(requestName, requestStyle, emojiLanguages, 1, c) : nullptr;
+            if (!found || !found->engine().faceData->colour.any())
+                return false;
+            lastEmoji.setTypeface(found);
+            haveEmoji = true;
+            return true;
+        };
         bool first = true;
         for (int32_t i = int32_t(span.begin); i < int32_t(spanEnd);)
         {
@@ -219,7 +262,21 @@ std::unique_ptr<SkShaper::FontRunIterator> makeFontSpanRunIterator(const char* u
             U8_NEXT(reinterpret_cast<const uint8_t*>(utf8), i, int32_t(spanEnd), c);
             if (c < 0)
                 c = 0xFFFD;
-            if (requested && requested->unicharToGlyph(c) != 0)
+            UChar32 next = -1;
+            if (i < int32_t(spanEnd))
+            {
+                int32_t after = i;
+                U8_NEXT(reinterpret_cast<const uint8_t*>(utf8), after, int32_t(spanEnd), next);
+            }
+            // A default-ignorable one (a joiner, a variation selector) stays even where the face lacks it:
+            // the shaper then hides it, and the sequence stays whole.
+            if (!first && joinsPrevious(c)
+                && (hasGlyph(current, c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)))
+            {
+            }
+            else if (wantsEmojiPresentation(c, next) && emojiFace(c))
+                current = lastEmoji;
+            else if (requested && requested->unicharToGlyph(c) != 0)
                 current = span.font;
             else if (staysWithRun(c) && !first)
             {

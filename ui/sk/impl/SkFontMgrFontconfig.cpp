@@ -79,7 +79,11 @@ public:
     sk_sp<SkTypeface> matchFamilyStyleCharacter(const char familyName[], const SkFontStyle& style, const char* bcp47[],
                                                 int bcp47Count, SkUnichar character) const override
     {
-        const std::string key = std::string(familyName ? familyName : "") + '\n' + std::to_string(character);
+        bool emoji = false;
+        for (int i = 0; i < bcp47Count && bcp47 != nullptr; ++i)
+            emoji = emoji || (bcp47[i] != nullptr && strcasecmp(bcp47[i], "und-Zsye") == 0);
+        const std::string key = std::string(familyName ? familyName : "") + '\n' + std::to_string(character)
+                                + (emoji ? "\nemoji" : "");
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (auto found = fallbacks.find(key); found != fallbacks.end())
@@ -92,6 +96,9 @@ public:
         for (int i = bcp47Count - 1; i >= 0 && bcp47 != nullptr; --i)
             if (bcp47[i] != nullptr)
                 FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(bcp47[i]));
+        // The language "und-Zsye" (the emoji script) asks for emoji pictures: faces with colour glyphs rank first.
+        if (emoji)
+            FcPatternAddBool(pattern, FC_COLOR, FcTrue);
         FcResult result = FcResultNoMatch;
         FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
         sk_sp<SkTypeface> face;

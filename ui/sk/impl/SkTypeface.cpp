@@ -74,6 +74,14 @@ std::string familyNameOf(hb_face_t* face)
     return {};
 }
 
+// The length of a blob HarfBuzz hands over, which is then let go.
+unsigned lengthOf(hb_blob_t* blob)
+{
+    const unsigned length = hb_blob_get_length(blob);
+    hb_blob_destroy(blob);
+    return length;
+}
+
 // The face at index, or null when the blob holds none (hb_face_count is 0 for non-fonts).
 std::shared_ptr<FaceData> faceFromBlob(hb_blob_t* blob, int index)
 {
@@ -89,7 +97,8 @@ std::shared_ptr<FaceData> faceFromBlob(hb_blob_t* blob, int index)
 }
 } // namespace
 
-FaceData::FaceData(hb_blob_t* blob, unsigned faceIndex) : face(hb_face_create(blob, faceIndex)), index(faceIndex)
+FaceData::FaceData(hb_blob_t* blob, unsigned faceIndex)
+    : face(hb_face_create(blob, faceIndex)), index(faceIndex), colour(face)
 {
     hb_face_make_immutable(face);
     unitsPerEm = int(hb_face_get_upem(face));
@@ -106,17 +115,81 @@ SkTypeface::Engine::Engine(std::shared_ptr<const FaceData> data) : faceData(std:
 
 SkTypeface::Engine::~Engine() { hb_font_destroy(font); }
 
-const SkPath& SkTypeface::Engine::outline(SkGlyphID glyph) const
+const SkTypeface::Engine::Glyph& SkTypeface::Engine::glyph(SkGlyphID id) const
 {
-    std::lock_guard<std::mutex> lock(outlineMutex);
-    auto& slot = outlines[glyph];
-    if (!slot)
-    {
-        slot = std::make_unique<SkPath>();
-        OutlineSink sink { slot.get() };
-        hb_font_get_glyph_shape(font, glyph, drawFuncs(), &sink);
-    }
+    std::lock_guard<std::mutex> lock(glyphMutex);
+    auto& slot = glyphs[id];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Glyph>();
+    OutlineSink sink { &slot->outline };
+    hb_font_get_glyph_shape(font, id, drawFuncs(), &sink);
+
+    hb_face_t* face = faceData->face;
+    const ColourTables& colour = faceData->colour;
+    const auto inked = [&] {
+        hb_glyph_extents_t extents {};
+        return hb_font_get_glyph_extents(font, id, &extents) && extents.width != 0 && extents.height != 0;
+    };
+    if (colour.hasLayers && hb_ot_color_glyph_get_layers(face, id, 0, nullptr, nullptr) > 0)
+        slot->look = GlyphLook::layers;
+    else if (colour.hasImages && lengthOf(hb_ot_color_glyph_reference_png(font, id)) > 0)
+        slot->look = GlyphLook::image;
+    else if (!slot->outline.isEmpty())
+        slot->look = GlyphLook::outline;
+    // A glyph that promises ink (the font's own missing glyph included) is never left blank.
+    else if (id == 0 || inked() || colour.hasPaintGraph(id)
+             || (colour.hasSvg && lengthOf(hb_ot_color_glyph_reference_svg(face, id)) > 0))
+        slot->look = GlyphLook::missingGlyph;
     return *slot;
+}
+
+std::vector<ColourLayer> SkTypeface::Engine::layers(SkGlyphID glyph) const
+{
+    std::vector<ColourLayer> result;
+    if (!faceData->colour.hasLayers)
+        return result;
+    hb_face_t* face = faceData->face;
+    unsigned count = hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr);
+    std::vector<hb_ot_color_layer_t> found(count);
+    hb_ot_color_glyph_get_layers(face, glyph, 0, &count, found.data());
+    const std::vector<SkColor>& palette = faceData->colour.palette;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        // 0xFFFF is the text's colour; an index past the palette is drawn in it too.
+        const unsigned index = found[i].color_index;
+        const bool foreground = index >= palette.size();
+        result.push_back({ SkGlyphID(found[i].glyph), foreground ? SK_ColorBLACK : palette[index], foreground });
+    }
+    return result;
+}
+
+std::shared_ptr<const GlyphImage> SkTypeface::Engine::image(SkGlyphID glyph) const
+{
+    if (!faceData->colour.hasImages)
+        return nullptr;
+    return images.find(glyph, [&] {
+        hb_blob_t* png = hb_ot_color_glyph_reference_png(font, glyph);
+        unsigned length = 0;
+        const char* bytes = hb_blob_get_data(png, &length);
+        std::shared_ptr<const GlyphImage> decoded = decodeGlyphPng(bytes, length);
+        hb_blob_destroy(png);
+        return decoded;
+    });
+}
+
+SkPath SkTypeface::Engine::missingGlyphBox(SkGlyphID glyph) const
+{
+    const float em = float(faceData->unitsPerEm);
+    hb_position_t advance = hb_font_get_glyph_h_advance(font, glyph);
+    const float width = advance > 0 ? float(advance) : em * 0.5f;
+    // A hollow box from the baseline to about the cap height, inset from the advance on both sides.
+    const float left = width * 0.1f, right = width * 0.9f, top = -em * 0.7f;
+    const float thickness = std::min(em * 0.06f, (right - left) / 4);
+    SkPath box;
+    box.addRect(SkRect::MakeLTRB(left, top, right, 0));
+    box.addRect(SkRect::MakeLTRB(left + thickness, top + thickness, right - thickness, -thickness), SkPathDirection::kCCW);
+    return box;
 }
 
 SkTypeface::SkTypeface(std::unique_ptr<Engine> e) : engineData(std::move(e)), id(nextTypefaceId.fetch_add(1)) {}

@@ -108,6 +108,36 @@ TEST_F(TextEditorPainter, LineBreaksAndRightToLeftTypedAfterLatin)
     }
 }
 
+// Fields holding emoji among Latin and Hebrew, at 100 % and 200 %: every emoji in colour, the caret after
+// one, a selection over them, and a placeholder with one; none shows blank space where an emoji is.
+TEST_F(TextEditorPainter, EmojiAtBothScales)
+{
+    const juce::String grinning = juce::String::fromUTF8("\U0001F600");
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE(scale);
+        TestRaster raster(200 * scale, (4 * 30 + 4) * scale);
+        SkCanvas* canvas = raster.canvas();
+        canvas->clear(formColour);
+        canvas->scale(float(scale), float(scale));
+
+        std::vector<std::unique_ptr<TKQTextEditor>> editors;
+        editors.push_back(makeEditor("Warm \U0001F600 Bus \u2764\uFE0F", true));
+        editors.back()->moveCaretTo(6, false); // after the face (two UTF-16 units)
+        editors.push_back(makeEditor("\u05e9\u05dc\u05d5\u05dd \U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA", true));
+        editors.back()->moveCaretTo(0, false);
+        editors.push_back(makeEditor("a \U0001F468\u200D\U0001F469\u200D\U0001F467 b", true));
+        editors.back()->setHighlightedRegion({ 2, 10 });
+        editors.push_back(makeEditor("", false));
+        editors.back()->placeholder = "New Preset " + grinning;
+        editors.back()->placeholderColour = 0x80ffffff;
+        editors.back()->updateTextLayout();
+
+        paintColumn(*canvas, editors);
+        EXPECT_GOLDEN(raster, scale == 1 ? "text_editors_emoji" : "text_editors_emoji_200");
+    }
+}
+
 // The caret shows for the first half of each 1.1 s by the clock, however many frames are drawn, restarts
 // shown after a move, and shows only with the keyboard focus.
 TEST_F(TextEditorPainter, CaretBlinksByTheClock)

@@ -368,24 +368,36 @@ TEST_F(PresetForms, LongNameEditFormGolden)
     EXPECT_GOLDEN(raster, "preset_form_edit_long_name");
 }
 
-// The Edit form of a preset named and noted in Arabic and Hebrew, light and dark, at 100 % and 200 %: both
-// fields show their whole texts, right to left. Forms keep their colours in either theme.
+// The Edit form of a preset named and noted in Arabic and Hebrew, and of one named and noted with emoji
+// around Latin and Hebrew, light and dark, at 100 % and 200 %: the title quotes the name, both fields
+// show their whole texts, right to left where they are, and every emoji in colour. Forms keep their
+// colours in either theme.
 TEST_F(PresetForms, RightToLeftEditFormGoldens)
 {
     const std::string name = "\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645";
     const std::string note = "\u05e6\u05dc\u05d9\u05dc \u05d7\u05dd 2024, warm";
-    start(userFileWith(name, note));
+    const std::string emojiName = "Warm \U0001F600 Bus \u2764\uFE0F";
+    const std::string emojiNote = "\u05e9\u05dc\u05d5\u05dd \U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA night";
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": ")" + name + R"(", "note": ")" + note + R"(", "uuid": "u-1", "values": {"0": 1, "1": 4, "2": 3, "3": 1, "4": 2}},
+        {"name": "Second", "uuid": "u-2", "values": {"0": 1, "1": 3, "2": 1, "3": 1, "4": 1}},
+        {"name": ")" + emojiName + R"(", "note": ")" + emojiNote + R"(", "uuid": "u-3", "values": {"0": 1, "1": 3, "2": 1, "3": 1, "4": 1}}]}]}})");
     struct Case
     {
+        const char* uuid;
         int mode;
         float scale;
         const char* golden;
     };
     const Case cases[] = {
-        { 0, 1.0f, "preset_form_edit_rtl" },
-        { 1, 1.0f, "preset_form_edit_rtl" },
-        { 0, 2.0f, "preset_form_edit_rtl_200" },
-        { 1, 2.0f, "preset_form_edit_rtl_200" },
+        { "u-1", 0, 1.0f, "preset_form_edit_rtl" },
+        { "u-1", 1, 1.0f, "preset_form_edit_rtl" },
+        { "u-1", 0, 2.0f, "preset_form_edit_rtl_200" },
+        { "u-1", 1, 2.0f, "preset_form_edit_rtl_200" },
+        { "u-3", 0, 1.0f, "preset_form_edit_emoji" },
+        { "u-3", 1, 1.0f, "preset_form_edit_emoji" },
+        { "u-3", 0, 2.0f, "preset_form_edit_emoji_200" },
+        { "u-3", 1, 2.0f, "preset_form_edit_emoji_200" },
     };
     for (const Case& c : cases)
     {
@@ -393,10 +405,11 @@ TEST_F(PresetForms, RightToLeftEditFormGoldens)
         SCOPED_TRACE(c.golden);
         lookAndFeel->setDarkMode(c.mode);
         const uint32_t surface = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId) | 0xff000000u;
-        const auto form = open<TKQPresetEditModal>(edit, "u-1");
+        const auto form = open<TKQPresetEditModal>(edit, c.uuid);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->nameField->editor->getPainter()->text.load()->text(), name);
-        EXPECT_EQ(form->notesField->editor->getPainter()->text.load()->text(), note);
+        const bool emoji = std::string(c.uuid) == "u-3";
+        EXPECT_EQ(form->nameField->editor->getPainter()->text.load()->text(), emoji ? emojiName : name);
+        EXPECT_EQ(form->notesField->editor->getPainter()->text.load()->text(), emoji ? emojiNote : note);
         TestRaster raster(int(453 * c.scale), int(312 * c.scale));
         raster.canvas()->clear(surface);
         raster.canvas()->scale(c.scale, c.scale);

@@ -353,35 +353,52 @@ TEST_F(Toolbar, BothToolbarsWithTheirGlyphs)
     EXPECT_GOLDEN(raster, "toolbars");
 }
 
-// The preset name at 200 % in both themes, as shown (above) and edited (below): without the product's text
-// face the edited name is drawn in DejaVu Sans Oblique.
+// The preset name in both themes, as shown (above) and edited (below): at 200 %, and a name with emoji
+// at 100 % and 200 % (each emoji in colour, the edited name slanted around them). Without the product's
+// text face the edited name is drawn in DejaVu Sans Oblique.
 TEST_F(Toolbar, TheEditedNameIsSlanted)
 {
-    TestRaster scratch(240, 40);
-    TestRaster raster(2 * 217, 2 * 2 * 2 * 30);
-    SkCanvas* canvas = raster.canvas();
-    for (const int theme : { 0, 1 })
+    struct Case
     {
-        lookAndFeel->setDarkMode(theme);
-        const auto main = mainToolbar();
-        main->setModified(false);
-        main->setPresetName("Gentle Mastering", false);
-        for (const bool modified : { false, true })
+        const char* name;
+        int scale;
+        const char* golden;
+    };
+    const Case cases[] = {
+        { "Gentle Mastering", 2, "preset_name_edited" },
+        { "Warm \U0001F600 Bus \u2764\uFE0F \U0001F44D\U0001F3FD", 1, "preset_name_emoji" },
+        { "Warm \U0001F600 Bus \u2764\uFE0F \U0001F44D\U0001F3FD", 2, "preset_name_emoji_200" },
+    };
+    TestRaster scratch(240, 40);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        const float scale = static_cast<float>(c.scale);
+        TestRaster raster(c.scale * 217, c.scale * 2 * 2 * 30);
+        SkCanvas* canvas = raster.canvas();
+        for (const int theme : { 0, 1 })
         {
-            main->setModified(modified);
-            main->refreshTimer.timerCallback();
-            TKQTextButton& name = button(*main, 7);
-            settle(name, scratch.canvas());
-            const float top = 30.0f * static_cast<float>(2 * theme + (modified ? 1 : 0));
-            canvas->save();
-            canvas->scale(2, 2);
-            SkPaint band;
-            band.setColor(theme == 1 ? 0xff2b3036 : 0xffd9dee3);
-            canvas->drawRect(SkRect::MakeXYWH(0, top, 217, 30), band);
-            canvas->translate(0, top);
-            name.getPainter()->paint(canvas);
-            canvas->restore();
+            lookAndFeel->setDarkMode(theme);
+            const auto main = mainToolbar();
+            main->setModified(false);
+            main->setPresetName(juce::String::fromUTF8(c.name), false);
+            for (const bool modified : { false, true })
+            {
+                main->setModified(modified);
+                main->refreshTimer.timerCallback();
+                TKQTextButton& name = button(*main, 7);
+                settle(name, scratch.canvas());
+                const float top = 30.0f * static_cast<float>(2 * theme + (modified ? 1 : 0));
+                canvas->save();
+                canvas->scale(scale, scale);
+                SkPaint band;
+                band.setColor(theme == 1 ? 0xff2b3036 : 0xffd9dee3);
+                canvas->drawRect(SkRect::MakeXYWH(0, top, 217, 30), band);
+                canvas->translate(0, top);
+                name.getPainter()->paint(canvas);
+                canvas->restore();
+            }
         }
+        EXPECT_GOLDEN(raster, c.golden);
     }
-    EXPECT_GOLDEN(raster, "preset_name_edited");
 }
