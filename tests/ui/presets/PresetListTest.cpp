@@ -429,7 +429,6 @@ TEST_F(PresetList, LongTextOfEitherDirectionWrapsWithinTheRow)
             EXPECT_EQ(underTheBar, 0) << "in a row " << width << " wide";
         }
     }
-    }
     lookAndFeel->setDarkMode(0);
 }
 
