@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -71,6 +72,26 @@ TEST(RowText, ShowsEverythingThatFitsAndCutsTheRestWithAnEllipsis)
             const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
             EXPECT_EQ(joined.compare(0, kept.size(), kept), 0);
         }
+    }
+}
+
+// Breaks stored as CR LF or a lone CR break the row's lines as LF does: no CR reaches the paragraph, where
+// it would draw as a missing glyph.
+TEST(RowText, BreaksOfEverySystemBreakTheLine)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const std::pair<const char*, const char*> cases[] = {
+        { "Tape warmth\r\nfor drums\r\n\r\nand bass", "Tape warmth\nfor drums\n\nand bass" },
+        { "Tape warmth\rfor drums\r\rand bass", "Tape warmth\nfor drums\n\nand bass" },
+        { "Tape warmth\r\n\rfor drums\r", "Tape warmth\n\nfor drums\n" },
+    };
+    for (const auto& [stored, withLineFeeds] : cases)
+    {
+        SCOPED_TRACE(stored);
+        const auto shown = rowText("Two\r\nlines", stored);
+        const auto expected = rowText("Two\nlines", withLineFeeds);
+        EXPECT_EQ(shown->text(), expected->text());
+        EXPECT_EQ(lines(*shown), lines(*expected));
     }
 }
 
