@@ -93,6 +93,13 @@ class Standalone:
     def shot(self):
         return xsession.shot_of(self.gl)
 
+    def quit_and_read_log(self):
+        """Closes the window (the application quits) and returns what it wrote on standard error."""
+        self.close()
+        self.window = None  # closed here, so the caller does not close it again
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
     def close(self):
         """The title bar's close button: the application quits, destroying the editor on the way. JUCE can
         miss a click that arrives with the pointer's first entry into the window, so it is repeated."""
@@ -432,10 +439,7 @@ class Runner:
         wait_for("the window to go once dismissed", lambda: xsession.top_level_named("The settings file is not used") is None,
                  alive=app.process)
         app.wait_for_editor()
-        app.close()
-        app.window = None  # closed here, so the caller does not close it again
-        with open(app.log_path, "rb") as f:
-            stderr = f.read().decode("utf-8", "replace")
+        stderr = app.quit_and_read_log()
         self.check("stderr names the settings file and the link not followed, and what to do",
                    f'"{settings}" leads through the link "{shared}"' in stderr and "Remove that link" in stderr, stderr.strip())
         after = tree()
@@ -490,10 +494,7 @@ class Runner:
         prefix = ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
         app = self.start(sandbox, prefix, **dict(env, HOME=sandbox.home))
         app.wait_for_editor()
-        app.close()
-        app.window = None  # closed here, so the caller does not close it again
-        with open(app.log_path, "rb") as f:
-            stderr = f.read().decode("utf-8", "replace")
+        stderr = app.quit_and_read_log()
         self.check("stderr says the settings file cannot be read and the settings are kept in memory",
                    f'"{settings}" cannot be read' in stderr and "kept in memory for this run" in stderr, stderr.strip())
         with open(settings, "rb") as f:
@@ -711,14 +712,10 @@ class Runner:
         if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
 
-        def file_bytes():
-            with open(preferences, "rb") as f:
-                return f.read()
-
         def zoom_in_while_held(holder):
             """Zooms in once another holds the lock; the bytes the file keeps."""
             fcntl.flock(holder, fcntl.LOCK_EX)
-            held = file_bytes()
+            held = file_bytes(preferences)
             width, scale = app.gl.width, app.gl.width / WIDTH
             xsession.click(app.gl.x + round(ZOOM_IN[0] * scale), app.gl.y + round(ZOOM_IN[1] * scale))
             xsession.click(1, 1)
@@ -730,19 +727,19 @@ class Runner:
                 return app.gl
 
             self.expect("the zoom shows while another instance holds the preference file", grown)
-            self.check("the held file keeps its bytes", file_bytes() == held, repr(file_bytes()))
+            self.check("the held file keeps its bytes", file_bytes(preferences) == held, repr(file_bytes(preferences)))
             return held
 
         with open(preferences + ".lock", "a") as holder:
             zoom_in_while_held(holder)
             fcntl.flock(holder, fcntl.LOCK_UN)
             self.expect("the new size is stored soon after the holder lets go, the Standalone still open",
-                        lambda: json.loads(file_bytes()).get("UIScale", 100) > 100 and app.process.poll() is None)
+                        lambda: json.loads(file_bytes(preferences)).get("UIScale", 100) > 100 and app.process.poll() is None)
             held = zoom_in_while_held(holder)
             app.close()
             app.window = None  # closed here, so the caller does not close it again
-            self.check("a holder that never lets go leaves the file's bytes at the quit", file_bytes() == held,
-                       repr(file_bytes()))
+            self.check("a holder that never lets go leaves the file's bytes at the quit", file_bytes(preferences) == held,
+                       repr(file_bytes(preferences)))
 
     def dark_theme(self, sandbox, env):
         theme = xsession.ThemeSettings("Adwaita-dark", sandbox.home)
