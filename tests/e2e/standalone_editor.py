@@ -93,6 +93,15 @@ class Standalone:
     def shot(self):
         return xsession.shot_of(self.gl)
 
+    def changed(self, rect, reference, at_least=0.002):
+        """A condition: more than at_least of the rectangle differs from the reference shot."""
+        return lambda: fraction_changed(region_of(reference, rect), region_of(self.shot(), rect)) > at_least
+
+    def click(self, point):
+        """A click at a point of the editor, then one outside the window, so that no hover marker shows."""
+        xsession.click(self.gl.x + point[0], self.gl.y + point[1])
+        xsession.click(1, 1)
+
     def quit_and_read_log(self):
         """Closes the window (the application quits) and returns what it wrote on standard error."""
         self.close()
@@ -519,35 +528,28 @@ class Runner:
     def preset_browser(self, app, baseline):
         """The preset name opens the browser over the controls; its "+" opens the Save form over everything;
         Cancel goes back to the browser and the browser's close button back to the controls."""
-        def click(point):
-            xsession.click(app.gl.x + point[0], app.gl.y + point[1])
-            xsession.click(1, 1)  # the pointer away from the window: no hover markers
-
-        def changed(rect, reference, at_least):
-            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) > at_least
-
         def same(reference, rect=(0, 0, WIDTH, HEIGHT)):
             return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) < 0.002
 
         # The browser's panel is nearly the colour of the controls' panel: about 30 % of the area differs.
-        click(PRESET_NAME)
+        app.click(PRESET_NAME)
         if not self.expect("the preset name opens the browser over the controls",
-                           changed(CONTROLS_AREA, baseline, 0.2)):
+                           app.changed(CONTROLS_AREA, baseline, 0.2)):
             return
         if not self.expect("the sidebar stays uncovered by the browser", same(baseline, SIDEBAR)):
             return
         browser = app.shot()
 
-        click(BROWSER_NEW)
+        app.click(BROWSER_NEW)
         if not (self.expect("the browser's + opens the Save form over the browser",
-                            changed(CONTROLS_AREA, browser, 0.5))
+                            app.changed(CONTROLS_AREA, browser, 0.5))
                 and self.expect("the form's backdrop covers the whole window",
-                                changed(SIDEBAR, browser, 0.5))):
+                                app.changed(SIDEBAR, browser, 0.5))):
             return
-        click(FORM_CANCEL)
+        app.click(FORM_CANCEL)
         if not self.expect("Cancel closes the form back to the browser", same(browser)):
             return
-        click(BROWSER_CLOSE)
+        app.click(BROWSER_CLOSE)
         self.expect("the browser's close button shows the controls again", same(baseline, CONTROLS_AREA))
 
     def browser_triangle(self, sandbox, env, dark):
@@ -560,37 +562,30 @@ class Runner:
             self._started.append(theme.process)
         write_user_presets(sandbox.home)
         app = self.start(sandbox, **env)
-        gl = app.wait_for_editor()
+        app.wait_for_editor()
         if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
 
-        def click(point):
-            xsession.click(gl.x + point[0], gl.y + point[1])
-            xsession.click(1, 1)  # the pointer away from the window: no hover markers
-
-        def changed(rect, reference, at_least=0.002):
-            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) > at_least
-
         controls = settled_shot(app)
-        click(PRESET_NAME)
-        if not self.expect(f"{theme_name}: the preset name opens the browser", changed(CONTROLS_AREA, controls, 0.2)):
+        app.click(PRESET_NAME)
+        if not self.expect(f"{theme_name}: the preset name opens the browser", app.changed(CONTROLS_AREA, controls, 0.2)):
             return
         browser = settled_shot(app)
         browser.save_png(os.path.join(self.artifacts, f"standalone-browser-rtl-notes-{theme_name}.png"))
-        click(FIRST_TRIANGLE)
-        if not self.expect(f"{theme_name}: the triangle closes the user section", changed(BROWSER_LIST, browser, 0.05)):
+        app.click(FIRST_TRIANGLE)
+        if not self.expect(f"{theme_name}: the triangle closes the user section", app.changed(BROWSER_LIST, browser, 0.05)):
             return
         closed = settled_shot(app)
         xsession.focus_and_key(app.window.id, "Down")
         if not self.expect(f"{theme_name}: after the triangle, Down makes the next preset current",
-                           changed(PRESET_NAME_AREA, closed, 0.02)):
+                           app.changed(PRESET_NAME_AREA, closed, 0.02)):
             return
         stepped = settled_shot(app)
         stepped.save_png(os.path.join(self.artifacts, f"standalone-browser-rtl-notes-{theme_name}-down.png"))
         xsession.focus_and_key(app.window.id, "n")
-        if not self.expect(f"{theme_name}: then n opens the Save form", changed(SIDEBAR, stepped, 0.5)):
+        if not self.expect(f"{theme_name}: then n opens the Save form", app.changed(SIDEBAR, stepped, 0.5)):
             return
-        click(FORM_CANCEL)
+        app.click(FORM_CANCEL)
 
     def settings_url_copy(self, app):
         """Ctrl-click on the Settings URL button puts the settings' address on the X clipboard, and the
@@ -611,29 +606,22 @@ class Runner:
         """A two-line text copied in another program and pasted into the Save form's name field arrives on its
         one line, the break as a space, and Return saves the preset under that name."""
         app = self.start(sandbox, **env)
-        gl = app.wait_for_editor()
+        app.wait_for_editor()
         if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
             return
 
-        def click(point):
-            xsession.click(gl.x + point[0], gl.y + point[1])
-            xsession.click(1, 1)
-
-        def changed(rect, reference, at_least):
-            return lambda: fraction_changed(region_of(reference, rect), region_of(app.shot(), rect)) > at_least
-
         controls = app.shot()
-        click(PRESET_NAME)
-        if not self.expect("the preset name opens the browser", changed(CONTROLS_AREA, controls, 0.2)):
+        app.click(PRESET_NAME)
+        if not self.expect("the preset name opens the browser", app.changed(CONTROLS_AREA, controls, 0.2)):
             return
         browser = app.shot()
-        click(BROWSER_NEW)
-        if not self.expect("the browser's + opens the Save form", changed(CONTROLS_AREA, browser, 0.5)):
+        app.click(BROWSER_NEW)
+        if not self.expect("the browser's + opens the Save form", app.changed(CONTROLS_AREA, browser, 0.5)):
             return
         form = app.shot()
         self._started.append(xsession.offer_clipboard(TWO_LINE_NAME))
         xsession.focus_and_key(app.window.id, "ctrl+v")
-        if not self.expect("the pasted name shows in the name field", changed(NAME_FIELD, form, 0.05)):
+        if not self.expect("the pasted name shows in the name field", app.changed(NAME_FIELD, form, 0.05)):
             return
         app.shot().save_png(os.path.join(self.artifacts, "two-line-paste.png"))
         xsession.focus_and_key(app.window.id, "Return")

@@ -67,22 +67,6 @@ struct Pieces
     }
 };
 
-// A note written on another system breaks its lines with CR LF or CR; the paragraph breaks only at LF and
-// would draw a CR as a missing glyph.
-std::string withLineFeedBreaks(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] != '\r')
-            result += text[i];
-        else if (i + 1 == text.size() || text[i + 1] != '\n')
-            result += '\n';
-    }
-    return result;
-}
-
 size_t lineCount(const TKQParagraph& paragraph)
 {
     return paragraph.laidOut() != nullptr ? paragraph.laidOut()->lineNumber() : 0;
@@ -99,7 +83,7 @@ std::string shapedPart(const juce::String& text)
 
 std::shared_ptr<TKQParagraph> layout(const std::string& name, const std::string& note, uint32_t text, float width)
 {
-    const Pieces pieces { withLineFeedBreaks(name), withLineFeedBreaks(note), !note.empty() };
+    const Pieces pieces { name, note, !note.empty() };
     const std::string whole = pieces.joined();
     auto laidOut = pieces.paragraph(maxTextBytes, text, width);
     if (lineCount(*laidOut) <= maxLines && whole.size() <= maxTextBytes)

@@ -75,8 +75,7 @@ TEST(RowText, ShowsEverythingThatFitsAndCutsTheRestWithAnEllipsis)
     }
 }
 
-// Breaks stored as CR LF or a lone CR break the row's lines as LF does: no CR reaches the paragraph, where
-// it would draw as a missing glyph.
+// Breaks stored as CR LF or a lone CR break the row's lines as LF does, and no CR is drawn.
 TEST(RowText, BreaksOfEverySystemBreakTheLine)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -90,8 +89,8 @@ TEST(RowText, BreaksOfEverySystemBreakTheLine)
         SCOPED_TRACE(stored);
         const auto shown = rowText("Two\r\nlines", stored);
         const auto expected = rowText("Two\nlines", withLineFeeds);
-        EXPECT_EQ(shown->text(), expected->text());
         EXPECT_EQ(lines(*shown), lines(*expected));
+        EXPECT_EQ(shown->laidOut()->getLongestLine(), expected->laidOut()->getLongestLine());
     }
 }
 

@@ -182,6 +182,25 @@ TEST(Paragraph, HardBreaksStartLinesAndEmptyLinesKeepTheirHeight)
     EXPECT_NEAR(p->getHeight(), 4 * SkFont(nullptr, 10).getSpacing(), 0.01f);
 }
 
+// A text written on another system breaks at CR LF and at a lone CR as at LF, and no CR is drawn.
+TEST(Paragraph, BreaksOfEverySystemStartLinesAsLineFeedsDo)
+{
+    auto lineFeeds = build("A\n\nB\n", 10);
+    lineFeeds->layout(200);
+    for (const char* text : { "A\r\n\r\nB\r\n", "A\r\rB\r", "A\r\n\rB\n" })
+    {
+        SCOPED_TRACE(testing::PrintToString(text));
+        auto p = build(text, 10);
+        p->layout(200);
+        ASSERT_EQ(p->lineNumber(), 4u);
+        EXPECT_EQ(p->lineText(0), "A");
+        EXPECT_EQ(p->lineText(1), "");
+        EXPECT_EQ(p->lineText(2), "B");
+        EXPECT_EQ(p->getLongestLine(), lineFeeds->getLongestLine());
+        EXPECT_EQ(p->getHeight(), lineFeeds->getHeight());
+    }
+}
+
 TEST(Paragraph, EllipsisKeepsOneLineThatFits)
 {
     struct Case

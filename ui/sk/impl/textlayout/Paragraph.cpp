@@ -84,8 +84,8 @@ std::vector<size_t> breakOffsets(const std::string& text, size_t begin, size_t e
 }
 } // namespace
 
-// One hard line ("\n" ends it) shaped as a whole; advanceAt[i] = the advance of the glyphs whose
-// cluster is byte begin + i, so any byte range's width is a difference of prefix sums.
+// One hard line (LF, CR LF or a lone CR ends it; the break is never shaped) shaped as a whole; advanceAt[i] =
+// the advance of the glyphs whose cluster is byte begin + i, so any byte range's width is a difference of prefix sums.
 struct Paragraph::Piece
 {
     size_t begin = 0;
@@ -185,7 +185,8 @@ void Paragraph::shapeText()
     size_t begin = 0;
     while (true)
     {
-        const size_t newline = text.find('\n', begin);
+        // A text written on another system breaks its lines with CR LF or CR; a CR shaped would draw as a missing glyph.
+        const size_t newline = text.find_first_of("\r\n", begin);
         const size_t end = newline == std::string::npos ? text.size() : newline;
         auto piece = std::make_unique<Piece>();
         piece->begin = begin;
@@ -230,7 +231,7 @@ void Paragraph::shapeText()
         pieces.push_back(std::shared_ptr<const Piece>(std::move(piece)));
         if (newline == std::string::npos)
             break;
-        begin = newline + 1;
+        begin = newline + (text.compare(newline, 2, "\r\n") == 0 ? 2 : 1);
     }
 }
 
