@@ -80,7 +80,8 @@ void printRenderWavUsage(std::FILE* stream)
                  "  simd      the vector backend to use in place of the processor's widest: %s\n"
                  "  out.wav   a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
                  "  A parameter takes a value as the plug-in shows it, in any case (bit depths also\n"
-                 "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0:\n",
+                 "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0 as #N (bd=#2 is\n"
+                 "  \"16 Bit\"; a bare number is a bit depth's word length, another choice's index):\n",
                  defaults.c_str(), readableAudioFormats, maxBlockSize, maxChannels, backendNames().c_str());
     for (const TKParamSpec& record : paramDefinitions)
         std::fprintf(stream, "  %-9s %s: %s\n", record.dspKeys.front(), record.name, allowedValues(record).c_str());
