@@ -1,6 +1,7 @@
 #include "PluginHostCommandLine.h"
 
 #include "AudioInputFormats.h"
+#include "CommandLineFiles.h"
 
 #include <iostream>
 
@@ -47,7 +48,9 @@ void printPluginHostUsage(std::ostream& stream)
               "             also without \" Bit\" (\"bit depth=16\"), or the value's index from 0 as #N\n"
               "             (\"Bit Depth=#2\"; a bare number is a bit depth's word length, another choice's index);\n"
               "             for a continuous parameter, a number as the plug-in shows it\n"
-              "  out.wav    a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
+              "  out.wav    32-bit float WAV, under any name but another audio format's (out.flac, out.raw);\n"
+              "             a file is replaced only when the run succeeds; a pipe, or - or /dev/stdout (standard\n"
+              "             output), is written directly\n"
               "window needs an X display ($DISPLAY); describe and process never open one. window shows the editor\n"
               "until its window is closed, its standard input ends or a stop signal (Ctrl-C) arrives.\n";
 }
@@ -89,6 +92,7 @@ std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArra
         return usage("the input file's name is empty");
     if (commandLine.outputPath.isEmpty())
         return usage("the output file's name is empty");
+    commandLine.outputPath = outputPathNamed(commandLine.outputPath.toStdString()).string();
     for (int i = 4; i < args.size(); ++i)
     {
         const String& option = args[i];
