@@ -164,6 +164,29 @@ TEST_F(RenderWavFiles, PassThruLeavesTheSamplesAlone)
     }
 }
 
+// A FLAC file without a count, as sox and ffmpeg write one to a pipe, goes on down a pipe before its
+// frames are known: its header holds the streamed sizes, its samples are those a file gets, and sox
+// reads every one of them.
+TEST_F(RenderWavFiles, AFlacWithoutACountGoesDownAPipeWithTheStreamedSizes)
+{
+    ASSERT_EQ(render({ "no-count.flac", "out.wav" }).exitStatus, 0);
+    const std::string file = fileBytes(files / "out.wav");
+    const ToolResult piped = runTool("/bin/bash", { "-c", "set -o pipefail; \"$0\" no-count.flac - | cat > piped.wav", QVN_RENDER_WAV }, files.folder());
+    ASSERT_EQ(piped.exitStatus, 0) << piped.err;
+    const std::string bytes = fileBytes(files / "piped.wav");
+    constexpr std::size_t headerBytes = 58;
+    ASSERT_EQ(bytes.size(), headerBytes + 4800 * 2 * 4);
+    for (const std::size_t field : { 4, 46, 54 }) // the RIFF size, the fact chunk's frames, the data size
+        EXPECT_EQ(bytes.substr(field, 4), "\xff\xff\xff\xff") << field;
+    EXPECT_EQ(bytes.substr(headerBytes), file.substr(headerBytes));
+
+    if (std::string(QVN_SOX).empty())
+        GTEST_SKIP() << "sox is not installed";
+    const ToolResult sox = runTool("/bin/bash", { "-c", "set -o pipefail; cat piped.wav | \"$0\" -t wav - -t raw samples.raw", QVN_SOX }, files.folder());
+    EXPECT_EQ(sox.exitStatus, 0) << sox.err;
+    EXPECT_EQ(fileBytes(files / "samples.raw"), bytes.substr(headerBytes));
+}
+
 TEST_F(RenderWavFiles, SixteenBitOutputLiesOnTheSixteenBitGrid)
 {
     ASSERT_EQ(render({ "stereo.wav", "out.wav", "bd=16", "da=none", "ns=none" }).exitStatus, 0);
