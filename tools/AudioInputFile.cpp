@@ -19,10 +19,13 @@ namespace
 // libsndfile opens no file of more channels (SF_MAX_CHANNELS, which it does not export).
 constexpr std::uint32_t mostChannelsRead = 1024;
 
+// Whole up to a million megahertz, in exponent form past it (an AIFF rate is an 80-bit float: 1e+300 Hz).
 std::string hertz(double rate)
 {
-    char text[64];
-    if (rate == std::floor(rate))
+    char text[32];
+    if (rate >= 1e12)
+        std::snprintf(text, sizeof text, "%g Hz", rate);
+    else if (rate == std::floor(rate))
         std::snprintf(text, sizeof text, "%.0f Hz", rate);
     else
         std::snprintf(text, sizeof text, "%.3f Hz", rate);

@@ -158,6 +158,16 @@ std::string flacOfChannels(std::string bytes, unsigned channels)
     return bytes;
 }
 
+// A copy of an AIFF file whose COMM chunk gives the sample rate, a positive 80-bit extended float.
+std::string aiffAtRate(std::string bytes, double rate)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(rate, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    bytes.replace(bytes.find("COMM") + 16, 10, bigEndian<std::uint16_t>(static_cast<std::uint16_t>(exponent + 16382)) + bigEndian(mantissa));
+    return bytes;
+}
+
 // A 64-bit float WAV file (WAVE_FORMAT_IEEE_FLOAT), which libsndfile and sox write.
 void writeDoubleWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
 {
@@ -226,6 +236,7 @@ ToolTestFiles::ToolTestFiles()
     writeBytes(path / "header-only.flac", flacHeaderAlone(flac));
     writeBytes(path / "header-only-8ch.flac", flacOfChannels(flacAnnouncing(flacHeaderAlone(flac), 2147483647), 8));
     writeBytes(path / "cut-short-count.flac", flacAnnouncing(flac, 2 * frames));
+    writeBytes(path / "rate-1e300.aiff", aiffAtRate(fileBytes(path / "stereo16.aiff"), 1e300));
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })
         fs::create_directory(path / folder);
 }
