@@ -16,9 +16,6 @@
 
 namespace
 {
-// libsndfile opens no file of more channels (SF_MAX_CHANNELS, which it does not export).
-constexpr std::uint32_t mostChannelsRead = 1024;
-
 // Whole up to a million megahertz, in exponent form past it (an AIFF rate is an 80-bit float: 1e+300 Hz).
 std::string hertz(double rate)
 {

@@ -37,9 +37,9 @@ void printPluginHostUsage(std::ostream& stream)
               "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in> <out.wav> [--block N] [--bypass]\n"
               "                       [--set \"Name=Value\"]...\n"
               "  in         a "
-           << readableAudioFormats
-           << " file\n"
-              "  --block N  samples per block, 1 to "
+           << readableAudioFormats << " file\n"
+           << readableAudioDetails("             ")
+           << "  --block N  samples per block, 1 to "
            << maxBlockSize
            << " (default 512)\n"
               "  --bypass   the host bypasses the plug-in (as --set \"Bypass=On\" does)\n"

@@ -76,6 +76,7 @@ void printRenderWavUsage(std::FILE* stream)
                  "usage: qvn_render_wav <in> <out.wav> [block=512] [channels=N] [simd=NAME]%s\n"
                  "  (each option shown with its default)\n"
                  "  in        a %s file\n"
+                 "%s"
                  "  block     samples per block, 1 to %u\n"
                  "  channels  output channels, 1 to %u, what a 32-bit float WAV frame holds (default: the input's)\n"
                  "  simd      the vector backend to use in place of the processor's widest: %s\n"
@@ -85,7 +86,7 @@ void printRenderWavUsage(std::FILE* stream)
                  "  A parameter takes a value as the plug-in shows it, in any case (bit depths also\n"
                  "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0 as #N (bd=#2 is\n"
                  "  \"16 Bit\"; a bare number is a bit depth's word length, another choice's index):\n",
-                 defaults.c_str(), readableAudioFormats, maxBlockSize, maxChannels, backendNames().c_str());
+                 defaults.c_str(), readableAudioFormats, readableAudioDetails("            ").c_str(), maxBlockSize, maxChannels, backendNames().c_str());
     for (const TKParamSpec& record : paramDefinitions)
         std::fprintf(stream, "  %-9s %s: %s\n", record.dspKeys.front(), record.name, allowedValues(record).c_str());
 }

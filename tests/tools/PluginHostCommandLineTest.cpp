@@ -100,6 +100,7 @@ const ToolCase pluginHostCases[] {
     { "SetIndicesMarked", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Noise Shaping=#4", "--set", "Master On/Off=#1" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetIndexMarkedPastEnd", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Noise Shaping=#5" }, 2, "", "\"Noise Shaping\" has no value \"#5\"", 0 },
     { "HelpNamesTheIndexForm", { "--help" }, 0, "or the value's index from 0 as #N\n             (\"Bit Depth=#2\"; a bare number is a bit depth's word length, another choice's index);\n", "", 0 },
+    { "HelpNamesTheInputLimits", { "--help" }, 0, "up to 384000 Hz and 1024\n             channels; a file cut short is read as far as it goes, with a warning\n", "", 0 },
     { "HelpNamesStandardOutput", { "--help" }, 0, "a pipe, or - or /dev/stdout (standard\n             output), is written directly\n", "", 0 },
 };
 

@@ -83,6 +83,7 @@ const ToolCase renderWavCases[] {
     { "IndexMarkAlone", { "stereo.wav", "out.wav", "bd=#" }, 2, "", "\"bd=#\" is not a value of Bit Depth", 0 },
     { "IndexMarkedPastEnd", { "stereo.wav", "out.wav", "ns=#5" }, 2, "", "\"ns=#5\" is not a value of Noise Shaping; allowed: Optimal | None | Low | Medium | High (any case), or an index from #0 to #4", 0 },
     { "HelpNamesTheIndexForm", { "--help" }, 0, "or the value's index from 0 as #N (bd=#2 is\n  \"16 Bit\"; a bare number is a bit depth's word length, another choice's index):\n", "", 0 },
+    { "HelpNamesTheInputLimits", { "--help" }, 0, "up to 384000 Hz and 1024\n            channels; a file cut short is read as far as it goes, with a warning\n", "", 0 },
     { "HelpNamesStandardOutput", { "--help" }, 0, "a pipe, or - or /dev/stdout (standard\n            output), is written directly\n", "", 0 },
 };
 
