@@ -16,13 +16,13 @@
 
 namespace
 {
-// libsndfile opens no file of more channels (SF_MAX_CHANNELS, which it does not export).
-constexpr std::uint32_t mostChannelsRead = 1024;
-
+// Whole up to a million megahertz, in exponent form past it (an AIFF rate is an 80-bit float: 1e+300 Hz).
 std::string hertz(double rate)
 {
-    char text[64];
-    if (rate == std::floor(rate))
+    char text[32];
+    if (rate >= 1e12)
+        std::snprintf(text, sizeof text, "%g Hz", rate);
+    else if (rate == std::floor(rate))
         std::snprintf(text, sizeof text, "%.0f Hz", rate);
     else
         std::snprintf(text, sizeof text, "%.3f Hz", rate);
@@ -74,6 +74,16 @@ AudioInputFile::AudioInputFile(const std::string& path_) : path(path_)
         throw refuse(problem);
     if (info.frames <= 0)
         throw refuse("it holds no audio");
+    // libsndfile reports a FLAC file without a total sample count as SF_COUNT_MAX frames.
+    if (facts.container == AudioContainer::flac && info.frames != SF_COUNT_MAX)
+        streamInfoFrames = static_cast<std::uint64_t>(info.frames);
+}
+
+std::optional<std::uint64_t> AudioInputFile::knownFrames() const
+{
+    if (facts.container == AudioContainer::flac)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.frames);
 }
 
 std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
@@ -81,14 +91,19 @@ std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
     const sf_count_t got = sf_readf_float(file.get(), interleaved, static_cast<sf_count_t>(count));
     if (got < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR)
         throw std::runtime_error("cannot read " + path + ": its samples cannot be read to the end: the file is damaged or cut short");
+    if (got == 0 && framesRead == 0 && facts.container == AudioContainer::flac && !streamInfoFrames)
+        throw std::runtime_error("cannot read " + path + ": it holds no audio");
     framesRead += static_cast<std::uint64_t>(got);
     return static_cast<std::size_t>(got);
 }
 
 std::string AudioInputFile::cutShortWarning() const
 {
-    if (!facts.announcedFramesBeyondFile)
+    // A FLAC file's frames end without an error where the file ends, whatever its STREAMINFO announced.
+    const bool flacCutShort = streamInfoFrames && framesRead < *streamInfoFrames;
+    const std::optional<std::uint64_t> announced = flacCutShort ? streamInfoFrames : facts.announcedFramesBeyondFile;
+    if (!announced)
         return {};
-    return "warning: " + path + " is cut short: " + std::to_string(framesRead) + " of the "
-           + std::to_string(*facts.announcedFramesBeyondFile) + " frames its header announces were read";
+    return "warning: " + path + " is cut short: " + std::to_string(framesRead) + " of the " + std::to_string(*announced)
+           + " frames its header announces were read";
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // An audio file either tool reads, opened after the checks both make, so that both give the same
@@ -26,11 +27,15 @@ public:
 
     int channels() const { return info.channels; }
     int sampleRate() const { return info.samplerate; }
-    std::uint64_t frames() const { return static_cast<std::uint64_t>(info.frames); }
+    // The frames a WAV or AIFF file holds (libsndfile cuts its data size to the file's end); none for a
+    // FLAC file, whose STREAMINFO may announce none (a file written to a pipe) or more than it holds:
+    // size nothing by it, read to the end.
+    std::optional<std::uint64_t> knownFrames() const;
 
     // Reads up to count interleaved frames into interleaved, channels() values each; fewer only at the
     // end of the file. Throws std::runtime_error naming the file when libsndfile cannot read on
-    // (its words, "unknown error in flac decoder", differ by format and say nothing to a user).
+    // (its words, "unknown error in flac decoder", differ by format and say nothing to a user), or
+    // when a FLAC file that announces no frames holds none ("it holds no audio").
     std::size_t readFrames(float* interleaved, std::size_t count);
 
     // After reading, for a file cut short, "warning: in.wav is cut short: 1000 of the 4800 frames its
@@ -48,5 +53,6 @@ private:
     SF_INFO info {};
     std::unique_ptr<SNDFILE, Closer> file;
     AudioHeaderFacts facts;
+    std::optional<std::uint64_t> streamInfoFrames; // a FLAC file's count, where it announces one
     std::uint64_t framesRead = 0;
 };

@@ -6,6 +6,8 @@
 namespace
 {
 constexpr std::string_view bitSuffix = " bit";
+// Before an index, so that it cannot be read as a word length.
+constexpr char indexMark = '#';
 
 std::string lowerCase(std::string_view text)
 {
@@ -38,7 +40,11 @@ std::optional<std::size_t> choiceNamed(const std::vector<std::string>& labels, s
         if (wanted == label || (hasBitSuffix(label) && wanted == label.substr(0, label.size() - bitSuffix.size())))
             return i;
     }
-    const std::optional<std::size_t> index = wholeNumber(text);
+    const bool marked = text.starts_with(indexMark);
+    const bool bitDepths = std::any_of(labels.begin(), labels.end(), [](const std::string& label) { return hasBitSuffix(lowerCase(label)); });
+    if (!marked && bitDepths)
+        return std::nullopt; // a word length no label has
+    const std::optional<std::size_t> index = wholeNumber(marked ? text.substr(1) : text);
     if (index && *index < labels.size())
         return index;
     return std::nullopt;
@@ -49,7 +55,7 @@ std::string allowedChoices(const std::vector<std::string>& labels)
     std::string list;
     for (std::size_t i = 0; i < labels.size(); ++i)
         list += (i == 0 ? "" : " | ") + labels[i];
-    return list + " (any case), or an index from 0 to " + std::to_string(labels.empty() ? 0 : labels.size() - 1);
+    return list + " (any case), or an index from " + indexMark + "0 to " + indexMark + std::to_string(labels.empty() ? 0 : labels.size() - 1);
 }
 
 std::string withoutBitSuffix(const std::string& label)

@@ -42,11 +42,17 @@ bool writesToStandardOutput(const fs::path& output)
            && named.st_dev == standardOutput.st_dev && named.st_ino == standardOutput.st_ino;
 }
 
+fs::path outputPathNamed(const std::string& argument)
+{
+    return argument == "-" ? fs::path("/dev/stdout") : fs::path(argument);
+}
+
 std::string outputNameProblem(const fs::path& output)
 {
-    static constexpr std::array<std::string_view, 15> otherAudioFormats { ".flac", ".mp3", ".aif", ".aiff", ".aifc",
-                                                                           ".ogg",  ".oga", ".opus", ".m4a", ".aac",
-                                                                           ".wma",  ".caf", ".au",   ".w64", ".wv" };
+    static constexpr std::array<std::string_view, 22> otherAudioFormats {
+        ".flac", ".mp3", ".aif", ".aiff", ".aifc", ".ogg", ".oga", ".opus", ".m4a", ".aac", ".wma",
+        ".caf",  ".au",  ".w64", ".wv",   ".snd",  ".mp4", ".mka", ".webm", ".ac3", ".mp2", ".raw",
+    };
     std::string extension = output.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -16,6 +16,9 @@ bool isSameFile(const std::filesystem::path& input, const std::filesystem::path&
 // redirected to), where a tool's summary line must not go.
 bool writesToStandardOutput(const std::filesystem::path& output);
 
+// The output file an argument names: "-" is standard output, as /dev/stdout is.
+std::filesystem::path outputPathNamed(const std::string& argument);
+
 // Empty when the output's name suits the WAV data both tools write; else why not: a name with
-// another audio format's extension (out.flac, out.mp3), which players would read as that format.
+// another audio format's extension (out.flac, out.mp3, out.raw), which players would read as that format.
 std::string outputNameProblem(const std::filesystem::path& output);

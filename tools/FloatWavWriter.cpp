@@ -51,13 +51,15 @@ std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value)
              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
 }
 
-// The header of a file of the given frames.
-HeaderBytes headerFor(unsigned channels, unsigned sampleRate, std::uint64_t frames)
+// The header of a file of the given frames; of frames not known yet, the streamed sizes, which
+// readers of a pipe take as "to its end".
+HeaderBytes headerFor(unsigned channels, unsigned sampleRate, std::optional<std::uint64_t> frames)
 {
-    const auto dataBytes = static_cast<std::uint32_t>(frames * channels * bytesPerSample);
+    constexpr std::uint32_t streamed = 0xffffffff;
+    const std::uint32_t dataBytes = frames ? static_cast<std::uint32_t>(*frames * channels * bytesPerSample) : streamed;
     HeaderBytes header;
     header.tag("RIFF");
-    header.u32(headerBytes - 8 + dataBytes);
+    header.u32(frames ? headerBytes - 8 + dataBytes : streamed);
     header.tag("WAVE");
     header.tag("fmt ");
     header.u32(18);
@@ -70,7 +72,7 @@ HeaderBytes headerFor(unsigned channels, unsigned sampleRate, std::uint64_t fram
     header.u16(0); // cbSize: no extension
     header.tag("fact");
     header.u32(4);
-    header.u32(static_cast<std::uint32_t>(frames)); // frames per channel
+    header.u32(frames ? static_cast<std::uint32_t>(*frames) : streamed); // frames per channel
     header.tag("data");
     header.u32(dataBytes);
     return header;
@@ -83,14 +85,14 @@ std::runtime_error cannotWrite(const std::filesystem::path& path, const std::str
 } // namespace
 
 FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned channels_, unsigned sampleRate_,
-                               std::uint64_t frames)
+                               std::optional<std::uint64_t> frames)
     : path(path_), channels(channels_), sampleRate(sampleRate_), announcedFrames(frames)
 {
     // The block align (bytes per frame) is a 16-bit field, the byte rate a 32-bit one.
     const std::uint64_t byteRate = std::uint64_t { sampleRate } * channels * bytesPerSample;
     if (channels == 0 || channels > std::numeric_limits<std::uint16_t>::max() / bytesPerSample || byteRate > std::numeric_limits<std::uint32_t>::max())
         throw cannotWrite(path, std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz do not fit a WAV file");
-    if (frames * channels * bytesPerSample > maxDataBytes)
+    if (frames && *frames * channels * bytesPerSample > maxDataBytes)
         throw cannotWrite(path, "the audio is too long for a WAV file");
 
     struct stat existing {};
@@ -123,8 +125,8 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
     static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == bytesPerSample);
     if ((framesWritten + frames) * channels * bytesPerSample > maxDataBytes)
         throw cannotWrite(path, "the audio is too long for a WAV file");
-    if (!file && framesWritten + frames > announcedFrames)
-        throw cannotWrite(path, "more frames than the " + std::to_string(announcedFrames) + " its header announced");
+    if (!file && announcedFrames && framesWritten + frames > *announcedFrames)
+        throw cannotWrite(path, "more frames than the " + std::to_string(*announcedFrames) + " its header announced");
     const std::size_t values = frames * channels;
     std::array<std::uint8_t, 4096> bytes;
     for (std::size_t done = 0; done < values;)
@@ -147,7 +149,7 @@ void FloatWavWriter::finish()
 {
     if (file)
     {
-        if (framesWritten != announcedFrames)
+        if (announcedFrames != framesWritten)
         {
             const HeaderBytes header = headerFor(channels, sampleRate, framesWritten);
             if (!file->overwrite(0, header.data(), header.size()))
@@ -157,8 +159,8 @@ void FloatWavWriter::finish()
             fail(file->error());
         return;
     }
-    if (framesWritten != announcedFrames)
-        throw cannotWrite(path, std::to_string(framesWritten) + " frames written where its header announced " + std::to_string(announcedFrames));
+    if (announcedFrames && *announcedFrames != framesWritten)
+        throw cannotWrite(path, std::to_string(framesWritten) + " frames written where its header announced " + std::to_string(*announcedFrames));
     sendStreamBytes();
     if (!stream.closeChecked())
         fail(errno);

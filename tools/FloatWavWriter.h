@@ -17,14 +17,16 @@
 // exception, leaves an existing file whole and no temporary behind. A pipe, socket or character device
 // (/dev/stdout) is written directly, with the frame count announced up front in the header, and is
 // never removed; its bytes go out in large writes (through FileSystemCalls), because a reader that
-// tells the format from its first read (sox -) fails on a header that arrives alone. A folder or
-// block device is refused.
+// tells the format from its first read (sox -) fails on a header that arrives alone. Where the count
+// is not known before writing, its header holds the streamed sizes (0xFFFFFFFF), which libsndfile
+// and sox read to the end of the pipe. A folder or block device is refused.
 class FloatWavWriter
 {
 public:
-    // Throws std::runtime_error naming the path when it cannot start. frames is the count a
-    // directly written output announces; a regular file's header gets the count written.
-    FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate, std::uint64_t frames);
+    // Throws std::runtime_error naming the path when it cannot start, or when the frames do not fit
+    // a WAV file. frames is the count a directly written output announces, none when it is not known
+    // before writing; a regular file's header gets the count written.
+    FloatWavWriter(const std::filesystem::path& path, unsigned channels, unsigned sampleRate, std::optional<std::uint64_t> frames);
 
     FloatWavWriter(const FloatWavWriter&) = delete;
     FloatWavWriter& operator=(const FloatWavWriter&) = delete;
@@ -48,7 +50,7 @@ private:
     FileDescriptor stream { -1 };                      // a direct output's
     unsigned channels;
     unsigned sampleRate;
-    std::uint64_t announcedFrames;
+    std::optional<std::uint64_t> announcedFrames;
     std::uint64_t framesWritten = 0;
     std::vector<std::uint8_t> streamBytes; // held for a directly written output
 };

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,30 +16,40 @@ using namespace juce;
 
 InputAudio readInputAudio(const File& file)
 {
+    const auto tooLong = [&file] { return std::runtime_error(("cannot read " + file.getFullPathName() + ": too long for this host").toStdString()); };
     AudioInputFile input(file.getFullPathName().toStdString());
-    if (input.frames() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-        throw std::runtime_error(("cannot read " + file.getFullPathName() + ": too long for this host").toStdString());
+    constexpr auto mostFrames = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    const std::optional<std::uint64_t> knownFrames = input.knownFrames();
+    if (knownFrames && *knownFrames > mostFrames)
+        throw tooLong();
 
-    const auto frames = static_cast<int>(input.frames());
+    // Sized by what is read: a FLAC file's header may announce any count, or none.
     const auto channels = static_cast<std::size_t>(input.channels());
-    InputAudio result { AudioBuffer<float>(input.channels(), frames), static_cast<double>(input.sampleRate()), {} };
+    InputAudio result { AudioBuffer<float>(input.channels(), static_cast<int>(knownFrames.value_or(0))), static_cast<double>(input.sampleRate()), {} };
     constexpr int framesPerRead = 4096;
     std::vector<float> interleaved(static_cast<std::size_t>(framesPerRead) * channels);
-    for (int start = 0; start < frames;)
+    int frames = 0;
+    for (;;)
     {
         throwIfStopped();
-        const auto got = static_cast<int>(input.readFrames(interleaved.data(), static_cast<std::size_t>(std::min(framesPerRead, frames - start))));
+        const auto got = static_cast<int>(input.readFrames(interleaved.data(), framesPerRead));
         if (got == 0)
-        {
-            // Fewer frames than announced, read without an error: the file holds what was read.
-            result.audio.setSize(input.channels(), start, true);
             break;
+        if (frames > std::numeric_limits<int>::max() - got)
+            throw tooLong();
+        if (frames + got > result.audio.getNumSamples())
+        {
+            // Twice the frames at each step: each frame is copied once on average.
+            const int grown = static_cast<int>(std::min<std::int64_t>(2 * std::int64_t { frames + got }, std::numeric_limits<int>::max()));
+            result.audio.setSize(input.channels(), grown, true);
         }
         for (int i = 0; i < got; ++i)
             for (std::size_t c = 0; c < channels; ++c)
-                result.audio.setSample(static_cast<int>(c), start + i, interleaved[static_cast<std::size_t>(i) * channels + c]);
-        start += got;
+                result.audio.setSample(static_cast<int>(c), frames + i, interleaved[static_cast<std::size_t>(i) * channels + c]);
+        frames += got;
     }
+    // The audio ends at the last frame read; the buffer keeps its memory rather than copy it.
+    result.audio.setSize(input.channels(), frames, true, false, true);
     result.warning = input.cutShortWarning();
     return result;
 }

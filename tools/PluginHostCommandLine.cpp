@@ -1,6 +1,7 @@
 #include "PluginHostCommandLine.h"
 
 #include "AudioInputFormats.h"
+#include "CommandLineFiles.h"
 
 #include <iostream>
 
@@ -36,17 +37,20 @@ void printPluginHostUsage(std::ostream& stream)
               "       qvn_plugin_host <bundle.vst3|bundle.lv2> process <in> <out.wav> [--block N] [--bypass]\n"
               "                       [--set \"Name=Value\"]...\n"
               "  in         a "
-           << readableAudioFormats
-           << " file\n"
-              "  --block N  samples per block, 1 to "
+           << readableAudioFormats << " file\n"
+           << readableAudioDetails("             ")
+           << "  --block N  samples per block, 1 to "
            << maxBlockSize
            << " (default 512)\n"
               "  --bypass   the host bypasses the plug-in (as --set \"Bypass=On\" does)\n"
               "  --set      a parameter by name and value, as describe lists them: --set \"Bit Depth=16 Bit\";\n"
               "             a name in any case when only one parameter has it, a value in any case, a bit depth\n"
-              "             also without \" Bit\" (\"bit depth=16\"), or the value's index from 0;\n"
+              "             also without \" Bit\" (\"bit depth=16\"), or the value's index from 0 as #N\n"
+              "             (\"Bit Depth=#2\"; a bare number is a bit depth's word length, another choice's index);\n"
               "             for a continuous parameter, a number as the plug-in shows it\n"
-              "  out.wav    a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
+              "  out.wav    32-bit float WAV, under any name but another audio format's (out.flac, out.raw);\n"
+              "             a file is replaced only when the run succeeds; a pipe, or - or /dev/stdout (standard\n"
+              "             output), is written directly\n"
               "window needs an X display ($DISPLAY); describe and process never open one. window shows the editor\n"
               "until its window is closed, its standard input ends or a stop signal (Ctrl-C) arrives.\n";
 }
@@ -88,6 +92,7 @@ std::optional<PluginHostCommandLine> parsePluginHostCommandLine(const StringArra
         return usage("the input file's name is empty");
     if (commandLine.outputPath.isEmpty())
         return usage("the output file's name is empty");
+    commandLine.outputPath = outputPathNamed(commandLine.outputPath.toStdString()).string();
     for (int i = 4; i < args.size(); ++i)
     {
         const String& option = args[i];

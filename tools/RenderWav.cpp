@@ -123,7 +123,7 @@ int render(const RenderWavOptions& options)
     try
     {
         // Its destructor removes the temporary file of a run that fails or stops part-way.
-        FloatWavWriter output(options.outputPath, outputChannels, static_cast<unsigned>(input->sampleRate()), input->frames());
+        FloatWavWriter output(options.outputPath, outputChannels, static_cast<unsigned>(input->sampleRate()), input->knownFrames());
         QVNAbstractDSP::HostConfig config;
         config.maxBlockSize = static_cast<int32_t>(options.blockSize);
         config.sampleRate = input->sampleRate();

@@ -2,6 +2,7 @@
 
 #include "AudioInputFormats.h"
 #include "ChoiceValueText.h"
+#include "CommandLineFiles.h"
 
 #include "product/ProductDSPDefinition.h"
 #include "product/ProductParamDefinitions.h"
@@ -75,13 +76,17 @@ void printRenderWavUsage(std::FILE* stream)
                  "usage: qvn_render_wav <in> <out.wav> [block=512] [channels=N] [simd=NAME]%s\n"
                  "  (each option shown with its default)\n"
                  "  in        a %s file\n"
+                 "%s"
                  "  block     samples per block, 1 to %u\n"
                  "  channels  output channels, 1 to %u, what a 32-bit float WAV frame holds (default: the input's)\n"
                  "  simd      the vector backend to use in place of the processor's widest: %s\n"
-                 "  out.wav   a file is replaced only when the run succeeds; a pipe or /dev/stdout is written directly\n"
+                 "  out.wav   32-bit float WAV, under any name but another audio format's (out.flac, out.raw);\n"
+                 "            a file is replaced only when the run succeeds; a pipe, or - or /dev/stdout (standard\n"
+                 "            output), is written directly\n"
                  "  A parameter takes a value as the plug-in shows it, in any case (bit depths also\n"
-                 "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0:\n",
-                 defaults.c_str(), readableAudioFormats, maxBlockSize, maxChannels, backendNames().c_str());
+                 "  without \" Bit\": bd=16 is \"16 Bit\"), or the value's index from 0 as #N (bd=#2 is\n"
+                 "  \"16 Bit\"; a bare number is a bit depth's word length, another choice's index):\n",
+                 defaults.c_str(), readableAudioFormats, readableAudioDetails("            ").c_str(), maxBlockSize, maxChannels, backendNames().c_str());
     for (const TKParamSpec& record : paramDefinitions)
         std::fprintf(stream, "  %-9s %s: %s\n", record.dspKeys.front(), record.name, allowedValues(record).c_str());
 }
@@ -110,6 +115,7 @@ std::optional<RenderWavOptions> parseRenderWavOptions(int argc, const char* cons
             std::fprintf(stderr, "qvn_render_wav: the %s file's name is empty\n", role);
             return std::nullopt;
         }
+    options.outputPath = outputPathNamed(options.outputPath).string();
     for (int i = 3; i < argc; ++i)
     {
         const std::string argument = argv[i];

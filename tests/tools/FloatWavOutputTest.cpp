@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -79,10 +81,12 @@ struct RecordedWrites : FileSystemCalls
     ssize_t write(int descriptor, const void* data, size_t size) override
     {
         sizes.push_back(size);
+        bytes.append(static_cast<const char*>(data), size);
         return FileSystemCalls::write(descriptor, data, size);
     }
 
     std::vector<std::size_t> sizes;
+    std::string bytes;
 };
 
 TEST(FloatWavWriter, ADirectOutputSendsTheHeaderWithTheSamples)
@@ -95,6 +99,32 @@ TEST(FloatWavWriter, ADirectOutputSendsTheHeaderWithTheSamples)
     writer.writeFrames(frames + 4, 1);
     writer.finish();
     EXPECT_EQ(calls.sizes, std::vector<std::size_t> { 58 + 3 * 2 * 4 });
+}
+
+// Frames not known before writing (a FLAC file's): a directly written output announces the streamed
+// sizes and takes any count, a file gets the count that arrived.
+TEST(FloatWavWriter, FramesNotKnownBeforeWriting)
+{
+    const float frames[] { 0.5f, -0.25f, 1.0f, 0.0f, -1.0f, 0.125f };
+    RecordedWrites calls;
+    {
+        const ScopedFileSystemCalls installed(calls);
+        FloatWavWriter writer("/dev/null", 2, 44100, std::nullopt);
+        writer.writeFrames(frames, 3);
+        writer.finish();
+    }
+    ASSERT_EQ(calls.bytes.size(), 58u + 3 * 2 * 4);
+    for (const std::size_t field : { 4, 46, 54 }) // the RIFF size, the fact chunk's frames, the data size
+        EXPECT_EQ(calls.bytes.substr(field, 4), le32(0xffffffff)) << field;
+
+    ToolTestFiles files;
+    for (const std::optional<std::uint64_t> announced : { std::optional<std::uint64_t> {}, std::optional<std::uint64_t> { 3 } })
+    {
+        FloatWavWriter writer(files / (announced ? "known.wav" : "unknown.wav"), 2, 44100, announced);
+        writer.writeFrames(frames, 3);
+        writer.finish();
+    }
+    EXPECT_EQ(fileBytes(files / "unknown.wav"), fileBytes(files / "known.wav"));
 }
 
 // One row per step of writing a file that can fail, the first write (the header, in the constructor)

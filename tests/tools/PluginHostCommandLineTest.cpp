@@ -77,11 +77,11 @@ const ToolCase pluginHostCases[] {
     { "BlockWithoutValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--block" }, 2, "", "--block needs a whole number", 0 },
     { "UnknownOption", { "{bundle}", "process", "stereo.wav", "out.wav", "--gain", "2" }, 2, "", "unknown option \"--gain\"", 0 },
     { "SetWithoutValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth" }, 2, "", "--set needs \"Name=Value\", not \"Bit Depth\"", 0 },
-    { "SetUnknownValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=99" }, 2, "", "\"Bit Depth\" has no value \"99\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru (any case), or an index from 0 to 6", 0 },
+    { "SetUnknownValue", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=99" }, 2, "", "\"Bit Depth\" has no value \"99\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru (any case), or an index from #0 to #6", 0 },
     { "SetValueAsFraction", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=2.0" }, 2, "", "has no value \"2.0\"", 0 },
     { "SetBitDepthAsNumber", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=16" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetValuesInAnyCase", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=PASS THRU", "--set", "Noise Shaping=high", "--set", "Master On/Off=ON" }, 0, "channels 1-2: peak ", "", 2 },
-    { "SetIndices", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=6", "--set", "Dither Amount=0" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetIndices", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=#6", "--set", "Dither Amount=0" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetBypassOn", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bypass=On" }, 0, "channels 1-2: peak ", "", 2 },
     { "SetBypassOffWithBypassOption", { "{bundle}", "process", "stereo.wav", "out.wav", "--bypass", "--set", "Bypass=Off" }, 2, "", "--set \"Bypass=Off\" turns off the bypass that --bypass turns on", 0 },
     { "SetUnknownParameter", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bits=8 Bit" }, 2, "", "no parameter \"Bits\"; parameters: ", 0 },
@@ -93,6 +93,15 @@ const ToolCase pluginHostCases[] {
     { "Mono", { "{bundle}", "process", "mono.wav", "out.wav" }, 0, "channel 1 on both inputs (written as 2 channels): peak ", "", 2 },
     { "SixChannels", { "{bundle}", "process", "six.wav", "out.wav" }, 0, "channels 1-2 (3-6 passed through unchanged): peak ", "", 6 },
     { "NaNInput", { "{bundle}", "process", "nan.wav", "out.wav", "--set", "Bit Depth=8 Bit" }, 0, "non-finite samples (NaN or infinity, left out of the figures): 3 in the input", "", 2 },
+    // A bare number is a bit depth's word length, never its index (4 was "24 Bit", 6 "Pass Thru").
+    { "SetBitDepthFour", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=4" }, 2, "", "qvn_plugin_host: \"Bit Depth\" has no value \"4\"; values: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru (any case), or an index from #0 to #6\n", 0 },
+    { "SetBitDepthSix", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "bit depth=6" }, 2, "", "\"Bit Depth\" has no value \"6\"", 0 },
+    { "SetBitDepthIndex", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Bit Depth=#4" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetIndicesMarked", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Noise Shaping=#4", "--set", "Master On/Off=#1" }, 0, "channels 1-2: peak ", "", 2 },
+    { "SetIndexMarkedPastEnd", { "{bundle}", "process", "stereo.wav", "out.wav", "--set", "Noise Shaping=#5" }, 2, "", "\"Noise Shaping\" has no value \"#5\"", 0 },
+    { "HelpNamesTheIndexForm", { "--help" }, 0, "or the value's index from 0 as #N\n             (\"Bit Depth=#2\"; a bare number is a bit depth's word length, another choice's index);\n", "", 0 },
+    { "HelpNamesTheInputLimits", { "--help" }, 0, "up to 384000 Hz and 1024\n             channels; a file cut short is read as far as it goes, with a warning\n", "", 0 },
+    { "HelpNamesStandardOutput", { "--help" }, 0, "a pipe, or - or /dev/stdout (standard\n             output), is written directly\n", "", 0 },
 };
 
 class PluginHostCommandLine : public testing::TestWithParam<std::tuple<Bundle, ToolCase>>
@@ -146,7 +155,7 @@ TEST_P(PluginHostFiles, ChannelsBeyondThePluginPassThroughUnchanged)
 TEST_P(PluginHostFiles, EveryFormOfAValueSelectsTheSameStep)
 {
     std::string first;
-    for (const char* form : { "Bit Depth=16 Bit", "Bit Depth=16", "Bit Depth=16 BIT", "Bit Depth=2" })
+    for (const char* form : { "Bit Depth=16 Bit", "Bit Depth=16", "Bit Depth=16 BIT", "Bit Depth=#2" })
     {
         // Dither is off so that runs compare bit for bit.
         const ToolResult result = host({ GetParam().path, "process", "stereo.wav", "out.wav", "--set", form, "--set", "Dither Amount=none" });

@@ -53,12 +53,12 @@ const ToolCase renderWavCases[] {
     { "NaNInput", { "nan.wav", "out.wav" }, 0, "", "warning: nan.wav holds 3 non-finite samples", 2 },
     { "BitDepthAsNumber", { "stereo.wav", "out.wav", "bd=16" }, 0, "", "", 2 },
     { "LabelsInAnyCase", { "stereo.wav", "out.wav", "bd=PASS THRU", "ns=high", "da=Low", "power=on", "ab=OFF" }, 0, "", "", 2 },
-    { "Indices", { "stereo.wav", "out.wav", "bd=6", "da=0", "ns=4", "power=1", "ab=0" }, 0, "", "", 2 },
+    { "Indices", { "stereo.wav", "out.wav", "bd=#6", "da=0", "ns=4", "power=1", "ab=0" }, 0, "", "", 2 },
     { "BitDepth99", { "stereo.wav", "out.wav", "bd=99" }, 2, "", "\"bd=99\" is not a value of Bit Depth; allowed: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru", 0 },
     { "BitDepthNegative", { "stereo.wav", "out.wav", "bd=-3" }, 2, "", "\"bd=-3\" is not a value of Bit Depth", 0 },
     { "BitDepthNaN", { "stereo.wav", "out.wav", "bd=nan" }, 2, "", "\"bd=nan\" is not a value of Bit Depth", 0 },
     { "BitDepthFraction", { "stereo.wav", "out.wav", "bd=2.6" }, 2, "", "\"bd=2.6\" is not a value of Bit Depth", 0 },
-    { "BitDepthIndexPastEnd", { "stereo.wav", "out.wav", "bd=7" }, 2, "", "an index from 0 to 6", 0 },
+    { "BitDepthIndexPastEnd", { "stereo.wav", "out.wav", "bd=#7" }, 2, "", "an index from #0 to #6", 0 },
     { "BitDepthEmpty", { "stereo.wav", "out.wav", "bd=" }, 2, "", "\"bd=\" is not a value of Bit Depth", 0 },
     { "NoiseShapingUnknown", { "stereo.wav", "out.wav", "ns=extreme" }, 2, "", "allowed: Optimal | None | Low | Medium | High", 0 },
     { "DitherAmountAsDecimal", { "stereo.wav", "out.wav", "da=2.0" }, 2, "", "allowed: None | Low | Optimal | High", 0 },
@@ -75,6 +75,16 @@ const ToolCase renderWavCases[] {
     { "UnknownBackend", { "stereo.wav", "out.wav", "simd=neon" }, 2, "", "\"simd=neon\" is not a vector backend; allowed: sse41 | avx | avx_fma | avx2_fma | avx512f", 0 },
     { "UnknownOption", { "stereo.wav", "out.wav", "gain=2" }, 2, "", "unknown option \"gain\"", 0 },
     { "OptionWithoutValue", { "stereo.wav", "out.wav", "bd" }, 2, "", "\"bd\" is not key=value", 0 },
+    // A bare number is a bit depth's word length, never its index (4 was "24 Bit", 6 "Pass Thru").
+    { "BitDepthFour", { "stereo.wav", "out.wav", "bd=4" }, 2, "", "qvn_render_wav: \"bd=4\" is not a value of Bit Depth; allowed: 8 Bit | 12 Bit | 16 Bit | 20 Bit | 24 Bit | 32 Bit | Pass Thru (any case), or an index from #0 to #6\n", 0 },
+    { "BitDepthSix", { "stereo.wav", "out.wav", "bd=6" }, 2, "", "\"bd=6\" is not a value of Bit Depth", 0 },
+    { "BitDepthIndex", { "stereo.wav", "out.wav", "bd=#4" }, 0, "", "", 2 },
+    { "IndicesMarked", { "stereo.wav", "out.wav", "da=#0", "ns=#4", "power=#1", "ab=#0" }, 0, "", "", 2 },
+    { "IndexMarkAlone", { "stereo.wav", "out.wav", "bd=#" }, 2, "", "\"bd=#\" is not a value of Bit Depth", 0 },
+    { "IndexMarkedPastEnd", { "stereo.wav", "out.wav", "ns=#5" }, 2, "", "\"ns=#5\" is not a value of Noise Shaping; allowed: Optimal | None | Low | Medium | High (any case), or an index from #0 to #4", 0 },
+    { "HelpNamesTheIndexForm", { "--help" }, 0, "or the value's index from 0 as #N (bd=#2 is\n  \"16 Bit\"; a bare number is a bit depth's word length, another choice's index):\n", "", 0 },
+    { "HelpNamesTheInputLimits", { "--help" }, 0, "up to 384000 Hz and 1024\n            channels; a file cut short is read as far as it goes, with a warning\n", "", 0 },
+    { "HelpNamesStandardOutput", { "--help" }, 0, "a pipe, or - or /dev/stdout (standard\n            output), is written directly\n", "", 0 },
 };
 
 class RenderWavCommandLine : public testing::TestWithParam<ToolCase>
@@ -120,7 +130,7 @@ TEST_F(RenderWavFiles, RefusesAnOutputThatIsTheInputByAnyPath)
 TEST_F(RenderWavFiles, EveryFormOfALabelSelectsTheSameValue)
 {
     std::string first;
-    for (const char* form : { "bd=16", "bd=16 Bit", "bd=16 BIT", "bd=2" })
+    for (const char* form : { "bd=16", "bd=16 Bit", "bd=16 BIT", "bd=#2" })
     {
         // Dither is off so that runs compare bit for bit.
         ASSERT_EQ(render({ "stereo.wav", "out.wav", form, "da=None" }).exitStatus, 0) << form;
@@ -153,6 +163,29 @@ TEST_F(RenderWavFiles, PassThruLeavesTheSamplesAlone)
             for (int i = 0; i < input->getNumSamples(); ++i)
                 ASSERT_NEAR(output->getSample(c, i), input->getSample(c, i), twin.tolerance) << twin.file << ": " << c << ", " << i;
     }
+}
+
+// A FLAC file without a count, as sox and ffmpeg write one to a pipe, goes on down a pipe before its
+// frames are known: its header holds the streamed sizes, its samples are those a file gets, and sox
+// reads every one of them.
+TEST_F(RenderWavFiles, AFlacWithoutACountGoesDownAPipeWithTheStreamedSizes)
+{
+    ASSERT_EQ(render({ "no-count.flac", "out.wav" }).exitStatus, 0);
+    const std::string file = fileBytes(files / "out.wav");
+    const ToolResult piped = runTool("/bin/bash", { "-c", "set -o pipefail; \"$0\" no-count.flac - | cat > piped.wav", QVN_RENDER_WAV }, files.folder());
+    ASSERT_EQ(piped.exitStatus, 0) << piped.err;
+    const std::string bytes = fileBytes(files / "piped.wav");
+    constexpr std::size_t headerBytes = 58;
+    ASSERT_EQ(bytes.size(), headerBytes + 4800 * 2 * 4);
+    for (const std::size_t field : { 4, 46, 54 }) // the RIFF size, the fact chunk's frames, the data size
+        EXPECT_EQ(bytes.substr(field, 4), "\xff\xff\xff\xff") << field;
+    EXPECT_EQ(bytes.substr(headerBytes), file.substr(headerBytes));
+
+    if (std::string(QVN_SOX).empty())
+        GTEST_SKIP() << "sox is not installed";
+    const ToolResult sox = runTool("/bin/bash", { "-c", "set -o pipefail; cat piped.wav | \"$0\" -t wav - -t raw samples.raw", QVN_SOX }, files.folder());
+    EXPECT_EQ(sox.exitStatus, 0) << sox.err;
+    EXPECT_EQ(fileBytes(files / "samples.raw"), bytes.substr(headerBytes));
 }
 
 TEST_F(RenderWavFiles, SixteenBitOutputLiesOnTheSixteenBitGrid)

@@ -167,7 +167,8 @@ TEST_P(ToolOutputPath, NamesUpToTheLongestAFolderTakesAreWritten)
 TEST_P(ToolOutputPath, AnOutputNamedAsAnotherFormatIsRefused)
 {
     for (const bool earlier : { true, false })
-        for (const char* name : { "out.flac", "out.mp3", "out.MP3", "out.aiff", "out.ogg" })
+        for (const char* name : { "out.flac", "out.mp3", "out.MP3", "out.aiff", "out.ogg", "out.snd", "out.mp4", "out.mka",
+                                  "out.webm", "out.ac3", "out.mp2", "out.raw" })
         {
             SCOPED_TRACE(std::string(name) + (earlier ? ", over an earlier file" : ", no file yet"));
             fs::remove(files / name);
@@ -270,14 +271,20 @@ TEST_P(ToolOutputPath, WritesANamedPipeDirectly)
     EXPECT_EQ(fs::symlink_status(files / "out.wav").type(), fs::file_type::fifo);
 }
 
-// tool ... /dev/stdout | sox - ...: the WAV data alone goes down the pipe, the summary to stderr.
+// tool ... /dev/stdout | sox - ... (or - for /dev/stdout): the WAV data alone goes down the pipe, the
+// summary to stderr.
 TEST_P(ToolOutputPath, WritesStandardOutputIntoAPipe)
 {
     const std::string reference = referenceOutput();
-    const ToolResult result = runInShell("set -o pipefail; \"$@\" | cat > piped.wav", "/dev/stdout");
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(fileBytes(files / "piped.wav"), reference);
-    EXPECT_NE(result.err.find("peak "), std::string::npos) << result.err;
+    for (const char* output : { "/dev/stdout", "-" })
+    {
+        SCOPED_TRACE(output);
+        const ToolResult result = runInShell("set -o pipefail; \"$@\" | cat > piped.wav", output);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(fileBytes(files / "piped.wav"), reference);
+        EXPECT_NE(result.err.find("peak "), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(files / "-"));
+    }
 }
 
 // sox tells a piped file's format from its first read, which fails on a header that arrives alone;
@@ -285,11 +292,15 @@ TEST_P(ToolOutputPath, WritesStandardOutputIntoAPipe)
 TEST_P(ToolOutputPath, StandardOutputIsReadBySoxFromAPipe)
 {
     const std::string reference = referenceOutput();
-    const ToolResult result = runInShell("set -o pipefail; \"$@\" | sox - -t raw samples.raw", "/dev/stdout");
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    constexpr std::size_t headerBytes = 58;
-    ASSERT_GT(reference.size(), headerBytes);
-    EXPECT_EQ(fileBytes(files / "samples.raw").size(), reference.size() - headerBytes);
+    for (const char* output : { "/dev/stdout", "-" })
+    {
+        SCOPED_TRACE(output);
+        const ToolResult result = runInShell("set -o pipefail; \"$@\" | sox - -t raw samples.raw", output);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        constexpr std::size_t headerBytes = 58;
+        ASSERT_GT(reference.size(), headerBytes);
+        EXPECT_EQ(fileBytes(files / "samples.raw").size(), reference.size() - headerBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolOutputPath, testing::ValuesIn(tools),

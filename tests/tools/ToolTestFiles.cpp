@@ -123,6 +123,51 @@ std::string withHeaderField(std::string bytes, std::size_t offset, const std::st
     return bytes;
 }
 
+// A FLAC file's STREAMINFO block, after "fLaC" and the block's 4-byte header.
+constexpr std::size_t streamInfo = 8;
+
+// A copy of a FLAC file whose STREAMINFO announces the given frames (its total samples: 36 bits).
+std::string flacAnnouncing(std::string bytes, std::uint64_t frames)
+{
+    bytes[streamInfo + 13] = static_cast<char>((bytes[streamInfo + 13] & 0xf0) | (frames >> 32 & 0x0f));
+    bytes.replace(streamInfo + 14, 4, bigEndian<std::uint32_t>(static_cast<std::uint32_t>(frames)));
+    return bytes;
+}
+
+// A copy of a FLAC file as a writer to a pipe leaves it (ffmpeg, sox), unable to go back to its
+// STREAMINFO: no total samples, frame sizes or MD5 signature.
+std::string flacWithoutCount(std::string bytes)
+{
+    bytes.replace(streamInfo + 4, 6, std::string(6, '\0'));
+    bytes.replace(streamInfo + 18, 16, std::string(16, '\0'));
+    return flacAnnouncing(bytes, 0);
+}
+
+// A FLAC file's STREAMINFO block alone, marked as the last metadata block: no audio follows.
+std::string flacHeaderAlone(std::string bytes)
+{
+    bytes.resize(streamInfo + 34);
+    bytes[4] = static_cast<char>(bytes[4] | 0x80);
+    return bytes;
+}
+
+// A copy of a FLAC file whose STREAMINFO announces the given channels (3 bits of channels - 1).
+std::string flacOfChannels(std::string bytes, unsigned channels)
+{
+    bytes[streamInfo + 12] = static_cast<char>((bytes[streamInfo + 12] & 0xf1) | (channels - 1) << 1);
+    return bytes;
+}
+
+// A copy of an AIFF file whose COMM chunk gives the sample rate, a positive 80-bit extended float.
+std::string aiffAtRate(std::string bytes, double rate)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(rate, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    bytes.replace(bytes.find("COMM") + 16, 10, bigEndian<std::uint16_t>(static_cast<std::uint16_t>(exponent + 16382)) + bigEndian(mantissa));
+    return bytes;
+}
+
 // A 64-bit float WAV file (WAVE_FORMAT_IEEE_FLOAT), which libsndfile and sox write.
 void writeDoubleWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
 {
@@ -186,6 +231,12 @@ ToolTestFiles::ToolTestFiles()
     writeBytes(path / "flac-named.wav", flac);
     writeBytes(path / "text.wav", "this is not audio\n");
     writeBytes(path / "empty.wav", "");
+    writeBytes(path / "no-count.flac", flacWithoutCount(flac));
+    writeBytes(path / "no-count-empty.flac", flacHeaderAlone(flacWithoutCount(flac)));
+    writeBytes(path / "header-only.flac", flacHeaderAlone(flac));
+    writeBytes(path / "header-only-8ch.flac", flacOfChannels(flacAnnouncing(flacHeaderAlone(flac), 2147483647), 8));
+    writeBytes(path / "cut-short-count.flac", flacAnnouncing(flac, 2 * frames));
+    writeBytes(path / "rate-1e300.aiff", aiffAtRate(fileBytes(path / "stereo16.aiff"), 1e300));
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })
         fs::create_directory(path / folder);
 }

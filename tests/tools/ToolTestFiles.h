@@ -29,6 +29,13 @@
 //   text.wav                       a line of text
 //   empty.wav                      no bytes at all
 //   folder.wav/, folder.lv2/, folder.vst3/   empty folders
+//   no-count.flac                  stereo.flac as a writer to a pipe leaves it: its STREAMINFO without
+//                                  total samples, frame sizes or MD5 signature
+//   no-count-empty.flac            no-count.flac's STREAMINFO alone: no count and no audio
+//   header-only.flac               stereo.flac's STREAMINFO alone: 4800 frames announced, none held
+//   header-only-8ch.flac           the same announcing 2^31 - 1 frames of 8 channels
+//   cut-short-count.flac           stereo.flac whose STREAMINFO announces twice the frames it holds
+//   rate-1e300.aiff                stereo16.aiff at 1e300 Hz
 class ToolTestFiles
 {
 public:
