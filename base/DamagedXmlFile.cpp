@@ -14,7 +14,7 @@ namespace
 // taken meanwhile by another process.
 DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string problem)
 {
-    DamagedXmlFileCheck check { DamagedXmlFileCheck::State::stuck, std::move(problem), {} };
+    DamagedXmlFileCheck check { DamagedXmlFileCheck::State::stuck, std::move(problem), {}, {} };
     for (int number = 0; number < keptDamagedCopies; ++number)
     {
         const auto target = damagedCopyOf(file, number);
@@ -53,12 +53,12 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     struct stat entry {};
     if (::lstat(file.c_str(), &entry) != 0)
         return errno == ENOENT || errno == ENOTDIR ? DamagedXmlFileCheck {}
-                                                   : DamagedXmlFileCheck { DamagedXmlFileCheck::State::unreadable, {}, {} };
+                                                   : DamagedXmlFileCheck { DamagedXmlFileCheck::State::unreadable, {}, {}, {} };
     const bool link = S_ISLNK(entry.st_mode);
     if (link && ::stat(file.c_str(), &entry) != 0)
-        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+        return { DamagedXmlFileCheck::State::unreadable, {}, {}, {} };
     if (S_ISDIR(entry.st_mode))
-        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+        return { DamagedXmlFileCheck::State::unreadable, {}, {}, {} };
     if (!S_ISREG(entry.st_mode))
         return moveAside(file, (link ? "a link to " : "") + kindOfSpecialEntry(entry.st_mode) + ", not a file");
 
@@ -66,13 +66,14 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     if (static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes)
         return moveAside(file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
 
+    // The one read: whatever is at the path from here on, the reader is given these bytes.
     FileContents contents = readWholeFile(file, limits.maximumBytes);
     if (contents.status == FileContents::Status::absent)
         return {};
-    if (contents.status == FileContents::Status::unreadable)
-        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+    if (contents.status != FileContents::Status::read)
+        return { DamagedXmlFileCheck::State::unreadable, {}, {}, {} };
     std::string problem = xmlShapeProblem(contents.bytes, limits);
     if (problem.empty())
-        return { DamagedXmlFileCheck::State::intact, {}, {} };
+        return { DamagedXmlFileCheck::State::intact, {}, {}, std::move(contents.bytes) };
     return moveAside(file, std::move(problem));
 }

@@ -203,6 +203,9 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
         EXPECT_EQ(check.state, row.state);
         EXPECT_EQ(check.keptAs, *row.keptAs == '\0' ? fs::path() : fs::path(file.string() + row.keptAs));
         EXPECT_EQ(check.problem.empty(), row.state != State::keptAside && row.state != State::stuck);
+        // An intact file's bytes, read through the link where there is one, are the ones a reader is given.
+        const fs::path read = fs::is_symlink(file) ? folder / fs::read_symlink(file) : file;
+        EXPECT_EQ(check.bytes, row.state == State::intact ? HostileEntries::at(read).content : "");
         EXPECT_EQ(entriesIn(folder), row.after(folder));
     }
 }

@@ -2,9 +2,11 @@
 #include "target/settings/StandaloneSettingsFile.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/FileContents.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/MessageLoopPoll.h"
+#include "base/RepeatedText.h"
 #include "base/ScratchFolder.h"
 #include "base/SmallTmpfs.h"
 
@@ -47,6 +49,12 @@ void setStandaloneValues(juce::PropertySet& settings, char stateFiller)
     settings.setValue("lastStateFile", juce::String::fromUTF8("/home/ada/Musik/Zustände & <Sätze>.state"));
 }
 
+// The file's bytes as the Standalone's settings check reads them, for the settings to start from.
+std::string bytesOf(const fs::path& path)
+{
+    return readWholeFile(path, limits.maximumBytes).bytes;
+}
+
 juce::File juceFile(const fs::path& path)
 {
     return juce::File(juce::String::fromUTF8(path.c_str()));
@@ -78,7 +86,7 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
     const fs::path byJuce = scratch.path / "juce" / ".config" / fileName;
     writeWithJuce(byJuce, 'A');
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         setStandaloneValues(settings, 'A');
         ASSERT_TRUE(settings.writeIfNeeded());
     }
@@ -86,12 +94,73 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
 
     juce::PropertiesFile::Options options;
     options.doNotSave = true;
-    const AtomicPropertiesFile oursReadingJuces(byJuce, limits);
+    const AtomicPropertiesFile oursReadingJuces(byJuce, bytesOf(byJuce), limits);
     juce::PropertiesFile jucesReadingOurs(juceFile(file), options);
     juce::PropertySet expected;
     setStandaloneValues(expected, 'A');
     EXPECT_EQ(const_cast<AtomicPropertiesFile&>(oursReadingJuces).getAllProperties(), expected.getAllProperties());
     EXPECT_EQ(jucesReadingOurs.getAllProperties(), expected.getAllProperties());
+}
+
+// Each form JUCE's PropertiesFile writes (XML, binary, compressed binary) and XML as an editor may save it
+// (after a byte-order mark, in UTF-16): read from the file's bytes, the values are those JUCE's
+// PropertiesFile reads from the file itself. So are the values of a file JUCE reads none of (a binary form
+// cut short, another root). Bytes the check refuses give none, where JUCE's parse would overflow the stack.
+TEST_F(AtomicPropertiesFileTest, ReadsEachFormFromTheBytesAsJuceReadsTheFile)
+{
+    const auto byJuceIn = [&](juce::PropertiesFile::StorageFormat format) {
+        return [this, format](const fs::path& path) {
+            juce::PropertiesFile::Options options;
+            options.millisecondsBeforeSaving = -1;
+            options.storageFormat = format;
+            juce::PropertiesFile settings(juceFile(path), options);
+            setStandaloneValues(settings, 'A');
+            ASSERT_TRUE(settings.save());
+        };
+    };
+    const std::string xml = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"windowX\" val=\"312\"/>"
+                            "<VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\"/></VALUE></PROPERTIES>\n";
+    const auto bytes = [](const std::string& text) { return [text](const fs::path& path) { HostileEntries::writeFile(path, text); }; };
+    const auto cutShort = [&](juce::PropertiesFile::StorageFormat format, size_t kept) {
+        return [byJuceIn, format, kept](const fs::path& path) {
+            byJuceIn(format)(path);
+            fs::resize_file(path, kept);
+        };
+    };
+    const struct Row
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool juceReadsIt; // false: JUCE's parse of it is not run (it overflows the stack); no values are expected
+    } rows[] = {
+        { "XML as JUCE writes it", byJuceIn(juce::PropertiesFile::storeAsXML), true },
+        { "binary", byJuceIn(juce::PropertiesFile::storeAsBinary), true },
+        { "compressed binary", byJuceIn(juce::PropertiesFile::storeAsCompressedBinary), true },
+        { "binary cut short", cutShort(juce::PropertiesFile::storeAsBinary, 300), true },
+        { "compressed binary cut short", cutShort(juce::PropertiesFile::storeAsCompressedBinary, 100), true },
+        { "a binary mark alone", bytes("PROP"), true },
+        { "XML after a UTF-8 byte-order mark", bytes("\xEF\xBB\xBF" + xml), true },
+        { "XML in UTF-16 after its byte-order mark", bytes("\xFF\xFE" + HostileEntries::utf16(xml, false)), true },
+        { "XML under another root", bytes("<SETTINGS><VALUE name=\"windowX\" val=\"1\"/></SETTINGS>"), true },
+        { "empty", bytes(""), true },
+        { "XML nested 100,000 levels", bytes("<PROPERTIES>" + repeatedText("<a>", 300000) + repeatedText("</a>", 400000) + "</PROPERTIES>"),
+          false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove(file);
+        row.make(file);
+        juce::StringPairArray expected;
+        if (row.juceReadsIt)
+        {
+            juce::PropertiesFile::Options options;
+            options.doNotSave = true;
+            expected = juce::PropertiesFile(juceFile(file), options).getAllProperties();
+        }
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
+        EXPECT_EQ(settings.getAllProperties(), expected);
+    }
 }
 
 // A file is written only after a change: one written by hand (other spacing, line ends) stays byte for
@@ -101,7 +170,7 @@ TEST_F(AtomicPropertiesFileTest, AFileIsNotRewrittenWithoutAChange)
     const std::string byHand = "<PROPERTIES>\r\n  <VALUE name=\"windowX\"   val=\"7\"/>\r\n</PROPERTIES>";
     HostileEntries::writeFile(file, byHand);
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         EXPECT_EQ(settings.getIntValue("windowX"), 7);
         EXPECT_TRUE(settings.writeIfNeeded());
     }
@@ -129,7 +198,7 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
         const Entry before = HostileEntries::at(file);
         ASSERT_GT(before.content.size(), 4096u);
 
-        auto settings = std::make_unique<AtomicPropertiesFile>(file, limits);
+        auto settings = std::make_unique<AtomicPropertiesFile>(file, bytesOf(file), limits);
         setStandaloneValues(*settings, 'B');
         FaultyFileSystemCalls calls(row);
         const ScopedFileSystemCalls installed(calls);
@@ -146,7 +215,7 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
 TEST_F(AtomicPropertiesFileTest, AChangeAFailedWriteLostIsWrittenByTheNextTry)
 {
     writeWithJuce(file, 'A');
-    AtomicPropertiesFile settings(file, limits);
+    AtomicPropertiesFile settings(file, bytesOf(file), limits);
     setStandaloneValues(settings, 'B');
     FaultyFileSystemCalls full({ .what = "a full disk", .roomLeft = 0 });
     {
@@ -172,7 +241,7 @@ TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstW
     fs::create_directories(folder);
     fs::create_symlink("../dotfiles/tessaline.settings", file);
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         setStandaloneValues(settings, 'A');
         ASSERT_TRUE(settings.writeIfNeeded());
     }
@@ -180,7 +249,7 @@ TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstW
     const fs::path byJuce = scratch.path / "juce" / fileName;
     writeWithJuce(byJuce, 'A');
     EXPECT_EQ(HostileEntries::at(target), HostileEntries::at(byJuce));
-    const AtomicPropertiesFile nextStart(file, limits);
+    const AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
     EXPECT_EQ(const_cast<AtomicPropertiesFile&>(nextStart).getIntValue("windowX"), 312);
 }
 
@@ -201,7 +270,7 @@ TEST_F(AtomicPropertiesFileTest, ASettingsFileBehindAnotherUsersLinkIsNotWritten
         row.place(settingsFile, setup);
         const auto before = ForeignLinks::treeOf(root);
         {
-            AtomicPropertiesFile settings(settingsFile, limits);
+            AtomicPropertiesFile settings(settingsFile, bytesOf(settingsFile), limits);
             setStandaloneValues(settings, 'B');
             EXPECT_FALSE(settings.writeIfNeeded());
         }
@@ -214,9 +283,13 @@ TEST_F(AtomicPropertiesFileTest, ATextOverTheLimitIsNotWritten)
 {
     writeWithJuce(file, 'A');
     const Entry before = HostileEntries::at(file);
+    // The least size the check passes the file under, as JUCE would write it back.
     XmlShapeLimits smaller = limits;
-    smaller.maximumBytes = before.content.size() + 100;
-    AtomicPropertiesFile settings(file, smaller);
+    smaller.maximumBytes = before.content.size();
+    while (!xmlShapeProblem(before.content, smaller).empty())
+        ++smaller.maximumBytes;
+    AtomicPropertiesFile settings(file, bytesOf(file), smaller);
+    ASSERT_EQ(settings.getValue("filterState"), juce::String::repeatedString("A", 6000));
     settings.setValue("filterState", juce::String::repeatedString("C", 6200));
     EXPECT_FALSE(settings.writeIfNeeded());
     EXPECT_EQ(HostileEntries::at(file), before);
@@ -225,7 +298,7 @@ TEST_F(AtomicPropertiesFileTest, ATextOverTheLimitIsNotWritten)
 // As JUCE's, a change is written a few seconds later without being asked.
 TEST_F(AtomicPropertiesFileTest, AChangeIsWrittenSoonAfterWithoutAsking)
 {
-    AtomicPropertiesFile settings(file, limits);
+    AtomicPropertiesFile settings(file, bytesOf(file), limits);
     settings.setValue("windowX", 42);
     EXPECT_TRUE(waitUntil([&] { return HostileEntries::at(file).content.find("name=\"windowX\" val=\"42\"") != std::string::npos; }));
 }
@@ -259,7 +332,7 @@ bool writtenAndReadBack(const fs::path& file, const juce::String& value)
     const Entry before = HostileEntries::at(file);
     bool written = false;
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         settings.setValue("value", value);
         written = settings.writeIfNeeded();
     }
@@ -270,7 +343,7 @@ bool writtenAndReadBack(const fs::path& file, const juce::String& value)
     }
     const std::string text = HostileEntries::at(file).content;
     EXPECT_EQ(xmlShapeProblem(text, limits), "") << text.substr(0, 300);
-    AtomicPropertiesFile nextStart(file, limits);
+    AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
     const juce::String readBack = nextStart.getValue("value");
     EXPECT_TRUE(readBack == value || readBack == asJuceReadsTheElement(value))
         << "wrote " << value.substring(0, 200) << "\nread " << readBack.substring(0, 200);
@@ -409,14 +482,14 @@ TEST_F(AtomicPropertiesFileTest, TheLargestFileOfEachShapeTheCheckPassesIsWritte
         HostileEntries::writeFile(file, shape.text(passes));
         juce::StringPairArray read;
         {
-            AtomicPropertiesFile settings(file, limits);
+            AtomicPropertiesFile settings(file, bytesOf(file), limits);
             read = settings.getAllProperties();
             settings.setValue("w", 2);
             ASSERT_TRUE(settings.writeIfNeeded());
         }
         const std::string written = HostileEntries::at(file).content;
         EXPECT_EQ(xmlShapeProblem(written, limits), "");
-        AtomicPropertiesFile nextStart(file, limits);
+        AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
         read.set("w", "2");
         EXPECT_TRUE(nextStart.getAllProperties() == read);
     }
@@ -437,12 +510,12 @@ TEST(AtomicPropertiesFileOnAFullDisk, TheOldFileStaysWholeAtExit)
     ASSERT_TRUE(disk.fillLeaving(4096));
 
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         setStandaloneValues(settings, 'B');
     }
     EXPECT_EQ(HostileEntries::at(file), before);
     EXPECT_EQ(namesIn(file.parent_path()), std::set<std::string> { fileName });
-    AtomicPropertiesFile nextStart(file, limits);
+    AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
     EXPECT_TRUE(nextStart.getValue("filterState") == juce::String::repeatedString("A", 6000)) << "the next start lost the state";
 }
 } // namespace
