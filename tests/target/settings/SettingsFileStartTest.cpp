@@ -3,6 +3,7 @@
 #include "target/settings/AtomicPropertiesFile.h"
 #include "target/settings/StandaloneSettingsFile.h"
 
+#include "base/DamagedFileCopies.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/RepeatedText.h"
@@ -30,6 +31,7 @@ const std::string usersText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PR
 const std::string damagedText = "<PROPERTIES>" + repeatedText("<a>", 300) + repeatedText("</a>", 400) + "</PROPERTIES>";
 
 Entry fileEntry(const std::string& bytes) { return { Entry::Kind::file, bytes }; }
+Entry linkEntry(const std::string& target) { return { Entry::Kind::link, target }; }
 
 // The Standalone's run on what lies at the settings path: its start, then (after whatever the test puts at
 // the path in between) the settings read from the start's bytes as the window does, a value changed, and
@@ -89,6 +91,88 @@ protected:
     juce::ScopedJuceInitialiser_GUI messageThread; // this test thread is the message thread
     const ScratchFolder scratch { "qvn-settings-start" };
 };
+
+// A damaged settings file behind the user's own link (a dotfiles manager's): the link stays, the damaged
+// bytes are copied beside it as ".damaged", and the exit writes the settings where the link leads, where
+// the link was renamed to ".damaged" and a plain file written in its place. A damaged file of its own is
+// moved aside as before. Each row: what is on disk before, how the settings start, and every entry under
+// the home afterwards, byte for byte.
+TEST_F(SettingsFileStartTest, ADamagedFileBehindTheUsersOwnLinkIsCopiedAndTheLinkKept)
+{
+    const std::string written = textWrittenAfter("", scratch.path / "reference.settings");
+    const std::string link = "../dotfiles/tessaline.settings";
+    const std::string target = "dotfiles/tessaline.settings";
+    const std::string settings = ".config/" + fileName;
+    const auto linked = [&](const fs::path& home) {
+        HostileEntries::writeFile(home / target, damagedText);
+        fs::create_directories(home / ".config");
+        fs::create_symlink(link, home / settings);
+    };
+    const auto everyKeptNameTaken = [&](const fs::path& home) {
+        for (int i = 0; i < keptDamagedCopies; ++i)
+            HostileEntries::writeFile(damagedCopyOf(home / settings, i), "copy " + std::to_string(i));
+    };
+    const auto keptCopies = [&] {
+        std::map<std::string, Entry> entries;
+        for (int i = 0; i < keptDamagedCopies; ++i)
+            entries[damagedCopyOf(settings, i).string()] = fileEntry("copy " + std::to_string(i));
+        return entries;
+    };
+    const auto with = [](std::map<std::string, Entry> entries, const std::map<std::string, Entry>& more) {
+        entries.insert(more.begin(), more.end());
+        return entries;
+    };
+    const struct Row
+    {
+        const char* what;
+        std::function<void(const fs::path& home)> place;
+        State state;
+        bool written;
+        std::map<std::string, Entry> after; // every entry under the home but folders
+    } rows[] = {
+        { "the user's link to a damaged file", linked, State::fromFile, true,
+          { { target, fileEntry(written) }, { settings, linkEntry(link) }, { settings + ".damaged", fileEntry(damagedText) } } },
+        { "the same at a later start, the settings unchanged since: the copy is kept once",
+          [&](const fs::path& home) {
+              linked(home);
+              HostileEntries::writeFile(damagedCopyOf(home / settings), damagedText);
+          },
+          State::fromFile, true,
+          { { target, fileEntry(written) }, { settings, linkEntry(link) }, { settings + ".damaged", fileEntry(damagedText) } } },
+        { "the user's link to a damaged file and every kept name taken: the Standalone does not start",
+          [&](const fs::path& home) {
+              linked(home);
+              everyKeptNameTaken(home);
+          },
+          State::refused, false, with(keptCopies(), { { target, fileEntry(damagedText) }, { settings, linkEntry(link) } }) },
+        { "the user's link to a FIFO: nothing to copy, the settings in memory",
+          [&](const fs::path& home) {
+              HostileEntries::makeFifo(home / "dotfiles" / "pipe");
+              fs::create_directories(home / ".config");
+              fs::create_symlink("../dotfiles/pipe", home / settings);
+          },
+          State::inMemory, false, { { "dotfiles/pipe", { Entry::Kind::fifo, {} } }, { settings, linkEntry("../dotfiles/pipe") } } },
+        { "a damaged file of its own is moved aside",
+          [&](const fs::path& home) { HostileEntries::writeFile(home / settings, damagedText); }, State::fromFile, true,
+          { { settings, fileEntry(written) }, { settings + ".damaged", fileEntry(damagedText) } } },
+    };
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path home = scratch.path / std::to_string(index++);
+        row.place(home);
+        const StandaloneRun run = runStandalone(home / settings);
+        EXPECT_EQ(run.start.state, row.state);
+        EXPECT_EQ(run.start.bytes, "");
+        EXPECT_EQ(run.written, row.written);
+        std::map<std::string, Entry> files;
+        for (const auto& [path, entry] : treeUnder(home))
+            if (entry.kind != Entry::Kind::folder)
+                files[path] = entry;
+        EXPECT_EQ(files, row.after);
+    }
+}
 
 // What another user puts at the settings path between the start's read and the settings being read (renaming
 // an entry over the shared file the user linked into a group folder), and whether the exit then writes.
