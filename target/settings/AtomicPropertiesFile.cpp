@@ -137,11 +137,13 @@ std::optional<std::string> AtomicPropertiesFile::text()
         entry->setAttribute("name", values.getAllKeys()[i]);
         // A value that is XML itself (the audio device setup) is kept as an element, as JUCE keeps it, when the
         // check passes it in an entry of its own: JUCE's parse of anything else may recurse past the stack, and
-        // its elements could take the file past the limits (escaped markup in a value). It stays text then.
+        // its elements could take the file past the limits (escaped markup in a value). And only when that
+        // element, as the next read gives it back, is the whole value: JUCE's parse is lenient, and keeps
+        // one element of "<i/><i/>" or "<b>USB</b> Audio". It stays text otherwise.
         const juce::String& value = values.getAllValues()[i];
         const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
         auto element = xmlShapeProblem(alone, limits).empty() ? juce::parseXML(value) : nullptr;
-        if (element != nullptr)
+        if (element != nullptr && elementValue(*element) == value)
             entry->addChildElement(element.release());
         else
             entry->setAttribute("val", value);

@@ -311,20 +311,18 @@ juce::String characters(std::initializer_list<juce::juce_wchar> codePoints)
     return text;
 }
 
-// The text JUCE's reader makes of a value kept as an element.
-juce::String asJuceReadsTheElement(const juce::String& value)
+// How a value was written into the settings file.
+enum class Kept
 {
-    const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
-    if (!xmlShapeProblem(alone, limits).empty())
-        return value;
-    const auto element = juce::parseXML(value);
-    return element == nullptr ? value : element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
-}
+    notWritten,
+    asText,    // in the entry's "val" attribute
+    asElement, // as an element inside the entry, as JUCE keeps XML
+};
 
-// Writes the value under a key of its own into the settings JUCE wrote; true when it was written. Whatever is
-// written, the next start's check passes and JUCE's reader gives the value back: as it was, or as JUCE reads
-// an element it was. What is not written leaves JUCE's file byte for byte.
-bool writtenAndReadBack(const fs::path& file, const juce::String& value)
+// Writes the value under a key of its own into the settings JUCE wrote, and says how. Whatever is written,
+// the next start's check passes and both its reader and JUCE's give the whole value back. What is not
+// written leaves JUCE's file byte for byte.
+Kept writtenAndReadBack(const fs::path& file, const juce::String& value)
 {
     // JUCE's own writer parses every value it holds, and may never return from one written before.
     fs::remove(file);
@@ -339,22 +337,27 @@ bool writtenAndReadBack(const fs::path& file, const juce::String& value)
     if (!written)
     {
         EXPECT_EQ(HostileEntries::at(file), before);
-        return false;
+        return Kept::notWritten;
     }
     const std::string text = HostileEntries::at(file).content;
     EXPECT_EQ(xmlShapeProblem(text, limits), "") << text.substr(0, 300);
     AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
-    const juce::String readBack = nextStart.getValue("value");
-    EXPECT_TRUE(readBack == value || readBack == asJuceReadsTheElement(value))
-        << "wrote " << value.substring(0, 200) << "\nread " << readBack.substring(0, 200);
-    return true;
+    EXPECT_TRUE(nextStart.getValue("value") == value)
+        << "wrote " << value.substring(0, 200) << "\nread " << nextStart.getValue("value").substring(0, 200);
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    const juce::PropertiesFile byJuce(juceFile(file), options);
+    EXPECT_TRUE(byJuce.getValue("value") == value) << "JUCE read " << byJuce.getValue("value").substring(0, 200);
+    return text.find("<VALUE name=\"value\" val=") != std::string::npos ? Kept::asText : Kept::asElement;
 }
 
-// What the Standalone writes its next start reads: odd code points (a sound card's name JUCE decodes past
-// U+10FFFF, surrogates, non-characters, line breaks), escaped markup that would take the file past the limits
-// as elements, values too deep to be elements, and long ones. Each row says whether the text is written; one
-// that is not leaves the file as it was.
-TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBack)
+// What the Standalone writes its next start reads whole: odd code points (a sound card's name JUCE decodes
+// past U+10FFFF, surrogates, non-characters, line breaks), escaped markup that would take the file past the
+// limits as elements, values too deep to be elements, long ones, and markup JUCE's lenient parse reads as
+// less than the value (one element of two, an element and text after it). Each row says how the value is
+// kept: as an element, as JUCE keeps XML (the audio setup), only where the next read gives the whole value
+// back; one that is not written leaves the file as it was.
+TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBackWhole)
 {
     juce::XmlElement deviceSetup("DEVICESETUP");
     deviceSetup.setAttribute("audioOutputDeviceName", juce::String::fromUTF8("\xF6\xB0\xB1\xB2 USB Audio"));
@@ -365,36 +368,46 @@ TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBack)
     {
         const char* name;
         juce::String value;
-        bool written;
+        Kept kept;
     };
     const ValueCase cases[] = {
         { "a device name JUCE decodes past U+10FFFF, in the audio setup",
-          deviceSetup.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()), true },
+          deviceSetup.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()), Kept::asElement },
         { "code points JUCE holds, odd ones among them",
-          characters({ 0x1, 0x9, 0xA, 0xD, 0x7F, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x10FFFF, 0x110000, 0x1B0C72, 0x3FFFFF }), true },
+          characters({ 0x1, 0x9, 0xA, 0xD, 0x7F, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x10FFFF, 0x110000, 0x1B0C72, 0x3FFFFF }), Kept::asText },
+        // JUCE writes the element back with references for these characters: a value of its own.
         { "the same in an element", "<a v=\"" + characters({ 0x1, 0xD, 0xD800, 0x110000 }) + "\">" + characters({ 0xD, 0x3FFFFF }) + "</a>",
-          true },
-        { "escaped markup: 4,100 elements, over the limit as elements", "<a>" + juce::String::repeatedString("<i/>", 4100) + "</a>", true },
-        { "1,000 of them, an element", "<a>" + juce::String::repeatedString("<i/>", 1000) + "</a>", true },
-        { "markup a lenient parse would cut short", "<i/><i/><a b=c/>", true },
+          Kept::asText },
+        { "escaped markup: 4,100 elements, over the limit as elements", "<a>" + juce::String::repeatedString("<i/>", 4100) + "</a>",
+          Kept::asText },
+        { "1,000 of them, an element", "<a>" + juce::String::repeatedString("<i/>", 1000) + "</a>", Kept::asElement },
+        { "two elements: the parse keeps the first", "<i/><i/>", Kept::asText },
+        { "an element and text after it", "<b>USB</b> Audio", Kept::asText },
+        { "two elements and one of unquoted attributes", "<i/><i/><a b=c/>", Kept::asText },
+        { "white space between elements, which the parse drops", "<a> <b/></a>", Kept::asText },
+        { "a CDATA section, which the parse turns into text", "<a><![CDATA[x]]></a>", Kept::asText },
+        { "an XML declaration before the element", "<?xml version=\"1.0\"?><a/>", Kept::asText },
+        { "an element and a line break after it", "<a/>\n", Kept::asText },
+        { "attributes in single quotes", "<a b='1'/>", Kept::asText },
+        { "an element as JUCE writes it", "<a b=\"1\">x<c/></a>", Kept::asElement },
         // JUCE's own writer parses it and never returns.
-        { "markup JUCE's parse loops on", "<a><?x?>y</a>", true },
-        { "62 levels, an element in its entry", nested(62, "x"), true },
-        { "100 levels, text", nested(100, "x"), true },
-        { "100,000 levels, text as long as the check allows", nested(100000, ""), false },
-        { "900 KB without references", juce::String::repeatedString("Qx+.", 225000), true },
-        { "a value holding a reference, 64 KiB as JUCE writes it", "&" + juce::String::repeatedString("x", 65531), true },
-        { "one byte more", "&" + juce::String::repeatedString("x", 65532), false },
+        { "markup JUCE's parse loops on", "<a><?x?>y</a>", Kept::asText },
+        { "62 levels, an element in its entry", nested(62, "x"), Kept::asElement },
+        { "100 levels, text", nested(100, "x"), Kept::asText },
+        { "100,000 levels, text as long as the check allows", nested(100000, ""), Kept::notWritten },
+        { "900 KB without references", juce::String::repeatedString("Qx+.", 225000), Kept::asText },
+        { "a value holding a reference, 64 KiB as JUCE writes it", "&" + juce::String::repeatedString("x", 65531), Kept::asText },
+        { "one byte more", "&" + juce::String::repeatedString("x", 65532), Kept::notWritten },
     };
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(writtenAndReadBack(file, row.value), row.written);
+        EXPECT_EQ(writtenAndReadBack(file, row.value), row.kept);
     }
 }
 
 // The same with generated values: random runs of odd code points, markup, references and text, some
-// nested, some long. Every text written passes the next start's check and gives its value back.
+// nested, some long. Every text written passes the next start's check and gives its whole value back.
 TEST_F(AtomicPropertiesFileTest, GeneratedValuesAreWrittenOnlyAsTextTheNextStartReadsBack)
 {
     const std::vector<juce::String> pieces { "x", " ", "<a>", "</a>", "<i/>", "<b v=\"1\">", "</b>", "&", "&amp;", "&lt;", "&#1772658;",
@@ -412,7 +425,7 @@ TEST_F(AtomicPropertiesFileTest, GeneratedValuesAreWrittenOnlyAsTextTheNextStart
         const int depth = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? std::uniform_int_distribution<int>(1, 200)(random) : 1;
         value = juce::String::repeatedString("<a>", depth) + value + juce::String::repeatedString("</a>", depth);
         SCOPED_TRACE(round);
-        written += writtenAndReadBack(file, value) ? 1 : 0;
+        written += writtenAndReadBack(file, value) != Kept::notWritten ? 1 : 0;
     }
     EXPECT_GT(written, 200);
 }
