@@ -1,37 +1,74 @@
 #include "base/DamagedXmlFile.h"
 
+#include "base/AtomicFileWriter.h"
 #include "base/FileContents.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
 {
+DamagedXmlFileCheck stuck(std::string problem)
+{
+    return { DamagedXmlFileCheck::State::stuck, std::move(problem), {}, {} };
+}
+
+DamagedXmlFileCheck keptAs(std::string problem, std::filesystem::path copy)
+{
+    return { DamagedXmlFileCheck::State::keptAside, std::move(problem), std::move(copy), {} };
+}
+
+DamagedXmlFileCheck unreadable()
+{
+    return { DamagedXmlFileCheck::State::unreadable, {}, {}, {} };
+}
+
+std::string noFreeName()
+{
+    return "; " + std::to_string(keptDamagedCopies) + " damaged copies are kept already";
+}
+
 // Renames the file to the first kept name that is free; the rename itself refuses to replace a name
 // taken meanwhile by another process.
 DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string problem)
 {
-    DamagedXmlFileCheck check { DamagedXmlFileCheck::State::stuck, std::move(problem), {} };
     for (int number = 0; number < keptDamagedCopies; ++number)
     {
         const auto target = damagedCopyOf(file, number);
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        {
-            check.state = DamagedXmlFileCheck::State::keptAside;
-            check.keptAs = target;
-            return check;
-        }
+            return keptAs(std::move(problem), target);
         if (errno != EEXIST)
-        {
-            check.problem += std::string("; it cannot be renamed: ") + std::strerror(errno);
-            return check;
-        }
+            return stuck(problem + std::string("; it cannot be renamed: ") + std::strerror(errno));
     }
-    check.problem += "; " + std::to_string(keptDamagedCopies) + " damaged copies are kept already";
-    return check;
+    return stuck(problem + noFreeName());
+}
+
+// Copies the bytes read through the user's link to the first kept name beside the link that is free, as
+// the preference store keeps its damaged files: the link stays a link and its target stays for the next
+// write to replace. Bytes kept already under one of the names are kept once: a target nothing rewrote
+// since (the settings were never changed) is found again at every start.
+DamagedXmlFileCheck copyAside(const std::filesystem::path& link, const FileContents& contents, size_t maximumBytes, std::string problem)
+{
+    std::optional<std::filesystem::path> freeName;
+    for (int number = 0; number < keptDamagedCopies; ++number)
+    {
+        const auto copy = damagedCopyOf(link, number);
+        const FileContents kept = readWholeFile(copy, maximumBytes);
+        if (kept.status == FileContents::Status::read && kept.bytes == contents.bytes)
+            return keptAs(std::move(problem), copy);
+        if (kept.status == FileContents::Status::absent && !freeName)
+            freeName = copy;
+    }
+    if (!freeName)
+        return stuck(problem + noFreeName());
+    if (!AtomicFileWriter::replaceContents(*freeName, contents.bytes, maximumBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix,
+                                           contents.mode))
+        return stuck(problem + "; it cannot be copied to \"" + freeName->string() + "\"");
+    return keptAs(std::move(problem), *freeName);
 }
 
 // What an entry that is neither a regular file nor a folder is, for the user.
@@ -49,30 +86,34 @@ std::string kindOfSpecialEntry(mode_t mode)
 
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits)
 {
-    // lstat and stat look at an entry without opening it: opening a FIFO waits for a writer.
+    // lstat and stat look at an entry without opening it: opening a device may act on it, and reading
+    // one may never end.
     struct stat entry {};
     if (::lstat(file.c_str(), &entry) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? DamagedXmlFileCheck {}
-                                                   : DamagedXmlFileCheck { DamagedXmlFileCheck::State::unreadable, {}, {} };
+        return errno == ENOENT || errno == ENOTDIR ? DamagedXmlFileCheck {} : unreadable();
     const bool link = S_ISLNK(entry.st_mode);
     if (link && ::stat(file.c_str(), &entry) != 0)
-        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+        return unreadable();
     if (S_ISDIR(entry.st_mode))
-        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+        return unreadable();
+    // The user's link to what holds no bytes to copy stays theirs, and so does what it leads to.
+    const bool tooLarge = S_ISREG(entry.st_mode) && static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes;
+    if (link && (!S_ISREG(entry.st_mode) || tooLarge))
+        return unreadable();
     if (!S_ISREG(entry.st_mode))
-        return moveAside(file, (link ? "a link to " : "") + kindOfSpecialEntry(entry.st_mode) + ", not a file");
-
+        return moveAside(file, kindOfSpecialEntry(entry.st_mode) + ", not a file");
     // A file too large is damaged without reading it (the read would only call it unreadable).
-    if (static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes)
+    if (tooLarge)
         return moveAside(file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
 
+    // The one read: whatever is at the path from here on, the reader is given these bytes.
     FileContents contents = readWholeFile(file, limits.maximumBytes);
     if (contents.status == FileContents::Status::absent)
         return {};
-    if (contents.status == FileContents::Status::unreadable)
-        return { DamagedXmlFileCheck::State::unreadable, {}, {} };
+    if (contents.status != FileContents::Status::read)
+        return unreadable();
     std::string problem = xmlShapeProblem(contents.bytes, limits);
     if (problem.empty())
-        return { DamagedXmlFileCheck::State::intact, {}, {} };
-    return moveAside(file, std::move(problem));
+        return { DamagedXmlFileCheck::State::intact, {}, {}, std::move(contents.bytes) };
+    return link ? copyAside(file, contents, limits.maximumBytes, std::move(problem)) : moveAside(file, std::move(problem));
 }

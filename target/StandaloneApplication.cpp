@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <utility>
 
-StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits, juce::String settingsNotice)
-    : settingsPath(std::move(settingsFile)), settingsLimits(settingsLimits), settingsNotice(std::move(settingsNotice))
+StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, std::string settingsBytes, const XmlShapeLimits& settingsLimits,
+                                             juce::String settingsNotice)
+    : settingsPath(std::move(settingsFile)), settingsBytes(std::move(settingsBytes)), settingsLimits(settingsLimits),
+      settingsNotice(std::move(settingsNotice))
 {
 }
 
@@ -32,7 +34,7 @@ const juce::String StandaloneApplication::getApplicationVersion()
 void StandaloneApplication::initialise(const juce::String&)
 {
     if (!settingsPath.empty())
-        settingsFile = std::make_unique<AtomicPropertiesFile>(settingsPath, settingsLimits);
+        settingsFile = std::make_unique<AtomicPropertiesFile>(settingsPath, std::exchange(settingsBytes, {}), settingsLimits);
     juce::PropertySet* settings = settingsFile != nullptr ? static_cast<juce::PropertySet*>(settingsFile.get()) : &settingsInMemory;
     window = std::make_unique<juce::StandaloneFilterWindow>(
         getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace juce
 {
@@ -13,14 +14,16 @@ class StandaloneFilterWindow;
 }
 
 // The Standalone application: JUCE's window around the plug-in (devices, window place and plug-in state
-// kept in the settings), as JUCE's own application makes it, but with the settings written through
-// AtomicPropertiesFile, or kept in memory for the run when there is no settings file (no home).
-// Message thread.
+// kept in the settings), as JUCE's own application makes it, but with the settings read from the bytes
+// the settings check read and written through AtomicPropertiesFile, or kept in memory for the run when
+// there is no settings file (no home). Message thread.
 class StandaloneApplication : public juce::JUCEApplication
 {
 public:
-    // A settings notice, when given, is shown in a window over the Standalone's as it starts.
-    StandaloneApplication(std::filesystem::path settingsFile, const XmlShapeLimits& settingsLimits, juce::String settingsNotice);
+    // The settings are read from settingsBytes, the file as the check read it (SettingsFileStart), never
+    // from the file. A settings notice, when given, is shown in a window over the Standalone's as it starts.
+    StandaloneApplication(std::filesystem::path settingsFile, std::string settingsBytes, const XmlShapeLimits& settingsLimits,
+                          juce::String settingsNotice);
     ~StandaloneApplication() override;
 
     const juce::String getApplicationName() override;
@@ -34,6 +37,7 @@ public:
 
 private:
     const std::filesystem::path settingsPath;
+    std::string settingsBytes; // until the settings are read from them
     const XmlShapeLimits settingsLimits;
     const juce::String settingsNotice;
     std::unique_ptr<AtomicPropertiesFile> settingsFile;

@@ -2,18 +2,97 @@
 
 #include "base/AtomicFileWriter.h"
 
+#include <functional>
 #include <system_error>
 #include <utility>
 
-AtomicPropertiesFile::AtomicPropertiesFile(std::filesystem::path file, const XmlShapeLimits& limits)
+namespace
+{
+// The marks at the start of JUCE's binary forms, as its PropertiesFile reads them: a little-endian int.
+constexpr int binaryMark = static_cast<int>(juce::ByteOrder::makeInt('P', 'R', 'O', 'P'));
+constexpr int compressedBinaryMark = static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P'));
+
+// An element value's text, as JUCE's PropertiesFile reads it: the element on one line.
+juce::String elementValue(const juce::XmlElement& element)
+{
+    return element.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+// The entries of a binary form after its mark, as JUCE reads them: a count, then key and value strings.
+void readBinaryEntries(juce::InputStream& input, juce::StringPairArray& values)
+{
+    juce::BufferedInputStream in(input, 2048);
+    int count = in.readInt();
+    while (--count >= 0 && !in.isExhausted())
+    {
+        const juce::String key = in.readString();
+        const juce::String value = in.readString();
+        if (key.isNotEmpty())
+            values.set(key, value);
+    }
+}
+
+// False when the bytes are in neither binary form.
+bool readBinary(std::string_view bytes, juce::StringPairArray& values)
+{
+    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
+    const int mark = stream.readInt();
+    if (mark == compressedBinaryMark)
+    {
+        juce::SubregionStream compressed(&stream, 4, -1, false);
+        juce::GZIPDecompressorInputStream gzip(compressed);
+        readBinaryEntries(gzip, values);
+        return true;
+    }
+    if (mark == binaryMark)
+    {
+        readBinaryEntries(stream, values);
+        return true;
+    }
+    return false;
+}
+
+// The bytes as JUCE's XmlDocument reads a file (a byte-order mark, UTF-16); nothing beside them is ever
+// opened, as JUCE would for a document type's external part.
+class BytesSource : public juce::InputSource
+{
+public:
+    explicit BytesSource(std::string_view bytes) : bytes(bytes) {}
+
+    juce::InputStream* createInputStream() override { return new juce::MemoryInputStream(bytes.data(), bytes.size(), false); }
+    juce::InputStream* createInputStreamFor(const juce::String&) override { return nullptr; }
+    juce::int64 hashCode() const override { return static_cast<juce::int64>(std::hash<std::string_view>()(bytes)); }
+
+private:
+    const std::string_view bytes;
+};
+
+// The entries of the XML form, as JUCE's PropertiesFile reads them: an element value, else the "val"
+// attribute.
+void readXml(std::string_view bytes, juce::StringPairArray& values)
+{
+    juce::XmlDocument document(juce::String {});
+    document.setInputSource(new BytesSource(bytes));
+    const auto root = document.getDocumentElementIfTagMatches("PROPERTIES");
+    if (root == nullptr)
+        return;
+    for (auto* entry : root->getChildWithTagNameIterator("VALUE"))
+    {
+        const juce::String name = entry->getStringAttribute("name");
+        if (name.isNotEmpty())
+            values.set(name, entry->getFirstChildElement() != nullptr ? elementValue(*entry->getFirstChildElement())
+                                                                      : entry->getStringAttribute("val"));
+    }
+}
+} // namespace
+
+AtomicPropertiesFile::AtomicPropertiesFile(std::filesystem::path file, std::string_view contents, const XmlShapeLimits& limits)
     : path(std::move(file)), limits(limits)
 {
-    // JUCE's reader, kept from ever writing: it reads the binary forms as well, as JUCE always did.
-    juce::PropertiesFile::Options options;
-    options.doNotSave = true;
-    options.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile reader(juce::File(juce::String::fromUTF8(path.c_str())), options);
-    getAllProperties() = reader.getAllProperties();
+    // JUCE tries its binary forms first, as it always did.
+    auto& values = getAllProperties();
+    if (!readBinary(contents, values) && xmlShapeProblem(contents, limits).empty())
+        readXml(contents, values);
 }
 
 AtomicPropertiesFile::~AtomicPropertiesFile()
@@ -58,11 +137,13 @@ std::optional<std::string> AtomicPropertiesFile::text()
         entry->setAttribute("name", values.getAllKeys()[i]);
         // A value that is XML itself (the audio device setup) is kept as an element, as JUCE keeps it, when the
         // check passes it in an entry of its own: JUCE's parse of anything else may recurse past the stack, and
-        // its elements could take the file past the limits (escaped markup in a value). It stays text then.
+        // its elements could take the file past the limits (escaped markup in a value). And only when that
+        // element, as the next read gives it back, is the whole value: JUCE's parse is lenient, and keeps
+        // one element of "<i/><i/>" or "<b>USB</b> Audio". It stays text otherwise.
         const juce::String& value = values.getAllValues()[i];
         const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
         auto element = xmlShapeProblem(alone, limits).empty() ? juce::parseXML(value) : nullptr;
-        if (element != nullptr)
+        if (element != nullptr && elementValue(*element) == value)
             entry->addChildElement(element.release());
         else
             entry->setAttribute("val", value);

@@ -7,18 +7,22 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
-// A settings file in JUCE's PropertiesFile format, read by JUCE's PropertiesFile and written through
-// AtomicFileWriter: JUCE's own writer ignores a short write, so a full disk cut the file and the next
-// start lost every setting. The text written is the XML JUCE writes for the same values, so either
-// reads the other's file, and only ever a text the settings check passes, so the next start reads it. As
-// JUCE's, it writes 3 s after a change and when destroyed. Message thread.
+// A settings file in JUCE's PropertiesFile format, read from the bytes the settings check read and
+// written through AtomicFileWriter: JUCE's own writer ignores a short write, so a full disk cut the file
+// and the next start lost every setting. The text written is the XML JUCE writes for the same values, so
+// either reads the other's file, and only ever a text the settings check passes, so the next start reads
+// it. As JUCE's, it writes 3 s after a change and when destroyed. Message thread.
 class AtomicPropertiesFile : public juce::PropertySet, private juce::Timer
 {
 public:
-    // Reads the file; it is not written until a value changes. A text the check refuses under these
-    // limits is never written: the next start would keep it aside as damaged.
-    AtomicPropertiesFile(std::filesystem::path file, const XmlShapeLimits& limits);
+    // Takes the values from the file's bytes, read once before (empty for no file): the path is never
+    // read here, so what lies there by now changes nothing. They are read as JUCE's PropertiesFile reads
+    // its file: either binary form, else XML, but only XML the check passes under these limits (JUCE's
+    // parser recurses per level); anything else gives no values. The file is not written until a value
+    // changes, and a text the check refuses is never written: the next start would keep it aside.
+    AtomicPropertiesFile(std::filesystem::path file, std::string_view contents, const XmlShapeLimits& limits);
     ~AtomicPropertiesFile() override;
 
     // Writes the values if one changed since the last write. False when the write failed: the file

@@ -1,5 +1,6 @@
 #include "base/DamagedXmlFile.h"
 
+#include "base/FaultyFileSystemCalls.h"
 #include "base/HostileEntries.h"
 #include "base/SandboxedHome.h"
 
@@ -82,8 +83,8 @@ struct AsideCase
 
 // Each row: what the user's disk holds at the file (and its kept names), what the check reports, and every
 // entry in the folder afterwards, byte for byte: a damaged file, or an entry the reader would block on, is
-// moved to a free kept name and nothing is ever overwritten or removed; a folder, or a file the reader
-// cannot open, is left where it is.
+// moved to a free kept name, the bytes of a damaged file behind the user's link are copied to one, and
+// nothing is ever overwritten or removed; a folder, or a file the reader cannot open, is left where it is.
 TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
 {
     const std::string name = "Qvn Tessaline 3.settings";
@@ -128,13 +129,53 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
                   entries[name + ".damaged." + std::to_string(i)] = fileEntry("copy " + std::to_string(i));
               return entries;
           } },
+        // The user's own link (a dotfiles manager's) stays, and so does its target, for the next write to
+        // replace: the damaged bytes are copied beside the link, once.
         { "a link to a damaged file",
           [](const fs::path& f) {
               HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", deepText);
               fs::create_symlink("dotfiles.settings", f);
           },
           State::keptAside, ".damaged",
-          only({ { "dotfiles.settings", fileEntry(deepText) }, { name + ".damaged", { Entry::Kind::link, "dotfiles.settings" } } }) },
+          only({ { "dotfiles.settings", fileEntry(deepText) },
+                 { name, { Entry::Kind::link, "dotfiles.settings" } },
+                 { name + ".damaged", fileEntry(deepText) } }) },
+        { "a link to a damaged file, its bytes kept already under the second name",
+          [&](const fs::path& f) {
+              HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", deepText);
+              fs::create_symlink("dotfiles.settings", f);
+              HostileEntries::writeFile(f.string() + ".damaged", "older");
+              HostileEntries::writeFile(f.string() + ".damaged.1", deepText);
+          },
+          State::keptAside, ".damaged.1",
+          only({ { "dotfiles.settings", fileEntry(deepText) },
+                 { name, { Entry::Kind::link, "dotfiles.settings" } },
+                 { name + ".damaged", fileEntry("older") },
+                 { name + ".damaged.1", fileEntry(deepText) } }) },
+        { "a link to a damaged file and every kept name taken",
+          [&](const fs::path& f) {
+              HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", deepText);
+              fs::create_symlink("dotfiles.settings", f);
+              HostileEntries::writeFile(f.string() + ".damaged", "copy 0");
+              for (int i = 1; i < keptDamagedCopies; ++i)
+                  HostileEntries::writeFile(f.string() + ".damaged." + std::to_string(i), "copy " + std::to_string(i));
+          },
+          State::stuck, "",
+          [&](const fs::path&) {
+              std::map<std::string, Entry> entries { { "dotfiles.settings", fileEntry(deepText) },
+                                                     { name, { Entry::Kind::link, "dotfiles.settings" } },
+                                                     { name + ".damaged", fileEntry("copy 0") } };
+              for (int i = 1; i < keptDamagedCopies; ++i)
+                  entries[name + ".damaged." + std::to_string(i)] = fileEntry("copy " + std::to_string(i));
+              return entries;
+          } },
+        { "a link to a file larger than the limit: nothing to copy, left alone",
+          [](const fs::path& f) {
+              HostileEntries::writeFile(f.parent_path() / "dotfiles.settings", std::string(4097, ' '));
+              fs::create_symlink("dotfiles.settings", f);
+          },
+          State::unreadable, "",
+          only({ { "dotfiles.settings", fileEntry(std::string(4097, ' ')) }, { name, { Entry::Kind::link, "dotfiles.settings" } } }) },
         { "UTF-16, little-endian", [](const fs::path& f) { HostileEntries::writeFile(f, utf16LittleEndianText); },
           State::intact, "", only({ { name, fileEntry(utf16LittleEndianText) } }) },
         { "UTF-16, big-endian", [](const fs::path& f) { HostileEntries::writeFile(f, utf16BigEndianText); },
@@ -151,7 +192,7 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
           State::intact, "",
           only({ { "dotfiles.settings", fileEntry(intactText) }, { name, { Entry::Kind::link, "dotfiles.settings" } } }) },
         // JUCE's reader would wait in open() for a writer of a FIFO, or read a device without end: such entries
-        // go aside unopened, a link to one as a link.
+        // go aside unopened. The user's link to one stays theirs, unopened and unread.
         { "a FIFO", HostileEntries::makeFifo, State::keptAside, ".damaged", only({ { name + ".damaged", { Entry::Kind::fifo, {} } } }) },
         { "a socket", makeSocket, State::keptAside, ".damaged", only({ { name + ".damaged", { Entry::Kind::other, {} } } }) },
         { "a link to a FIFO",
@@ -159,10 +200,9 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
               HostileEntries::makeFifo(f.parent_path() / "pipe");
               fs::create_symlink("pipe", f);
           },
-          State::keptAside, ".damaged",
-          only({ { "pipe", { Entry::Kind::fifo, {} } }, { name + ".damaged", { Entry::Kind::link, "pipe" } } }) },
-        { "a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, State::keptAside, ".damaged",
-          only({ { name + ".damaged", { Entry::Kind::link, "/dev/zero" } } }) },
+          State::unreadable, "", only({ { "pipe", { Entry::Kind::fifo, {} } }, { name, { Entry::Kind::link, "pipe" } } }) },
+        { "a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, State::unreadable, "",
+          only({ { name, { Entry::Kind::link, "/dev/zero" } } }) },
         { "a FIFO and every kept name taken",
           [&](const fs::path& f) {
               HostileEntries::makeFifo(f);
@@ -203,6 +243,48 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
         EXPECT_EQ(check.state, row.state);
         EXPECT_EQ(check.keptAs, *row.keptAs == '\0' ? fs::path() : fs::path(file.string() + row.keptAs));
         EXPECT_EQ(check.problem.empty(), row.state != State::keptAside && row.state != State::stuck);
+        // An intact file's bytes, read through the link where there is one, are the ones a reader is given.
+        const fs::path read = fs::is_symlink(file) ? folder / fs::read_symlink(file) : file;
+        EXPECT_EQ(check.bytes, row.state == State::intact ? HostileEntries::at(read).content : "");
         EXPECT_EQ(entriesIn(folder), row.after(folder));
     }
+}
+
+// The copy of a damaged file behind the user's link, failing at any step of its write: the check is stuck
+// (the Standalone then does not start), and the link, its target and the folder stay byte for byte, with
+// no copy and no temporary.
+TEST(DamagedXmlFile, ACopyThatFailsLeavesTheLinkAndItsTargetAsTheyWere)
+{
+    for (const auto& fault : FaultyFileSystemCalls::storeFaults())
+    {
+        SCOPED_TRACE(fault.what);
+        SandboxedHome home { "qvn-damaged-xml-copy" };
+        const fs::path folder = home.folder / "config";
+        const fs::path file = folder / "Qvn Tessaline 3.settings";
+        HostileEntries::writeFile(folder / "dotfiles.settings", deepText);
+        fs::create_symlink("dotfiles.settings", file);
+        const auto before = entriesIn(folder);
+
+        FaultyFileSystemCalls calls(fault);
+        const ScopedFileSystemCalls installed(calls);
+        const auto check = keepDamagedXmlFileAside(file, limits);
+        EXPECT_EQ(check.state, State::stuck);
+        EXPECT_NE(check.problem.find("cannot be copied"), std::string::npos) << check.problem;
+        EXPECT_EQ(entriesIn(folder), before);
+    }
+}
+
+// A private file's copy stays private: it has the mode of the file the link leads to.
+TEST(DamagedXmlFile, TheCopyOfALinkedFileKeepsItsMode)
+{
+    SandboxedHome home { "qvn-damaged-xml-mode" };
+    const fs::path folder = home.folder / "config";
+    const fs::path file = folder / "Qvn Tessaline 3.settings";
+    HostileEntries::writeFile(folder / "dotfiles.settings", deepText);
+    fs::permissions(folder / "dotfiles.settings", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("dotfiles.settings", file);
+    ASSERT_EQ(keepDamagedXmlFileAside(file, limits).state, State::keptAside);
+    const fs::file_status copy = fs::symlink_status(damagedCopyOf(file));
+    EXPECT_EQ(copy.type(), fs::file_type::regular);
+    EXPECT_EQ(copy.permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -400,6 +400,31 @@ class Runner:
             stderr = f.read().decode("utf-8", "replace")
         self.check("stderr says nothing of settings kept in memory", "kept in memory" not in stderr, stderr.strip())
 
+    def damaged_settings_behind_the_users_link(self, sandbox, env):
+        """A damaged settings file behind the user's own link (a dotfiles manager's): the link stays a link, the
+        damaged bytes are kept beside it as ".damaged", a plain copy, and the exit writes the settings where the
+        link leads."""
+        folder = os.path.join(sandbox.home, ".config")
+        settings = os.path.join(folder, APP_NAME + ".settings")
+        target = os.path.join(sandbox.home, "dotfiles", "tessaline.settings")
+        os.makedirs(folder, exist_ok=True)
+        os.makedirs(os.path.dirname(target))
+        damaged = b"<PROPERTIES>" + b"<a>" * 40000 + b"</a>" * 40000 + b"</PROPERTIES>"
+        with open(target, "wb") as f:
+            f.write(damaged)
+        os.symlink("../dotfiles/tessaline.settings", settings)
+        app = self.start(sandbox, **env)
+        app.wait_for_editor()
+        app.close()
+        app.window = None  # closed here, so the caller does not close it again
+        kept = settings + ".damaged"
+        self.check("the damaged bytes are kept beside the link, a plain copy",
+                   os.path.isfile(kept) and not os.path.islink(kept) and file_bytes(kept) == damaged)
+        self.check("the link stays a link", os.path.islink(settings) and os.readlink(settings) == "../dotfiles/tessaline.settings")
+        text = file_bytes(target)
+        self.check("the settings are written where the link leads, with the window's place",
+                   text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>') and b'name="windowX"' in text, repr(text[:80]))
+
     def settings_behind_another_users_link(self, sandbox, env):
         """The shared settings file the user linked to, in a group folder, swapped by another user of that
         folder for a link to the user's shell start-up file: a window and stderr say which link is not
@@ -846,6 +871,7 @@ def main():
     runner.run("home through a link and ..", runner.home_through_a_link)
     runner.run("no name for a damaged copy", runner.no_name_for_a_damaged_copy)
     runner.run("settings linked before they exist", runner.settings_linked_before_they_exist)
+    runner.run("damaged settings behind the user's link", runner.damaged_settings_behind_the_users_link)
     runner.run("settings behind another user's link", runner.settings_behind_another_users_link)
     runner.run("no home", runner.no_home)
     runner.run("settings file that cannot be read", runner.unreadable_settings)

@@ -2,9 +2,11 @@
 #include "target/settings/StandaloneSettingsFile.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/FileContents.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/MessageLoopPoll.h"
+#include "base/RepeatedText.h"
 #include "base/ScratchFolder.h"
 #include "base/SmallTmpfs.h"
 
@@ -47,6 +49,12 @@ void setStandaloneValues(juce::PropertySet& settings, char stateFiller)
     settings.setValue("lastStateFile", juce::String::fromUTF8("/home/ada/Musik/Zustände & <Sätze>.state"));
 }
 
+// The file's bytes as the Standalone's settings check reads them, for the settings to start from.
+std::string bytesOf(const fs::path& path)
+{
+    return readWholeFile(path, limits.maximumBytes).bytes;
+}
+
 juce::File juceFile(const fs::path& path)
 {
     return juce::File(juce::String::fromUTF8(path.c_str()));
@@ -78,7 +86,7 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
     const fs::path byJuce = scratch.path / "juce" / ".config" / fileName;
     writeWithJuce(byJuce, 'A');
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         setStandaloneValues(settings, 'A');
         ASSERT_TRUE(settings.writeIfNeeded());
     }
@@ -86,12 +94,73 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
 
     juce::PropertiesFile::Options options;
     options.doNotSave = true;
-    const AtomicPropertiesFile oursReadingJuces(byJuce, limits);
+    const AtomicPropertiesFile oursReadingJuces(byJuce, bytesOf(byJuce), limits);
     juce::PropertiesFile jucesReadingOurs(juceFile(file), options);
     juce::PropertySet expected;
     setStandaloneValues(expected, 'A');
     EXPECT_EQ(const_cast<AtomicPropertiesFile&>(oursReadingJuces).getAllProperties(), expected.getAllProperties());
     EXPECT_EQ(jucesReadingOurs.getAllProperties(), expected.getAllProperties());
+}
+
+// Each form JUCE's PropertiesFile writes (XML, binary, compressed binary) and XML as an editor may save it
+// (after a byte-order mark, in UTF-16): read from the file's bytes, the values are those JUCE's
+// PropertiesFile reads from the file itself. So are the values of a file JUCE reads none of (a binary form
+// cut short, another root). Bytes the check refuses give none, where JUCE's parse would overflow the stack.
+TEST_F(AtomicPropertiesFileTest, ReadsEachFormFromTheBytesAsJuceReadsTheFile)
+{
+    const auto byJuceIn = [&](juce::PropertiesFile::StorageFormat format) {
+        return [this, format](const fs::path& path) {
+            juce::PropertiesFile::Options options;
+            options.millisecondsBeforeSaving = -1;
+            options.storageFormat = format;
+            juce::PropertiesFile settings(juceFile(path), options);
+            setStandaloneValues(settings, 'A');
+            ASSERT_TRUE(settings.save());
+        };
+    };
+    const std::string xml = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"windowX\" val=\"312\"/>"
+                            "<VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\"/></VALUE></PROPERTIES>\n";
+    const auto bytes = [](const std::string& text) { return [text](const fs::path& path) { HostileEntries::writeFile(path, text); }; };
+    const auto cutShort = [&](juce::PropertiesFile::StorageFormat format, size_t kept) {
+        return [byJuceIn, format, kept](const fs::path& path) {
+            byJuceIn(format)(path);
+            fs::resize_file(path, kept);
+        };
+    };
+    const struct Row
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool juceReadsIt; // false: JUCE's parse of it is not run (it overflows the stack); no values are expected
+    } rows[] = {
+        { "XML as JUCE writes it", byJuceIn(juce::PropertiesFile::storeAsXML), true },
+        { "binary", byJuceIn(juce::PropertiesFile::storeAsBinary), true },
+        { "compressed binary", byJuceIn(juce::PropertiesFile::storeAsCompressedBinary), true },
+        { "binary cut short", cutShort(juce::PropertiesFile::storeAsBinary, 300), true },
+        { "compressed binary cut short", cutShort(juce::PropertiesFile::storeAsCompressedBinary, 100), true },
+        { "a binary mark alone", bytes("PROP"), true },
+        { "XML after a UTF-8 byte-order mark", bytes("\xEF\xBB\xBF" + xml), true },
+        { "XML in UTF-16 after its byte-order mark", bytes("\xFF\xFE" + HostileEntries::utf16(xml, false)), true },
+        { "XML under another root", bytes("<SETTINGS><VALUE name=\"windowX\" val=\"1\"/></SETTINGS>"), true },
+        { "empty", bytes(""), true },
+        { "XML nested 100,000 levels", bytes("<PROPERTIES>" + repeatedText("<a>", 300000) + repeatedText("</a>", 400000) + "</PROPERTIES>"),
+          false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove(file);
+        row.make(file);
+        juce::StringPairArray expected;
+        if (row.juceReadsIt)
+        {
+            juce::PropertiesFile::Options options;
+            options.doNotSave = true;
+            expected = juce::PropertiesFile(juceFile(file), options).getAllProperties();
+        }
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
+        EXPECT_EQ(settings.getAllProperties(), expected);
+    }
 }
 
 // A file is written only after a change: one written by hand (other spacing, line ends) stays byte for
@@ -101,7 +170,7 @@ TEST_F(AtomicPropertiesFileTest, AFileIsNotRewrittenWithoutAChange)
     const std::string byHand = "<PROPERTIES>\r\n  <VALUE name=\"windowX\"   val=\"7\"/>\r\n</PROPERTIES>";
     HostileEntries::writeFile(file, byHand);
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         EXPECT_EQ(settings.getIntValue("windowX"), 7);
         EXPECT_TRUE(settings.writeIfNeeded());
     }
@@ -129,7 +198,7 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
         const Entry before = HostileEntries::at(file);
         ASSERT_GT(before.content.size(), 4096u);
 
-        auto settings = std::make_unique<AtomicPropertiesFile>(file, limits);
+        auto settings = std::make_unique<AtomicPropertiesFile>(file, bytesOf(file), limits);
         setStandaloneValues(*settings, 'B');
         FaultyFileSystemCalls calls(row);
         const ScopedFileSystemCalls installed(calls);
@@ -146,7 +215,7 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
 TEST_F(AtomicPropertiesFileTest, AChangeAFailedWriteLostIsWrittenByTheNextTry)
 {
     writeWithJuce(file, 'A');
-    AtomicPropertiesFile settings(file, limits);
+    AtomicPropertiesFile settings(file, bytesOf(file), limits);
     setStandaloneValues(settings, 'B');
     FaultyFileSystemCalls full({ .what = "a full disk", .roomLeft = 0 });
     {
@@ -172,7 +241,7 @@ TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstW
     fs::create_directories(folder);
     fs::create_symlink("../dotfiles/tessaline.settings", file);
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         setStandaloneValues(settings, 'A');
         ASSERT_TRUE(settings.writeIfNeeded());
     }
@@ -180,7 +249,7 @@ TEST_F(AtomicPropertiesFileTest, ALinkToASettingsFileNotMadeYetGetsItByTheFirstW
     const fs::path byJuce = scratch.path / "juce" / fileName;
     writeWithJuce(byJuce, 'A');
     EXPECT_EQ(HostileEntries::at(target), HostileEntries::at(byJuce));
-    const AtomicPropertiesFile nextStart(file, limits);
+    const AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
     EXPECT_EQ(const_cast<AtomicPropertiesFile&>(nextStart).getIntValue("windowX"), 312);
 }
 
@@ -201,7 +270,7 @@ TEST_F(AtomicPropertiesFileTest, ASettingsFileBehindAnotherUsersLinkIsNotWritten
         row.place(settingsFile, setup);
         const auto before = ForeignLinks::treeOf(root);
         {
-            AtomicPropertiesFile settings(settingsFile, limits);
+            AtomicPropertiesFile settings(settingsFile, bytesOf(settingsFile), limits);
             setStandaloneValues(settings, 'B');
             EXPECT_FALSE(settings.writeIfNeeded());
         }
@@ -214,9 +283,13 @@ TEST_F(AtomicPropertiesFileTest, ATextOverTheLimitIsNotWritten)
 {
     writeWithJuce(file, 'A');
     const Entry before = HostileEntries::at(file);
+    // The least size the check passes the file under, as JUCE would write it back.
     XmlShapeLimits smaller = limits;
-    smaller.maximumBytes = before.content.size() + 100;
-    AtomicPropertiesFile settings(file, smaller);
+    smaller.maximumBytes = before.content.size();
+    while (!xmlShapeProblem(before.content, smaller).empty())
+        ++smaller.maximumBytes;
+    AtomicPropertiesFile settings(file, bytesOf(file), smaller);
+    ASSERT_EQ(settings.getValue("filterState"), juce::String::repeatedString("A", 6000));
     settings.setValue("filterState", juce::String::repeatedString("C", 6200));
     EXPECT_FALSE(settings.writeIfNeeded());
     EXPECT_EQ(HostileEntries::at(file), before);
@@ -225,7 +298,7 @@ TEST_F(AtomicPropertiesFileTest, ATextOverTheLimitIsNotWritten)
 // As JUCE's, a change is written a few seconds later without being asked.
 TEST_F(AtomicPropertiesFileTest, AChangeIsWrittenSoonAfterWithoutAsking)
 {
-    AtomicPropertiesFile settings(file, limits);
+    AtomicPropertiesFile settings(file, bytesOf(file), limits);
     settings.setValue("windowX", 42);
     EXPECT_TRUE(waitUntil([&] { return HostileEntries::at(file).content.find("name=\"windowX\" val=\"42\"") != std::string::npos; }));
 }
@@ -238,20 +311,18 @@ juce::String characters(std::initializer_list<juce::juce_wchar> codePoints)
     return text;
 }
 
-// The text JUCE's reader makes of a value kept as an element.
-juce::String asJuceReadsTheElement(const juce::String& value)
+// How a value was written into the settings file.
+enum class Kept
 {
-    const std::string alone = "<PROPERTIES><VALUE>" + value.toStdString() + "</VALUE></PROPERTIES>";
-    if (!xmlShapeProblem(alone, limits).empty())
-        return value;
-    const auto element = juce::parseXML(value);
-    return element == nullptr ? value : element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
-}
+    notWritten,
+    asText,    // in the entry's "val" attribute
+    asElement, // as an element inside the entry, as JUCE keeps XML
+};
 
-// Writes the value under a key of its own into the settings JUCE wrote; true when it was written. Whatever is
-// written, the next start's check passes and JUCE's reader gives the value back: as it was, or as JUCE reads
-// an element it was. What is not written leaves JUCE's file byte for byte.
-bool writtenAndReadBack(const fs::path& file, const juce::String& value)
+// Writes the value under a key of its own into the settings JUCE wrote, and says how. Whatever is written,
+// the next start's check passes and both its reader and JUCE's give the whole value back. What is not
+// written leaves JUCE's file byte for byte.
+Kept writtenAndReadBack(const fs::path& file, const juce::String& value)
 {
     // JUCE's own writer parses every value it holds, and may never return from one written before.
     fs::remove(file);
@@ -259,29 +330,34 @@ bool writtenAndReadBack(const fs::path& file, const juce::String& value)
     const Entry before = HostileEntries::at(file);
     bool written = false;
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         settings.setValue("value", value);
         written = settings.writeIfNeeded();
     }
     if (!written)
     {
         EXPECT_EQ(HostileEntries::at(file), before);
-        return false;
+        return Kept::notWritten;
     }
     const std::string text = HostileEntries::at(file).content;
     EXPECT_EQ(xmlShapeProblem(text, limits), "") << text.substr(0, 300);
-    AtomicPropertiesFile nextStart(file, limits);
-    const juce::String readBack = nextStart.getValue("value");
-    EXPECT_TRUE(readBack == value || readBack == asJuceReadsTheElement(value))
-        << "wrote " << value.substring(0, 200) << "\nread " << readBack.substring(0, 200);
-    return true;
+    AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
+    EXPECT_TRUE(nextStart.getValue("value") == value)
+        << "wrote " << value.substring(0, 200) << "\nread " << nextStart.getValue("value").substring(0, 200);
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    const juce::PropertiesFile byJuce(juceFile(file), options);
+    EXPECT_TRUE(byJuce.getValue("value") == value) << "JUCE read " << byJuce.getValue("value").substring(0, 200);
+    return text.find("<VALUE name=\"value\" val=") != std::string::npos ? Kept::asText : Kept::asElement;
 }
 
-// What the Standalone writes its next start reads: odd code points (a sound card's name JUCE decodes past
-// U+10FFFF, surrogates, non-characters, line breaks), escaped markup that would take the file past the limits
-// as elements, values too deep to be elements, and long ones. Each row says whether the text is written; one
-// that is not leaves the file as it was.
-TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBack)
+// What the Standalone writes its next start reads whole: odd code points (a sound card's name JUCE decodes
+// past U+10FFFF, surrogates, non-characters, line breaks), escaped markup that would take the file past the
+// limits as elements, values too deep to be elements, long ones, and markup JUCE's lenient parse reads as
+// less than the value (one element of two, an element and text after it). Each row says how the value is
+// kept: as an element, as JUCE keeps XML (the audio setup), only where the next read gives the whole value
+// back; one that is not written leaves the file as it was.
+TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBackWhole)
 {
     juce::XmlElement deviceSetup("DEVICESETUP");
     deviceSetup.setAttribute("audioOutputDeviceName", juce::String::fromUTF8("\xF6\xB0\xB1\xB2 USB Audio"));
@@ -292,36 +368,46 @@ TEST_F(AtomicPropertiesFileTest, WhatItWritesTheNextStartReadsBack)
     {
         const char* name;
         juce::String value;
-        bool written;
+        Kept kept;
     };
     const ValueCase cases[] = {
         { "a device name JUCE decodes past U+10FFFF, in the audio setup",
-          deviceSetup.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()), true },
+          deviceSetup.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()), Kept::asElement },
         { "code points JUCE holds, odd ones among them",
-          characters({ 0x1, 0x9, 0xA, 0xD, 0x7F, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x10FFFF, 0x110000, 0x1B0C72, 0x3FFFFF }), true },
+          characters({ 0x1, 0x9, 0xA, 0xD, 0x7F, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x10FFFF, 0x110000, 0x1B0C72, 0x3FFFFF }), Kept::asText },
+        // JUCE writes the element back with references for these characters: a value of its own.
         { "the same in an element", "<a v=\"" + characters({ 0x1, 0xD, 0xD800, 0x110000 }) + "\">" + characters({ 0xD, 0x3FFFFF }) + "</a>",
-          true },
-        { "escaped markup: 4,100 elements, over the limit as elements", "<a>" + juce::String::repeatedString("<i/>", 4100) + "</a>", true },
-        { "1,000 of them, an element", "<a>" + juce::String::repeatedString("<i/>", 1000) + "</a>", true },
-        { "markup a lenient parse would cut short", "<i/><i/><a b=c/>", true },
+          Kept::asText },
+        { "escaped markup: 4,100 elements, over the limit as elements", "<a>" + juce::String::repeatedString("<i/>", 4100) + "</a>",
+          Kept::asText },
+        { "1,000 of them, an element", "<a>" + juce::String::repeatedString("<i/>", 1000) + "</a>", Kept::asElement },
+        { "two elements: the parse keeps the first", "<i/><i/>", Kept::asText },
+        { "an element and text after it", "<b>USB</b> Audio", Kept::asText },
+        { "two elements and one of unquoted attributes", "<i/><i/><a b=c/>", Kept::asText },
+        { "white space between elements, which the parse drops", "<a> <b/></a>", Kept::asText },
+        { "a CDATA section, which the parse turns into text", "<a><![CDATA[x]]></a>", Kept::asText },
+        { "an XML declaration before the element", "<?xml version=\"1.0\"?><a/>", Kept::asText },
+        { "an element and a line break after it", "<a/>\n", Kept::asText },
+        { "attributes in single quotes", "<a b='1'/>", Kept::asText },
+        { "an element as JUCE writes it", "<a b=\"1\">x<c/></a>", Kept::asElement },
         // JUCE's own writer parses it and never returns.
-        { "markup JUCE's parse loops on", "<a><?x?>y</a>", true },
-        { "62 levels, an element in its entry", nested(62, "x"), true },
-        { "100 levels, text", nested(100, "x"), true },
-        { "100,000 levels, text as long as the check allows", nested(100000, ""), false },
-        { "900 KB without references", juce::String::repeatedString("Qx+.", 225000), true },
-        { "a value holding a reference, 64 KiB as JUCE writes it", "&" + juce::String::repeatedString("x", 65531), true },
-        { "one byte more", "&" + juce::String::repeatedString("x", 65532), false },
+        { "markup JUCE's parse loops on", "<a><?x?>y</a>", Kept::asText },
+        { "62 levels, an element in its entry", nested(62, "x"), Kept::asElement },
+        { "100 levels, text", nested(100, "x"), Kept::asText },
+        { "100,000 levels, text as long as the check allows", nested(100000, ""), Kept::notWritten },
+        { "900 KB without references", juce::String::repeatedString("Qx+.", 225000), Kept::asText },
+        { "a value holding a reference, 64 KiB as JUCE writes it", "&" + juce::String::repeatedString("x", 65531), Kept::asText },
+        { "one byte more", "&" + juce::String::repeatedString("x", 65532), Kept::notWritten },
     };
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(writtenAndReadBack(file, row.value), row.written);
+        EXPECT_EQ(writtenAndReadBack(file, row.value), row.kept);
     }
 }
 
 // The same with generated values: random runs of odd code points, markup, references and text, some
-// nested, some long. Every text written passes the next start's check and gives its value back.
+// nested, some long. Every text written passes the next start's check and gives its whole value back.
 TEST_F(AtomicPropertiesFileTest, GeneratedValuesAreWrittenOnlyAsTextTheNextStartReadsBack)
 {
     const std::vector<juce::String> pieces { "x", " ", "<a>", "</a>", "<i/>", "<b v=\"1\">", "</b>", "&", "&amp;", "&lt;", "&#1772658;",
@@ -339,7 +425,7 @@ TEST_F(AtomicPropertiesFileTest, GeneratedValuesAreWrittenOnlyAsTextTheNextStart
         const int depth = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? std::uniform_int_distribution<int>(1, 200)(random) : 1;
         value = juce::String::repeatedString("<a>", depth) + value + juce::String::repeatedString("</a>", depth);
         SCOPED_TRACE(round);
-        written += writtenAndReadBack(file, value) ? 1 : 0;
+        written += writtenAndReadBack(file, value) != Kept::notWritten ? 1 : 0;
     }
     EXPECT_GT(written, 200);
 }
@@ -409,14 +495,14 @@ TEST_F(AtomicPropertiesFileTest, TheLargestFileOfEachShapeTheCheckPassesIsWritte
         HostileEntries::writeFile(file, shape.text(passes));
         juce::StringPairArray read;
         {
-            AtomicPropertiesFile settings(file, limits);
+            AtomicPropertiesFile settings(file, bytesOf(file), limits);
             read = settings.getAllProperties();
             settings.setValue("w", 2);
             ASSERT_TRUE(settings.writeIfNeeded());
         }
         const std::string written = HostileEntries::at(file).content;
         EXPECT_EQ(xmlShapeProblem(written, limits), "");
-        AtomicPropertiesFile nextStart(file, limits);
+        AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
         read.set("w", "2");
         EXPECT_TRUE(nextStart.getAllProperties() == read);
     }
@@ -437,12 +523,12 @@ TEST(AtomicPropertiesFileOnAFullDisk, TheOldFileStaysWholeAtExit)
     ASSERT_TRUE(disk.fillLeaving(4096));
 
     {
-        AtomicPropertiesFile settings(file, limits);
+        AtomicPropertiesFile settings(file, bytesOf(file), limits);
         setStandaloneValues(settings, 'B');
     }
     EXPECT_EQ(HostileEntries::at(file), before);
     EXPECT_EQ(namesIn(file.parent_path()), std::set<std::string> { fileName });
-    AtomicPropertiesFile nextStart(file, limits);
+    AtomicPropertiesFile nextStart(file, bytesOf(file), limits);
     EXPECT_TRUE(nextStart.getValue("filterState") == juce::String::repeatedString("A", 6000)) << "the next start lost the state";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/ScratchFolder.h"
 #include "base/UserHomeFolder.h"
 #include "target/settings/AtomicPropertiesFile.h"
+#include "target/settings/SettingsFileStart.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -50,8 +51,8 @@ TEST(StandaloneSettingsFile, FollowsTheUsersHomeAndIsNoneWithoutOne)
 }
 
 // HOME given through a link and ".." (HOME=<scratch>/link/../home, the link leading to real/inner): the
-// settings file is the one the system reaches, under <scratch>/real/home, and JUCE's reader reads the user's
-// values from the very file the writer then replaces. The file under <scratch>/home, which JUCE's File names
+// settings file is the one the system reaches, under <scratch>/real/home, and the settings are read from the
+// very file the writer then replaces. The file under <scratch>/home, which JUCE's File names
 // by dropping "link/.." as text, stays byte for byte.
 TEST(StandaloneSettingsFile, AHomeThroughALinkAndParentIsReadAndWrittenWhereTheSystemReachesIt)
 {
@@ -72,7 +73,9 @@ TEST(StandaloneSettingsFile, AHomeThroughALinkAndParentIsReadAndWrittenWhereTheS
     const std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), applicationName);
     EXPECT_EQ(file, usersFile);
     {
-        AtomicPropertiesFile settings(file, standaloneSettingsLimits);
+        const SettingsFileStart start = startSettingsFile(file, applicationName);
+        ASSERT_EQ(start.state, SettingsFileStart::State::fromFile);
+        AtomicPropertiesFile settings(file, start.bytes, standaloneSettingsLimits);
         EXPECT_EQ(settings.getIntValue("windowX"), 312);
         settings.setValue("windowY", -20);
         ASSERT_TRUE(settings.writeIfNeeded());

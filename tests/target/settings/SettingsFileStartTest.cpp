@@ -1,0 +1,256 @@
+#include "target/settings/SettingsFileStart.h"
+
+#include "target/settings/AtomicPropertiesFile.h"
+#include "target/settings/StandaloneSettingsFile.h"
+
+#include "base/DamagedFileCopies.h"
+#include "base/ForeignLinks.h"
+#include "base/HostileEntries.h"
+#include "base/RepeatedText.h"
+#include "base/ScratchFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using HostileEntries::Entry;
+using State = SettingsFileStart::State;
+
+const std::string applicationName = "Qvn Tessaline 3";
+const std::string fileName = applicationName + ".settings";
+const std::string usersText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=\"312\"/>\n</PROPERTIES>\n";
+// Nested past the check's depth, small enough to be read and copied.
+const std::string damagedText = "<PROPERTIES>" + repeatedText("<a>", 300) + repeatedText("</a>", 400) + "</PROPERTIES>";
+
+Entry fileEntry(const std::string& bytes) { return { Entry::Kind::file, bytes }; }
+Entry linkEntry(const std::string& target) { return { Entry::Kind::link, target }; }
+
+// The Standalone's run on what lies at the settings path: its start, then (after whatever the test puts at
+// the path in between) the settings read from the start's bytes as the window does, a value changed, and
+// the write at exit.
+struct StandaloneRun
+{
+    SettingsFileStart start;
+    juce::StringPairArray read;
+    bool written = false;
+};
+
+StandaloneRun runStandalone(const fs::path& file, const std::function<void()>& afterTheStart = {})
+{
+    StandaloneRun run { startSettingsFile(file, applicationName), {}, false };
+    if (afterTheStart)
+        afterTheStart();
+    if (run.start.state != State::fromFile)
+        return run;
+    AtomicPropertiesFile settings(file, run.start.bytes, standaloneSettingsLimits);
+    run.read = settings.getAllProperties();
+    settings.setValue("windowY", -20);
+    run.written = settings.writeIfNeeded();
+    return run;
+}
+
+// The text the exit writes for the values read from these bytes and the change of a run.
+std::string textWrittenAfter(const std::string& bytes, const fs::path& reference)
+{
+    {
+        AtomicPropertiesFile settings(reference, bytes, standaloneSettingsLimits);
+        settings.setValue("windowY", -20);
+        EXPECT_TRUE(settings.writeIfNeeded());
+    }
+    return HostileEntries::at(reference).content;
+}
+
+juce::StringPairArray valuesOf(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::StringPairArray array;
+    for (const auto& [key, value] : values)
+        array.set(key, value);
+    return array;
+}
+
+// Every entry under the folder by its path relative to it, links not followed.
+std::map<std::string, Entry> treeUnder(const fs::path& folder)
+{
+    std::map<std::string, Entry> tree;
+    for (const auto& [path, entry] : ForeignLinks::treeOf(folder))
+        tree[fs::path(path).lexically_relative(folder).string()] = entry;
+    return tree;
+}
+
+class SettingsFileStartTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI messageThread; // this test thread is the message thread
+    const ScratchFolder scratch { "qvn-settings-start" };
+};
+
+// A damaged settings file behind the user's own link (a dotfiles manager's): the link stays, the damaged
+// bytes are copied beside it as ".damaged", and the exit writes the settings where the link leads, where
+// the link was renamed to ".damaged" and a plain file written in its place. A damaged file of its own is
+// moved aside as before. Each row: what is on disk before, how the settings start, and every entry under
+// the home afterwards, byte for byte.
+TEST_F(SettingsFileStartTest, ADamagedFileBehindTheUsersOwnLinkIsCopiedAndTheLinkKept)
+{
+    const std::string written = textWrittenAfter("", scratch.path / "reference.settings");
+    const std::string link = "../dotfiles/tessaline.settings";
+    const std::string target = "dotfiles/tessaline.settings";
+    const std::string settings = ".config/" + fileName;
+    const auto linked = [&](const fs::path& home) {
+        HostileEntries::writeFile(home / target, damagedText);
+        fs::create_directories(home / ".config");
+        fs::create_symlink(link, home / settings);
+    };
+    const auto everyKeptNameTaken = [&](const fs::path& home) {
+        for (int i = 0; i < keptDamagedCopies; ++i)
+            HostileEntries::writeFile(damagedCopyOf(home / settings, i), "copy " + std::to_string(i));
+    };
+    const auto keptCopies = [&] {
+        std::map<std::string, Entry> entries;
+        for (int i = 0; i < keptDamagedCopies; ++i)
+            entries[damagedCopyOf(settings, i).string()] = fileEntry("copy " + std::to_string(i));
+        return entries;
+    };
+    const auto with = [](std::map<std::string, Entry> entries, const std::map<std::string, Entry>& more) {
+        entries.insert(more.begin(), more.end());
+        return entries;
+    };
+    const struct Row
+    {
+        const char* what;
+        std::function<void(const fs::path& home)> place;
+        State state;
+        bool written;
+        std::map<std::string, Entry> after; // every entry under the home but folders
+    } rows[] = {
+        { "the user's link to a damaged file", linked, State::fromFile, true,
+          { { target, fileEntry(written) }, { settings, linkEntry(link) }, { settings + ".damaged", fileEntry(damagedText) } } },
+        { "the same at a later start, the settings unchanged since: the copy is kept once",
+          [&](const fs::path& home) {
+              linked(home);
+              HostileEntries::writeFile(damagedCopyOf(home / settings), damagedText);
+          },
+          State::fromFile, true,
+          { { target, fileEntry(written) }, { settings, linkEntry(link) }, { settings + ".damaged", fileEntry(damagedText) } } },
+        { "the user's link to a damaged file and every kept name taken: the Standalone does not start",
+          [&](const fs::path& home) {
+              linked(home);
+              everyKeptNameTaken(home);
+          },
+          State::refused, false, with(keptCopies(), { { target, fileEntry(damagedText) }, { settings, linkEntry(link) } }) },
+        { "the user's link to a FIFO: nothing to copy, the settings in memory",
+          [&](const fs::path& home) {
+              HostileEntries::makeFifo(home / "dotfiles" / "pipe");
+              fs::create_directories(home / ".config");
+              fs::create_symlink("../dotfiles/pipe", home / settings);
+          },
+          State::inMemory, false, { { "dotfiles/pipe", { Entry::Kind::fifo, {} } }, { settings, linkEntry("../dotfiles/pipe") } } },
+        { "a damaged file of its own is moved aside",
+          [&](const fs::path& home) { HostileEntries::writeFile(home / settings, damagedText); }, State::fromFile, true,
+          { { settings, fileEntry(written) }, { settings + ".damaged", fileEntry(damagedText) } } },
+    };
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path home = scratch.path / std::to_string(index++);
+        row.place(home);
+        const StandaloneRun run = runStandalone(home / settings);
+        EXPECT_EQ(run.start.state, row.state);
+        EXPECT_EQ(run.start.bytes, "");
+        EXPECT_EQ(run.written, row.written);
+        std::map<std::string, Entry> files;
+        for (const auto& [path, entry] : treeUnder(home))
+            if (entry.kind != Entry::Kind::folder)
+                files[path] = entry;
+        EXPECT_EQ(files, row.after);
+    }
+}
+
+// What another user puts at the settings path between the start's read and the settings being read (renaming
+// an entry over the shared file the user linked into a group folder), and whether the exit then writes.
+struct Replacement
+{
+    std::string what;
+    std::function<void(const fs::path& file, const ForeignLinks::Setup&)> place;
+    bool written;
+};
+
+// Each replacement after the start read the user's settings: the settings are the ones read, and every
+// entry is as the replacement left it, but for the settings written over a file.
+void expectNothingChangesAfterTheRead(const std::vector<Replacement>& rows, const fs::path& scratch)
+{
+    const std::string written = textWrittenAfter(usersText, scratch / "reference.settings");
+    int index = 0;
+    for (const Replacement& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path root = scratch / std::to_string(index++);
+        const ForeignLinks::Setup setup(root);
+        const fs::path file = setup.home / ".config" / fileName;
+        HostileEntries::writeFile(file, usersText);
+        std::map<std::string, Entry> expected;
+        const StandaloneRun run = runStandalone(file, [&] {
+            fs::remove(file);
+            row.place(file, setup);
+            expected = treeUnder(root);
+        });
+        EXPECT_EQ(run.start.state, State::fromFile);
+        EXPECT_TRUE(run.read == valuesOf({ { "windowX", "312" } })) << run.read.getDescription();
+        EXPECT_EQ(run.written, row.written);
+        if (row.written)
+            expected[file.lexically_relative(root).string()] = fileEntry(written);
+        EXPECT_EQ(treeUnder(root), expected);
+    }
+}
+
+// The settings file replaced between the start's read and the settings being read: they are read from the
+// bytes the start read and checked, never from the path again. A file nested 300,000 levels deep no longer
+// overflows the stack in JUCE's parser, and a FIFO no longer leaves the Standalone blocked in open().
+TEST_F(SettingsFileStartTest, AnEntryPutAtThePathAfterTheReadChangesNothing)
+{
+    const auto renamedOver = [](std::function<void(const fs::path&)> make) {
+        return [make](const fs::path& file, const ForeignLinks::Setup&) {
+            const fs::path beside = file.parent_path() / "new entry";
+            make(beside);
+            fs::rename(beside, file);
+        };
+    };
+    expectNothingChangesAfterTheRead(
+        {
+            { "a file nested 300,000 levels deep",
+              renamedOver([](const fs::path& path) {
+                  HostileEntries::writeFile(path, "<PROPERTIES>" + repeatedText("<a>", 900000) + repeatedText("</a>", 1200000) + "</PROPERTIES>");
+              }),
+              true },
+            { "a FIFO, which the writer does not replace", renamedOver(HostileEntries::makeFifo), false },
+        },
+        scratch.path);
+}
+
+// The same with another user's link put at the path after the read: to another settings file of the
+// user's, whose licence key came into the settings and was written into the shared file at exit, and each
+// link of the shared table. Nothing is read through it and nothing written.
+TEST_F(SettingsFileStartTest, AnotherUsersLinkPutAtThePathAfterTheReadChangesNothing)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    std::vector<Replacement> rows { { "another user's link to another settings file of the user's, with a licence key",
+                                      [](const fs::path& file, const ForeignLinks::Setup& setup) {
+                                          const fs::path other = setup.home / ".config" / "Other Product.settings";
+                                          HostileEntries::writeFile(other, "<PROPERTIES><VALUE name=\"licenceKey\" val=\"QX-7731-ALPHA\"/></PROPERTIES>");
+                                          ForeignLinks::makeLink(other, file);
+                                      },
+                                      false } };
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+        rows.push_back({ row.what, row.place, false });
+    expectNothingChangesAfterTheRead(rows, scratch.path);
+}
+} // namespace
