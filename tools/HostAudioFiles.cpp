@@ -38,7 +38,7 @@ InputAudio readInputAudio(const File& file)
                 result.audio.setSample(static_cast<int>(c), start + i, interleaved[static_cast<std::size_t>(i) * channels + c]);
         start += got;
     }
-    result.warning = input.cutShortWarning();
+    result.warning = input.warning();
     return result;
 }
 

@@ -8,9 +8,11 @@
 
 std::optional<juce::AudioBuffer<float>> readBack(const std::filesystem::path& file)
 {
+    std::unique_ptr<juce::InputStream> stream = juce::File(file.string()).createInputStream();
+    if (stream == nullptr)
+        return std::nullopt;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        wav.createReaderFor(juce::File(file.string()).createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
     if (reader == nullptr)
         return std::nullopt;
     juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
