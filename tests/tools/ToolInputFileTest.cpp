@@ -1,7 +1,7 @@
 // Input files as both tools meet them: one the user may not read gets the system's reason; the
 // shapes writers and damage leave around the audio are read as the audio they hold, or refused with
 // one reason, the same from both, and nothing written.
-#include "HeaderShapeFiles.h"
+#include "tools/HeaderShapeFiles.h"
 #include "ToolCase.h"
 
 #include <gtest/gtest.h>

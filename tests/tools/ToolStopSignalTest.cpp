@@ -2,7 +2,7 @@
 // the signal, an existing output left whole, no temporary file, no LV2 scratch folder; Ctrl-C during
 // a long walk over an input's header ends it too.
 #include "FloatWavWriter.h"
-#include "HeaderShapeFiles.h"
+#include "tools/HeaderShapeFiles.h"
 #include "ToolCase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "HeaderShapeFiles.h"
+#include "tools/HeaderShapeFiles.h"
 
 #include <sndfile.h>
 
