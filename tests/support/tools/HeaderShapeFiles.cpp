@@ -269,6 +269,12 @@ void writeFlacOfEmptyBlocks(const fs::path& file, std::uint64_t blocks)
     writeBytes(file, flacStreamInfo(encoded) + padding + flacFrames(encoded));
 }
 
+void writeStreamedWav(const fs::path& file, std::uint64_t silentBytes)
+{
+    writeBytes(file, "RIFF" + littleEndian(streamedSize, 4) + "WAVE" + pcm16Format(false) + "data" + littleEndian(streamedSize, 4) + pcm16(false));
+    fs::resize_file(file, fs::file_size(file) + silentBytes);
+}
+
 void writeWavWithoutFormat(const fs::path& file)
 {
     writeBytes(file, riff(false, chunk(false, "data", pcm16(false)) + pcm16Format(false)));

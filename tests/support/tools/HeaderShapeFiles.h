@@ -38,6 +38,9 @@ void writeFlacHeaderThenZeros(const std::filesystem::path& file, std::uint64_t z
 // format chunk or STREAMINFO, then the audio.
 void writeWavOfEmptyChunks(const std::filesystem::path& file, std::uint64_t chunks);
 void writeFlacOfEmptyBlocks(const std::filesystem::path& file, std::uint64_t blocks);
+// A WAV whose RIFF and data chunk sizes are the streamed 0xFFFFFFFF: the audio, then silentBytes of
+// zeros, held sparse on disk.
+void writeStreamedWav(const std::filesystem::path& file, std::uint64_t silentBytes);
 // A WAV whose data chunk comes before any format chunk; a FLAC whose one metadata block is PADDING.
 void writeWavWithoutFormat(const std::filesystem::path& file);
 void writeFlacWithoutStreamInfo(const std::filesystem::path& file);
