@@ -71,7 +71,7 @@ std::string riff(bool isBigEndian, const std::string& chunks)
 std::string cue(bool isBigEndian)
 {
     return chunk(isBigEndian, "cue ",
-                 number(isBigEndian, 1, 4) + number(isBigEndian, 1, 4) + number(isBigEndian, 0, 4) + "data" + number(isBigEndian, 0, 12));
+                 number(isBigEndian, 1, 4) + number(isBigEndian, 1, 4) + number(isBigEndian, 0, 4) + "data" + number(isBigEndian, 0, 4) + number(isBigEndian, 0, 4) + number(isBigEndian, 0, 4));
 }
 
 void writeBytes(const fs::path& file, const std::string& bytes)
