@@ -62,14 +62,19 @@ AudioInputFile::AudioInputFile(const std::string& path_) : path(path_)
     facts = readAudioHeaderFacts(descriptor.value);
     if (!facts.container)
         throw refuse(std::string("not a ") + readableAudioFormats + " file");
-    if (facts.headerCutShort)
-        throw refuse("its header is cut short");
+    if (!facts.problem.empty())
+        throw refuse(facts.problem);
     if (const std::string problem = shapeProblem(facts.channels, facts.sampleRate); !problem.empty())
         throw refuse(problem);
 
-    file.reset(sf_open_fd(descriptor.value, SFM_READ, &info, SF_FALSE));
+    view = std::make_unique<LibsndfileView>(descriptor.value, facts);
+    file.reset(view->open(info));
     if (file == nullptr)
         throw refuse(std::string("libsndfile cannot read it as a ") + containerName(*facts.container) + " file: " + sf_strerror(nullptr));
+    // Never write a RIFX file's samples byte-swapped, as libsndfile read one whose chunks it misparsed.
+    if (*facts.container == AudioContainer::wav && (facts.form == "RIFX") != ((info.format & SF_FORMAT_ENDMASK) == SF_ENDIAN_BIG))
+        throw refuse(std::string("libsndfile reads its samples as ") + (facts.form == "RIFX" ? "little" : "big") + "-endian, though the file is "
+                     + (facts.form == "RIFX" ? "big" : "little") + "-endian");
     if (const std::string problem = shapeProblem(static_cast<std::uint32_t>(std::max(info.channels, 0)), info.samplerate); !problem.empty())
         throw refuse(problem);
     if (info.frames <= 0)
@@ -97,8 +102,11 @@ std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
     return static_cast<std::size_t>(got);
 }
 
-std::string AudioInputFile::cutShortWarning() const
+std::string AudioInputFile::warning() const
 {
+    if (!facts.emptySizeField.empty())
+        return "warning: " + path + "'s " + facts.emptySizeField + " is 0: the " + std::to_string(framesRead)
+               + " frames to the end of the file were read";
     // A FLAC file's frames end without an error where the file ends, whatever its STREAMINFO announced.
     const bool flacCutShort = streamInfoFrames && framesRead < *streamInfoFrames;
     const std::optional<std::uint64_t> announced = flacCutShort ? streamInfoFrames : facts.announcedFramesBeyondFile;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioHeaderFacts.h"
+#include "LibsndfileView.h"
 
 #include "base/FileDescriptor.h"
 
@@ -21,8 +22,9 @@ class AudioInputFile
 public:
     // Throws std::runtime_error "cannot read <path>: <reason>": no such file, a folder, the file is
     // empty, the system's reason it cannot be opened, not a WAV, AIFF or FLAC file, its header is cut
-    // short, no or too many channels, a sample rate of 0 Hz or above the processor's, no audio, or
-    // what libsndfile found wrong.
+    // short or damaged, no or too many channels, a sample rate of 0 Hz or above the processor's, no
+    // audio, or what libsndfile found wrong. Throws StopRequested where a stop signal arrives while
+    // its header is walked.
     explicit AudioInputFile(const std::string& path);
 
     int channels() const { return info.channels; }
@@ -39,8 +41,9 @@ public:
     std::size_t readFrames(float* interleaved, std::size_t count);
 
     // After reading, for a file cut short, "warning: in.wav is cut short: 1000 of the 4800 frames its
-    // header announces were read"; empty for a whole file.
-    std::string cutShortWarning() const;
+    // header announces were read"; for a WAV file whose size field was left at 0, "warning: in.wav's
+    // data chunk size is 0: the 4800 frames to the end of the file were read"; empty for a whole file.
+    std::string warning() const;
 
 private:
     struct Closer
@@ -51,8 +54,9 @@ private:
     std::string path;
     FileDescriptor descriptor { -1 }; // libsndfile reads through it and leaves it open
     SF_INFO info {};
-    std::unique_ptr<SNDFILE, Closer> file;
     AudioHeaderFacts facts;
     std::optional<std::uint64_t> streamInfoFrames; // a FLAC file's count, where it announces one
+    std::unique_ptr<LibsndfileView> view; // read by file, closed before it
+    std::unique_ptr<SNDFILE, Closer> file;
     std::uint64_t framesRead = 0;
 };

@@ -50,7 +50,7 @@ InputAudio readInputAudio(const File& file)
     }
     // The audio ends at the last frame read; the buffer keeps its memory rather than copy it.
     result.audio.setSize(input.channels(), frames, true, false, true);
-    result.warning = input.cutShortWarning();
+    result.warning = input.warning();
     return result;
 }
 

@@ -11,7 +11,7 @@ struct InputAudio
 {
     juce::AudioBuffer<float> audio;
     double sampleRate = 0.0;
-    std::string warning; // a file cut short says so here; empty otherwise
+    std::string warning; // a file cut short, or whose WAV data size was left at 0, says so here; empty otherwise
 };
 
 // A WAV, AIFF or FLAC file, opened and read as qvn_render_wav reads it (AudioInputFile.h), with the

@@ -113,6 +113,10 @@ int render(const RenderWavOptions& options)
     {
         input.emplace(options.inputPath);
     }
+    catch (const StopRequested&)
+    {
+        return 128 + stopSignal();
+    }
     catch (const std::exception& error)
     {
         return fail(error.what());
@@ -135,7 +139,7 @@ int render(const RenderWavOptions& options)
 
         const RenderFigures figures = renderBlocks(options, *input, inputChannels, wrapper, output, outputChannels);
         output.finish();
-        if (const std::string warning = input->cutShortWarning(); !warning.empty())
+        if (const std::string warning = input->warning(); !warning.empty())
             std::fprintf(stderr, "qvn_render_wav: %s\n", warning.c_str());
         if (figures.nonFiniteInput > 0)
             std::fprintf(stderr, "qvn_render_wav: warning: %s holds %zu non-finite samples (NaN or infinity)\n",

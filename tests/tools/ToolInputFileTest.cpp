@@ -1,5 +1,7 @@
-// Input files as both tools meet them: the same outcome and reason from each, and the frames
-// written, each the sample read.
+// Input files as both tools meet them: one the user may not read gets the system's reason; the
+// shapes writers and damage leave around the audio are read as the audio they hold, or refused with
+// one reason, the same from both, and nothing written; the frames written are each the sample read.
+#include "tools/HeaderShapeFiles.h"
 #include "ToolCase.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ struct Tool
     const char* name;
     const char* program;
     std::vector<std::string> beforeInput; // the arguments before the input path
+    std::vector<std::string> passThru;    // after the output path: the samples are written as read
 };
 
 void PrintTo(const Tool& tool, std::ostream* stream)
@@ -23,8 +26,8 @@ void PrintTo(const Tool& tool, std::ostream* stream)
 }
 
 const Tool tools[] {
-    { "RenderWav", QVN_RENDER_WAV, {} },
-    { "PluginHost", QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process" } },
+    { "RenderWav", QVN_RENDER_WAV, {}, { "bd=pass thru" } },
+    { "PluginHost", QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process" }, { "--set", "Bit Depth=Pass Thru" } },
 };
 
 constexpr const char* setpriv = "/usr/bin/setpriv";
@@ -103,8 +106,7 @@ TEST_P(ToolInputFiles, ReadAsPeersReadThem)
     const auto& [tool, row] = GetParam();
     std::vector<std::string> arguments = tool.beforeInput;
     arguments.insert(arguments.end(), { row.file, "out.wav" });
-    if (std::string(tool.name) == "PluginHost")
-        arguments.insert(arguments.end(), { "--set", "Bit Depth=Pass Thru" });
+    arguments.insert(arguments.end(), tool.passThru.begin(), tool.passThru.end());
     const ToolResult result = runTool(tool.program, arguments, files.folder());
     SCOPED_TRACE("stdout: " + result.out + "\nstderr: " + result.err);
     EXPECT_EQ(result.exitStatus, row.exitStatus);
@@ -130,4 +132,118 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolInputFiles, testing::Combine(testing::Values
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+constexpr std::uint64_t mostHeaderEntries = std::uint64_t { 1 } << 20;
+
+// A file shape (HeaderShapeFiles.h), and what both tools make of it: headerShapeFrames frames read,
+// or none (refused, status 1); the one line it gives on standard error ("" for none), from the file's
+// name on.
+struct InputShape
+{
+    const char* name;
+    const char* file;
+    void (*write)(const fs::path& file);
+    std::size_t frames;
+    const char* stderrLine;
+    bool soxReadsIt; // where sox reads it, it reads the samples the tools do
+};
+
+void PrintTo(const InputShape& shape, std::ostream* stream)
+{
+    *stream << shape.name;
+}
+
+const InputShape inputShapes[] {
+    { "RifxCueAfterData", "cue-after.wav", writeRifxWithCueAfterData, headerShapeFrames, "", true },
+    { "RifxCueBeforeFormat", "cue-before.wav", writeRifxWithCueBeforeFormat, headerShapeFrames, "", true },
+    { "WavSizesLeftAtZero", "stopped.wav", writeWavWithSizesLeftAtZero, headerShapeFrames,
+      "stopped.wav's data chunk size is 0: the 4800 frames to the end of the file were read\n", false },
+    { "WavEmptyDataThenList", "empty.wav", writeEmptyWavWithListAfterData, 0, "empty.wav: it holds no audio\n", false },
+    { "Rf64OddChunkBeforeData", "odd.rf64", writeRf64WithOddChunkBeforeData, headerShapeFrames, "", true },
+    { "RiffOddChunkBeforeData", "odd.wav", writeRiffWithOddChunkBeforeData, headerShapeFrames, "", true },
+    { "FlacBehindId3v2", "tagged.flac", writeFlacBehindId3v2, headerShapeFrames, "", true },
+    { "FlacBehindId3v2WithFooter", "footer.flac", writeFlacBehindId3v2WithFooter, headerShapeFrames, "", false },
+    { "MpegBehindId3v2", "tagged.mp3", writeMpegBehindId3v2, 0, "tagged.mp3: not a WAV, AIFF or FLAC file\n", false },
+    { "AiffStreamedSoundSize", "streamed.aiff", writeStreamedAiff, headerShapeFrames, "", true },
+    { "AifcStreamedOfZeroFrames", "streamed.aifc", writeStreamedAifcOfZeroFrames, headerShapeFrames, "", true },
+    { "WavHeaderThenZeros", "died.wav", [](const fs::path& file) { writeWavHeaderThenZeros(file, 1 << 20); }, 0,
+      "died.wav: its header is damaged: no chunk begins at byte 36\n", false },
+    { "FlacHeaderThenZeros", "died.flac", [](const fs::path& file) { writeFlacHeaderThenZeros(file, 1 << 20); }, 0,
+      "died.flac: its header is damaged: no metadata block begins at byte 42\n", false },
+    { "WavOfEmptyChunksAtTheBound", "chunks.wav", [](const fs::path& file) { writeWavOfEmptyChunks(file, mostHeaderEntries - 1); },
+      headerShapeFrames, "", true },
+    { "WavOfEmptyChunksPastTheBound", "chunks.wav", [](const fs::path& file) { writeWavOfEmptyChunks(file, mostHeaderEntries); }, 0,
+      "chunks.wav: its header holds more than 1048576 chunks before its audio\n", false },
+    { "FlacOfEmptyBlocksPastTheBound", "blocks.flac", [](const fs::path& file) { writeFlacOfEmptyBlocks(file, mostHeaderEntries); }, 0,
+      "blocks.flac: its header holds more than 1048576 metadata blocks before its audio\n", false },
+    { "WavWithoutFormat", "data-first.wav", writeWavWithoutFormat, 0, "data-first.wav: its header has no 'fmt ' chunk before its audio\n", false },
+    { "FlacWithoutStreamInfo", "padding.flac", writeFlacWithoutStreamInfo, 0, "padding.flac: its header has no STREAMINFO block\n", false },
+};
+
+void expectTheShapesSamples(const fs::path& file)
+{
+    const auto written = readBack(file);
+    ASSERT_TRUE(written.has_value());
+    ASSERT_EQ(written->getNumChannels(), 2);
+    ASSERT_EQ(static_cast<std::size_t>(written->getNumSamples()), headerShapeFrames);
+    for (int c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < headerShapeFrames; ++i)
+            ASSERT_EQ(written->getSample(c, static_cast<int>(i)), headerShapeSample(i, static_cast<unsigned>(c)) / 32768.0f)
+                << c << ", " << i;
+}
+
+class ToolInputShape : public testing::TestWithParam<std::tuple<Tool, InputShape>>
+{
+};
+
+TEST_P(ToolInputShape, ReadsTheAudioItHoldsOrSaysWhy)
+{
+    const auto& [tool, shape] = GetParam();
+    ToolTestFiles files;
+    shape.write(files / shape.file);
+    std::vector<std::string> arguments = tool.beforeInput;
+    arguments.insert(arguments.end(), { shape.file, "out.wav" });
+    arguments.insert(arguments.end(), tool.passThru.begin(), tool.passThru.end());
+
+    const ToolResult result = runTool(tool.program, arguments, files.folder());
+    SCOPED_TRACE("stderr: " + result.err);
+    EXPECT_EQ(result.exitStatus, shape.frames == 0 ? 1 : 0);
+    EXPECT_NE(result.err.find(shape.stderrLine), std::string::npos);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), *shape.stderrLine == '\0' ? 0 : 1);
+    if (shape.frames == 0)
+        EXPECT_FALSE(fs::exists(files / "out.wav"));
+    else
+        expectTheShapesSamples(files / "out.wav");
+    expectNoHiddenEntries(files.folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolInputShape, testing::Combine(testing::ValuesIn(tools), testing::ValuesIn(inputShapes)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// The fixtures hold what an independent reader finds in them: sox reads the samples the tools do.
+class SoxInputShape : public testing::TestWithParam<InputShape>
+{
+};
+
+TEST_P(SoxInputShape, ReadsTheSamplesTheToolsRead)
+{
+    if (std::string(QVN_SOX).empty())
+        GTEST_SKIP() << "sox is not installed";
+    ToolTestFiles files;
+    GetParam().write(files / GetParam().file);
+    const ToolResult sox = runTool(QVN_SOX, { GetParam().file, "-e", "floating-point", "-b", "32", "out.wav" }, files.folder());
+    ASSERT_EQ(sox.exitStatus, 0) << sox.err;
+    expectTheShapesSamples(files / "out.wav");
+}
+
+std::vector<InputShape> shapesSoxReads()
+{
+    std::vector<InputShape> shapes;
+    std::copy_if(std::begin(inputShapes), std::end(inputShapes), std::back_inserter(shapes), [](const InputShape& shape) { return shape.soxReadsIt; });
+    return shapes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoxInputShape, testing::ValuesIn(shapesSoxReads()), [](const auto& info) { return std::string(info.param.name); });
 } // namespace

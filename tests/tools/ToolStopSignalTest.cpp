@@ -1,6 +1,8 @@
 // SIGTERM or Ctrl-C ends a long run of either tool at once, through its normal way out: status 128 +
-// the signal, an existing output left whole, no temporary file, no LV2 scratch folder.
+// the signal, an existing output left whole, no temporary file, no LV2 scratch folder; Ctrl-C during
+// a long walk over an input's header ends it too.
 #include "FloatWavWriter.h"
+#include "tools/HeaderShapeFiles.h"
 #include "ToolCase.h"
 
 #include <gtest/gtest.h>
@@ -95,5 +97,65 @@ TEST_P(ToolStopSignal, EndsPromptlyAndLeavesTheOutputAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolStopSignal, testing::ValuesIn(stopRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WalkStop
+{
+    const char* name;
+    const char* program;
+    std::vector<std::string> beforeInput; // the arguments before the input path
+};
+
+void PrintTo(const WalkStop& run, std::ostream* stream)
+{
+    *stream << run.name;
+}
+
+const WalkStop walkStops[] {
+    { "RenderWav", QVN_RENDER_WAV, {} },
+    { "PluginHost", QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process" } },
+};
+
+std::size_t linesIn(const fs::path& file)
+{
+    const std::string text = fileBytes(file);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class ToolStopDuringHeaderWalk : public testing::TestWithParam<WalkStop>
+{
+};
+
+// On slow storage (SlowReads.cpp: 20 ms for each block read) a walk over a million empty chunks
+// takes seconds; Ctrl-C ends it within a block or so, with nothing written.
+TEST_P(ToolStopDuringHeaderWalk, CtrlCEndsTheWalk)
+{
+    ToolTestFiles files;
+    const fs::path input = fs::canonical(files.folder()) / "chunks.wav";
+    // One chunk past the walk's bound: a walk deaf to Ctrl-C reads every block, then refuses the file.
+    writeWavOfEmptyChunks(input, std::uint64_t { 1 } << 20);
+    const std::size_t blocksInTheWalk = fs::file_size(input) / (std::size_t { 64 } << 10);
+    const fs::path log = files / "reads.log";
+    std::vector<std::string> arguments = GetParam().beforeInput;
+    arguments.insert(arguments.end(), { input.string(), "out.wav" });
+
+    const RunningTool tool = startTool(GetParam().program, arguments, files.folder(),
+                                       { std::string("LD_PRELOAD=") + QVN_SLOW_READS, "QVN_SLOW_READS_FILE=" + input.string(),
+                                         "QVN_SLOW_READS_MILLISECONDS=20", "QVN_SLOW_READS_LOG=" + log.string(),
+                                         "ASAN_OPTIONS=verify_asan_link_order=0" });
+    // Into the walk: its second block is being read.
+    const auto started = Clock::now();
+    while (linesIn(log) < 2 && Clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(tool.pid, SIGINT), 0);
+    const ToolResult result = finishTool(tool, stopBound);
+
+    EXPECT_EQ(result.exitStatus, 128 + SIGINT) << result.err;
+    EXPECT_LT(linesIn(log), blocksInTheWalk / 2);
+    EXPECT_FALSE(fs::exists(files / "out.wav"));
+    expectNoHiddenEntries(files.folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolStopDuringHeaderWalk, testing::ValuesIn(walkStops),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
