@@ -310,10 +310,13 @@ void walkFlac(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
             }
             if (!keep(file, "STREAMINFO", body, length, facts))
                 break;
-            // After the minimum and maximum block and frame sizes: 20 bits of sample rate, 3 of channels - 1.
+            // After the minimum and maximum block and frame sizes: 20 bits of sample rate, 3 of
+            // channels - 1, 5 of bits per sample - 1 and 36 of total samples.
             const std::uint8_t* streamInfo = keptBody(facts, "STREAMINFO");
             facts.sampleRate = static_cast<double>(bigEndian(streamInfo + 10, 3) >> 4);
             facts.channels = static_cast<std::uint32_t>((streamInfo[12] >> 1 & 0x7) + 1);
+            if (const std::uint64_t total = bigEndian(streamInfo + 13, 5) & 0xfffffffff; total > 0)
+                facts.streamInfoFrames = total;
         }
         if (length > file.heldFrom(body))
             break;

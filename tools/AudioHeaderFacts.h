@@ -39,6 +39,9 @@ struct AudioHeaderFacts
     // The frames the header announces where its audio chunk claims more bytes than the file holds
     // (a copy cut short); a streamed size (0xFFFFFFFF) and a FLAC file announce nothing here.
     std::optional<std::uint64_t> announcedFramesBeyondFile;
+    // The total samples a FLAC file's STREAMINFO announces; none where it says 0 (unknown, as a
+    // writer to a pipe leaves it). Only reading its frames tells whether it holds them.
+    std::optional<std::uint64_t> streamInfoFrames;
     // The WAV size field that says 0 though audio follows it, in words ("data chunk size"): a writer
     // stopped before it wrote the size, and the audio is read to the end of the file.
     std::string emptySizeField;

@@ -79,9 +79,6 @@ AudioInputFile::AudioInputFile(const std::string& path_) : path(path_)
         throw refuse(problem);
     if (info.frames <= 0)
         throw refuse("it holds no audio");
-    // libsndfile reports a FLAC file without a total sample count as SF_COUNT_MAX frames.
-    if (facts.container == AudioContainer::flac && info.frames != SF_COUNT_MAX)
-        streamInfoFrames = static_cast<std::uint64_t>(info.frames);
 }
 
 std::optional<std::uint64_t> AudioInputFile::knownFrames() const
@@ -96,7 +93,7 @@ std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
     const sf_count_t got = sf_readf_float(file.get(), interleaved, static_cast<sf_count_t>(count));
     if (got < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR)
         throw std::runtime_error("cannot read " + path + ": its samples cannot be read to the end: the file is damaged or cut short");
-    if (got == 0 && framesRead == 0 && facts.container == AudioContainer::flac && !streamInfoFrames)
+    if (got == 0 && framesRead == 0 && facts.container == AudioContainer::flac && !facts.streamInfoFrames)
         throw std::runtime_error("cannot read " + path + ": it holds no audio");
     framesRead += static_cast<std::uint64_t>(got);
     return static_cast<std::size_t>(got);
@@ -108,6 +105,10 @@ std::string AudioInputFile::warning() const
         return "warning: " + path + "'s " + facts.emptySizeField + " is 0: the " + std::to_string(framesRead)
                + " frames to the end of the file were read";
     // A FLAC file's frames end without an error where the file ends, whatever its STREAMINFO announced.
+    const std::optional<std::uint64_t> streamInfoFrames = facts.streamInfoFrames;
+    if (streamInfoFrames && framesRead > *streamInfoFrames)
+        return "warning: " + path + "'s STREAMINFO announces " + std::to_string(*streamInfoFrames) + " frames: the "
+               + std::to_string(framesRead) + " frames to the end of the file were read";
     const bool flacCutShort = streamInfoFrames && framesRead < *streamInfoFrames;
     const std::optional<std::uint64_t> announced = flacCutShort ? streamInfoFrames : facts.announcedFramesBeyondFile;
     if (!announced)

@@ -30,8 +30,8 @@ public:
     int channels() const { return info.channels; }
     int sampleRate() const { return info.samplerate; }
     // The frames a WAV or AIFF file holds (libsndfile cuts its data size to the file's end); none for a
-    // FLAC file, whose STREAMINFO may announce none (a file written to a pipe) or more than it holds:
-    // size nothing by it, read to the end.
+    // FLAC file, whose STREAMINFO may announce none (a file written to a pipe), more than it holds or
+    // fewer: size nothing by it, read to the end.
     std::optional<std::uint64_t> knownFrames() const;
 
     // Reads up to count interleaved frames into interleaved, channels() values each; fewer only at the
@@ -42,7 +42,9 @@ public:
 
     // After reading, for a file cut short, "warning: in.wav is cut short: 1000 of the 4800 frames its
     // header announces were read"; for a WAV file whose size field was left at 0, "warning: in.wav's
-    // data chunk size is 0: the 4800 frames to the end of the file were read"; empty for a whole file.
+    // data chunk size is 0: the 4800 frames to the end of the file were read"; for a FLAC file that
+    // holds more frames than its STREAMINFO announces, "warning: in.flac's STREAMINFO announces 2400
+    // frames: the 4800 frames to the end of the file were read"; empty for a whole file.
     std::string warning() const;
 
 private:
@@ -55,7 +57,6 @@ private:
     FileDescriptor descriptor { -1 }; // libsndfile reads through it and leaves it open
     SF_INFO info {};
     AudioHeaderFacts facts;
-    std::optional<std::uint64_t> streamInfoFrames; // a FLAC file's count, where it announces one
     std::unique_ptr<LibsndfileView> view; // read by file, closed before it
     std::unique_ptr<SNDFILE, Closer> file;
     std::uint64_t framesRead = 0;

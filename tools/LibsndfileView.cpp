@@ -89,9 +89,16 @@ LibsndfileView::LibsndfileView(int descriptor_, const AudioHeaderFacts& facts) :
         break;
     }
     case AudioContainer::flac:
-        // STREAMINFO alone, as the last metadata block.
-        headerBytes = "fLaC" + bigEndian(0x80000000u | facts.describingChunks.front().body.size(), 4) + facts.describingChunks.front().body;
+    {
+        // STREAMINFO alone, as the last metadata block, with its total samples (the low 4 bits of
+        // byte 13 and bytes 14-17) at 0, "unknown": libsndfile stops at a count that is there, and
+        // a file's frames past it would be lost. The count is checked against what is read.
+        std::string streamInfo = facts.describingChunks.front().body;
+        streamInfo[13] = static_cast<char>(streamInfo[13] & 0xf0);
+        streamInfo.replace(14, 4, 4, '\0');
+        headerBytes = "fLaC" + bigEndian(0x80000000u | streamInfo.size(), 4) + streamInfo;
         break;
+    }
     }
 }
 

@@ -236,6 +236,7 @@ ToolTestFiles::ToolTestFiles()
     writeBytes(path / "header-only.flac", flacHeaderAlone(flac));
     writeBytes(path / "header-only-8ch.flac", flacOfChannels(flacAnnouncing(flacHeaderAlone(flac), 2147483647), 8));
     writeBytes(path / "cut-short-count.flac", flacAnnouncing(flac, 2 * frames));
+    writeBytes(path / "short-count.flac", flacAnnouncing(flac, frames / 2));
     writeBytes(path / "rate-1e300.aiff", aiffAtRate(fileBytes(path / "stereo16.aiff"), 1e300));
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })
         fs::create_directory(path / folder);

@@ -35,6 +35,7 @@
 //   header-only.flac               stereo.flac's STREAMINFO alone: 4800 frames announced, none held
 //   header-only-8ch.flac           the same announcing 2^31 - 1 frames of 8 channels
 //   cut-short-count.flac           stereo.flac whose STREAMINFO announces twice the frames it holds
+//   short-count.flac               stereo.flac whose STREAMINFO announces half the frames it holds
 //   rate-1e300.aiff                stereo16.aiff at 1e300 Hz
 class ToolTestFiles
 {
