@@ -77,7 +77,8 @@ AudioInputFile::AudioInputFile(const std::string& path_) : path(path_)
                      + (facts.form == "RIFX" ? "big" : "little") + "-endian");
     if (const std::string problem = shapeProblem(static_cast<std::uint32_t>(std::max(info.channels, 0)), info.samplerate); !problem.empty())
         throw refuse(problem);
-    if (info.frames <= 0)
+    // A header announcing frames that the file ends before is read as a file cut short: 0 of them, with a warning.
+    if (info.frames <= 0 && !facts.announcedFramesBeyondFile.value_or(0))
         throw refuse("it holds no audio");
 }
 

@@ -23,8 +23,9 @@ public:
     // Throws std::runtime_error "cannot read <path>: <reason>": no such file, a folder, the file is
     // empty, the system's reason it cannot be opened, not a WAV, AIFF or FLAC file, its header is cut
     // short or damaged, no or too many channels, a sample rate of 0 Hz or above the processor's, no
-    // audio, or what libsndfile found wrong. Throws StopRequested where a stop signal arrives while
-    // its header is walked.
+    // audio where its header announces none (a file that ends before the frames it announces is read
+    // as cut short), or what libsndfile found wrong. Throws StopRequested where a stop signal arrives
+    // while its header is walked.
     explicit AudioInputFile(const std::string& path);
 
     int channels() const { return info.channels; }

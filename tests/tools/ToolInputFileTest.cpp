@@ -94,6 +94,9 @@ const InputCase inputCases[] {
     { "FlacAnnouncingTwiceItsFrames", "cut-short-count.flac", 0, "cut-short-count.flac is cut short: 4800 of the 9600 frames its header announces were read\n", 4800 },
     // Every frame it holds is read, past the count its STREAMINFO announces.
     { "FlacAnnouncingHalfItsFrames", "short-count.flac", 0, "short-count.flac's STREAMINFO announces 2400 frames: the 4800 frames to the end of the file were read\n", 4800 },
+    // A header alone is cut short whatever its container, as header-only.flac.
+    { "WavHeaderAlone", "header-only.wav", 0, "header-only.wav is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
+    { "AiffHeaderAlone", "header-only.aiff", 0, "header-only.aiff is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
     { "AiffAt1e300Hz", "rate-1e300.aiff", 1, "rate-1e300.aiff: its sample rate is 1e+300 Hz, above the 384000 Hz the processor is built for\n", -1 },
 };
 

@@ -237,6 +237,9 @@ ToolTestFiles::ToolTestFiles()
     writeBytes(path / "header-only-8ch.flac", flacOfChannels(flacAnnouncing(flacHeaderAlone(flac), 2147483647), 8));
     writeBytes(path / "cut-short-count.flac", flacAnnouncing(flac, 2 * frames));
     writeBytes(path / "short-count.flac", flacAnnouncing(flac, frames / 2));
+    writeBytes(path / "header-only.wav", stereo.substr(0, 58));
+    const std::string stereo16Aiff = fileBytes(path / "stereo16.aiff");
+    writeBytes(path / "header-only.aiff", stereo16Aiff.substr(0, stereo16Aiff.find("SSND") + 16));
     writeBytes(path / "rate-1e300.aiff", aiffAtRate(fileBytes(path / "stereo16.aiff"), 1e300));
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })
         fs::create_directory(path / folder);

@@ -36,6 +36,8 @@
 //   header-only-8ch.flac           the same announcing 2^31 - 1 frames of 8 channels
 //   cut-short-count.flac           stereo.flac whose STREAMINFO announces twice the frames it holds
 //   short-count.flac               stereo.flac whose STREAMINFO announces half the frames it holds
+//   header-only.wav, header-only.aiff   stereo.wav's and stereo16.aiff's headers alone: 4800 frames
+//                                  announced, none held
 //   rate-1e300.aiff                stereo16.aiff at 1e300 Hz
 class ToolTestFiles
 {
