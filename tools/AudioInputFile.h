@@ -55,7 +55,7 @@ private:
     };
 
     std::string path;
-    FileDescriptor descriptor { -1 }; // libsndfile reads through it and leaves it open
+    FileDescriptor descriptor { -1 }; // the header walk and the view read through it
     SF_INFO info {};
     AudioHeaderFacts facts;
     std::unique_ptr<LibsndfileView> view; // read by file, closed before it
