@@ -225,8 +225,10 @@ TEST(TKQTextCharacters, TextBesideAnIsolatedNameKeepsItsDirectionAndPlace)
         const std::string name = TKQTextCharacters::isolated(c.name);
         const std::string note = TKQTextCharacters::isolated(c.note);
         const auto paragraph = laidOut({ name, separator, note });
-        // The note's letters: past its FSI, before its PDI.
-        const size_t noteStart = codePoints(name + separator) + 1, noteEnd = noteStart + codePoints(c.note);
+        // The note's letters: past what isolates it.
+        ASSERT_NE(note.find(c.note), std::string::npos);
+        const size_t noteStart = codePoints(name + separator + note.substr(0, note.find(c.note)));
+        const size_t noteEnd = noteStart + codePoints(c.note);
         const auto nameBoxes = boxesOf(*paragraph, 0, codePoints(name));
         const auto noteBoxes = boxesOf(*paragraph, noteStart, noteEnd);
         ASSERT_FALSE(nameBoxes.empty());
@@ -240,9 +242,10 @@ TEST(TKQTextCharacters, TextBesideAnIsolatedNameKeepsItsDirectionAndPlace)
             EXPECT_EQ(box.direction == skia::textlayout::TextDirection::kRtl, c.noteRightToLeft);
         }
         // The note's first letter stands at its reading start: left for a left-to-right note, right otherwise.
-        const float first = boxesOf(*paragraph, noteStart, noteStart + 1).front().rect.fLeft;
-        const float last = boxesOf(*paragraph, noteEnd - 1, noteEnd).front().rect.fLeft;
-        EXPECT_EQ(first < last, !c.noteRightToLeft);
+        const auto first = boxesOf(*paragraph, noteStart, noteStart + 1), last = boxesOf(*paragraph, noteEnd - 1, noteEnd);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(first.front().rect.fLeft < last.front().rect.fLeft, !c.noteRightToLeft);
     }
 }
 
