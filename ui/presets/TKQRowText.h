@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-// The text of a preset row: the name, then a dash and the note when there is one, wrapped to a width.
+// The text of a preset row: the name, then a dash and the note when there is one, wrapped to a width; the name and
+// the note each isolated (TKQTextCharacters::isolated), so that neither's direction overrides reach the other.
 // A row never grows past what the list shows at once: at most maxLines lines, the last ending in "…" when
 // text is left out. Only the first maxTextBytes of the text are ever shaped, so laying out a row costs no
 // more for a note of a megabyte than for one that just fills it. Message thread.

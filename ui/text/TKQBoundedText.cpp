@@ -1,6 +1,8 @@
 #include "ui/text/TKQBoundedText.h"
 
+#include "ui/text/TKQGraphemes.h"
 #include "ui/text/TKQParagraph.h"
+#include "ui/text/TKQTextCharacters.h"
 
 #include <cstring>
 #include <vector>
@@ -8,17 +10,6 @@
 namespace
 {
 const std::string ellipsis = "\xe2\x80\xa6";
-
-// The byte offsets where text's code points start, then its size.
-std::vector<size_t> codePointStarts(const std::string& text)
-{
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<uint8_t>(text[i]) & 0xc0) != 0x80)
-            starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
-}
 
 size_t lineCount(const std::string& text, const TKQTextStyle& style, float width)
 {
@@ -35,11 +26,8 @@ namespace TKQBoundedText
 std::string shownStart(const juce::String& text)
 {
     const char* utf8 = text.toRawUTF8();
-    size_t bytes = strnlen(utf8, maxNameBytes + 1);
-    if (bytes > maxNameBytes)
-        for (bytes = maxNameBytes; bytes > 0 && (static_cast<uint8_t>(utf8[bytes]) & 0xc0) == 0x80;)
-            --bytes;
-    return std::string(utf8, bytes);
+    const std::string start(utf8, strnlen(utf8, maxNameBytes + 4));
+    return start.substr(0, TKQGraphemes::cutAtOrBefore(start, maxNameBytes));
 }
 
 std::string fit(const std::string& lead, const juce::String& name, const std::string& trail, const TKQTextStyle& style,
@@ -47,15 +35,16 @@ std::string fit(const std::string& lead, const juce::String& name, const std::st
 {
     const std::string shaped = shownStart(name);
     const bool whole = shaped.size() == name.getNumBytesAsUTF8();
+    // The name set apart from the lead, the ellipsis and the trail: its overrides stay inside it.
     const auto withName = [&](size_t bytes, bool cut) {
-        return lead + shaped.substr(0, bytes) + (cut ? ellipsis : std::string()) + trail;
+        return lead + TKQTextCharacters::isolated(shaped.substr(0, bytes)) + (cut ? ellipsis : std::string()) + trail;
     };
     if (whole && lineCount(withName(shaped.size(), false), style, width) <= maxLines)
         return withName(shaped.size(), false);
 
-    // The longest start of whole code points that fits, by halving: a longer start never takes fewer
+    // The longest start of whole characters that fits, by halving: a longer start never takes fewer
     // lines. All of a name that is whole is known not to fit.
-    const std::vector<size_t> starts = codePointStarts(shaped);
+    const std::vector<size_t> starts = TKQGraphemes::startsOf(shaped);
     size_t fits = 0, tooLong = whole ? starts.size() - 1 : starts.size();
     while (tooLong - fits > 1)
     {

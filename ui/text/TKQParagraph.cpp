@@ -1,6 +1,7 @@
 #include "ui/text/TKQParagraph.h"
 #include "ui/text/TKQFontCollection.h"
 #include "ui/text/TKQFontKinds.h"
+#include "ui/text/TKQTextCharacters.h"
 
 #include "ui/sk/SkCanvas.h"
 
@@ -35,7 +36,8 @@ void TKQParagraph::addText(const std::string& utf8, const TKQTextStyle& style)
     textStyle.addFontFeature(SkString("tnum"), 1);
     alignment = style.alignment;
     paragraphBuilder->pushStyle(textStyle);
-    paragraphBuilder->addText(utf8.data(), utf8.size());
+    const std::string shown = TKQTextCharacters::drawn(utf8);
+    paragraphBuilder->addText(shown.data(), shown.size());
     paragraphBuilder->pop();
     width = QVNChecked<float>();
     empty = false;

@@ -23,7 +23,8 @@ public:
     // Starts over: no text, centred, with or without the one-line ellipsis "…".
     void reset(bool withEllipsis);
     // Appends text in the style's family (kinds 14 and above: kind 0's), colour and size, with
-    // tabular digits. Invalidates the layout.
+    // tabular digits, its control characters as TKQTextCharacters::drawn shows them (code point for code point, so
+    // positions in the text stay). Invalidates the layout.
     void addText(const std::string& utf8, const TKQTextStyle& style);
     // Shapes and breaks the text for width; nothing happens when neither text nor width changed.
     void layout(float width);
@@ -37,6 +38,7 @@ public:
     std::shared_ptr<TKQParagraph> partBetween(float left, float right) const;
 
     const skia::textlayout::Paragraph* laidOut() const { return paragraph.get(); }
+    // The text as drawn (TKQTextCharacters::drawn).
     const std::string& text() const;
     bool isEmpty() const { return empty; }
 

@@ -432,6 +432,43 @@ TEST_F(PresetList, LongTextOfEitherDirectionWrapsWithinTheRow)
     lookAndFeel->setDarkMode(0);
 }
 
+// Rows holding what text from elsewhere carries, light at 100 % and dark at 200 %: a note with each of the seven
+// breaks, each starting a line and none drawn; Hebrew with a line and a paragraph separator; a name under a
+// right-to-left override, whose note stays after it, left to right; a Hebrew name under a left-to-right override;
+// a tab drawn as a space and other controls as nothing.
+TEST_F(PresetList, BreaksOverridesAndControlsInRowsGoldens)
+{
+    start(R"({"TS3X": {"sections": [{"section": "User", "presets": [
+        {"name": "Breaks", "note": "LF\nCR\rCR LF\r\nVT\u000bFF\fNEL\u0085LS\u2028PS\u2029end", "uuid": "u-1", "values": {"1": 4}},
+        {"name": "\u05e9\u05dc\u05d5\u05dd\u2028\u05e2\u05d5\u05dc\u05dd", "note": "\u05d4\u05e2\u05e8\u05d4\u2029\u05d7\u05de\u05d4 3\u2028warm", "uuid": "u-2", "values": {"1": 4}},
+        {"name": "\u202eoverride", "note": "note after the override", "uuid": "u-3", "values": {"1": 4}},
+        {"name": "\u202d\u05e9\u05dc\u05d5\u05dd 12", "note": "note after the override", "uuid": "u-4", "values": {"1": 4}},
+        {"name": "Cell A\tCell B", "note": "bell\u0007 escape\u001b and delete\u007f", "uuid": "u-5", "values": {"1": 4}}]}]}})");
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    struct Case
+    {
+        int darkMode;
+        int scale;
+        const char* golden;
+    };
+    for (const Case c : { Case { 0, 1, "rows_breaks_overrides_controls_light_1x" }, Case { 1, 2, "rows_breaks_overrides_controls_dark_2x" } })
+    {
+        SCOPED_TRACE(c.golden);
+        lookAndFeel->setDarkMode(c.darkMode);
+        controller->loadPreset(indexOf("u-5"), TKQPresetController::undoableLoad, true);
+        controller->sections[0].expanded = true;
+        auto list = buildList(391);
+        TKQHeaderElement& section = userSection(*list);
+        ASSERT_EQ(section.getRows().size(), 5u);
+        TestRaster raster(391 * c.scale, (section.getBottom()) * c.scale);
+        raster.canvas()->clear(lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId) | 0xff000000u);
+        raster.canvas()->scale(float(c.scale), float(c.scale));
+        paintList(*list, raster.canvas());
+        EXPECT_GOLDEN(raster, c.golden);
+    }
+    lookAndFeel->setDarkMode(0);
+}
+
 // Rows named and noted with emoji among Latin and Hebrew, the current one highlighted, light and dark, at
 // 100 % and 200 %: every emoji in colour, the wrapped note's lines with them.
 TEST_F(PresetList, EmojiInNamesAndNotesGoldens)

@@ -140,7 +140,7 @@ TEST_F(PresetView, KeysRequestFormsForUserPresetsOnly)
     EXPECT_EQ(controller->defaultPresetIndex, indexOf("f-2"));
 }
 
-// The menu names the preset in curly quotes; a factory preset offers Make Default only, a user preset
+// The menu names the preset in curly quotes, the name isolated; a factory preset offers Make Default only, a user preset
 // also Edit, Update and Delete. Choices become requests for the chosen uuid; a dismissed menu only
 // reports that it closed.
 TEST_F(PresetView, PresetMenuOffersItemsBySourceAndActsOnTheChoice)
@@ -149,11 +149,11 @@ TEST_F(PresetView, PresetMenuOffersItemsBySourceAndActsOnTheChoice)
     openView();
     using Items = std::vector<std::pair<int, std::string>>;
     EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("f-2"))),
-              Items({ { -1, "\xe2\x80\x9c"
-                           "16 Bit\xe2\x80\x9d" },
+              Items({ { -1, "\xe2\x80\x9c\xe2\x81\xa8"
+                           "16 Bit\xe2\x81\xa9\xe2\x80\x9d" },
                       { 1, "Make Default" } }));
     EXPECT_EQ(itemsOf(view->buildPresetMenu(indexOf("u-1"))),
-              Items({ { -1, "\xe2\x80\x9cMine\xe2\x80\x9d" }, { 1, "Make Default" }, { 2, "Edit" }, { 3, "Update" }, { 4, "Delete" } }));
+              Items({ { -1, "\xe2\x80\x9c\xe2\x81\xa8Mine\xe2\x81\xa9\xe2\x80\x9d" }, { 1, "Make Default" }, { 2, "Edit" }, { 3, "Update" }, { 4, "Delete" } }));
 
     TKQPresetView::presetMenuFinished(0, view.get(), 0, "u-1");
     TKQPresetView::presetMenuFinished(3, view.get(), 0, "u-1");
@@ -210,9 +210,9 @@ TEST_F(PresetView, AMillionCharacterNameIsCutInTheMenuTitleLikeARow)
     auto* header = dynamic_cast<TKQPopupMenu::Header*>(it.getItem().customComponent.get());
     ASSERT_NE(header, nullptr);
     const std::string title = it.getItem().text.toStdString();
-    EXPECT_EQ(title.rfind("\xe2\x80\x9clorem ipsum", 0), 0u);
-    EXPECT_EQ(title.substr(title.size() - 6), "\xe2\x80\xa6\xe2\x80\x9d");
-    EXPECT_LE(title.size(), TKQBoundedText::maxNameBytes + 9);
+    EXPECT_EQ(title.rfind("\xe2\x80\x9c\xe2\x81\xa8lorem ipsum", 0), 0u); // the name isolated
+    EXPECT_EQ(title.substr(title.size() - 9), "\xe2\x81\xa9\xe2\x80\xa6\xe2\x80\x9d");
+    EXPECT_LE(title.size(), TKQBoundedText::maxNameBytes + 15);
 
     auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
     const TKQParagraph& laidOut = lookAndFeel->menuCache.get(

@@ -23,9 +23,11 @@ sk_sp<FontCollection> collection()
 }
 
 std::unique_ptr<Paragraph> build(const std::string& text, float size, bool ellipsis = false,
-                                 std::vector<SkString> families = { SkString("DejaVu Sans") })
+                                 std::vector<SkString> families = { SkString("DejaVu Sans") },
+                                 TextDirection direction = TextDirection::kLtr)
 {
     ParagraphStyle style;
+    style.setTextDirection(direction);
     if (ellipsis)
         style.setEllipsis(u"\u2026");
     auto builder = ParagraphBuilder::make(style, collection());
@@ -182,23 +184,41 @@ TEST(Paragraph, HardBreaksStartLinesAndEmptyLinesKeepTheirHeight)
     EXPECT_NEAR(p->getHeight(), 4 * SkFont(nullptr, 10).getSpacing(), 0.01f);
 }
 
-// A text written on another system breaks at CR LF and at a lone CR as at LF, and no CR is drawn.
+// Every system's breaks start lines as LF does, in either direction and with either base direction: CR LF (one
+// break), a lone CR, VT, FF, NEL and the line and paragraph separators; none is drawn.
 TEST(Paragraph, BreaksOfEverySystemStartLinesAsLineFeedsDo)
 {
-    auto lineFeeds = build("A\n\nB\n", 10);
-    lineFeeds->layout(200);
-    for (const char* text : { "A\r\n\r\nB\r\n", "A\r\rB\r", "A\r\n\rB\n" })
-    {
-        SCOPED_TRACE(testing::PrintToString(text));
-        auto p = build(text, 10);
-        p->layout(200);
-        ASSERT_EQ(p->lineNumber(), 4u);
-        EXPECT_EQ(p->lineText(0), "A");
-        EXPECT_EQ(p->lineText(1), "");
-        EXPECT_EQ(p->lineText(2), "B");
-        EXPECT_EQ(p->getLongestLine(), lineFeeds->getLongestLine());
-        EXPECT_EQ(p->getHeight(), lineFeeds->getHeight());
-    }
+    const std::string breaks[] = { "\r\n", "\r", "\x0b", "\x0c", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9" };
+    const std::pair<std::string, std::string> words[] = { { "A", "B" }, { "\xd7\xa9\xd7\x9c", "\xd7\x95\xd7\x9d" } };
+    const auto pixels = [](const Paragraph& p) {
+        TestRaster raster(220, 80);
+        raster.canvas()->clear(SK_ColorWHITE);
+        p.paint(raster.canvas(), 5, 5);
+        return raster.words();
+    };
+    for (const TextDirection direction : { TextDirection::kLtr, TextDirection::kRtl })
+        for (const auto& [first, second] : words)
+        {
+            auto lineFeeds = build(first + "\n\n" + second + "\n", 10, false, { SkString("DejaVu Sans") }, direction);
+            lineFeeds->layout(200);
+            std::vector<std::string> texts;
+            for (const std::string& b : breaks)
+                texts.push_back(first + b + b + second + b);
+            texts.push_back(first + "\r\n\r" + second + "\xe2\x80\xa9");
+            for (const std::string& text : texts)
+            {
+                SCOPED_TRACE(testing::PrintToString(text) + (direction == TextDirection::kRtl ? " right to left" : ""));
+                auto p = build(text, 10, false, { SkString("DejaVu Sans") }, direction);
+                p->layout(200);
+                ASSERT_EQ(p->lineNumber(), 4u);
+                EXPECT_EQ(p->lineText(0), first);
+                EXPECT_EQ(p->lineText(1), "");
+                EXPECT_EQ(p->lineText(2), second);
+                EXPECT_EQ(p->getLongestLine(), lineFeeds->getLongestLine());
+                EXPECT_EQ(p->getHeight(), lineFeeds->getHeight());
+                EXPECT_EQ(pixels(*p), pixels(*lineFeeds));
+            }
+        }
 }
 
 TEST(Paragraph, EllipsisKeepsOneLineThatFits)

@@ -1,8 +1,8 @@
 #include "ui/controls/widgets/TKQTextEditor.h"
 
 #include "ui/controls/widgets/TKQClipboard.h"
-#include "ui/controls/widgets/TKQGraphemes.h"
-#include "ui/controls/widgets/TKQLineBreaks.h"
+#include "ui/text/TKQGraphemes.h"
+#include "ui/text/TKQTextCharacters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +175,7 @@ void TKQTextEditor::pasteFromClipboard()
 {
     if (readOnly)
         return;
-    const juce::String pasted = TKQLineBreaks::joinedWithSpaces(TKQClipboard::readText().trim());
+    const juce::String pasted = TKQTextCharacters::pastedOnOneLine(TKQClipboard::readText().trim());
     if (pasted.isNotEmpty())
         insertTextAtCaret(pasted);
 }
@@ -293,7 +293,7 @@ void TKQTextEditor::updateTextLayout()
                                                                         : TKQTextWindow::around(caret, total);
     const juce::String display = masked && !showsPlaceholder
                                      ? juce::String::repeatedString(juce::String::charToString(0x2022), window.size())
-                                     : TKQLineBreaks::shownOnOneLine(source.substring(window.start, window.end),
+                                     : TKQTextCharacters::shownOnOneLine(source.substring(window.start, window.end),
                                                                      window.start > 0 && source[window.start - 1] == '\r');
     const uint32_t colour = showsPlaceholder ? placeholderColour : scaffold->findColour(juce::TextEditor::textColourId);
 

@@ -20,7 +20,7 @@
 // the caret stays in view, with a placeholder while empty and unfocused, a masked mode, the
 // clipboard, a context menu and the system's text input. Positions count code points; the keys and clicks
 // put the caret only at the edges of what a user sees as one character (TKQGraphemes). A line break in the
-// text shows as a mark on the one line (TKQLineBreaks); a pasted one becomes a space. Only a window of
+// text shows as a mark on the one line, and a pasted break or tab becomes a space (TKQTextCharacters). Only a window of
 // the text around the caret is laid out (TKQTextWindow); the text itself is always kept whole. Message
 // thread, except the painter (render thread), which only draws what the editor prepared.
 class TKQTextEditor : public juce::TKQComponent, public juce::TextInputTarget, public TKQSignals::Trackable

@@ -7,6 +7,7 @@
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/text/TKQBoundedText.h"
 #include "ui/text/TKQParagraph.h"
+#include "ui/text/TKQTextCharacters.h"
 #include "ui/text/TKQTextStyle.h"
 
 namespace
@@ -286,8 +287,10 @@ void TKQMainToolbar::refreshPresetName(bool animate)
     auto data = std::make_shared<TKQTextButton::ButtonData>();
     data->paragraph = std::make_unique<TKQParagraph>();
     data->paragraph->reset(true);
-    // One line ending in "…": no more of a long name is ever shaped than it can show.
-    data->paragraph->addText(TKQBoundedText::shownStart(name), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), TKQTextAlign::centre, 0xff111111, 0, 14.0f));
+    // One line ending in "…", its breaks marked as the field marks them: no more of a long name is ever shaped than
+    // it can show.
+    const std::string start = TKQBoundedText::shownStart(name);
+    data->paragraph->addText(TKQTextCharacters::shownOnOneLine(juce::String::fromUTF8(start.data(), int(start.size()))).toStdString(), TKQTextStyle(isModified ? TKQFontKind::textItalic : TKQFontKind::textRegular, primaryText(), TKQTextAlign::centre, 0xff111111, 0, 14.0f));
     data->paragraph->layout(static_cast<float>(button.getWidth() - 20));
     const std::shared_ptr<const TKQTextButton::ButtonData> shared = std::move(data);
     for (unsigned int state = 0; state < button.getNumStates(); ++state)

@@ -76,7 +76,7 @@ public:
     Paragraph(const Paragraph&) = delete;
     Paragraph& operator=(const Paragraph&) = delete;
 
-    // Breaks the text into lines no wider than width (ICU line-break opportunities and "\n";
+    // Breaks the text into lines no wider than width (ICU line-break opportunities and SkUnicode's hard breaks;
     // a word wider than the width gets a line of its own). With an ellipsis: one line.
     void layout(SkScalar width);
     void updateTextAlign(TextAlign align);

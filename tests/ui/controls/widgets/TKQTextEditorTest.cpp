@@ -227,6 +227,9 @@ TEST_F(TextEditor, ClipboardCopyCutPasteAndSelectAll)
         { "a\n\nb", "helloa  b" },
         { "a\u2028b\u2029c\u0085d\x0b" "e\x0c" "f", "helloa b c d e f" },
         { "\u05e9\u05dc\u05d5\u05dd\nabc", "hello\u05e9\u05dc\u05d5\u05dd abc" },
+        // Two spreadsheet cells arrive as two words, a tab as a space as a break is.
+        { "Cell A\tCell B", "helloCell A Cell B" },
+        { "\u05e9\u05dc\u05d5\u05dd\t\u05e2\u05d5\u05dc\u05dd\r\n", "hello\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd" },
     };
     for (const Paste& p : pastes)
     {
@@ -239,8 +242,8 @@ TEST_F(TextEditor, ClipboardCopyCutPasteAndSelectAll)
     }
 }
 
-// A stored text with line breaks shows whole on the field's one line, each break as a mark, and keeps its
-// breaks while the user edits elsewhere in it.
+// A stored text with line breaks shows whole on the field's one line, each break as a mark, a tab as a space and
+// another control as nothing, and keeps them while the user edits elsewhere in it.
 TEST_F(TextEditor, StoredLineBreaksShowOnTheOneLine)
 {
     struct Case
@@ -255,6 +258,10 @@ TEST_F(TextEditor, StoredLineBreaksShowOnTheOneLine)
         { "trail\r", "trail\u21b5" },
         { "a\u2028b\u2029c\x0b" "d", "a\u21b5" "b\u21b5" "c\u21b5" "d" },
         { "\u05e9\u05dc\u05d5\u05dd\nabc", "\u05e9\u05dc\u05d5\u05dd\u21b5" "abc" },
+        { "form\x0c" "feed\u0085next", "form\u21b5" "feed\u21b5next" },
+        // A stored tab shows as a space and another control as a word joiner, which draws nothing.
+        { "Cell A\tCell B", "Cell A Cell B" },
+        { "\u05e9\u05dc\u05d5\u05dd\t\x1b" "abc", "\u05e9\u05dc\u05d5\u05dd \u2060" "abc" },
     };
     for (const Case& c : cases)
     {

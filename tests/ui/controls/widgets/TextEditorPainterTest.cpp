@@ -108,6 +108,37 @@ TEST_F(TextEditorPainter, LineBreaksAndRightToLeftTypedAfterLatin)
     }
 }
 
+// A stored tab draws as a space and any other control character as nothing, never as a missing-glyph box, in a
+// field of either direction; the control still counts as a character where the caret stands.
+TEST_F(TextEditorPainter, ControlCharactersDrawAsSpacesOrNothing)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* drawnLike;
+    };
+    const Case cases[] = {
+        { "Cell A\tCell B", "Cell A Cell B" },
+        { "\u05e9\u05dc\u05d5\u05dd\t\u05e2\u05d5\u05dc\u05dd", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd" },
+        { "Bell\x07 escape\x1b" "d\x7f", "Bell escaped" },
+        { "\x01\u05e9\u05dc\u05d5\u05dd\x02", "\u05e9\u05dc\u05d5\u05dd" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.stored)));
+        std::vector<std::unique_ptr<TKQTextEditor>> stored, expected;
+        stored.push_back(makeEditor(c.stored, false));
+        expected.push_back(makeEditor(c.drawnLike, false));
+        TestRaster a(200, 34), b(200, 34);
+        a.canvas()->clear(formColour);
+        b.canvas()->clear(formColour);
+        paintColumn(*a.canvas(), stored);
+        paintColumn(*b.canvas(), expected);
+        EXPECT_EQ(a.words(), b.words());
+        EXPECT_EQ(stored.front()->getTotalNumChars(), juce::String::fromUTF8(c.stored).length());
+    }
+}
+
 // Fields holding emoji among Latin and Hebrew, at 100 % and 200 %: every emoji in colour, the caret after
 // one, a selection over them, and a placeholder with one; none shows blank space where an emoji is.
 TEST_F(TextEditorPainter, EmojiAtBothScales)

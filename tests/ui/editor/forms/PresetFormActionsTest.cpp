@@ -180,7 +180,7 @@ TEST_F(PresetFormActions, SavingAnExistingNameGoesThroughReplace)
 
         const auto replaceForm = open(requests.forms[0]);
         EXPECT_EQ(dynamic_cast<TKQTextBlock&>(*replaceForm->components[0]).paragraph->text(),
-                  "Replace \u201c" + std::string(c.name) + "\u201d?");
+                  "Replace \u201c\u2068" + std::string(c.name) + "\u2069\u201d?");
         replaceForm->submit();
         EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 2 }));
         const json presets = userPresets();
@@ -554,12 +554,12 @@ TEST_F(PresetFormActions, EachRowsFormsAddressItsOwnEntry)
     };
     const juce::KeyPress backspace(juce::KeyPress::backspaceKey);
     const Case cases[] = {
-        { 1, backspace, "Delete \u201cTwo\u201d?", "", { "One", "Loose", "Last" } },
-        { 2, backspace, "Delete \u201cLoose\u201d?", "", { "One", "Two", "Last" } },
-        { 1, juce::KeyPress('e', 0, 'e'), "Edit \u201cTwo\u201d", "Renamed", { "One", "Renamed", "Loose", "Last" } },
-        { 2, juce::KeyPress('e', 0, 'e'), "Edit \u201cLoose\u201d", "Renamed", { "One", "Two", "Renamed", "Last" } },
-        { 1, juce::KeyPress('u', 0, 'u'), "Update \u201cTwo\u201d", "", { "One", "Two @", "Loose", "Last" } },
-        { 2, juce::KeyPress('u', 0, 'u'), "Update \u201cLoose\u201d", "", { "One", "Two", "Loose @", "Last" } },
+        { 1, backspace, "Delete \u201c\u2068Two\u2069\u201d?", "", { "One", "Loose", "Last" } },
+        { 2, backspace, "Delete \u201c\u2068Loose\u2069\u201d?", "", { "One", "Two", "Last" } },
+        { 1, juce::KeyPress('e', 0, 'e'), "Edit \u201c\u2068Two\u2069\u201d", "Renamed", { "One", "Renamed", "Loose", "Last" } },
+        { 2, juce::KeyPress('e', 0, 'e'), "Edit \u201c\u2068Loose\u2069\u201d", "Renamed", { "One", "Two", "Renamed", "Last" } },
+        { 1, juce::KeyPress('u', 0, 'u'), "Update \u201c\u2068Two\u2069\u201d", "", { "One", "Two @", "Loose", "Last" } },
+        { 2, juce::KeyPress('u', 0, 'u'), "Update \u201c\u2068Loose\u2069\u201d", "", { "One", "Two", "Loose @", "Last" } },
     };
     for (const Case& c : cases)
     {

@@ -69,10 +69,10 @@ TEST_F(PresetForms, ColumnsAndFocusOrdersPerKind)
     };
     const Case cases[] = {
         { save, "Create New Preset", { title, field, field, toggle, field, link, error, row }, { 0, 0, 0, 0, 0, 1, 0, 0 } },
-        { update, "Update \u201cMine\u201d", { title, field, link, R(0, 12, 296, 0), row, error }, { 0, 0, 1, 0, 0, 1 } },
-        { edit, "Edit \u201cMine\u201d", { title, field, field, toggle, error, row }, { 0, 0, 0, 0, 0, 0 } },
-        { remove, "Delete \u201cMine\u201d?", { title, row, error }, { 0, 0, 1 } },
-        { replace, "Replace \u201cMine\u201d?", { title, row, error }, { 0, 0, 1 } },
+        { update, "Update \u201c\u2068Mine\u2069\u201d", { title, field, link, R(0, 12, 296, 0), row, error }, { 0, 0, 1, 0, 0, 1 } },
+        { edit, "Edit \u201c\u2068Mine\u2069\u201d", { title, field, field, toggle, error, row }, { 0, 0, 0, 0, 0, 0 } },
+        { remove, "Delete \u201c\u2068Mine\u2069\u201d?", { title, row, error }, { 0, 0, 1 } },
+        { replace, "Replace \u201c\u2068Mine\u2069\u201d?", { title, row, error }, { 0, 0, 1 } },
     };
     for (const Case& c : cases)
     {
@@ -197,9 +197,9 @@ TEST_F(PresetForms, RequestsThatBuildNoForm)
     for (const int kind : { update, edit, remove, replace })
         EXPECT_THROW(open(request(kind)), std::runtime_error) << kind;
 
-    EXPECT_EQ(titleOf(*open(request(update, "gone"))), "Update \u201cNone\u201d");
-    EXPECT_EQ(titleOf(*open(request(remove, "u-9"))), "Delete \u201cNone\u201d?");
-    EXPECT_EQ(titleOf(*open(request(replace, "gone"))), "Replace \u201cNone\u201d?");
+    EXPECT_EQ(titleOf(*open(request(update, "gone"))), "Update \u201c\u2068None\u2069\u201d");
+    EXPECT_EQ(titleOf(*open(request(remove, "u-9"))), "Delete \u201c\u2068None\u2069\u201d?");
+    EXPECT_EQ(titleOf(*open(request(replace, "gone"))), "Replace \u201c\u2068None\u2069\u201d?");
     EXPECT_THROW(open(request(edit, "gone")), std::runtime_error);
 }
 
@@ -301,7 +301,7 @@ size_t titleLinesOf(const TKQPresetModal& form)
 }
 } // namespace
 
-// Every title naming a preset of a million characters quotes the start of the name, cut with "…" to
+// Every title naming a preset of a million characters quotes the start of the name, isolated, cut with "…" to
 // two lines, and keeps what follows the quotes.
 TEST_F(PresetForms, TitlesOfEveryFormBoundALongName)
 {
@@ -311,10 +311,10 @@ TEST_F(PresetForms, TitlesOfEveryFormBoundALongName)
         int kind;
         std::string lead, end;
     } cases[] = {
-        { update, "Update \u201clorem ipsum", "\u2026\u201d" },
-        { edit, "Edit \u201clorem ipsum", "\u2026\u201d" },
-        { remove, "Delete \u201clorem ipsum", "\u2026\u201d?" },
-        { replace, "Replace \u201clorem ipsum", "\u2026\u201d?" },
+        { update, "Update \u201c\u2068lorem ipsum", "\u2069\u2026\u201d" },
+        { edit, "Edit \u201c\u2068lorem ipsum", "\u2069\u2026\u201d" },
+        { remove, "Delete \u201c\u2068lorem ipsum", "\u2069\u2026\u201d?" },
+        { replace, "Replace \u201c\u2068lorem ipsum", "\u2069\u2026\u201d?" },
     };
     for (const auto& [kind, lead, end] : cases)
     {
@@ -366,6 +366,28 @@ TEST_F(PresetForms, LongNameEditFormGolden)
     raster.canvas()->clear(surface);
     paintTree(*form, *form, raster.canvas());
     EXPECT_GOLDEN(raster, "preset_form_edit_long_name");
+}
+
+// The Edit form of a preset named under a right-to-left override, light and dark (a form keeps its colours): the
+// title's closing quote stays after the name, the name field shows the name as the override draws it, and the
+// note field its tab as a space.
+TEST_F(PresetForms, OverrideInTheNameEditFormGolden)
+{
+    start(userFileWith("\xe2\x80\xae" "override", "Cell A\\tCell B"));
+    for (const int mode : { 0, 1 })
+    {
+        SCOPED_TRACE(mode);
+        lookAndFeel->setDarkMode(mode);
+        const uint32_t surface = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId) | 0xff000000u;
+        const auto form = open<TKQPresetEditModal>(edit, "u-1");
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->notesField->editor->text, "Cell A\tCell B");
+        TestRaster raster(453, 312);
+        raster.canvas()->clear(surface);
+        paintTree(*form, *form, raster.canvas());
+        EXPECT_GOLDEN(raster, "preset_form_edit_override");
+    }
+    lookAndFeel->setDarkMode(0);
 }
 
 // The Edit form of a preset named and noted in Arabic and Hebrew, and of one named and noted with emoji

@@ -18,10 +18,10 @@ const Lines settingsAndPresets {
     "6 Reset All to Defaults",
     "---",
     "[Presets]",
-    "15 Reset to \xe2\x80\x9c"
-    "Warm\xe2\x80\x9d Preset",
-    "28 Update \xe2\x80\x9c"
-    "Warm\xe2\x80\x9d Preset",
+    "15 Reset to \xe2\x80\x9c\xe2\x81\xa8"
+    "Warm\xe2\x81\xa9\xe2\x80\x9d Preset",
+    "28 Update \xe2\x80\x9c\xe2\x81\xa8"
+    "Warm\xe2\x81\xa9\xe2\x80\x9d Preset",
     "21 Create New Preset",
 };
 
@@ -113,11 +113,12 @@ TEST(ContextMenu, PresetAndPasteItemsFollowTheStateTheMenuOpensIn)
         bool factory;
         Lines expected;
     };
-    const std::string open = "\xe2\x80\x9c", close = "\xe2\x80\x9d";
+    // The name isolated in its quotes.
+    const std::string open = "\xe2\x80\x9c\xe2\x81\xa8", close = "\xe2\x81\xa9\xe2\x80\x9d";
     const std::vector<Case> cases {
         { "unmodified factory preset, nothing to paste", false, "Default", false, true, { "[Plugin Settings]", "1 Copy as URL to Clipboard", "3 Paste From Clipboard (off)", "6 Reset All to Defaults", "---", "[Presets]", "15 Reset to " + open + "Default" + close + " Preset (off)", "28 Update " + open + "Default" + close + " Preset (off)", "21 Create New Preset" } },
         { "modified factory preset: no update", true, "Default", true, true, { "[Plugin Settings]", "1 Copy as URL to Clipboard", "3 Paste From Clipboard", "6 Reset All to Defaults", "---", "[Presets]", "15 Reset to " + open + "Default" + close + " Preset", "28 Update " + open + "Default" + close + " Preset (off)", "21 Create New Preset" } },
-        { "no recorded preset: empty quotes", true, "", true, false, { "[Plugin Settings]", "1 Copy as URL to Clipboard", "3 Paste From Clipboard", "6 Reset All to Defaults", "---", "[Presets]", "15 Reset to " + open + close + " Preset", "28 Update " + open + close + " Preset", "21 Create New Preset" } },
+        { "no recorded preset: empty quotes", true, "", true, false, { "[Plugin Settings]", "1 Copy as URL to Clipboard", "3 Paste From Clipboard", "6 Reset All to Defaults", "---", "[Presets]", "15 Reset to \xe2\x80\x9c\xe2\x80\x9d Preset", "28 Update \xe2\x80\x9c\xe2\x80\x9d Preset", "21 Create New Preset" } },
     };
     for (const auto& c : cases)
     {
@@ -156,7 +157,7 @@ TEST(ContextMenu, PasteIsOfferedOnlyForTextNamingTheProduct)
     EXPECT_FALSE(clipboardMayHoldSettings(juce::String::repeatedString(link, 100000), productSlugs));
 }
 
-// A recorded preset named with a million characters: both items quote the start of the name, cut with
+// A recorded preset named with a million characters: both items quote the start of the name, isolated, cut with
 // "…" to two lines of the menu.
 TEST(ContextMenu, PresetItemsCutALongNameToTwoLines)
 {
@@ -166,7 +167,7 @@ TEST(ContextMenu, PresetItemsCutALongNameToTwoLines)
     TKQContextMenuContent content = modifiedUserPreset();
     content.recordedPresetName = juce::String::fromUTF8(name.data(), int(name.size()));
     const juce::PopupMenu menu = buildContextMenu(content);
-    const std::pair<int, std::string> leads[] = { { 15, "Reset to \xe2\x80\x9clorem ipsum" }, { 28, "Update \xe2\x80\x9clorem ipsum" } };
+    const std::pair<int, std::string> leads[] = { { 15, "Reset to \xe2\x80\x9c\xe2\x81\xa8lorem ipsum" }, { 28, "Update \xe2\x80\x9c\xe2\x81\xa8lorem ipsum" } };
     for (const auto& [id, lead] : leads)
     {
         SCOPED_TRACE(lead);
@@ -175,7 +176,7 @@ TEST(ContextMenu, PresetItemsCutALongNameToTwoLines)
             if (it.getItem().itemID == id)
                 text = it.getItem().text.toStdString();
         EXPECT_EQ(text.rfind(lead, 0), 0u);
-        const std::string end = "\xe2\x80\xa6\xe2\x80\x9d Preset";
+        const std::string end = "\xe2\x81\xa9\xe2\x80\xa6\xe2\x80\x9d Preset";
         ASSERT_GT(text.size(), end.size());
         EXPECT_EQ(text.substr(text.size() - end.size()), end);
         TKQParagraph paragraph;

@@ -241,6 +241,35 @@ TEST_F(Toolbar, ANameWiderThanItsButtonEndsWithAnEllipsis)
     EXPECT_EQ(letters.compare(0, shown.text().size(), shown.text()), 0);
 }
 
+// A name holding stored breaks shows whole on the button's one line, each break as the field's mark, in either
+// direction; a tab as a space and other controls as nothing.
+TEST_F(Toolbar, ANameWithBreaksShowsOnOneLineWithTheFieldsMarks)
+{
+    const auto main = mainToolbar();
+    main->setModified(false);
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Two line\nname", "Two line\u21b5name" },
+        { "a\r\nb\rc\x0b" "d\x0c" "e\u0085" "f\u2028g\u2029h", "a\u21b5\u200b" "b\u21b5" "c\u21b5" "d\u21b5" "e\u21b5" "f\u21b5" "g\u21b5" "h" },
+        { "\u05e9\u05dc\u05d5\u05dd\n\u05e2\u05d5\u05dc\u05dd", "\u05e9\u05dc\u05d5\u05dd\u21b5\u05e2\u05d5\u05dc\u05dd" },
+        { "Cell A\tCell B\x1b", "Cell A Cell B\u2060" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        main->setPresetName(juce::String::fromUTF8(c.stored), false);
+        const TKQParagraph& shown = *shownContent(button(*main, 7))->paragraph;
+        EXPECT_EQ(shown.text(), c.shown);
+        ASSERT_EQ(shown.laidOut()->lineNumber(), 1u);
+        EXPECT_FALSE(shown.laidOut()->didExceedMaxLines());
+        EXPECT_EQ(shown.laidOut()->lineText(0), c.shown);
+    }
+}
+
 TEST_F(Toolbar, RefreshingANameThatWasNeverSetThrows)
 {
     const auto main = mainToolbar();

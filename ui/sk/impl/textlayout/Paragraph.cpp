@@ -1,9 +1,11 @@
 #include "ui/sk/textlayout/Paragraph.h"
 #include "ui/sk/SkCanvas.h"
+#include "ui/sk/SkUnicode.h"
 #include "ui/sk/impl/ShapeItems.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +84,26 @@ std::vector<size_t> breakOffsets(const std::string& text, size_t begin, size_t e
         offsets.push_back(end);
     return offsets;
 }
+
+// The first hard break in text at or after begin: where it starts and how many bytes it takes (a CR LF is one);
+// {text's size, 0} when there is none.
+std::pair<size_t, size_t> nextHardBreak(const std::string& text, size_t begin)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto size = int32_t(text.size());
+    for (int32_t i = int32_t(begin); i < size;)
+    {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, size, c);
+        if (c >= 0 && SkUnicode::isHardBreak(c))
+            return { size_t(start), c == '\r' && i < size && bytes[i] == '\n' ? size_t(i + 1 - start) : size_t(i - start) };
+    }
+    return { text.size(), 0 };
+}
 } // namespace
 
-// One hard line (LF, CR LF or a lone CR ends it; the break is never shaped) shaped as a whole; advanceAt[i] =
+// One hard line (a hard break ends it, and is never shaped) shaped as a whole; advanceAt[i] =
 // the advance of the glyphs whose cluster is byte begin + i, so any byte range's width is a difference of prefix sums.
 struct Paragraph::Piece
 {
@@ -185,9 +204,8 @@ void Paragraph::shapeText()
     size_t begin = 0;
     while (true)
     {
-        // A text written on another system breaks its lines with CR LF or CR; a CR shaped would draw as a missing glyph.
-        const size_t newline = text.find_first_of("\r\n", begin);
-        const size_t end = newline == std::string::npos ? text.size() : newline;
+        // Every system's breaks end a line alike; one shaped would draw as a missing glyph.
+        const auto [end, breakBytes] = nextHardBreak(text, begin);
         auto piece = std::make_unique<Piece>();
         piece->begin = begin;
         piece->end = end;
@@ -229,9 +247,9 @@ void Paragraph::shapeText()
         }
         maxIntrinsicWidth = std::max(maxIntrinsicWidth, piece->width(piece->begin, piece->end));
         pieces.push_back(std::shared_ptr<const Piece>(std::move(piece)));
-        if (newline == std::string::npos)
+        if (breakBytes == 0)
             break;
-        begin = newline + (text.compare(newline, 2, "\r\n") == 0 ? 2 : 1);
+        begin = end + breakBytes;
     }
 }
 

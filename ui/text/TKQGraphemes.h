@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 // The characters a user sees in a text: its grapheme clusters (ICU's character breaks), such as a flag, a
 // family emoji, a letter with its marks or CR LF, which the caret steps over and deletion takes whole.
 // Positions are code points. Each answer reads only a bounded stretch of the text around the position, so a
@@ -19,4 +23,10 @@ int edgeAtOrBefore(const juce::String& text, int position);
 // (Arabic harakat, Hebrew points, Indic vowel signs); never part of a Latin, Greek or Cyrillic letter, a
 // CJK or Hangul character, a symbol or an emoji.
 int backspaceStart(const juce::String& text, int position);
+
+// The byte offsets in UTF-8 text where its clusters start, then its size: where a text cut for length may end.
+std::vector<size_t> startsOf(const std::string& utf8);
+// The longest start of UTF-8 text of at most bytes that ends at a cluster edge; where a first cluster is longer
+// than that, the longest start of whole code points.
+size_t cutAtOrBefore(const std::string& utf8, size_t bytes);
 } // namespace TKQGraphemes

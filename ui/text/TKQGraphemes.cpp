@@ -1,8 +1,9 @@
-#include "ui/controls/widgets/TKQGraphemes.h"
+#include "ui/text/TKQGraphemes.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
+#include <unicode/utext.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -20,6 +21,13 @@ struct BreakIteratorCloser
 {
     void operator()(UBreakIterator* it) const { ubrk_close(it); }
 };
+
+struct TextCloser
+{
+    void operator()(UText* text) const { utext_close(text); }
+};
+
+bool isContinuationByte(char c) { return (static_cast<uint8_t>(c) & 0xc0) == 0x80; }
 
 // The cluster edges of the stretch of a text around one position.
 class Stretch
@@ -147,5 +155,44 @@ int backspaceStart(const juce::String& text, int position)
     const juce::juce_wchar last = text[position - 1];
     const juce::juce_wchar base = text[clusterStart];
     return isCombiningMark(last) && !deletesMarksWithTheLetter(base) ? position - 1 : clusterStart;
+}
+
+std::vector<size_t> startsOf(const std::string& utf8)
+{
+    std::vector<size_t> starts;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UText, TextCloser> text(utext_openUTF8(nullptr, utf8.data(), int64_t(utf8.size()), &status));
+    std::unique_ptr<UBreakIterator, BreakIteratorCloser> it(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+    if (U_SUCCESS(status))
+        ubrk_setUText(it.get(), text.get(), &status);
+    if (U_SUCCESS(status))
+        for (int32_t edge = ubrk_first(it.get()); edge != UBRK_DONE && size_t(edge) < utf8.size(); edge = ubrk_next(it.get()))
+            starts.push_back(size_t(edge));
+    else
+        for (size_t i = 0; i < utf8.size(); ++i)
+            if (!isContinuationByte(utf8[i]))
+                starts.push_back(i);
+    starts.push_back(utf8.size());
+    return starts;
+}
+
+size_t cutAtOrBefore(const std::string& utf8, size_t bytes)
+{
+    if (bytes >= utf8.size())
+        return utf8.size();
+    // Only the stretch up to the cut's next code point decides where the cluster there starts.
+    size_t end = bytes + 1;
+    while (end < utf8.size() && isContinuationByte(utf8[end]))
+        ++end;
+    const std::vector<size_t> starts = startsOf(utf8.substr(0, end));
+    size_t cut = 0;
+    for (size_t start : starts)
+        if (start <= bytes)
+            cut = start;
+    if (cut > 0 || (starts.size() > 1 && starts[1] <= bytes))
+        return cut;
+    while (bytes > 0 && isContinuationByte(utf8[bytes]))
+        --bytes;
+    return bytes;
 }
 } // namespace TKQGraphemes
