@@ -12,6 +12,8 @@ packages=(
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
     # the colour emoji font most desktops have, which the goldens draw emoji with
     fonts-noto-color-emoji
+    # Thai and Tamil faces taller than Latin, which the goldens of the one-line field draw
+    fonts-tlwg-garuda-ttf fonts-lohit-taml
     # end-to-end tests: window unmap and map, keys, screenshots, the clipboard, the window tree
     # (xwininfo, xprop) and the system theme
     xdotool imagemagick xclip x11-utils xsettingsd

@@ -13,14 +13,36 @@ TKQParagraph::TKQParagraph(const TKQParagraph& other)
 {
 }
 
-void TKQParagraph::reset(bool withEllipsis)
+namespace
+{
+ParagraphStyle paragraphStyle(bool withEllipsis)
+{
+    ParagraphStyle style;
+    if (withEllipsis)
+        style.setEllipsis(u"\u2026");
+    return style;
+}
+} // namespace
+
+void TKQParagraph::reset(bool withEllipsis) { startOver(paragraphStyle(withEllipsis)); }
+
+void TKQParagraph::reset(bool withEllipsis, const TKQTextStyle& lineStyle)
+{
+    StrutStyle strut;
+    strut.setFontFamilies({ fontFamilyName(lineStyle.fontKind) });
+    strut.setFontSize(lineStyle.size);
+    strut.setStrutEnabled(true);
+    strut.setForceStrutHeight(true);
+    ParagraphStyle style = paragraphStyle(withEllipsis);
+    style.setStrutStyle(strut);
+    startOver(style);
+}
+
+void TKQParagraph::startOver(const ParagraphStyle& style)
 {
     width = QVNChecked<float>();
     alignment = TKQTextAlign::centre;
     empty = true;
-    ParagraphStyle style;
-    if (withEllipsis)
-        style.setEllipsis(u"\u2026");
     paragraphBuilder = ParagraphBuilder::make(style, sharedFontCollection());
     paragraph.reset();
 }

@@ -22,6 +22,10 @@ public:
 
     // Starts over: no text, centred, with or without the one-line ellipsis "…".
     void reset(bool withEllipsis);
+    // Starts over as reset(withEllipsis), every line then as tall as lineStyle's font kind at its size and on
+    // that face's baseline, whatever faces draw the text: in a box of fixed height the text keeps its place
+    // when a fallback face with a taller ascent (Thai, Tamil) draws part of it.
+    void reset(bool withEllipsis, const TKQTextStyle& lineStyle);
     // Appends text in the style's family (kinds 14 and above: kind 0's), colour and size, with
     // tabular digits, its control characters as TKQTextCharacters::drawn shows them (code point for code point, so
     // positions in the text stay). Invalidates the layout.
@@ -48,4 +52,7 @@ public:
     TKQTextAlign alignment = TKQTextAlign::centre;
     bool empty = true;
     SkPoint drawOffset { 0, 0 };
+
+private:
+    void startOver(const skia::textlayout::ParagraphStyle& style);
 };

@@ -221,6 +221,74 @@ TEST(Paragraph, BreaksOfEverySystemStartLinesAsLineFeedsDo)
         }
 }
 
+// A forced strut measures every line by its font alone: a line a taller fallback face draws (Thai in Garuda,
+// Tamil in Lohit Tamil) keeps the strut's height and baseline, wrapped, broken or ending in the ellipsis. An
+// enabled strut not forced only sets the least height; without one a line grows with its tallest face, as a
+// browser row or a menu item wants it.
+TEST(Paragraph, ForcedStrutHoldsEveryLineToItsFont)
+{
+    const std::string thai = "\u0e17\u0e35\u0e48\u0e19\u0e35\u0e48 \u0e1b\u0e39\u0e48 \u0e0e\u0e35\u0e01\u0e32";
+    const std::string tamil = "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \u0ba4\u0bae\u0bbf\u0bb4\u0bcd";
+    struct Case
+    {
+        std::string text;
+        bool ellipsis;
+        float width;
+        size_t lines;
+        bool taller; // drawn by a face taller than the strut's
+    };
+    const Case cases[] = {
+        { "Warm gjpy", false, 1000, 1, false },
+        { thai, false, 1000, 1, true },
+        { tamil, false, 1000, 1, true },
+        { "Warm " + thai, false, 1000, 1, true },
+        { thai + " " + thai + " " + tamil, true, 60, 1, true },
+        { thai + "\nWarm\n" + tamil, false, 1000, 3, true },
+        { thai + " " + tamil + " " + thai, false, 70, 4, true },
+    };
+    const SkFont strutFont(SkFontMgr::RefDefault()->matchFamilyStyle("DejaVu Sans", SkFontStyle()), 14.5f);
+    SkFontMetrics m;
+    strutFont.getMetrics(&m);
+    const float ascent = -m.fAscent + m.fLeading * 0.5f, lineHeight = ascent + m.fDescent + m.fLeading * 0.5f;
+    const auto build = [](const Case& c, bool enabled, bool forced) {
+        ParagraphStyle style;
+        if (c.ellipsis)
+            style.setEllipsis(u"\u2026");
+        StrutStyle strut;
+        strut.setFontFamilies({ SkString("DejaVu Sans") });
+        strut.setFontSize(14.5f);
+        strut.setStrutEnabled(enabled);
+        strut.setForceStrutHeight(forced);
+        style.setStrutStyle(strut);
+        auto builder = ParagraphBuilder::make(style, collection());
+        TextStyle ts;
+        ts.setFontFamilies({ SkString("DejaVu Sans") });
+        ts.setFontSize(14.5f);
+        builder->pushStyle(ts);
+        builder->addText(c.text.c_str());
+        auto p = builder->Build();
+        p->layout(c.width);
+        return p;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto forced = build(c, true, true);
+        ASSERT_EQ(forced->lineNumber(), c.lines);
+        EXPECT_FLOAT_EQ(forced->getAlphabeticBaseline(), ascent);
+        EXPECT_FLOAT_EQ(forced->getHeight(), float(c.lines) * lineHeight);
+        const auto boxes = forced->getRectsForRange(0, 1, RectHeightStyle::kTight, RectWidthStyle::kTight);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_FLOAT_EQ(boxes.front().rect.fTop, 0.0f);
+        EXPECT_FLOAT_EQ(boxes.front().rect.fBottom, lineHeight);
+
+        const auto least = build(c, true, false), none = build(c, false, false);
+        EXPECT_EQ(least->getHeight() > forced->getHeight(), c.taller);
+        EXPECT_EQ(none->getHeight(), least->getHeight());
+        EXPECT_EQ(none->getAlphabeticBaseline() > ascent, c.taller);
+    }
+}
+
 TEST(Paragraph, EllipsisKeepsOneLineThatFits)
 {
     struct Case

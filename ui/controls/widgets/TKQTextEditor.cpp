@@ -328,11 +328,13 @@ void TKQTextEditor::updateTextLayout()
 
 std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& display, uint32_t colour) const
 {
-    auto paragraph = std::make_shared<TKQParagraph>();
-    paragraph->reset(false);
     TKQTextStyle style = textStyle;
     style.size = layoutSize;
     style.colour = colour;
+    // The field's face alone places the line: a fallback face's taller ascent (Thai, Tamil) would push the
+    // text down past the field's bottom border and away from the caret.
+    auto paragraph = std::make_shared<TKQParagraph>();
+    paragraph->reset(false, style);
     paragraph->addText(display.toStdString(), style);
     paragraph->layout(layoutWidth);
     return paragraph;

@@ -153,12 +153,17 @@ private:
     size_t byteAt(size_t codePoint) const;
     SkColor colourAt(size_t offset) const;
     Line makeLine(size_t piece, size_t begin, size_t end, size_t visibleEnd) const;
+    // The line measured as the paragraph style's strut asks, when it enables one.
+    void fitToStrut(Line& line) const;
 
     std::string text;
     std::vector<StyledRange> styledRanges;
     ParagraphStyle paragraphStyle;
     sk_sp<FontCollection> collection;
     std::vector<SkFont> rangeFonts;
+    // The strut's font's ascent and descent (positive, each with half its leading); 0 without a strut.
+    SkScalar strutAscent = 0;
+    SkScalar strutDescent = 0;
     // Shared with the parts drawn from this paragraph; never changed once shaped.
     std::vector<std::shared_ptr<const Piece>> pieces;
     std::shared_ptr<const Piece> ellipsisPiece;

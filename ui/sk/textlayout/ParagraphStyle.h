@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/sk/SkFontStyle.h"
 #include "ui/sk/SkString.h"
 #include "ui/sk/textlayout/TextStyle.h"
 
 #include <string>
+#include <vector>
 
 namespace skia::textlayout
 {
@@ -23,6 +25,32 @@ enum class TextDirection
     kLtr,
 };
 
+// One font whose metrics measure every line (the first of the families found, at the size). Enabled, a line
+// is at least as tall as the font's ascent and descent; forced too, exactly that tall with its baseline at the
+// font's ascent, whatever faces draw its glyphs: a taller fallback face then moves nothing, and its ink may
+// reach past the line.
+class StrutStyle
+{
+public:
+    void setFontFamilies(std::vector<SkString> families) { fontFamilies = std::move(families); }
+    const std::vector<SkString>& getFontFamilies() const { return fontFamilies; }
+    void setFontStyle(SkFontStyle style) { fontStyle = style; }
+    SkFontStyle getFontStyle() const { return fontStyle; }
+    void setFontSize(SkScalar size) { fontSize = size; }
+    SkScalar getFontSize() const { return fontSize; }
+    void setStrutEnabled(bool enabled) { strutEnabled = enabled; }
+    bool getStrutEnabled() const { return strutEnabled; }
+    void setForceStrutHeight(bool force) { forceHeight = force; }
+    bool getForceStrutHeight() const { return forceHeight; }
+
+private:
+    std::vector<SkString> fontFamilies;
+    SkFontStyle fontStyle;
+    SkScalar fontSize = 14;
+    bool strutEnabled = false;
+    bool forceHeight = false;
+};
+
 // Paragraph-wide settings. With an ellipsis the paragraph is one line: text that does not fit is
 // cut at a character boundary and ends with the ellipsis.
 class ParagraphStyle
@@ -38,10 +66,13 @@ public:
     TextDirection getTextDirection() const { return textDirection; }
     void setTextStyle(const TextStyle& style) { defaultStyle = style; }
     const TextStyle& getTextStyle() const { return defaultStyle; }
+    void setStrutStyle(const StrutStyle& style) { strutStyle = style; }
+    const StrutStyle& getStrutStyle() const { return strutStyle; }
 
 private:
     std::string ellipsisUtf8;
     TextStyle defaultStyle;
+    StrutStyle strutStyle;
     TextAlign textAlign = TextAlign::kStart;
     TextDirection textDirection = TextDirection::kLtr;
 };

@@ -3,6 +3,8 @@
 #include "ui/controls/PointerEvents.h"
 #include "ui/controls/widgets/TKQClipboard.h"
 
+#include "ui/sk/PixelCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -557,4 +559,90 @@ TEST_F(TextEditor, TextInputTargetAnswers)
     parent.setEnabled(false);
     EXPECT_FALSE(editor.isTextInputActive());
 }
+
+// Thai and Tamil drawn by fallback faces taller than the field's own (Garuda, Lohit Tamil) stand on the field's
+// one baseline: typed after Latin, stored (a note opened in the Edit form) or followed by Latin, the line, its
+// selection and the caret keep the heights they have in Latin, the Latin already there keeps its pixels, and no
+// foot of a letter or vowel below one reaches past the field's bottom border.
+TEST_F(TextEditor, TallScriptsStandOnTheFieldsOneBaseline)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { "Warm gjpy ", "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35" },               // Thai typed after Latin
+        { "Warm gjpy ", "\u0e0e\u0e35\u0e01\u0e32 \u0e04\u0e23\u0e39" },       // Thai with feet and vowels below
+        { "Warm gjpy ", "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd" },       // Tamil typed after Latin
+        { "Warm gjpy ", "\u0ba4\u0bae\u0bbf\u0bb4\u0bcd \u0b9e\u0bc2" },      // Tamil with letters below the line
+        { "\u0e0f\u0e31\u0e01 \u0e1b\u0e39 \u0ba4\u0bae\u0bbf\u0bb4\u0bcd", "" }, // a stored note, both scripts
+        { "\u0e0e\u0e35\u0e01\u0e32 ", "Tape gjpy" },                            // Latin typed after Thai
+    };
+    editor.setSize(192, 26); // as in the preset forms
+    const auto baseline = [this] { return editor.textOffset.fY + editor.getLayout()->laidOut()->getAlphabeticBaseline(); };
+    const auto wholeSelection = [this] {
+        editor.selectAll();
+        const SkRect box = editor.getPainter()->data.data.selectionPath.getBounds();
+        editor.moveCaretTo(editor.getTotalNumChars(), false);
+        return box;
+    };
+    // The field as drawn without its caret; and the lowest row of the line's ink, drawn without the field's clip.
+    const auto field = [this] {
+        TestRaster raster(192, 26);
+        raster.canvas()->clear(0xff000000);
+        editor.scaffold->focusState = 0;
+        editor.getPainter()->paint(raster.canvas());
+        return raster;
+    };
+    const auto inkBottom = [this] {
+        TestRaster raster(192, 26 + 20);
+        raster.canvas()->clear(0);
+        editor.getLayout()->laidOut()->paint(raster.canvas(), editor.textOffset.fX, editor.textOffset.fY);
+        int bottom = -1;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x)
+                if ((raster.at(x, y) >> 24) > 0x20)
+                    bottom = y;
+        return bottom;
+    };
+
+    editor.text = "Warm gjpy";
+    editor.updateTextLayout();
+    const float latinBaseline = baseline();
+    const SkRect latinCaret = editor.getPainter()->data.data.caretRect;
+    const SkRect latinSelection = wholeSelection();
+    // The last row of the field's inside, within its 1-point border.
+    const int insideBottom = 22;
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored + std::string(" + ") + c.typed);
+        editor.text = juce::String::fromUTF8(c.stored);
+        editor.updateTextLayout();
+        editor.moveCaretTo(editor.getTotalNumChars(), false);
+        const TestRaster before = field();
+        const float storedRight = editor.getPainter()->data.data.caretRect.fLeft;
+        for (const juce::juce_wchar ch : juce::String::fromUTF8(c.typed))
+            EXPECT_TRUE(editor.keyPressed(charOf(ch)));
+
+        EXPECT_FLOAT_EQ(baseline(), latinBaseline);
+        const SkRect caret = editor.getPainter()->data.data.caretRect;
+        EXPECT_FLOAT_EQ(caret.fTop, latinCaret.fTop);
+        EXPECT_FLOAT_EQ(caret.fBottom, latinCaret.fBottom);
+        const SkRect selection = wholeSelection();
+        EXPECT_FLOAT_EQ(selection.fTop, latinSelection.fTop);
+        EXPECT_FLOAT_EQ(selection.fBottom, latinSelection.fBottom);
+        EXPECT_LE(inkBottom(), insideBottom);
+
+        // What was there before the typing keeps its pixels, up to where the typing began.
+        const TestRaster after = field();
+        int moved = 0;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x + 1 < int(storedRight); ++x)
+                moved += before.at(x, y) != after.at(x, y);
+        EXPECT_EQ(moved, 0);
+    }
+}
 } // namespace
+

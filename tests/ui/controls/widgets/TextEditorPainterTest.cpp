@@ -169,6 +169,38 @@ TEST_F(TextEditorPainter, EmojiAtBothScales)
     }
 }
 
+// Thai and Tamil, which fallback faces taller than the field's draw (Garuda, Lohit Tamil), on the field's one
+// baseline at 100 % and 200 %: typed after Latin, the Latin keeps its place and its descenders and the caret
+// stands beside the letters; stored, with the feet of the letters and the vowels below them inside the field;
+// selected.
+TEST_F(TextEditorPainter, TallScriptsOnTheFieldsBaselineAtBothScales)
+{
+    const auto typeInto = [](TKQTextEditor& editor, const char* utf8) {
+        for (const juce::juce_wchar c : juce::String::fromUTF8(utf8))
+            editor.keyPressed(juce::KeyPress(int(c), juce::ModifierKeys(), c));
+    };
+    for (const int scale : { 1, 2 })
+    {
+        std::vector<std::unique_ptr<TKQTextEditor>> editors;
+        editors.push_back(makeEditor("Warm gjpy ", true));
+        editors.back()->moveCaretTo(100, false);
+        typeInto(*editors.back(), "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u0e04\u0e23\u0e39");
+        editors.push_back(makeEditor("\u0e0e\u0e35\u0e01\u0e32 \u0e0f\u0e31\u0e01 \u0e04\u0e23\u0e39 Tape", false));
+        editors.push_back(makeEditor("Drums ", true));
+        editors.back()->moveCaretTo(100, false);
+        typeInto(*editors.back(), "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \u0ba4\u0bae\u0bbf\u0bb4\u0bcd");
+        editors.push_back(makeEditor("\u0ba4\u0bae\u0bbf\u0bb4\u0bcd gjpy \u0b9e\u0bc2", true));
+        editors.back()->setHighlightedRegion({ 0, 5 });
+
+        TestRaster raster(200 * scale, (int(editors.size()) * 30 + 4) * scale);
+        SkCanvas* canvas = raster.canvas();
+        canvas->clear(formColour);
+        canvas->scale(float(scale), float(scale));
+        paintColumn(*canvas, editors);
+        EXPECT_GOLDEN(raster, scale == 1 ? "text_editor_tall_scripts" : "text_editor_tall_scripts_200");
+    }
+}
+
 // The caret shows for the first half of each 1.1 s by the clock, however many frames are drawn, restarts
 // shown after a move, and shows only with the keyboard focus.
 TEST_F(TextEditorPainter, CaretBlinksByTheClock)

@@ -136,6 +136,17 @@ Paragraph::Paragraph(std::string utf8, std::vector<StyledRange> ranges, Paragrap
         font.setSubpixel(true);
         rangeFonts.push_back(font);
     }
+    const StrutStyle& strut = paragraphStyle.getStrutStyle();
+    if (strut.getStrutEnabled())
+    {
+        const SkFont font(collection ? collection->findTypeface(strut.getFontFamilies(), strut.getFontStyle())
+                                     : SkTypeface::MakeDefault(),
+                          strut.getFontSize());
+        SkFontMetrics m;
+        font.getMetrics(&m);
+        strutAscent = -m.fAscent + m.fLeading * 0.5f;
+        strutDescent = m.fDescent + m.fLeading * 0.5f;
+    }
     for (size_t i = 0; i < text.size(); ++i)
         if ((uint8_t(text[i]) & 0xc0) != 0x80)
             codePointBytes.push_back(i);
@@ -145,7 +156,8 @@ Paragraph::Paragraph(std::string utf8, std::vector<StyledRange> ranges, Paragrap
 
 Paragraph::Paragraph(const Paragraph& whole, SkScalar left, SkScalar right)
     : text(whole.text), styledRanges(whole.styledRanges), paragraphStyle(whole.paragraphStyle),
-      collection(whole.collection), rangeFonts(whole.rangeFonts), pieces(whole.pieces),
+      collection(whole.collection), rangeFonts(whole.rangeFonts), strutAscent(whole.strutAscent),
+      strutDescent(whole.strutDescent), pieces(whole.pieces),
       ellipsisPiece(whole.ellipsisPiece), lines(whole.lines), codePointBytes(whole.codePointBytes), align(whole.align),
       maxWidth(whole.maxWidth), maxIntrinsicWidth(whole.maxIntrinsicWidth), cut(whole.cut), drawnLeft(left),
       drawnRight(right)
@@ -309,6 +321,16 @@ Paragraph::Line Paragraph::makeLine(size_t pieceIndex, size_t begin, size_t end,
     return line;
 }
 
+void Paragraph::fitToStrut(Line& line) const
+{
+    const StrutStyle& strut = paragraphStyle.getStrutStyle();
+    if (!strut.getStrutEnabled())
+        return;
+    const bool forced = strut.getForceStrutHeight();
+    line.ascent = forced ? strutAscent : std::max(line.ascent, strutAscent);
+    line.descent = forced ? strutDescent : std::max(line.descent, strutDescent);
+}
+
 void Paragraph::layout(SkScalar width)
 {
     maxWidth = width;
@@ -416,6 +438,8 @@ void Paragraph::layout(SkScalar width)
                 lines.push_back(makeLine(p, start, piece.end, visibleEnd(start, piece.end)));
         }
     }
+    for (Line& line : lines)
+        fitToStrut(line);
     place();
 }
 
