@@ -73,8 +73,9 @@ Ending runSubject(const std::string& mode, const std::filesystem::path& folder)
     return ending;
 }
 
-// Each way a fuzz run can end: the sanitizer's report or the signal stays as it was, and one line names
-// the input, with its bytes copied beside it.
+// Each way a fuzz run can end, in the input's check as in its read: the sanitizer's report or the signal
+// stays as it was, and one line names the input, with its bytes copied beside it. A report that takes
+// longer than a hang (a crash's, a sanitizer's) stays whole and keeps its ending's status.
 TEST(FuzzWatch, EveryWayARunEndsNamesItsInputAndKeepsItsBytes)
 {
     const std::string inputBytes("in\0put\xff\n", 8);
@@ -85,6 +86,7 @@ TEST(FuzzWatch, EveryWayARunEndsNamesItsInputAndKeepsItsBytes)
         std::optional<int> exitCode;
         std::optional<int> signal;
         const char* sanitizerReport; // when built with the sanitizers
+        const char* report = nullptr; // in every build
     } rows[] = {
         { "segfault", "crashed (signal 11)", sanitized ? std::optional<int>(1) : std::nullopt, sanitized ? std::nullopt : std::optional<int>(SIGSEGV),
           "AddressSanitizer: SEGV" },
@@ -94,6 +96,11 @@ TEST(FuzzWatch, EveryWayARunEndsNamesItsInputAndKeepsItsBytes)
         { "terminate", "ended (signal 15)", std::nullopt, SIGTERM, nullptr },
         { "exit", "exited", 5, std::nullopt, nullptr },
         { "hang", "hung", 3, std::nullopt, nullptr },
+        { "check-exit", "exited", 5, std::nullopt, nullptr },
+        { "check-hang", "hung", 3, std::nullopt, nullptr },
+        { "slow-crash-report", "crashed (signal 11)", std::nullopt, SIGSEGV, nullptr, "report begins\nreport ends\n" },
+        { "slow-address-report", "stopped by the sanitizer", 1, std::nullopt, nullptr, "report begins\nreport ends\n" },
+        { "slow-undefined-report", "stopped by the sanitizer", 1, std::nullopt, nullptr, "report begins\nreport ends\n" },
         { "undefined", sanitized ? "stopped by the sanitizer" : nullptr, sanitized ? 1 : 0, std::nullopt,
           "runtime error: signed integer overflow" },
         { "pass", nullptr, 0, std::nullopt, nullptr },
@@ -121,6 +128,10 @@ TEST(FuzzWatch, EveryWayARunEndsNamesItsInputAndKeepsItsBytes)
         if (sanitized && row.sanitizerReport != nullptr)
         {
             EXPECT_NE(ending.errors.find(row.sanitizerReport), std::string::npos) << ending.errors;
+        }
+        if (row.report != nullptr)
+        {
+            EXPECT_NE(ending.errors.find(row.report), std::string::npos) << ending.errors;
         }
     }
 }

@@ -3,8 +3,8 @@
 // which the check must pass and JUCE must read with the elements they hold; the others are such documents
 // after a few damages (a piece of markup put in, a range cut or doubled, a byte changed, levels of elements
 // added). Every text the check passes must parse with JUCE, no deeper and with no more elements than the
-// limits allow, and never hang: a read still running after 30 s stops the run and names the text. Texts the
-// check refuses never reach JUCE's reader, which may crash or hang on them.
+// limits allow, and neither the check nor the read may hang: a text still checked or read after 30 s stops the
+// run and names it. Texts the check refuses never reach JUCE's reader, which may crash or hang on them.
 //
 // Usage: qvn_xml_shape_juce_fuzz [--texts N]
 //        qvn_xml_shape_juce_fuzz --show <text number>   (prints that text, bytes beyond ASCII escaped)
@@ -332,11 +332,7 @@ int main(int argc, char** argv)
         {
             ++passed;
             passedDamaged += text.damaged ? 1 : 0;
-            const JuceXmlReading reading = [&] {
-                const FuzzWatch::WatchedStep watched;
-                return readWithJuce(text.bytes);
-            }();
-            failure = wrongReading(text, reading);
+            failure = wrongReading(text, readWithJuce(text.bytes));
         }
         if (failure.empty())
             continue;

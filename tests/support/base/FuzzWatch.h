@@ -21,7 +21,8 @@
 
 // Which input a fuzz run was on when it ended badly, said on stderr on every way it can end: a crash
 // (a stack overflow too), a sanitizer's stop (after the sanitizer's own report, which stays whole), a
-// hang, a signal that ends it or an exit in the middle of an input. The input's bytes are copied to
+// hang, a signal that ends it or an exit in the middle of an input. Everything a run does while an input
+// runs is watched, from its first check to its last. The input's bytes are copied to
 // "<program>.failing-input" in the folder the run started in. The reports run in signal handlers: they
 // use fixed buffers and system calls only.
 //
@@ -35,8 +36,9 @@ inline char copyPath[4096] = "";
 inline std::atomic<bool> inputRunning { false };
 inline std::atomic<const char*> inputBytes { nullptr }; // null for an input without bytes of its own
 inline std::atomic<size_t> inputSize { 0 };
-inline std::atomic<int64_t> stepStartedNs { 0 };
+inline std::atomic<int64_t> inputStartedNs { 0 }; // 0 between inputs
 inline std::atomic<bool> reported { false };
+inline std::atomic<bool> endingBegun { false }; // a way of ending has begun: the watch for a hang stops
 inline struct sigaction previousActions[NSIG] {};
 inline char alternateStack[1 << 16];
 
@@ -93,11 +95,13 @@ inline bool copyInput()
     return ::close(file) == 0 && left == 0;
 }
 
-// Says once, whichever way comes first, how the run ended and on which input.
-inline void reportEnd(const char* how, int signal = 0)
+// Says once, whichever way comes first, how the run ended and on which input; false when an ending was
+// said before.
+inline bool reportEnd(const char* how, int signal = 0)
 {
     if (reported.exchange(true))
-        return;
+        return false;
+    endingBegun = true;
     say(program);
     say(": ");
     say(how);
@@ -110,7 +114,7 @@ inline void reportEnd(const char* how, int signal = 0)
     if (!inputRunning.load())
     {
         say(" between inputs\n");
-        return;
+        return true;
     }
     say(" in ");
     say(currentCase);
@@ -122,6 +126,7 @@ inline void reportEnd(const char* how, int signal = 0)
         say(copyPath);
     }
     say("\n");
+    return true;
 }
 
 inline void onFatalSignal(int signal, siginfo_t* info, void*)
@@ -138,6 +143,13 @@ inline void onFatalSignal(int signal, siginfo_t* info, void*)
 inline void onSanitizerDeath()
 {
     reportEnd("stopped by the sanitizer");
+}
+
+// A sanitizer's report of an error it found itself (no signal) has begun; the sanitizers of these runs stop
+// at their first report, and the death callback names the input after it.
+inline void onSanitizerReport()
+{
+    endingBegun = true;
 }
 
 // Every sanitizer runtime loaded calls onSanitizerDeath before it ends the process: AddressSanitizer and
@@ -160,11 +172,13 @@ inline void watchSanitizerDeaths()
 
 inline void onExit()
 {
-    if (stepStartedNs.load() != 0)
+    if (inputRunning.load())
         reportEnd("exited");
 }
 
-// Installs the reports, and ends the process with 3 once a watched step has run for hangSeconds.
+// Installs the reports, and ends the process with 3 once an input has run for hangSeconds. The watch for
+// a hang stops once another ending has begun: a sanitizer's report, the exit's handlers or what a crash
+// signal's earlier handler does may take longer than a hang and are never cut.
 inline void start(const char* programName, int hangSeconds)
 {
     program = programName;
@@ -195,21 +209,20 @@ inline void start(const char* programName, int hangSeconds)
     std::atexit(onExit);
 
     std::thread([hangSeconds] {
-        for (;;)
+        while (!endingBegun.load())
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const int64_t started = stepStartedNs.load();
-            if (started != 0 && nowNs() - started > int64_t(hangSeconds) * 1000000000)
-            {
-                reportEnd("hung");
+            const int64_t started = inputStartedNs.load();
+            if (started != 0 && nowNs() - started > int64_t(hangSeconds) * 1000000000 && !endingBegun.exchange(true)
+                && reportEnd("hung"))
                 std::_Exit(3);
-            }
         }
     }).detach();
 }
 
 // Names the input that runs while it lives, in currentCase (its name and number) and by its bytes,
-// which must outlive it; an input made of no bytes (a round of faults, say) passes a null view.
+// which must outlive it, and watches it for a hang and an exit; an input made of no bytes (a round of
+// faults, say) passes a null view.
 class RunningInput
 {
 public:
@@ -222,9 +235,11 @@ public:
         inputSize = bytes.size();
         inputBytes = bytes.data();
         inputRunning = true;
+        inputStartedNs = nowNs();
     }
     ~RunningInput()
     {
+        inputStartedNs = 0;
         inputRunning = false;
         inputBytes = nullptr;
         inputSize = 0;
@@ -233,13 +248,16 @@ public:
     RunningInput(const RunningInput&) = delete;
     RunningInput& operator=(const RunningInput&) = delete;
 };
-
-// Watches one step for a hang while it lives.
-struct WatchedStep
-{
-    WatchedStep() { stepStartedNs = nowNs(); }
-    ~WatchedStep() { stepStartedNs = 0; }
-    WatchedStep(const WatchedStep&) = delete;
-    WatchedStep& operator=(const WatchedStep&) = delete;
-};
 } // namespace FuzzWatch
+
+// The sanitizer runtimes call these as a report of their own begins (AddressSanitizer's for a memory error
+// it finds, UBSan's for an undefined operation); the runtimes' own are empty and weak. Unused without them.
+extern "C" inline __attribute__((used, visibility("default"))) void __asan_on_error()
+{
+    FuzzWatch::onSanitizerReport();
+}
+
+extern "C" inline __attribute__((used, visibility("default"))) void __ubsan_on_report()
+{
+    FuzzWatch::onSanitizerReport();
+}

@@ -127,14 +127,11 @@ struct Figures
     double slowestSeconds = 0.0;
     int slowestMutation = -1;
 
-    // Runs mutation or round `number` as the current run, watched for a hang, and counts it; its time in seconds.
+    // Runs mutation or round `number` and counts it; its time in seconds.
     double time(int number, const std::function<void()>& run)
     {
         const auto start = Clock::now();
-        {
-            const FuzzWatch::WatchedStep watched;
-            run();
-        }
+        run();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
         ++mutations;

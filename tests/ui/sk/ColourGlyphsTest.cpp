@@ -2,9 +2,14 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 // Reading glyph bitmaps from the bytes a font hands over, and keeping them within a budget.
 namespace
@@ -42,6 +47,71 @@ std::string withSize(std::string png, uint32_t width, uint32_t height)
     return png;
 }
 
+// A PNG chunk: its type and data; the writer puts in its length and checksum.
+struct Chunk
+{
+    std::string type;
+    std::string data;
+};
+
+std::string bigEndian(uint32_t value)
+{
+    return { char(value >> 24), char((value >> 16) & 0xFF), char((value >> 8) & 0xFF), char(value & 0xFF) };
+}
+
+uint32_t readBigEndian(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | uint8_t(bytes[at + i]);
+    return value;
+}
+
+// The chunks of a whole PNG, after its signature.
+std::vector<Chunk> chunksOf(const std::string& png)
+{
+    std::vector<Chunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const size_t length = readBigEndian(png, at);
+        chunks.push_back({ png.substr(at + 4, 4), png.substr(at + 8, length) });
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// The signature, then each chunk as its length, type, data and checksum.
+std::string pngFrom(const std::vector<Chunk>& chunks)
+{
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    for (const Chunk& chunk : chunks)
+    {
+        const std::string typed = chunk.type + chunk.data;
+        png += bigEndian(uint32_t(chunk.data.size())) + typed;
+        png += bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+    }
+    return png;
+}
+
+// The PNG with the length of its first chunk of `type` replaced; by default with the length that ends
+// the chunk one byte past the PNG's last.
+std::string claiming(std::string png, const std::string& type, std::optional<uint32_t> length = std::nullopt)
+{
+    size_t at = 8;
+    while (png.compare(at + 4, 4, type) != 0)
+        at += 12 + readBigEndian(png, at);
+    png.replace(at, 4, bigEndian(length.value_or(uint32_t(png.size() - (at + 12) + 1))));
+    return png;
+}
+
+// The largest the process has been resident, in KiB.
+long peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 std::shared_ptr<const GlyphImage> imageOf(int width, int height)
 {
     auto image = std::make_shared<GlyphImage>();
@@ -52,9 +122,21 @@ std::shared_ptr<const GlyphImage> imageOf(int width, int height)
 }
 } // namespace
 
+// A PNG whose chunks, up to its end, claim more bytes than it holds is refused before libpng reads it,
+// which would first allocate and clear what the claim says.
 TEST(GlyphPng, ReadPremultipliedOrRefusedWhole)
 {
     const std::string halfRed = pngOf(6, 4, 0x80FF0000u, CAIRO_FORMAT_ARGB32);
+    // Cairo's header, pixels and end; the writer puts them together with chunks of its own.
+    std::map<std::string, Chunk> chunks;
+    for (const Chunk& chunk : chunksOf(halfRed))
+        chunks.emplace(chunk.type, chunk);
+    ASSERT_EQ(chunks.count("IHDR") + chunks.count("IDAT") + chunks.count("IEND"), 3u);
+    const Chunk &header = chunks["IHDR"], &image = chunks["IDAT"], &end = chunks["IEND"];
+    const Chunk text { "tEXt", std::string("Comment\0glyph", 13) };
+    const std::string written = pngFrom({ header, image, end });
+    const std::string withText = pngFrom({ header, image, text, end });
+    const std::string lastChunk = pngFrom({ header, image, end, text });
     struct Case
     {
         const char* name;
@@ -73,7 +155,23 @@ TEST(GlyphPng, ReadPremultipliedOrRefusedWhole)
         { "wider than any glyph", withSize(halfRed, 100000, 4), 0, 0, 0 },
         { "taller than any glyph", withSize(halfRed, 6, 5000), 0, 0, 0 },
         { "no pixels", withSize(halfRed, 0, 4), 0, 0, 0 },
+        { "written whole", written, 6, 4, 0x80800000u },
+        { "a text after its image", withText, 6, 4, 0x80800000u },
+        { "bytes after its end", written + "trailing", 6, 4, 0x80800000u },
+        { "a chunk after its end claiming 2 GiB", claiming(lastChunk, "tEXt", 0x7FFFFFFF), 6, 4, 0x80800000u },
+        { "header claims a byte past the end", claiming(written, "IHDR"), 0, 0, 0 },
+        { "header claims 2 GiB", claiming(written, "IHDR", 0x7FFFFFFF), 0, 0, 0 },
+        { "image claims a byte past the end", claiming(written, "IDAT"), 0, 0, 0 },
+        { "image claims 2 GiB", claiming(written, "IDAT", 0x7FFFFFFF), 0, 0, 0 },
+        { "text claims a byte past the end", claiming(withText, "tEXt"), 0, 0, 0 },
+        { "text claims 2 GiB", claiming(withText, "tEXt", 0x7FFFFFFF), 0, 0, 0 },
+        { "text claims beyond any chunk", claiming(withText, "tEXt", 0xFFFFFFFF), 0, 0, 0 },
+        { "end claims a byte past the end", claiming(written, "IEND"), 0, 0, 0 },
+        { "end's checksum cut short", written.substr(0, written.size() - 2), 0, 0, 0 },
+        { "no end", pngFrom({ header, image }), 0, 0, 0 },
+        { "the text's checksum cut short, no end", pngFrom({ header, image, text }).substr(0, withText.size() - 14), 0, 0, 0 },
     };
+    const long peakBefore = peakResidentKiB();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -93,6 +191,7 @@ TEST(GlyphPng, ReadPremultipliedOrRefusedWhole)
         EXPECT_NEAR(double(image->pixels.back() & 0xFF), double(c.pixel & 0xFF), 1);
     }
     EXPECT_FALSE(decodeGlyphPng(nullptr, 100));
+    EXPECT_LT(peakResidentKiB() - peakBefore, 64 * 1024) << "a chunk's claim was allocated";
 }
 
 // The cache holds the most recently asked for within its budget, decodes a glyph once while kept,

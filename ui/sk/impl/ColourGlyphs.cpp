@@ -31,6 +31,23 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Whether each chunk from the header to IEND (its length, type, data and checksum) lies within the bytes.
+// libpng allocates and clears what a chunk's length claims before it reads the chunk: up to 2 GiB for one
+// that claims more than a glyph holds.
+bool chunksWithin(const unsigned char* data, size_t size)
+{
+    for (size_t at = 8; size - at >= 12;)
+    {
+        const uint32_t length = readU32(data + at);
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 size_t bytesOf(const GlyphImage& image) { return image.pixels.size() * sizeof(uint32_t); }
 } // namespace
 
@@ -90,7 +107,7 @@ std::shared_ptr<const GlyphImage> decodeGlyphPng(const char* bytes, size_t size)
     if (data == nullptr || size < 24 || std::memcmp(data, signature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
         return nullptr;
     const uint32_t width = readU32(data + 16), height = readU32(data + 20);
-    if (width == 0 || height == 0 || width > largestImageSide || height > largestImageSide)
+    if (width == 0 || height == 0 || width > largestImageSide || height > largestImageSide || !chunksWithin(data, size))
         return nullptr;
 
     PngReader reader { data, size };

@@ -60,8 +60,9 @@ private:
     size_t paintRecords = 0;
 };
 
-// The PNG's pixels; null when the bytes are not a PNG that can be read or its image is larger than
-// any glyph bitmap (the size is checked before a pixel is decoded).
+// The PNG's pixels; null when the bytes are not a PNG that can be read, a chunk before its end claims
+// more bytes than follow, or its image is larger than any glyph bitmap (the size and the chunks are
+// checked before a pixel is decoded).
 std::shared_ptr<const GlyphImage> decodeGlyphPng(const char* bytes, size_t size);
 
 // Decoded bitmaps by glyph: the most recently asked for within a budget of bytes, and which glyphs
