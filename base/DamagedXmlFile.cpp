@@ -69,7 +69,7 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     FileContents contents = readWholeFile(file, limits.maximumBytes);
     if (contents.status == FileContents::Status::absent)
         return {};
-    if (contents.status == FileContents::Status::unreadable)
+    if (contents.status == FileContents::Status::unreadable || contents.status == FileContents::Status::foreignLink)
         return { DamagedXmlFileCheck::State::unreadable, {}, {} };
     std::string problem = xmlShapeProblem(contents.bytes, limits);
     if (problem.empty())

@@ -261,7 +261,7 @@ bool writtenAndReadBack(const fs::path& file, const juce::String& value)
     {
         AtomicPropertiesFile settings(file, limits);
         settings.setValue("value", value);
-        written = settings.writeIfNeeded();
+        written = settings.writeIfNeeded().wasWritten();
     }
     if (!written)
     {
