@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 
+#include <cerrno>
 #include <functional>
 #include <system_error>
 #include <utility>
@@ -100,19 +101,21 @@ AtomicPropertiesFile::~AtomicPropertiesFile()
     writeIfNeeded();
 }
 
-bool AtomicPropertiesFile::writeIfNeeded()
+WriteOutcome AtomicPropertiesFile::writeIfNeeded()
 {
     stopTimer();
     if (!unsaved)
-        return true;
+        return WriteOutcome::written();
     // JUCE made the folder (~/.config) when it was missing.
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
     const auto written = text();
-    if (!written || !AtomicFileWriter::replaceContents(path, *written, limits.maximumBytes, AtomicFileWriter::TemporaryNaming::hiddenStem))
-        return false;
-    unsaved = false;
-    return true;
+    if (!written)
+        return WriteOutcome::failedWith(EFBIG);
+    const WriteOutcome outcome = AtomicFileWriter::replaceContents(path, *written, limits.maximumBytes, AtomicFileWriter::TemporaryNaming::hiddenStem);
+    if (outcome)
+        unsaved = false;
+    return outcome;
 }
 
 void AtomicPropertiesFile::propertyChanged()

@@ -53,7 +53,7 @@ StandaloneRun runStandalone(const fs::path& file, const std::function<void()>& a
     AtomicPropertiesFile settings(file, run.start.bytes, standaloneSettingsLimits);
     run.read = settings.getAllProperties();
     settings.setValue("windowY", -20);
-    run.written = settings.writeIfNeeded();
+    run.written = settings.writeIfNeeded().wasWritten();
     return run;
 }
 
