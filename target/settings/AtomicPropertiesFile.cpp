@@ -1,10 +1,10 @@
 #include "target/settings/AtomicPropertiesFile.h"
 
 #include "base/AtomicFileWriter.h"
+#include "base/WriteDestination.h"
 
 #include <cerrno>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 namespace
@@ -106,13 +106,12 @@ WriteOutcome AtomicPropertiesFile::writeIfNeeded()
     stopTimer();
     if (!unsaved)
         return WriteOutcome::written();
-    // JUCE made the folder (~/.config) when it was missing.
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
     const auto written = text();
     if (!written)
         return WriteOutcome::failedWith(EFBIG);
-    const WriteOutcome outcome = AtomicFileWriter::replaceContents(path, *written, limits.maximumBytes, AtomicFileWriter::TemporaryNaming::hiddenStem);
+    // JUCE made the folder (~/.config) when it was missing: the walk makes it, in the folders it checked.
+    const WriteOutcome outcome = AtomicFileWriter::replaceContents(writeDestinationOf(path, MissingFolders::make), *written, limits.maximumBytes,
+                                                                   AtomicFileWriter::TemporaryNaming::hiddenStem);
     if (outcome)
         unsaved = false;
     return outcome;
