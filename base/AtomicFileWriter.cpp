@@ -5,6 +5,8 @@
 #include "base/WriteDestination.h"
 
 #include <cctype>
+#include <dirent.h>
+#include <vector>
 #include <functional>
 #include <limits>
 #include <cerrno>
@@ -101,33 +103,37 @@ std::string uniqueMiddle()
 // creation to rename. The lock is taken on what the name opened, so the name is removed only while it
 // still names that file. Where flock is refused (ENOLCK, EOPNOTSUPP, ...) nothing tells a live
 // writer's temporary from an abandoned one, and it stays.
-void removeIfAbandoned(const fs::path& path)
+void removeIfAbandoned(FileSystemCalls& calls, int folder, const char* name)
 {
-    FileSystemCalls& calls = FileSystemCalls::current();
     struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+    if (calls.fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
         return;
-    const FileDescriptor descriptor(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    const FileDescriptor descriptor(calls.openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     struct stat opened {};
     if (descriptor.value < 0 || calls.flock(descriptor.value, LOCK_EX | LOCK_NB) != 0 || calls.fstat(descriptor.value, &opened) != 0)
         return;
-    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        calls.unlink(path.c_str());
+    if (calls.fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        calls.unlinkat(folder, name, 0);
 }
 
-// The folder a file is in; "." for a bare name ("out.wav"), whose parent path is empty.
-fs::path folderOf(const fs::path& file)
+void removeAbandonedTemporaries(FileSystemCalls& calls, int folder, const std::string& fileName, TemporaryNaming naming)
 {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-void removeAbandonedTemporaries(const fs::path& target, TemporaryNaming naming)
-{
-    const std::string fileName = target.filename().string();
-    std::error_code error;
-    for (fs::directory_iterator entry(folderOf(target), error), end; !error && entry != end; entry.increment(error))
-        if (isTemporaryOf(fileName, entry->path().filename().string(), naming))
-            removeIfAbandoned(entry->path());
+    // Its own descriptor: the listing moves its offset and closes it.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (entries == nullptr)
+    {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryOf(fileName, entry->d_name, naming))
+            abandoned.emplace_back(entry->d_name);
+    ::closedir(entries);
+    for (const std::string& name : abandoned)
+        removeIfAbandoned(calls, folder, name.c_str());
 }
 
 // Whether the new temporary is ours to write: locked, so that no cleaner takes it, or unlocked where
@@ -144,20 +150,20 @@ bool lockNewTemporary(FileSystemCalls& calls, int descriptor)
     }
 }
 
-// Creates a temporary of a new name beside the target, locked where locks can be had.
-int createTemporary(FileSystemCalls& calls, const fs::path& target, TemporaryNaming naming, fs::path& temporary)
+// Creates a temporary of a new name beside the target in its folder, locked where locks can be had.
+int createTemporary(FileSystemCalls& calls, int folder, const std::string& targetName, TemporaryNaming naming, std::string& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt)
     {
         const std::string middle = uniqueMiddle();
-        const NameParts parts = partsOf(target.filename().string(), naming, middle.size());
-        temporary = target.parent_path() / (parts.prefix + middle + parts.suffix);
-        const int descriptor = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const NameParts parts = partsOf(targetName, naming, middle.size());
+        temporary = parts.prefix + middle + parts.suffix;
+        const int descriptor = calls.openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0)
         {
             if (lockNewTemporary(calls, descriptor))
                 return descriptor;
-            calls.unlink(temporary.c_str());
+            calls.unlinkat(folder, temporary.c_str(), 0);
             calls.close(descriptor);
             return -1;
         }
@@ -185,24 +191,30 @@ int writeEvery(const void* data, size_t count, WriteSome writeSome)
 }
 } // namespace
 
-Replacement::Replacement(const fs::path& file, TemporaryNaming naming_, std::optional<mode_t> mode)
+Replacement::Replacement(const fs::path& file, TemporaryNaming naming, std::optional<mode_t> mode)
+    : Replacement(writeDestinationOf(file), naming, mode)
+{
+}
+
+Replacement::Replacement(const WriteDestination& destination, TemporaryNaming naming_, std::optional<mode_t> mode)
     : calls(FileSystemCalls::current()), naming(naming_)
 {
-    const WriteDestination destination = writeDestinationOf(file);
     if (destination.kind != WriteDestination::Kind::file && destination.kind != WriteDestination::Kind::newFile)
     {
+        if (destination.kind == WriteDestination::Kind::foreignLink)
+            foreignLink = destination.path;
         fail(destination.error);
         return;
     }
-    target = destination.path;
-    const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    folder = calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    targetName = destination.name;
+    // The walk's folder, opened for reading: a descriptor that can be synced.
+    folder = calls.openat(destination.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folder < 0)
     {
         fail(errno);
         return;
     }
-    descriptor = createTemporary(calls, target, naming, temporary);
+    descriptor = createTemporary(calls, folder, targetName, naming, temporaryName);
     if (descriptor < 0)
     {
         fail(errno);
@@ -219,7 +231,7 @@ Replacement::~Replacement()
     if (descriptor >= 0)
     {
         if (!renamed)
-            calls.unlink(temporary.c_str());
+            calls.unlinkat(folder, temporaryName.c_str(), 0);
         calls.close(descriptor);
     }
     if (folder >= 0)
@@ -233,7 +245,7 @@ bool Replacement::fail(int error)
     // Unlinked while still locked: until then no cleaner can have removed it, so the name is still ours.
     if (descriptor >= 0 && !renamed)
     {
-        calls.unlink(temporary.c_str());
+        calls.unlinkat(folder, temporaryName.c_str(), 0);
         calls.close(descriptor);
         descriptor = -1;
     }
@@ -276,7 +288,7 @@ bool Replacement::commit()
     if (static_cast<std::uint64_t>(written.st_size) != size)
         return fail(EIO);
     // Renamed while still locked, so that no cleaner removes it in between.
-    if (calls.fsync(descriptor) != 0 || calls.rename(temporary.c_str(), target.c_str()) != 0)
+    if (calls.fsync(descriptor) != 0 || calls.renameat(folder, temporaryName.c_str(), folder, targetName.c_str()) != 0)
         return fail(errno);
     renamed = true;
     // A folder that cannot be synced (some file systems) has nothing to sync.
@@ -288,16 +300,33 @@ bool Replacement::commit()
         return fail(closeError);
     if (folderError != 0)
         return fail(folderError);
-    removeAbandonedTemporaries(target, naming);
+    removeAbandonedTemporaries(calls, folder, targetName, naming);
     return true;
 }
 
-bool replaceContents(const fs::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming, std::optional<mode_t> mode)
+WriteOutcome Replacement::outcome() const
+{
+    if (!foreignLink.empty())
+        return { WriteOutcome::Kind::foreignLink, failure, foreignLink };
+    return renamed && failure == 0 ? WriteOutcome::written() : WriteOutcome::failedWith(failure);
+}
+
+WriteOutcome replaceContents(const WriteDestination& destination, std::string_view text, size_t maximumBytes, TemporaryNaming naming,
+                             std::optional<mode_t> mode)
 {
     if (text.size() > maximumBytes)
-        return false;
-    Replacement replacement(file, naming, mode);
-    return replacement.append(text.data(), text.size()) && replacement.commit();
+        return WriteOutcome::failedWith(EFBIG);
+    Replacement replacement(destination, naming, mode);
+    if (replacement.append(text.data(), text.size()))
+        replacement.commit();
+    return replacement.outcome();
+}
+
+WriteOutcome replaceContents(const fs::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming, std::optional<mode_t> mode)
+{
+    if (text.size() > maximumBytes)
+        return WriteOutcome::failedWith(EFBIG);
+    return replaceContents(writeDestinationOf(file), text, maximumBytes, naming, mode);
 }
 
 bool isTemporaryOf(const std::string& fileName, const std::string& entryName, TemporaryNaming naming)

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "base/WriteOutcome.h"
+
 class FileSystemCalls;
+struct WriteDestination;
 
 // Replaces a file's contents so that a reader sees the old file or the new one, never a part, and
 // the new one only once it is whole on disk: the bytes go into a temporary file beside the file,
 // checked end to end (every short write continued, the size compared, fsync), which is renamed over
-// it; then the folder is synced. Callers that read, change and write a file hold its FileUpdateLock
+// it; then the folder is synced. The temporary is created, renamed and removed only within the folder the
+// walk to the file opened (WriteDestination), so that a folder on the way swapped after the walk changes
+// nothing written. Callers that read, change and write a file hold its FileUpdateLock
 // across all three, so that another process's update is not lost.
 namespace AtomicFileWriter
 {
@@ -40,6 +45,8 @@ public:
     // Fails for an entry that is no regular file or a link to none, a missing folder, and (EACCES) a
     // link on the way that another user owns.
     Replacement(const std::filesystem::path& file, TemporaryNaming naming, std::optional<mode_t> mode = std::nullopt);
+    // Through a walk already taken (the one a FileUpdateLock took for the read and the write it guards).
+    Replacement(const WriteDestination& destination, TemporaryNaming naming, std::optional<mode_t> mode = std::nullopt);
     ~Replacement();
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -57,25 +64,30 @@ public:
 
     // The errno of the step that failed; 0 while none has.
     int error() const { return failure; }
+    // Written once commit succeeded; a link on the way not followed; else failed with error().
+    WriteOutcome outcome() const;
 
 private:
     bool fail(int error);
 
     FileSystemCalls& calls; // those in use when it began, for every step
-    std::filesystem::path target;
-    std::filesystem::path temporary;
+    std::string targetName;    // in folder
+    std::string temporaryName; // in folder
+    std::filesystem::path foreignLink;
     TemporaryNaming naming;
-    int folder = -1;
+    int folder = -1; // opened for reading from the walk's folder, for the entries and the sync
     int descriptor = -1;
     std::uint64_t size = 0;
     int failure = 0;
     bool renamed = false;
 };
 
-// The whole text as one Replacement. False when the text is over maximumBytes (the reader would
-// refuse it; the file stays as it was) or the replacement fails. Any thread.
-bool replaceContents(const std::filesystem::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming,
-                     std::optional<mode_t> mode = std::nullopt);
+// The whole text as one Replacement. Failed (EFBIG) when the text is over maximumBytes (the reader would
+// refuse it; the file stays as it was), or as the replacement ended. Any thread.
+WriteOutcome replaceContents(const std::filesystem::path& file, std::string_view text, size_t maximumBytes, TemporaryNaming naming,
+                             std::optional<mode_t> mode = std::nullopt);
+WriteOutcome replaceContents(const WriteDestination& destination, std::string_view text, size_t maximumBytes, TemporaryNaming naming,
+                             std::optional<mode_t> mode = std::nullopt);
 
 // The file a write to the path replaces or creates: where its links lead (WriteDestination); the path
 // itself where it names no link, or a link that leads to nothing a write may replace or create.

@@ -2,6 +2,8 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FileContents.h"
+#include "base/WriteDestination.h"
+#include "base/WriteOutcome.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,6 +49,22 @@ DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string pro
     return stuck(problem + noFreeName());
 }
 
+// Why a write ended without writing, for the user.
+std::string whyNotWritten(const WriteOutcome& outcome)
+{
+    switch (outcome.kind)
+    {
+        case WriteOutcome::Kind::foreignLink:
+            return "it leads through the link \"" + outcome.link.string() + "\", which another user owns or could have put there";
+        case WriteOutcome::Kind::busy:
+            return "another process holds it";
+        case WriteOutcome::Kind::written:
+        case WriteOutcome::Kind::failed:
+            break;
+    }
+    return outcome.error != 0 ? std::strerror(outcome.error) : "the write failed";
+}
+
 // Copies the bytes read through the user's link to the first kept name beside the link that is free, as
 // the preference store keeps its damaged files: the link stays a link and its target stays for the next
 // write to replace. Bytes kept already under one of the names are kept once: a target nothing rewrote
@@ -65,9 +83,10 @@ DamagedXmlFileCheck copyAside(const std::filesystem::path& link, const FileConte
     }
     if (!freeName)
         return stuck(problem + noFreeName());
-    if (!AtomicFileWriter::replaceContents(*freeName, contents.bytes, maximumBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix,
-                                           contents.mode))
-        return stuck(problem + "; it cannot be copied to \"" + freeName->string() + "\"");
+    const WriteOutcome copied = AtomicFileWriter::replaceContents(*freeName, contents.bytes, maximumBytes,
+                                                                  AtomicFileWriter::TemporaryNaming::dottedSuffix, contents.mode);
+    if (!copied)
+        return stuck(problem + "; it cannot be copied to \"" + freeName->string() + "\": " + whyNotWritten(copied));
     return keptAs(std::move(problem), *freeName);
 }
 
@@ -86,6 +105,11 @@ std::string kindOfSpecialEntry(mode_t mode)
 
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits)
 {
+    // Behind a link the walk refuses nothing is read, renamed or copied: what lies there may be any file of
+    // the user's that another user chose.
+    const WriteDestination destination = writeDestinationOf(file);
+    if (destination.kind == WriteDestination::Kind::foreignLink)
+        return unreadable();
     // lstat and stat look at an entry without opening it: opening a device may act on it, and reading
     // one may never end.
     struct stat entry {};
@@ -107,7 +131,7 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
         return moveAside(file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
 
     // The one read: whatever is at the path from here on, the reader is given these bytes.
-    FileContents contents = readWholeFile(file, limits.maximumBytes);
+    FileContents contents = readWholeFile(destination, limits.maximumBytes);
     if (contents.status == FileContents::Status::absent)
         return {};
     if (contents.status != FileContents::Status::read)

@@ -13,8 +13,9 @@ struct DamagedXmlFileCheck
     {
         absent,     // no entry at the path
         intact,     // within the limits; left where it is, its bytes in bytes
-        unreadable, // a folder, a dangling link, a file that cannot be opened, or the user's link to what
-                    // cannot be copied (a FIFO, a device, a file over the limit): left alone, nothing read
+        unreadable, // a folder, a dangling link, a file that cannot be opened, the user's link to what
+                    // cannot be copied (a FIFO, a device, a file over the limit), or whatever lies behind a
+                    // link the walk refuses (WriteDestination): left alone, nothing read
         keptAside,  // damaged or no file at all (a FIFO, a socket, a device), and kept as keptAs
         stuck,      // damaged, and could not be kept: no free name, or the rename or the copy failed
     };
@@ -32,7 +33,8 @@ struct DamagedXmlFileCheck
 // end (a FIFO, a socket, a device), which is never opened here. The user's link to a damaged file (a
 // dotfiles manager's) stays, and so does its target, for the next write to replace: its bytes are copied
 // to the first free name beside the link with the target's mode, or found there already. A link to what
-// has no bytes to copy is left alone. A folder is left alone: the reader reads nothing from it, no write
+// has no bytes to copy is left alone, and so is all behind a link another user owns or could have put
+// there: nothing is read, moved or copied through it. A folder is left alone: the reader reads nothing from it, no write
 // can replace it, and a folder the user or another program made is theirs to move. Message thread, before
 // the reader runs.
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits);

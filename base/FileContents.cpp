@@ -10,30 +10,44 @@
 
 namespace
 {
-FileContents unreadable()
+FileContents withStatus(FileContents::Status status)
 {
-    return { FileContents::Status::unreadable, {} };
+    return { status, {}, 0 };
 }
 } // namespace
 
 FileContents readWholeFile(const std::filesystem::path& file, size_t maximumBytes)
 {
-    // Only a path with no entry at all is absent: a dangling link is still the user's, unless it is one
-    // a write follows to create its target.
-    struct stat entry {};
-    if (::lstat(file.c_str(), &entry) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileContents {} : unreadable();
+    return readWholeFile(writeDestinationOf(file), maximumBytes);
+}
 
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    // The user's own link to a file not made yet, which the first write creates, holds nothing yet.
-    if (descriptor.value < 0 && errno == ENOENT && S_ISLNK(entry.st_mode)
-        && writeDestinationOf(file).kind == WriteDestination::Kind::newFile)
+FileContents readWholeFile(const WriteDestination& destination, size_t maximumBytes)
+{
+    switch (destination.kind)
+    {
+        case WriteDestination::Kind::foreignLink:
+            return withStatus(FileContents::Status::foreignLink);
+        // Only a path with no entry at all is absent: a dangling link is still the user's.
+        case WriteDestination::Kind::none:
+            return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink
+                       ? FileContents {}
+                       : withStatus(FileContents::Status::unreadable);
+        case WriteDestination::Kind::file:
+        case WriteDestination::Kind::newFile:
+            break;
+    }
+
+    // Non-blocking, so that a FIFO put there since the walk does not wait for a writer; never through a
+    // link put there since.
+    const FileDescriptor descriptor(::openat(destination.folder, destination.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    // A new file (the user's own link to a file not made yet, which the first write creates) holds nothing
+    // while it is not there.
+    if (descriptor.value < 0 && errno == ENOENT && destination.kind == WriteDestination::Kind::newFile)
         return {};
     struct stat opened {};
     if (descriptor.value < 0 || ::fstat(descriptor.value, &opened) != 0 || !S_ISREG(opened.st_mode)
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
-        return unreadable();
+        return withStatus(FileContents::Status::unreadable);
 
     FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777) };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
@@ -45,7 +59,7 @@ FileContents readWholeFile(const std::filesystem::path& file, size_t maximumByte
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || contents.bytes.size() + static_cast<size_t>(got) > maximumBytes)
-            return unreadable();
+            return withStatus(FileContents::Status::unreadable);
         if (got == 0)
             break;
         contents.bytes.append(chunk, static_cast<size_t>(got));

@@ -5,15 +5,19 @@
 #include <string>
 #include <sys/types.h>
 
+struct WriteDestination;
+
 // A whole file read into memory, with the difference that matters before writing it again: a file
 // that is absent may be created, one that is there but could not be read must be left alone.
 struct FileContents
 {
     enum class Status
     {
-        absent,     // no entry at the path
-        read,       // bytes holds the whole file
-        unreadable, // an entry that is no regular file, could not be opened or read, or is too large
+        absent,      // no entry at the path
+        read,        // bytes holds the whole file
+        unreadable,  // an entry that is no regular file, could not be opened or read, or is too large
+        foreignLink, // a link on the way that someone else owns or could have put there (WriteDestination):
+                     // not followed, nothing read; a write there is refused as well
     };
 
     Status status = Status::absent;
@@ -21,8 +25,11 @@ struct FileContents
     mode_t mode = 0; // a read file's permission bits, which a copy of it keeps
 };
 
-// Reads a regular file of at most maximumBytes. A folder, a FIFO or a device, a dangling link or a
-// link loop is unreadable, but for the user's own link to a missing file in a folder of theirs, which
-// a write creates (WriteDestination::Kind::newFile): absent. A FIFO is never waited on. Never throws but for a failed allocation.
-// Any thread.
+// Reads a regular file of at most maximumBytes, reached by the walk a write takes (WriteDestination), so
+// that nothing is read through a link the write would refuse. A folder, a FIFO or a device, a dangling link
+// or a link loop is unreadable, but for the user's own link to a missing file in a folder of theirs, which
+// a write creates (WriteDestination::Kind::newFile): absent. A FIFO is never waited on. Never throws but for
+// a failed allocation. Any thread.
 FileContents readWholeFile(const std::filesystem::path& file, size_t maximumBytes);
+// The same through a walk already taken (the one a FileUpdateLock took for the read and the write it guards).
+FileContents readWholeFile(const WriteDestination& destination, size_t maximumBytes);

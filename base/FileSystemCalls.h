@@ -5,22 +5,24 @@
 #include <sys/types.h>
 
 // The system calls files are written through, so that a test can make any one of them fail as a full
-// disk, a failing device or a short write would. Each returns what the system call returns and sets
-// errno as it does. Any thread.
+// disk, a failing device or a short write would, or change the folders between the walk to a file
+// (WriteDestination) and its write. Every file is named within a folder the walk opened. Each returns what
+// the system call returns and sets errno as it does. Any thread.
 class FileSystemCalls
 {
 public:
     virtual ~FileSystemCalls() = default;
 
-    virtual int open(const char* path, int flags, mode_t mode);
+    virtual int openat(int folder, const char* name, int flags, mode_t mode);
     virtual ssize_t write(int descriptor, const void* data, size_t size);
     virtual ssize_t pwrite(int descriptor, const void* data, size_t size, off_t offset);
     virtual int fstat(int descriptor, struct stat* status);
     virtual int fchmod(int descriptor, mode_t mode);
     virtual int fsync(int descriptor);
     virtual int close(int descriptor);
-    virtual int rename(const char* from, const char* to);
-    virtual int unlink(const char* path);
+    virtual int fstatat(int folder, const char* name, struct stat* status, int flags);
+    virtual int renameat(int fromFolder, const char* from, int toFolder, const char* to);
+    virtual int unlinkat(int folder, const char* name, int flags);
     virtual int flock(int descriptor, int operation);
 
     // The calls in use: the system's, unless a test has installed others.

@@ -2,37 +2,47 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FileSystemCalls.h"
-#include "base/WriteDestination.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
+#include <utility>
 
 namespace
 {
 // Never through a link planted at the lock path, and never waiting on a FIFO there.
 constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// The lock file opened for writing, created when missing; else, where writing is refused (a folder,
-// a file of mode 0444), the entry as it is, read-only: flock does not ask for write access.
-int openLockFile(FileSystemCalls& calls, const std::filesystem::path& lockFile)
+// The lock file beside the file in the walk's folder, opened for writing, created when missing; else,
+// where writing is refused (a folder, a file of mode 0444), the entry as it is, read-only: flock does not
+// ask for write access.
+int openLockFile(FileSystemCalls& calls, const WriteDestination& destination)
 {
-    const int writable = calls.open(lockFile.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
-    return writable >= 0 ? writable : calls.open(lockFile.c_str(), O_RDONLY | openFlags, 0);
+    const std::string name = destination.name + ".lock";
+    const int writable = calls.openat(destination.folder, name.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
+    return writable >= 0 ? writable : calls.openat(destination.folder, name.c_str(), O_RDONLY | openFlags, 0);
 }
 } // namespace
 
-FileUpdateLock::FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait)
+FileUpdateLock::FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait, MissingFolders missing)
+    : FileUpdateLock(writeDestinationOf(file, missing), longestWait)
 {
-    if (writeDestinationOf(file).kind == WriteDestination::Kind::foreignLink)
+}
+
+FileUpdateLock::FileUpdateLock(WriteDestination destination, std::chrono::milliseconds longestWait) : walked(std::move(destination))
+{
+    if (walked.kind == WriteDestination::Kind::foreignLink)
     {
         result = Outcome::foreignLink;
         return;
     }
+    // Nothing to write, so nothing to lock (a missing folder, a folder at the path).
+    if (walked.kind == WriteDestination::Kind::none)
+        return;
     FileSystemCalls& calls = FileSystemCalls::current();
-    const int opened = openLockFile(calls, lockFileOf(file));
+    const int opened = openLockFile(calls, walked);
     if (opened < 0)
         return;
 
@@ -68,6 +78,21 @@ FileUpdateLock::~FileUpdateLock()
     // Closing the only descriptor of the open file releases the lock.
     if (descriptor >= 0)
         FileSystemCalls::current().close(descriptor);
+}
+
+WriteOutcome FileUpdateLock::refusal() const
+{
+    switch (result)
+    {
+        case Outcome::busy:
+            return { WriteOutcome::Kind::busy, EWOULDBLOCK, {} };
+        case Outcome::foreignLink:
+            return { WriteOutcome::Kind::foreignLink, EACCES, walked.path };
+        case Outcome::held:
+        case Outcome::unavailable:
+            break;
+    }
+    return WriteOutcome::failedWith(0);
 }
 
 std::filesystem::path FileUpdateLock::lockFileOf(const std::filesystem::path& file)

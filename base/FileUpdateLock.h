@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/WriteDestination.h"
+#include "base/WriteOutcome.h"
+
 #include <chrono>
 #include <filesystem>
 
@@ -7,7 +10,9 @@
 // changing and replacing it, so that two processes (two hosts, a host and the Standalone) updating
 // the same file take turns: the second reads what the first wrote. <file> is the path with its links
 // followed, as AtomicFileWriter follows them (WriteDestination), so that two names of one file (two
-// homes linking to one shared file) take turns as well. Where a link on the way is another user's,
+// homes linking to one shared file) take turns as well. The lock takes the one walk of a locked update:
+// the lock file, and the read and the write it guards (destination()), all go through the folder that walk
+// opened, so that a folder swapped meanwhile changes nothing. Where a link on the way is another user's,
 // nothing is locked or created anywhere, and the caller writes nothing. Two locks of one process on the same file
 // take turns too (each opens the lock file anew); taking it twice on one thread would wait for itself.
 //
@@ -32,8 +37,12 @@ public:
         foreignLink, // a link on the way to the file is another user's: write nothing
     };
 
-    // Tries at once, then while another holder has it until longestWait has passed (zero: once).
-    FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait);
+    // Tries at once, then while another holder has it until longestWait has passed (zero: once). With
+    // MissingFolders::make the walk makes the missing folders of the path first.
+    FileUpdateLock(const std::filesystem::path& file, std::chrono::milliseconds longestWait,
+                   MissingFolders missing = MissingFolders::leave);
+    // The same for a walk the caller took.
+    FileUpdateLock(WriteDestination destination, std::chrono::milliseconds longestWait);
     ~FileUpdateLock();
     FileUpdateLock(const FileUpdateLock&) = delete;
     FileUpdateLock& operator=(const FileUpdateLock&) = delete;
@@ -41,10 +50,15 @@ public:
     Outcome outcome() const { return result; }
     // Held or unavailable: the caller goes on to write.
     bool allowsWriting() const { return result == Outcome::held || result == Outcome::unavailable; }
+    // Where the file guarded is read and written while the lock is held: the walk the lock took.
+    const WriteDestination& destination() const { return walked; }
+    // What a write this lock refuses reports (busy or foreignLink); failed where it allows writing.
+    WriteOutcome refusal() const;
 
     static std::filesystem::path lockFileOf(const std::filesystem::path& file);
 
 private:
+    WriteDestination walked;
     int descriptor = -1;
     Outcome result = Outcome::unavailable;
 };

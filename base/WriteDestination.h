@@ -1,15 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <sys/types.h>
 
-// Where a write to a path goes when the path is a link: the file its links lead to, so that a link a
-// dotfiles manager keeps stays a link. A link is followed only where its owner is this process's user
-// or root, for every link met on the way, in the last component and in the folders of each link's
-// target (the protected-symlink rule the kernel keeps in sticky folders, here for every folder): where
-// a user linked a file into a folder others may write, another user who swaps the shared file, or a
-// folder on the way, for a link of their own chooses nothing this process writes. The folders of the
-// path as given are the caller's and taken as they are. Any thread.
+// Where a read or a write of a per-user file goes, found by one walk: from the user's home or
+// $XDG_CONFIG_HOME (where the path lies under one, taken as the user set it; else from the root or the
+// working folder) down, component by component, each looked at with O_PATH|O_NOFOLLOW in the folder
+// opened before it. A link is followed, as the system would, only where nobody but the user or root could
+// have put it there: owned by the user or root, in a folder no other user may write (no group or other
+// write, but for the user's own private group; or sticky, which keeps others from renaming the user's
+// and root's entries). That holds for the folders of the path and for every link met in a link's target,
+// files and folders alike, so that another member of a group folder the user links into chooses nothing
+// read or written: a link they planted, or one of the user's they moved there, is not followed. A
+// dotfiles manager's links, and the user's own link from a folder of theirs into a group folder, are
+// followed; a link to nothing yet leads to a new file in an existing folder the user owns.
+//
+// The walk keeps the folder the file lies in open: every read and write of the file goes through that
+// descriptor and the file's name in it, so that an entry swapped on the way after the walk changes
+// nothing. Any thread; one object on one thread at a time.
 struct WriteDestination
 {
     enum class Kind
@@ -18,17 +27,36 @@ struct WriteDestination
         newFile,     // nothing there yet: the path itself, or the missing target of the user's own link
                      // in an existing folder the user owns (a dotfiles manager links the file before it
                      // exists)
-        foreignLink, // a link on the way is another user's: not followed, nothing is written or locked
-        none,        // nothing can be written: a folder, a FIFO, a link loop, a link into a missing
-                     // folder or into another's folder
+        foreignLink, // a link on the way that someone else owns or could have put there: not followed,
+                     // nothing is read, written or locked
+        none,        // nothing can be written: a folder, a FIFO, a link loop, a missing folder, a link into
+                     // a missing folder or into another's folder
     };
 
+    WriteDestination() = default;
+    ~WriteDestination();
+    WriteDestination(WriteDestination&& other) noexcept;
+    WriteDestination& operator=(WriteDestination&& other) noexcept;
+    WriteDestination(const WriteDestination&) = delete;
+    WriteDestination& operator=(const WriteDestination&) = delete;
+
     Kind kind = Kind::none;
-    // file and newFile: where the write goes (the path itself where it names no link); foreignLink:
-    // the link that is not followed; none: the path given.
+    // file and newFile: where the write goes, as the walk named it (the path itself where it meets no
+    // link); foreignLink: the link that is not followed; none: the path given.
     std::filesystem::path path;
-    mode_t mode = 0; // file: its permission bits
-    int error = 0;   // foreignLink and none: the errno a write fails with (EACCES for a foreign link)
+    mode_t mode = 0;    // file: its permission bits
+    int error = 0;      // foreignLink and none: the errno a write fails with (EACCES for a foreign link)
+    uid_t linkOwner = 0;          // foreignLink: who owns the link not followed
+    bool danglingLink = false;    // none: the entry at the path is a link whose target is missing
+    int folder = -1;              // file and newFile: the folder the file lies in (O_PATH), owned
+    std::string name;             // file and newFile: the file's name in that folder
 };
 
-WriteDestination writeDestinationOf(const std::filesystem::path& file);
+// Whether the walk makes the missing folders of the path as given (never those of a link's target).
+enum class MissingFolders
+{
+    leave,
+    make,
+};
+
+WriteDestination writeDestinationOf(const std::filesystem::path& file, MissingFolders missing = MissingFolders::leave);

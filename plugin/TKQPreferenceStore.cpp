@@ -7,8 +7,11 @@
 #include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
 #include "base/UserHomeFolder.h"
+#include "base/WriteDestination.h"
+#include "product/ProductDefinition.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
@@ -78,7 +81,7 @@ bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, con
     }
     // Kept copies are never overwritten: the first is the user's own file. A private file's copy
     // stays private.
-    return freeCopy && writeFileAtomically(*freeCopy, bytes, mode);
+    return freeCopy && writeFileAtomically(writeDestinationOf(*freeCopy), bytes, mode);
 }
 
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
@@ -129,17 +132,16 @@ bool TKQPreferenceStore::synchronizeUnwritten(std::chrono::milliseconds longestW
 void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait)
 {
     // Another process's synchronize in between would be lost: reading, merging and writing take turns.
+    // The lock's walk is the one the read and the write go through.
     std::optional<FileUpdateLock> fileLock;
     if (!domain.unsavedKeys.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
-        fileLock.emplace(file, longestWait);
-    }
+        fileLock.emplace(file, longestWait, MissingFolders::make);
     domain.heldByAnother = fileLock && fileLock->outcome() == FileUpdateLock::Outcome::busy;
 
-    FileSnapshot snapshot = readFile(file);
-    if (snapshot.state == FileSnapshot::State::unreadable)
+    FileSnapshot snapshot = fileLock ? readFile(fileLock->destination()) : readFile(writeDestinationOf(file));
+    if (snapshot.state == FileSnapshot::State::foreignLink)
+        tellOfForeignLink(domain, file, snapshot.foreignLink);
+    if (snapshot.state == FileSnapshot::State::unreadable || snapshot.state == FileSnapshot::State::foreignLink)
         return;
 
     // A damaged file holds nothing this process can read: what it knows stands in for it.
@@ -153,7 +155,7 @@ void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::
         const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
                                 || keepDamagedBytes(file, snapshot.damagedBytes, snapshot.damagedMode);
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
-        if (mayReplace && writeFileAtomically(file, writtenText(merged)))
+        if (mayReplace && writeFileAtomically(fileLock->destination(), writtenText(merged)))
             domain.unsavedKeys.clear();
     }
     domain.values = std::move(merged);
@@ -166,7 +168,10 @@ TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::string& app
     Domain& domain = domains[file];
     if (!domain.loaded)
     {
-        domain.values = readFile(file).values;
+        FileSnapshot snapshot = readFile(writeDestinationOf(file));
+        if (snapshot.state == FileSnapshot::State::foreignLink)
+            tellOfForeignLink(domain, file, snapshot.foreignLink);
+        domain.values = std::move(snapshot.values);
         domain.loaded = true;
         domain.applicationId = applicationId;
     }
@@ -178,15 +183,23 @@ bool TKQPreferenceStore::isInUse(const std::filesystem::path& file, const Domain
     return fileFor(domain.applicationId) == file;
 }
 
-TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesystem::path& file)
+TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestination& destination)
 {
-    FileContents contents = readWholeFile(file, maximumFileBytes);
+    FileContents contents = readWholeFile(destination, maximumFileBytes);
     FileSnapshot snapshot;
-    if (contents.status != FileContents::Status::read)
+    switch (contents.status)
     {
-        snapshot.state = contents.status == FileContents::Status::absent ? FileSnapshot::State::absent
-                                                                          : FileSnapshot::State::unreadable;
-        return snapshot;
+        case FileContents::Status::absent:
+            return snapshot;
+        case FileContents::Status::unreadable:
+            snapshot.state = FileSnapshot::State::unreadable;
+            return snapshot;
+        case FileContents::Status::foreignLink:
+            snapshot.state = FileSnapshot::State::foreignLink;
+            snapshot.foreignLink = destination.path;
+            return snapshot;
+        case FileContents::Status::read:
+            break;
     }
     // Another product's number beyond a double spoils only its own key: it is written back as it was.
     const auto parsed = parseNestingLimitedJson(contents.bytes, NumbersBeyondDouble::keepAsText);
@@ -203,7 +216,21 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const std::filesys
     return snapshot;
 }
 
-bool TKQPreferenceStore::writeFileAtomically(const std::filesystem::path& file, const std::string& text, std::optional<mode_t> mode)
+bool TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode)
 {
-    return AtomicFileWriter::replaceContents(file, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
+    return AtomicFileWriter::replaceContents(destination, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode)
+        .wasWritten();
+}
+
+void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link)
+{
+    if (domain.toldOfForeignLink)
+        return;
+    domain.toldOfForeignLink = true;
+    std::fprintf(stderr,
+                 "%s: the preferences \"%s\" lead through the link \"%s\", which another user owns or could have put there; it is not "
+                 "followed, so that nobody else chooses which of your files are read or overwritten: the preferences are kept in "
+                 "memory for this run and nothing is written. Remove that link, or point it from a folder only you may write, "
+                 "and start again.\n",
+                 displayNames.front().c_str(), file.c_str(), link.c_str());
 }

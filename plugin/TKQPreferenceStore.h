@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/types.h>
 
+struct WriteDestination;
+
 // The user's preference store: one JSON object per application id, kept in
 // "<config folder>/Quorvane/<application id>.json" (the config folder is $XDG_CONFIG_HOME, else
 // ~/.config). Values are held per process, so every instance in a host sees a value as soon as it
@@ -45,6 +47,8 @@ public:
     // values stay for a later synchronize (a held file is tried again by TKQPreferenceRetry); where no
     // lock can be had (FileUpdateLock) the file is written unlocked. Over a damaged file the values this
     // process holds are laid instead; an unreadable file is left as it is and the values stay in memory.
+    // A link on the way that someone else owns or could have put there (WriteDestination) is neither read
+    // nor written: the values stay in memory, and stderr says so once per file.
     void synchronize(const std::string& applicationId);
 
     // Whether the last synchronize of any file found it held by another process.
@@ -71,6 +75,7 @@ private:
         std::set<std::string> unsavedKeys;
         bool heldByAnother = false; // at the last synchronize that had values to write
         bool loaded = false;
+        bool toldOfForeignLink = false;
         std::string applicationId;
     };
 
@@ -83,9 +88,11 @@ private:
             intact,
             damaged,
             unreadable,
+            foreignLink,
         };
         State state = State::absent;
         std::map<std::string, nlohmann::json> values; // intact only
+        std::filesystem::path foreignLink;            // the link not followed
         std::string damagedBytes;
         mode_t damagedMode = 0;
     };
@@ -97,10 +104,11 @@ private:
     // Whether the environment still names the file for the domain's application id.
     static bool isInUse(const std::filesystem::path& file, const Domain& domain);
     void synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait);
-    static FileSnapshot readFile(const std::filesystem::path& file);
+    static FileSnapshot readFile(const WriteDestination& destination);
+    static void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link);
     // False when the bytes are in no kept copy and none is free or could be written.
     static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
-    static bool writeFileAtomically(const std::filesystem::path& file, const std::string& text, std::optional<mode_t> mode = std::nullopt);
+    static bool writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode = std::nullopt);
 
     std::mutex mutex;
     std::map<std::filesystem::path, Domain> domains;

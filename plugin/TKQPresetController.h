@@ -5,6 +5,7 @@
 #include "plugin/TKPresetSection.h"
 #include "plugin/TKQPresetFileMemo.h"
 #include "base/TKQSignals.h"
+#include "base/WriteOutcome.h"
 #include "product/ParameterIndex.h"
 #include "vector/QVNChecked.h"
 
@@ -85,10 +86,15 @@ public:
     // Recomputes modified, using pendingValue for pendingIndex when both are valid.
     void updateModified(QVNChecked<unsigned int> pendingIndex, QVNChecked<float> pendingValue);
 
+    // Every writer of the user file says how its write ended (WriteOutcome: written, busy with another
+    // instance, behind another user's link, or failed); a change that needs nothing written counts as
+    // written.
     // Writes the preset into the first section of the user file, replacing the entry of the same
     // name there, reloads and loads it.
-    bool savePreset(const juce::String& name, const juce::String& note, const juce::String& url,
+    WriteOutcome savePreset(const juce::String& name, const juce::String& note, const juce::String& url,
                     const juce::String& uuid, const PresetValues& values);
+    // A new random uuid for a preset, as saveNewPreset gives one.
+    static juce::String newPresetUuid();
     // savePreset under a new random uuid; the uuid, or empty when nothing was written.
     juce::String saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                const PresetValues& values);
@@ -96,31 +102,23 @@ public:
     // have none; those by uuid address the first listed preset with it.
     // Replaces the user preset's entry by the new name, note, url and values, keeping its uuid; a
     // factory preset (or a uuid none is listed with) is saved as savePreset does, under its uuid.
-    bool replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
+    WriteOutcome replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                        const juce::String& url, const PresetValues& values);
-    bool replacePresetAt(uint32_t index, const juce::String& name, const juce::String& note, const juce::String& url,
+    WriteOutcome replacePresetAt(uint32_t index, const juce::String& name, const juce::String& note, const juce::String& url,
                          const PresetValues& values);
     // New url and values for a user preset, which keeps its name, note and uuid.
-    bool updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values);
-    bool updatePresetAt(uint32_t index, const juce::String& url, const PresetValues& values);
+    WriteOutcome updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values);
+    WriteOutcome updatePresetAt(uint32_t index, const juce::String& url, const PresetValues& values);
     // Renames a user preset and changes its note.
-    bool editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
-    bool editPresetAt(uint32_t index, const juce::String& newName, const juce::String& newNote);
+    WriteOutcome editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
+    WriteOutcome editPresetAt(uint32_t index, const juce::String& newName, const juce::String& newNote);
     // Removes the preset's entries from the user file.
-    bool deletePreset(uint32_t index);
+    WriteOutcome deletePreset(uint32_t index);
     // Moves the preset's entry within its section of the user file; position counts after removal.
-    bool movePreset(uint32_t index, int position);
+    WriteOutcome movePreset(uint32_t index, int position);
     // Names the preset as the default in the user file.
-    bool setFavorite(uint32_t index);
+    WriteOutcome setFavorite(uint32_t index);
 
-    // Whether the last write of the user file that was tried failed because another instance held
-    // the file's update lock for longer than a save waits (longestLockWait), rather than for any
-    // other reason: trying again later may succeed.
-    bool wasUserFileBusy() const { return userFileBusy; }
-    // Whether the last write of the user file that was tried wrote nothing because a link on the way
-    // to the file is another user's (FileUpdateLock::Outcome::foreignLink): that user would choose
-    // which of this user's files the write replaces.
-    bool wasUserFileBehindForeignLink() const { return userFileBehindForeignLink; }
     // How long a write waits, on the message thread, for another instance's update of the user file.
     static constexpr std::chrono::milliseconds longestLockWait { 1000 };
 
@@ -176,17 +174,15 @@ private:
     // Reads and parses the user file, lets change edit the document, writes it in the written
     // form and reloads; the file's update lock is held from the read to the write, so that a save
     // of another instance is read rather than lost (where no lock can be had, the file is written
-    // unlocked). False, with nothing written, when another instance holds the lock past
-    // longestLockWait (userFileBusy is then set) or a link on the way is another user's
-    // (userFileBehindForeignLink), reading, parsing or change fails or change returns false; false as
-    // well when the write fails.
-    bool rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
+    // unlocked). Busy, with nothing written, when another instance holds the lock past longestLockWait;
+    // foreignLink when a link on the way is another user's (that user would choose which of this user's
+    // files the write replaces); failed when reading, parsing or change fails, change returns false or
+    // the write fails. One walk to the file for the lock, the read and the write.
+    WriteOutcome rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
     // The common part of saving: writing, reloading and loading the preset written, at place when
     // the preset listed there still has the uuid, else the first with it.
-    bool writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
+    WriteOutcome writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
                           const std::function<bool(nlohmann::json&)>& change);
 
     TKQPresetFileMemo fileMemo;
-    bool userFileBusy = false;
-    bool userFileBehindForeignLink = false;
 };

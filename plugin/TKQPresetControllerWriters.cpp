@@ -1,6 +1,7 @@
 #include "plugin/TKQPresetController.h"
 
 #include "base/FileUpdateLock.h"
+#include "base/WriteDestination.h"
 #include "base/ValidUtf8.h"
 #include "plugin/TKQPresetDocument.h"
 #include "plugin/TKQPresetFileIO.h"
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <exception>
 #include <optional>
 #include <string>
@@ -90,6 +92,12 @@ void placeInFirstSection(json& root, json entry, const std::string& name)
     list.push_back(std::move(entry));
 }
 
+// A writer asked for a preset that is not listed (or not the user's): nothing is written.
+WriteOutcome noSuchPreset()
+{
+    return WriteOutcome::failedWith(EINVAL);
+}
+
 // The user-file entry a listed preset came from; nothing for a factory preset.
 std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetRecord& preset)
 {
@@ -99,58 +107,51 @@ std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetR
 }
 } // namespace
 
-bool TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<bool(json&)>& change)
+WriteOutcome TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<bool(json&)>& change)
 {
-    userFileBusy = false;
-    userFileBehindForeignLink = false;
     try
     {
         const juce::File file = userPresetFile();
         // No home folder: there is no user file to write.
         if (file == juce::File())
-            return false;
-        if (!file.existsAsFile())
-        {
-            if (rule == MissingFile::skip)
-                return false;
-            if (rule == MissingFile::create && !file.getParentDirectory().createDirectory().wasOk())
-                return false;
-        }
+            return WriteOutcome::failedWith(ENOENT);
+        // The one walk of this save: the lock, the read and the write go through the folder it opened.
+        WriteDestination destination = writeDestinationOf(file.getFullPathName().toStdString(),
+                                                          rule == MissingFile::create ? MissingFolders::make : MissingFolders::leave);
+        if (destination.kind != WriteDestination::Kind::file && destination.kind != WriteDestination::Kind::foreignLink
+            && rule == MissingFile::skip)
+            return WriteOutcome::failedWith(destination.kind == WriteDestination::Kind::newFile ? ENOENT : destination.error);
 
         // Another instance's update in between would be lost: read, change and write take turns.
-        const FileUpdateLock lock(file.getFullPathName().toStdString(), longestLockWait);
+        const FileUpdateLock lock(std::move(destination), longestLockWait);
         if (!lock.allowsWriting())
-        {
-            userFileBusy = lock.outcome() == FileUpdateLock::Outcome::busy;
-            userFileBehindForeignLink = lock.outcome() == FileUpdateLock::Outcome::foreignLink;
-            return false;
-        }
+            return lock.refusal();
         // A file that is there but cannot be read is never written over.
-        const auto text = TKQPresetFileIO::readText(file);
+        const auto text = TKQPresetFileIO::readText(lock.destination());
         if (!text)
-            return false;
+            return WriteOutcome::failedWith(EIO);
         json document = text->empty() && rule != MissingFile::fail ? json() : TKQPresetFileIO::parse(*text);
         // A legacy file whose rewrite at load failed (a full disk) is listed from its migrated form:
         // edited without it, the presets shown would be lost from the list at the next reload.
         TKQPresetFileIO::migrateLegacyMember(document);
         if (!change(document))
-            return false;
-        if (!TKQPresetFileIO::replaceFile(file, TKQPresetFileIO::writtenForm(document)))
-            return false;
+            return WriteOutcome::failedWith(0);
+        if (const WriteOutcome written = TKQPresetFileIO::replaceFile(lock.destination(), TKQPresetFileIO::writtenForm(document)); !written)
+            return written;
     }
     catch (const std::exception&)
     {
-        return false;
+        return WriteOutcome::failedWith(0);
     }
     reloadPresets();
-    return true;
+    return WriteOutcome::written();
 }
 
-bool TKQPresetController::writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
-                                           const std::function<bool(json&)>& change)
+WriteOutcome TKQPresetController::writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
+                                                   const std::function<bool(json&)>& change)
 {
-    if (!rewriteUserFile(MissingFile::create, change))
-        return false;
+    if (WriteOutcome written = rewriteUserFile(MissingFile::create, change); !written)
+        return written;
     try
     {
         // An entry changed in place is listed where it was, also where another preset shares its uuid.
@@ -162,10 +163,10 @@ bool TKQPresetController::writePresetEntry(const juce::String& uuid, QVNChecked<
     catch (const std::exception&)
     {
     }
-    return true;
+    return WriteOutcome::written();
 }
 
-bool TKQPresetController::savePreset(const juce::String& name, const juce::String& note, const juce::String& url,
+WriteOutcome TKQPresetController::savePreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                      const juce::String& uuid, const PresetValues& values)
 {
     return writePresetEntry(uuid, {}, [&](json& root) {
@@ -174,14 +175,19 @@ bool TKQPresetController::savePreset(const juce::String& name, const juce::Strin
     });
 }
 
+juce::String TKQPresetController::newPresetUuid()
+{
+    return juce::Uuid().toDashedString().toLowerCase();
+}
+
 juce::String TKQPresetController::saveNewPreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                                 const PresetValues& values)
 {
-    const juce::String uuid = juce::Uuid().toDashedString().toLowerCase();
+    const juce::String uuid = newPresetUuid();
     return savePreset(name, note, url, uuid, values) ? uuid : juce::String();
 }
 
-bool TKQPresetController::replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
+WriteOutcome TKQPresetController::replacePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
                                         const juce::String& url, const PresetValues& values)
 {
     const auto index = findPresetIndex(uuid);
@@ -190,11 +196,11 @@ bool TKQPresetController::replacePreset(const juce::String& uuid, const juce::St
     return savePreset(name, note, url, uuid, values);
 }
 
-bool TKQPresetController::replacePresetAt(uint32_t index, const juce::String& name, const juce::String& note,
+WriteOutcome TKQPresetController::replacePresetAt(uint32_t index, const juce::String& name, const juce::String& note,
                                           const juce::String& url, const PresetValues& values)
 {
     if (index >= presets.size())
-        return false;
+        return noSuchPreset();
     const TKPresetRecord preset = presets[index];
     // A user preset's entry is changed in place; a factory preset's becomes a new user entry.
     const bool user = preset.fileKind == TKPresetFileKind::user;
@@ -210,37 +216,37 @@ bool TKQPresetController::replacePresetAt(uint32_t index, const juce::String& na
     });
 }
 
-bool TKQPresetController::updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values)
+WriteOutcome TKQPresetController::updatePreset(const juce::String& uuid, const juce::String& url, const PresetValues& values)
 {
     const auto index = findPresetIndex(uuid);
-    return index.isValid() && updatePresetAt(index.value(), url, values);
+    return index.isValid() ? updatePresetAt(index.value(), url, values) : noSuchPreset();
 }
 
-bool TKQPresetController::updatePresetAt(uint32_t index, const juce::String& url, const PresetValues& values)
+WriteOutcome TKQPresetController::updatePresetAt(uint32_t index, const juce::String& url, const PresetValues& values)
 {
     if (index >= presets.size() || presets[index].fileKind != TKPresetFileKind::user)
-        return false;
+        return noSuchPreset();
     const juce::String name = presets[index].name;
     const juce::String note = presets[index].note;
     return replacePresetAt(index, name, note, url, values);
 }
 
-bool TKQPresetController::editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote)
+WriteOutcome TKQPresetController::editPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote)
 {
     const auto index = findPresetIndex(uuid);
-    return index.isValid() && editPresetAt(index.value(), newName, newNote);
+    return index.isValid() ? editPresetAt(index.value(), newName, newNote) : noSuchPreset();
 }
 
-bool TKQPresetController::editPresetAt(uint32_t index, const juce::String& newName, const juce::String& newNote)
+WriteOutcome TKQPresetController::editPresetAt(uint32_t index, const juce::String& newName, const juce::String& newNote)
 {
     if (index >= presets.size())
-        return false;
+        return noSuchPreset();
     const TKPresetRecord preset = presets[index];
     if (preset.name == newName && preset.note == newNote)
-        return true;
+        return WriteOutcome::written();
 
     const bool renamedCurrent = hasCurrentPreset && currentPresetIndex == index;
-    const bool written = rewriteUserFile(MissingFile::fail, [&](json& root) {
+    const WriteOutcome written = rewriteUserFile(MissingFile::fail, [&](json& root) {
         const auto place = entryOf(root, preset);
         if (!place)
             return false;
@@ -254,10 +260,10 @@ bool TKQPresetController::editPresetAt(uint32_t index, const juce::String& newNa
     return written;
 }
 
-bool TKQPresetController::deletePreset(uint32_t index)
+WriteOutcome TKQPresetController::deletePreset(uint32_t index)
 {
     if (index >= presets.size())
-        return false;
+        return noSuchPreset();
     // Exactly the entry the preset came from, also where another shares its uuid.
     const TKPresetRecord preset = presets[index];
     return rewriteUserFile(MissingFile::skip, [&](json& root) {
@@ -267,10 +273,10 @@ bool TKQPresetController::deletePreset(uint32_t index)
     });
 }
 
-bool TKQPresetController::movePreset(uint32_t index, int position)
+WriteOutcome TKQPresetController::movePreset(uint32_t index, int position)
 {
     if (index >= presets.size() || position < 0)
-        return false;
+        return noSuchPreset();
     const TKPresetRecord preset = presets[index];
     return rewriteUserFile(MissingFile::skip, [&](json& root) {
         const auto place = entryOf(root, preset);
@@ -289,14 +295,14 @@ bool TKQPresetController::movePreset(uint32_t index, int position)
     });
 }
 
-bool TKQPresetController::setFavorite(uint32_t index)
+WriteOutcome TKQPresetController::setFavorite(uint32_t index)
 {
     if (index >= presets.size())
-        return false;
+        return noSuchPreset();
     if (index == defaultPresetIndex)
-        return true;
+        return WriteOutcome::written();
     const std::string uuid = utf8(presets[index].uuid);
-    const bool written = rewriteUserFile(MissingFile::create, [&](json& root) {
+    const WriteOutcome written = rewriteUserFile(MissingFile::create, [&](json& root) {
         TKQPresetDocument::productMember(root)["favorite"] = uuid;
         return true;
     });

@@ -5,6 +5,7 @@
 #include "base/FileUpdateLock.h"
 #include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
+#include "base/WriteDestination.h"
 #include "product/ProductDefinition.h"
 
 #include <cstring>
@@ -13,8 +14,13 @@ namespace TKQPresetFileIO
 {
 std::optional<std::string> readText(const juce::File& file)
 {
-    FileContents contents = readWholeFile(file.getFullPathName().toStdString(), maximumFileBytes);
-    if (contents.status == FileContents::Status::unreadable)
+    return readText(writeDestinationOf(file.getFullPathName().toStdString()));
+}
+
+std::optional<std::string> readText(const WriteDestination& destination)
+{
+    FileContents contents = readWholeFile(destination, maximumFileBytes);
+    if (contents.status == FileContents::Status::unreadable || contents.status == FileContents::Status::foreignLink)
         return std::nullopt;
     const size_t textEnd = strnlen(contents.bytes.data(), contents.bytes.size());
     // Bytes past the first NUL would be gone after a rewrite: UTF-16 text (empty here when big-endian
@@ -48,17 +54,25 @@ std::string writtenForm(const nlohmann::json& document)
     return text;
 }
 
-bool replaceFile(const juce::File& file, const std::string& text)
+WriteOutcome replaceFile(const juce::File& file, const std::string& text)
 {
-    return AtomicFileWriter::replaceContents(file.getFullPathName().toStdString(), text, maximumFileBytes,
-                                             AtomicFileWriter::TemporaryNaming::hiddenStem);
+    return replaceFile(writeDestinationOf(file.getFullPathName().toStdString()), text);
 }
 
-bool replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text)
+WriteOutcome replaceFile(const WriteDestination& destination, const std::string& text)
+{
+    return AtomicFileWriter::replaceContents(destination, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::hiddenStem);
+}
+
+WriteOutcome replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text)
 {
     // Tried once: the message thread never waits for another instance here.
     const FileUpdateLock lock(file.getFullPathName().toStdString(), std::chrono::milliseconds(0));
-    return lock.allowsWriting() && readText(file) == expected && replaceFile(file, text);
+    if (!lock.allowsWriting())
+        return lock.refusal();
+    if (readText(lock.destination()) != expected)
+        return WriteOutcome::failedWith(0);
+    return replaceFile(lock.destination(), text);
 }
 
 bool migrateLegacyMember(nlohmann::json& root)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "base/WriteOutcome.h"
+
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <optional>
 #include <string>
+
+struct WriteDestination;
 
 // Reading and writing preset files (message thread). Both files share one format; the written
 // form is byte-exact so that rewriting an unchanged document gives the same file.
@@ -14,8 +18,11 @@ namespace TKQPresetFileIO
 // The whole file as UTF-8 text, ending at its first NUL byte; empty for a missing file. Nothing
 // for an entry that is there but cannot be read (a folder, a FIFO, a file this process may not
 // read, one over maximumFileBytes) and for a file a rewrite would lose bytes of (anything but NULs
-// after the first NUL, or no text before it): such a file is never written over.
+// after the first NUL, or no text before it, or a link on the way the write would not follow): such a file
+// is never written over.
 std::optional<std::string> readText(const juce::File& file);
+// The same through a walk already taken (the one a FileUpdateLock took for the read and the write it guards).
+std::optional<std::string> readText(const WriteDestination& destination);
 
 // Far beyond a user's presets (about 300 bytes each).
 inline constexpr size_t maximumFileBytes = 64 * 1024 * 1024;
@@ -32,16 +39,18 @@ nlohmann::json parse(const std::string& text);
 std::string writtenForm(const nlohmann::json& document);
 
 // Replaces the file with the text through a temporary file in the same folder, checked end to end,
-// and an atomic rename (a link stays and its target is replaced; the file keeps its mode). False
-// when anything failed, the text is over maximumFileBytes (it would not read back) or the folder is
-// missing; the old file is then unchanged. After a success the temporary files that killed writes
-// left there are removed. Callers that read the file first hold its FileUpdateLock throughout.
-bool replaceFile(const juce::File& file, const std::string& text);
+// and an atomic rename (a link stays and its target is replaced; the file keeps its mode). Not written
+// when anything failed, the text is over maximumFileBytes (it would not read back), the folder is
+// missing or a link on the way would not be followed; the old file is then unchanged. After a success the
+// temporary files that killed writes left there are removed. Callers that read the file first hold its
+// FileUpdateLock throughout and write through its walk.
+WriteOutcome replaceFile(const juce::File& file, const std::string& text);
+WriteOutcome replaceFile(const WriteDestination& destination, const std::string& text);
 // Under the file's update lock, replaces it only while it still holds expected (as readText gives
 // it): another process may have rewritten it since it was read. The lock is tried once, not waited
-// for: false while another process holds it or a link on the way is another user's (where no lock can
-// be had, the file is written unlocked).
-bool replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text);
+// for: busy while another process holds it, foreignLink where a link on the way is another user's (where no
+// lock can be had, the file is written unlocked).
+WriteOutcome replaceUnchangedFile(const juce::File& file, const std::string& expected, const std::string& text);
 // A document with only the legacy member (the catalogue number) gets a copy of it under the
 // product code; the legacy member stays. True when the document changed.
 bool migrateLegacyMember(nlohmann::json& root);

@@ -7,8 +7,6 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "base/WriteDestination.h"
-
 #include <cstdio>
 #include <utility>
 
@@ -53,12 +51,14 @@ void StandaloneApplication::shutdown()
 {
     // The window stores its place and the plug-in's state as it closes.
     window = nullptr;
-    if (settingsFile != nullptr && !settingsFile->writeIfNeeded())
+    if (settingsFile == nullptr)
+        return;
+    if (const WriteOutcome outcome = settingsFile->writeIfNeeded(); !outcome)
     {
-        const WriteDestination destination = writeDestinationOf(settingsFile->file());
-        if (destination.kind == WriteDestination::Kind::foreignLink)
+        if (outcome.kind == WriteOutcome::Kind::foreignLink)
             std::fprintf(stderr, "%s: the settings were not written to \"%s\": it leads through the link \"%s\", which another user owns "
-                                 "and which is not followed\n", JucePlugin_Name, settingsFile->file().c_str(), destination.path.c_str());
+                                 "or could have put there and which is not followed\n", JucePlugin_Name, settingsFile->file().c_str(),
+                         outcome.link.c_str());
         else
             std::fprintf(stderr, "%s: the settings could not be written to \"%s\"; it keeps the settings it had\n", JucePlugin_Name,
                          settingsFile->file().c_str());

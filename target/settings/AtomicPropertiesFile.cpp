@@ -1,9 +1,10 @@
 #include "target/settings/AtomicPropertiesFile.h"
 
 #include "base/AtomicFileWriter.h"
+#include "base/WriteDestination.h"
 
+#include <cerrno>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 namespace
@@ -100,19 +101,20 @@ AtomicPropertiesFile::~AtomicPropertiesFile()
     writeIfNeeded();
 }
 
-bool AtomicPropertiesFile::writeIfNeeded()
+WriteOutcome AtomicPropertiesFile::writeIfNeeded()
 {
     stopTimer();
     if (!unsaved)
-        return true;
-    // JUCE made the folder (~/.config) when it was missing.
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+        return WriteOutcome::written();
     const auto written = text();
-    if (!written || !AtomicFileWriter::replaceContents(path, *written, limits.maximumBytes, AtomicFileWriter::TemporaryNaming::hiddenStem))
-        return false;
-    unsaved = false;
-    return true;
+    if (!written)
+        return WriteOutcome::failedWith(EFBIG);
+    // JUCE made the folder (~/.config) when it was missing: the walk makes it, in the folders it checked.
+    const WriteOutcome outcome = AtomicFileWriter::replaceContents(writeDestinationOf(path, MissingFolders::make), *written, limits.maximumBytes,
+                                                                   AtomicFileWriter::TemporaryNaming::hiddenStem);
+    if (outcome)
+        unsaved = false;
+    return outcome;
 }
 
 void AtomicPropertiesFile::propertyChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WriteOutcome.h"
 #include "base/XmlShape.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -25,9 +26,10 @@ public:
     AtomicPropertiesFile(std::filesystem::path file, std::string_view contents, const XmlShapeLimits& limits);
     ~AtomicPropertiesFile() override;
 
-    // Writes the values if one changed since the last write. False when the write failed: the file
-    // is then as it was byte for byte, and the next change or call tries again.
-    bool writeIfNeeded();
+    // Writes the values if one changed since the last write (written when none did). Not written when
+    // the write failed or a link on the way is another user's: the file is then as it was byte for byte,
+    // and the next change or call tries again.
+    WriteOutcome writeIfNeeded();
 
     const std::filesystem::path& file() const { return path; }
 

@@ -2,14 +2,17 @@
 
 #include "base/WriteDestination.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-std::string ownerOf(const std::filesystem::path& link)
+// Who could have put the link there: its owner, or for the user's own (or root's) link, anyone who may
+// write the folder it lies in.
+std::string whoCouldHavePut(const WriteDestination& destination)
 {
-    struct stat status {};
-    return ::lstat(link.c_str(), &status) == 0 ? "user id " + std::to_string(status.st_uid) : "another user";
+    if (destination.linkOwner != ::geteuid() && destination.linkOwner != 0)
+        return "which another user (user id " + std::to_string(destination.linkOwner) + ") owns";
+    return "which lies in a folder other users may write, so that another user could have put it there";
 }
 } // namespace
 
@@ -21,7 +24,7 @@ SettingsFileLinks settingsFileLinksOf(const std::filesystem::path& file, const s
         case WriteDestination::Kind::foreignLink:
             return { SettingsFileLinks::State::foreignLink,
                      "The settings file \"" + file.string() + "\" leads through the link \"" + destination.path.string()
-                         + "\", which another user (" + ownerOf(destination.path) + ") owns. " + applicationName
+                         + "\", " + whoCouldHavePut(destination) + ". " + applicationName
                          + " does not follow it, so that nobody else chooses which of your files the settings overwrite: "
                            "the settings are kept in memory for this run and nothing is written. Remove that link, or point "
                            "the settings file at a file of your own, and start again." };

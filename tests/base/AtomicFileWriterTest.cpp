@@ -94,7 +94,7 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheFileByteForByte)
         bool written = false;
         {
             const ScopedFileSystemCalls installed(calls);
-            written = AtomicFileWriter::replaceContents(file, largeText('n'), noLimit, TemporaryNaming::hiddenStem);
+            written = AtomicFileWriter::replaceContents(file, largeText('n'), noLimit, TemporaryNaming::hiddenStem).wasWritten();
         }
         EXPECT_EQ(written, row.written);
         EXPECT_EQ(HostileEntries::at(file), (row.written ? Entry { Entry::Kind::file, largeText('n') } : before));
@@ -271,7 +271,7 @@ TEST_F(AtomicFileWriterTest, ALinkToNothingIsWrittenOnlyIntoAnExistingFolderOfTh
         ForeignLinks::makeLink(target, file, ::geteuid());
         const auto before = ForeignLinks::treeOf(root.path);
 
-        EXPECT_EQ(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix), row.written);
+        EXPECT_EQ(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix).wasWritten(), row.written);
         EXPECT_EQ(AtomicFileWriter::replacedFileOf(file), row.written ? target : file);
         if (row.written)
         {
@@ -297,11 +297,12 @@ TEST_F(AtomicFileWriterTest, ALinkOfAnotherUserOnTheWayIsNotFollowed)
         const ScratchFolder root { "qvn-foreign" };
         const ForeignLinks::Setup setup(root.path);
         const fs::path file = setup.home / ".config" / "Quorvane" / "com.quorvane.json";
-        row.place(file, setup);
+        const fs::path refused = row.place(file, setup);
         const auto before = ForeignLinks::treeOf(root.path);
 
         const WriteDestination destination = writeDestinationOf(file);
         EXPECT_EQ(destination.kind, WriteDestination::Kind::foreignLink);
+        EXPECT_EQ(destination.path, refused);
         EXPECT_EQ(destination.error, EACCES);
         EXPECT_EQ(AtomicFileWriter::replacedFileOf(file), file);
         EXPECT_FALSE(AtomicFileWriter::replaceContents(file, "{}\n", noLimit, TemporaryNaming::dottedSuffix));
@@ -309,6 +310,89 @@ TEST_F(AtomicFileWriterTest, ALinkOfAnotherUserOnTheWayIsNotFollowed)
         EXPECT_FALSE(replacement.append("RIFF", 4) || replacement.commit());
         EXPECT_EQ(replacement.error(), EACCES);
         EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
+    }
+}
+
+// Whether a link of the user's or root's is followed depends on who else may write the folder it lies in:
+// anyone who may could have put it there, or moved one of the user's there. A folder only the user's own
+// private group may write is the user's (root's group, named as root with no member, as the tests run as
+// root); a sticky folder keeps others from renaming the user's entries.
+TEST_F(AtomicFileWriterTest, ALinkIsFollowedOnlyWhereNobodyElseCouldHavePutIt)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "folders and links of other users are made by root";
+    const struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        uid_t linkOwner;
+        bool followed;
+    } rows[] = {
+        { "the user's folder, 0755", 0755, 0, 0, 0, true },
+        { "written by the user's private group only, 2775", 02775, 0, 0, 0, true },
+        { "written by a shared group, 2775", 02775, 0, ForeignLinks::sharedGroup, 0, false },
+        { "written by a shared group, 0775, root's link", 0775, 0, ForeignLinks::sharedGroup, 0, false },
+        { "written by anyone, 0777", 0777, 0, 0, 0, false },
+        { "written by anyone but sticky, 1777: the user's link cannot be moved there", 01777, 0, 0, 0, true },
+        { "sticky, 1777, another user's link", 01777, 0, 0, ForeignLinks::anotherUser, false },
+        { "another user's folder, 0755", 0755, ForeignLinks::anotherUser, ForeignLinks::anotherUser, 0, false },
+        { "another user's sticky folder, 1777: its owner may rename any entry", 01777, ForeignLinks::anotherUser, 0, 0, false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const ScratchFolder root { "qvn-link-folder" };
+        const fs::path target = root.path / "own" / "prefs.json";
+        HostileEntries::writeFile(target, "old");
+        const fs::path shared = root.path / "shared";
+        fs::create_directories(shared);
+        ForeignLinks::makeLink(target, shared / "prefs.json", row.linkOwner);
+        ::chown(shared.c_str(), row.folderOwner, row.folderGroup);
+        ::chmod(shared.c_str(), row.folderMode);
+        const fs::path file = root.path / "config" / "prefs.json";
+        ForeignLinks::makeLink(shared / "prefs.json", file, ::geteuid());
+        const auto before = ForeignLinks::treeOf(root.path);
+
+        EXPECT_EQ(writeDestinationOf(file).kind, row.followed ? WriteDestination::Kind::file : WriteDestination::Kind::foreignLink);
+        const WriteOutcome outcome = AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix);
+        EXPECT_EQ(outcome.kind, row.followed ? WriteOutcome::Kind::written : WriteOutcome::Kind::foreignLink);
+        if (row.followed)
+            EXPECT_EQ(HostileEntries::at(target).content, "new");
+        else
+        {
+            EXPECT_EQ(outcome.link, shared / "prefs.json");
+            EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
+        }
+    }
+}
+
+// A folder on the way exchanged for another user's link to .ssh after the walk and before the write
+// (through the seam): the temporary, the rename and the sync all go through the folder the walk opened,
+// so the write lands there, under its new name, and the user's private files stay byte for byte.
+TEST_F(AtomicFileWriterTest, AFolderExchangedAfterTheWalkChangesNothingWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
+    {
+        SCOPED_TRACE(swap.what);
+        const ScratchFolder root { "qvn-writer-swap" };
+        const ForeignLinks::Setup setup(root.path);
+        const fs::path file = setup.home / ".config" / "Quorvane" / "com.quorvane.json";
+        swap.place(file, setup);
+        const auto privateBefore = ForeignLinks::privateFilesOf(setup);
+
+        FaultyFileSystemCalls calls;
+        calls.afterWalk = [&] { swap.afterWalk(setup); };
+        {
+            const ScopedFileSystemCalls installed(calls);
+            EXPECT_TRUE(AtomicFileWriter::replaceContents(file, "new", noLimit, TemporaryNaming::dottedSuffix));
+        }
+        EXPECT_EQ(ForeignLinks::privateFilesOf(setup), privateBefore);
+        EXPECT_EQ(namesIn(swap.landsIn(setup)), std::set<std::string> { "com.quorvane.json" });
+        EXPECT_EQ(HostileEntries::at(swap.landsIn(setup) / "com.quorvane.json").content, "new");
     }
 }
 
@@ -348,7 +432,7 @@ TEST_F(AtomicFileWriterTest, LinksOfTheUserAndOfRootAreFollowedAndNoOneElses)
         if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
             ::_exit(100);
         for (size_t i = 0; i < std::size(rows); ++i)
-            if (AtomicFileWriter::replaceContents(folder / "links" / rows[i].name, "new", noLimit, TemporaryNaming::dottedSuffix) != rows[i].written)
+            if (AtomicFileWriter::replaceContents(folder / "links" / rows[i].name, "new", noLimit, TemporaryNaming::dottedSuffix).wasWritten() != rows[i].written)
                 wrong |= 1 << i;
         ::_exit(wrong);
     }
@@ -557,7 +641,7 @@ TEST_F(AtomicFileWriterTest, NamesUpToTheLongestAFolderTakesAreWritten)
             HostileEntries::writeFile(folder / row.killedTemporary, "half a write");
         const std::set<std::string> before = namesIn(folder);
 
-        EXPECT_EQ(AtomicFileWriter::replaceContents(file, "new", noLimit, row.naming), row.written);
+        EXPECT_EQ(AtomicFileWriter::replaceContents(file, "new", noLimit, row.naming).wasWritten(), row.written);
         EXPECT_EQ(namesIn(folder), row.written ? std::set<std::string> { row.name } : before);
         if (row.written)
         {

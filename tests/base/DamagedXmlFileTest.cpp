@@ -1,11 +1,14 @@
 #include "base/DamagedXmlFile.h"
 
 #include "base/FaultyFileSystemCalls.h"
+#include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/SandboxedHome.h"
+#include "base/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -270,6 +273,8 @@ TEST(DamagedXmlFile, ACopyThatFailsLeavesTheLinkAndItsTargetAsTheyWere)
         const auto check = keepDamagedXmlFileAside(file, limits);
         EXPECT_EQ(check.state, State::stuck);
         EXPECT_NE(check.problem.find("cannot be copied"), std::string::npos) << check.problem;
+        // The faults of a full disk fail with ENOSPC.
+        EXPECT_NE(check.problem.find(std::strerror(fault.error != 0 ? fault.error : ENOSPC)), std::string::npos) << check.problem;
         EXPECT_EQ(entriesIn(folder), before);
     }
 }
@@ -287,4 +292,47 @@ TEST(DamagedXmlFile, TheCopyOfALinkedFileKeepsItsMode)
     const fs::file_status copy = fs::symlink_status(damagedCopyOf(file));
     EXPECT_EQ(copy.type(), fs::file_type::regular);
     EXPECT_EQ(copy.permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Behind a link the walk refuses (each of the shared table), the check reads, moves and copies nothing, even
+// where the file's name in the folder that link leads to holds what the check would move aside (a file over
+// the limit, a FIFO): every entry under the user's home and the group folder stays byte for byte.
+TEST(DamagedXmlFile, NothingBehindALinkTheWalkRefusesIsMovedOrCopied)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    const ScratchFolder scratch { "qvn-damaged-xml-links" };
+    const std::string name = "Qvn Tessaline 3.settings";
+    const struct Variant
+    {
+        const char* what;
+        std::function<void(const fs::path& entry)> place;
+    } variants[] = {
+        { "as placed", [](const fs::path&) {} },
+        { "the name in .ssh a file over the limit",
+          [](const fs::path& entry) { HostileEntries::writeFile(entry, std::string(limits.maximumBytes + 1, 'k')); } },
+        { "the name in .ssh a FIFO",
+          [](const fs::path& entry) {
+              fs::remove(entry);
+              HostileEntries::makeFifo(entry);
+          } },
+    };
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+        for (const Variant& variant : variants)
+        {
+            SCOPED_TRACE(std::string(row.what) + "; " + variant.what);
+            const fs::path root = scratch.path / std::to_string(index++);
+            const ForeignLinks::Setup setup(root);
+            const fs::path file = setup.home / "config" / name;
+            fs::create_directories(file.parent_path());
+            row.place(file, setup);
+            variant.place(setup.keys.parent_path() / name);
+            const auto before = ForeignLinks::treeOf(root);
+
+            const auto check = keepDamagedXmlFileAside(file, limits);
+            EXPECT_EQ(check.state, State::unreadable);
+            EXPECT_EQ(check.bytes, "");
+            EXPECT_EQ(ForeignLinks::treeOf(root), before);
+        }
 }

@@ -1,5 +1,8 @@
 #include "base/FileUpdateLock.h"
 
+#include "base/AtomicFileWriter.h"
+#include "base/FileContents.h"
+
 #include "base/FaultyFileSystemCalls.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -108,14 +112,51 @@ TEST_F(FileUpdateLockTest, AFileBehindAnotherUsersLinkIsNotLocked)
         const ScratchFolder root { "qvn-lock-foreign" };
         const ForeignLinks::Setup setup(root.path);
         const fs::path file = setup.home / "Music" / "Quorvane" / "QvnUserPresets.json";
-        row.place(file, setup);
+        const fs::path refused = row.place(file, setup);
         const auto before = ForeignLinks::treeOf(root.path);
         {
             const FileUpdateLock lock(file, 1000ms);
             EXPECT_EQ(lock.outcome(), Outcome::foreignLink);
             EXPECT_FALSE(lock.allowsWriting());
+            EXPECT_EQ(lock.refusal().kind, WriteOutcome::Kind::foreignLink);
+            EXPECT_EQ(lock.refusal().link, refused);
+            EXPECT_EQ(readWholeFile(lock.destination(), 1 << 20).status, FileContents::Status::foreignLink);
+            EXPECT_EQ(readWholeFile(file, 1 << 20).status, FileContents::Status::foreignLink);
+            EXPECT_FALSE(AtomicFileWriter::replaceContents(lock.destination(), "{}", 1 << 20, AtomicFileWriter::TemporaryNaming::hiddenStem));
         }
         EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
+    }
+}
+
+// A folder on the way exchanged for another user's link to .ssh after the lock's walk (through the
+// seam): the lock file, the read and the write of the locked update all go through the folder that walk
+// opened, and nothing reaches the user's private files.
+TEST_F(FileUpdateLockTest, ALockedUpdateStaysInTheFolderItsWalkOpened)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
+    {
+        SCOPED_TRACE(swap.what);
+        const ScratchFolder root { "qvn-lock-swap" };
+        const ForeignLinks::Setup setup(root.path);
+        const fs::path file = setup.home / "Music" / "Quorvane" / "QvnUserPresets.json";
+        swap.place(file, setup);
+        HostileEntries::writeFile(file, "old");
+        const auto privateBefore = ForeignLinks::privateFilesOf(setup);
+
+        FaultyFileSystemCalls calls;
+        calls.afterWalk = [&] { swap.afterWalk(setup); };
+        {
+            const ScopedFileSystemCalls installed(calls);
+            const FileUpdateLock lock(file, 0ms);
+            EXPECT_EQ(lock.outcome(), Outcome::held);
+            EXPECT_EQ(readWholeFile(lock.destination(), 1 << 20).bytes, "old");
+            EXPECT_TRUE(AtomicFileWriter::replaceContents(lock.destination(), "new", 1 << 20, AtomicFileWriter::TemporaryNaming::hiddenStem));
+        }
+        EXPECT_EQ(ForeignLinks::privateFilesOf(setup), privateBefore);
+        EXPECT_EQ(HostileEntries::namesIn(swap.landsIn(setup)), (std::set<std::string> { "QvnUserPresets.json", "QvnUserPresets.json.lock" }));
+        EXPECT_EQ(HostileEntries::at(swap.landsIn(setup) / "QvnUserPresets.json").content, "new");
     }
 }
 

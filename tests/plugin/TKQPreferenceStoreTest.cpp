@@ -655,6 +655,74 @@ TEST_F(PreferenceStoreTest, AFileBehindAnotherUsersLinkIsNeitherWrittenNorLocked
     }
 }
 
+// The shared file another user's link to a JSON file of the user's (a container tool's credentials): the
+// start reads nothing through it, the values set stay in memory and stderr says so once. When the other
+// user then puts a damaged file there, the next synchronize replaces it with the values the user set, and
+// nothing of the credentials reaches any file.
+TEST_F(PreferenceStoreTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        if (!row.then)
+            continue;
+        SCOPED_TRACE(row.what);
+        const std::string name = "read" + std::to_string(index++);
+        const fs::path file = freshFile(name);
+        const ForeignLinks::Setup setup(root / name);
+        const fs::path refused = row.place(file, setup);
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(TKQPreferenceStore::shared().copyValue(makerWide, "auths").is_null());
+        EXPECT_TRUE(TKQPreferenceStore::shared().copyValue(makerWide, "Zoom").is_null());
+        PrefType(makerWide, "Theme").setString("Night");
+        synchronizePreferences(makerWide);
+        synchronizePreferences(makerWide);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(refused.string()), std::string::npos) << told;
+        EXPECT_NE(told.find("kept in memory"), std::string::npos) << told;
+        EXPECT_EQ(told.find("kept in memory"), told.rfind("kept in memory")) << "said once: " << told;
+
+        row.then(setup);
+        synchronizePreferences(makerWide);
+        EXPECT_EQ(parsedFile(setup.studio / "shared.settings"), json({ { "Theme", "Night" } }));
+        EXPECT_EQ(ForeignLinks::filesHolding(root / name, ForeignLinks::secret), std::vector<fs::path> { setup.credentials });
+    }
+}
+
+// A folder on the way exchanged for another user's link to .ssh between the lock's walk and the write
+// (through the seam): the read, the lock and the write stay in the folder the walk opened.
+TEST_F(PreferenceStoreTest, AFolderExchangedAfterTheWalkChangesNothingWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    int index = 0;
+    for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
+    {
+        SCOPED_TRACE(swap.what);
+        const std::string name = "swap" + std::to_string(index++);
+        const fs::path file = freshFile(name);
+        const ForeignLinks::Setup setup(root / name);
+        swap.place(file, setup);
+        HostileEntries::writeFile(file, otherProducts);
+        const auto privateBefore = ForeignLinks::privateFilesOf(setup);
+
+        PrefType(makerWide, "Theme").setString("Night");
+        FaultyFileSystemCalls calls;
+        calls.afterWalk = [&] { swap.afterWalk(setup); };
+        {
+            const ScopedFileSystemCalls installed(calls);
+            synchronizePreferences(makerWide);
+        }
+        EXPECT_EQ(ForeignLinks::privateFilesOf(setup), privateBefore);
+        const fs::path written = swap.landsIn(setup) / file.filename();
+        EXPECT_EQ(parsedFile(written), json({ { "com.other.Theme", "Dusk" }, { "Zoom", 150 }, { "Theme", "Night" } }));
+        EXPECT_EQ(HostileEntries::at(written.string() + ".lock").kind, Entry::Kind::file);
+    }
+}
+
 // A value that would make the file too large to read back is not written: the file, shared with
 // other products, would be lost to all of them.
 TEST_F(PreferenceStoreTest, AFileTooLargeToReadBackIsNotWritten)

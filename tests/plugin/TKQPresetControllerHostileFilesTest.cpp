@@ -236,7 +236,7 @@ TEST_F(PresetHostileFilesTest, PresetsSharingAUuidAreChangedOneAtATime)
     const struct Row
     {
         const char* what;
-        std::function<bool(TKQPresetController&)> operation;
+        std::function<WriteOutcome(TKQPresetController&)> operation;
         std::vector<std::string> onDisk;
     } rows[] = {
         { "deleting the second", [](TKQPresetController& c) { return c.deletePreset(1); }, { "One", "Other" } },
@@ -344,7 +344,7 @@ TEST_F(PresetHostileFilesTest, EachPresetIsChangedAsItsOwnEntryByItsPlace)
     const struct Row
     {
         const char* what;
-        std::function<bool(TKQPresetController&)> operation;
+        std::function<WriteOutcome(TKQPresetController&)> operation;
         std::vector<std::string> onDisk;
     } rows[] = {
         { "deleting the second of the uuid", [](TKQPresetController& c) { return c.deletePreset(1); }, { "One", "Loose", "Loose Two" } },
@@ -396,12 +396,11 @@ TEST_F(PresetHostileFilesTest, AWriteThatFailsAtAnyStepKeepsTheLibrary)
         {
             const ScopedFileSystemCalls installed(calls);
             EXPECT_TRUE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
-            EXPECT_FALSE(controller->replacePreset("u-3", "Replaced", "", "", someValues));
-            EXPECT_FALSE(controller->editPreset("u-4", "Renamed", ""));
-            EXPECT_FALSE(controller->deletePreset(5));
-            EXPECT_FALSE(controller->movePreset(0, 3));
-            EXPECT_FALSE(controller->setFavorite(6));
-            EXPECT_FALSE(controller->wasUserFileBusy());
+            for (const WriteOutcome& outcome :
+                 { controller->savePreset("New", "", "", "n-1", someValues), controller->replacePreset("u-3", "Replaced", "", "", someValues),
+                   controller->editPreset("u-4", "Renamed", ""), controller->deletePreset(5), controller->movePreset(0, 3),
+                   controller->setFavorite(6) })
+                EXPECT_EQ(outcome.kind, WriteOutcome::Kind::failed);
         }
         EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
         controller->reloadPresets();
@@ -435,8 +434,7 @@ TEST_F(PresetHostileFilesTest, WhereNoLockCanBeHadASaveIsWrittenUnlocked)
         FaultyFileSystemCalls calls(row.fault);
         {
             const ScopedFileSystemCalls installed(calls);
-            EXPECT_TRUE(controller->savePreset("New", "", "", "n-1", someValues));
-            EXPECT_FALSE(controller->wasUserFileBusy());
+            EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::written);
         }
         EXPECT_EQ(HostileEntries::at(folders->userFile()), saved);
         EXPECT_EQ(listedNames().size(), namesOfTwenty().size() + 1);
@@ -468,14 +466,75 @@ TEST_F(PresetHostileFilesTest, AFileBehindAnotherUsersLinkIsNeverWritten)
 
         start();
         EXPECT_TRUE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
-        EXPECT_TRUE(controller->wasUserFileBehindForeignLink());
-        EXPECT_FALSE(controller->wasUserFileBusy());
-        EXPECT_FALSE(controller->replacePreset("f-1", "Pass Thru", "", "", someValues));
-        EXPECT_TRUE(controller->wasUserFileBehindForeignLink());
+        EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::foreignLink);
+        EXPECT_EQ(controller->replacePreset("f-1", "Pass Thru", "", "", someValues).kind, WriteOutcome::Kind::foreignLink);
         EXPECT_FALSE(controller->deletePreset(0));
         controller->reloadPresets();
         EXPECT_EQ(listedNames(), std::vector<std::string> { "Pass Thru" });
         EXPECT_EQ(ForeignLinks::treeOf(root), before);
+    }
+}
+
+// The shared file another user's link to a JSON file of the user's: the start lists nothing from it and
+// a save writes nothing; once the other user puts a damaged file there, a save leaves it as it is (a file
+// that does not parse is never written over). Nothing of the credentials reaches any file.
+TEST_F(PresetHostileFilesTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        if (!row.then)
+            continue;
+        SCOPED_TRACE(row.what);
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        const fs::path root = folders->userFolder().parent_path().parent_path().parent_path();
+        const ForeignLinks::Setup setup(root / "shared");
+        row.place(folders->userFile(), setup);
+
+        start();
+        EXPECT_EQ(listedNames(), std::vector<std::string> { "Pass Thru" });
+        EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::foreignLink);
+        row.then(setup);
+        const Entry damaged = HostileEntries::at(setup.studio / "shared.settings");
+        EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::failed);
+        EXPECT_EQ(HostileEntries::at(setup.studio / "shared.settings"), damaged);
+        EXPECT_EQ(ForeignLinks::filesHolding(root, ForeignLinks::secret), std::vector<fs::path> { setup.credentials });
+    }
+}
+
+// A folder on the way exchanged for another user's link to .ssh between the save's walk and its write
+// (through the seam): the lock, the read and the write stay in the folder the walk opened.
+TEST_F(PresetHostileFilesTest, AFolderExchangedAfterTheWalkChangesNothingWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
+    {
+        SCOPED_TRACE(swap.what);
+        folders = nullptr;
+        folders = std::make_unique<PresetTestFolders>();
+        folders->writeFactory(factoryText);
+        const fs::path root = folders->userFolder().parent_path().parent_path().parent_path();
+        const ForeignLinks::Setup setup(root / "shared");
+        swap.place(folders->userFile(), setup);
+        HostileEntries::writeFile(folders->userFile(), userSectionWith(R"({"name": "Kept", "uuid": "u-1", "values": {"0": 1}})"));
+        start();
+        const auto privateBefore = ForeignLinks::privateFilesOf(setup);
+
+        FaultyFileSystemCalls calls;
+        calls.afterWalk = [&] { swap.afterWalk(setup); };
+        {
+            const ScopedFileSystemCalls installed(calls);
+            EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::written);
+        }
+        EXPECT_EQ(ForeignLinks::privateFilesOf(setup), privateBefore);
+        const fs::path written = swap.landsIn(setup) / "QvnUserPresets.json";
+        const json document = json::parse(HostileEntries::at(written).content);
+        EXPECT_EQ(document["TS3X"]["sections"][0]["presets"].size(), 2u);
+        EXPECT_EQ(HostileEntries::at(written.string() + ".lock").kind, Entry::Kind::file);
     }
 }
 
@@ -519,8 +578,8 @@ TEST_F(PresetHostileFilesTest, AHolderThatNeverLetsGoMakesWritesReportTheFileBus
     const Entry before = HostileEntries::at(folders->userFile());
     auto holder = std::make_unique<LockEntries::OtherHolder>(FileUpdateLock::lockFileOf(folders->userFile()));
     ASSERT_TRUE(holder->locked);
-    const std::pair<const char*, std::function<bool()>> writers[] = {
-        { "save", [&] { return !controller->saveNewPreset("New", "", "", someValues).isEmpty(); } },
+    const std::pair<const char*, std::function<WriteOutcome()>> writers[] = {
+        { "save", [&] { return controller->savePreset("New", "", "", TKQPresetController::newPresetUuid(), someValues); } },
         { "replace", [&] { return controller->replacePreset("u-3", "Replaced", "", "", someValues); } },
         { "edit", [&] { return controller->editPreset("u-4", "Renamed", ""); } },
         { "delete", [&] { return controller->deletePreset(5); } },
@@ -530,10 +589,9 @@ TEST_F(PresetHostileFilesTest, AHolderThatNeverLetsGoMakesWritesReportTheFileBus
     for (const auto& [what, write] : writers)
     {
         SCOPED_TRACE(what);
-        bool written = true;
-        const double seconds = secondsOf([&] { written = write(); });
-        EXPECT_FALSE(written);
-        EXPECT_TRUE(controller->wasUserFileBusy());
+        WriteOutcome outcome;
+        const double seconds = secondsOf([&] { outcome = write(); });
+        EXPECT_EQ(outcome.kind, WriteOutcome::Kind::busy);
         EXPECT_LT(seconds, writeBound);
         EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
     }
@@ -551,8 +609,7 @@ TEST_F(PresetHostileFilesTest, AHolderThatNeverLetsGoMakesWritesReportTheFileBus
     holder = nullptr;
     controller->reloadPresets();
     EXPECT_EQ(userDocument()["TS3X"], userDocument()["0093"]);
-    EXPECT_FALSE(controller->saveNewPreset("New", "", "", someValues).isEmpty());
-    EXPECT_FALSE(controller->wasUserFileBusy());
+    EXPECT_EQ(controller->savePreset("New", "", "", TKQPresetController::newPresetUuid(), someValues).kind, WriteOutcome::Kind::written);
     EXPECT_EQ(listedNames().size(), namesOfTwenty().size() + 1);
 }
 

@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The system's calls, but for one step of a write that fails with an error of the test's choosing,
-// and a disk that fills up or takes only part of each write. Install it with ScopedFileSystemCalls.
+// and a disk that fills up or takes only part of each write; and, through afterWalk, what another user
+// may do to the folders between the walk to a file and its write. Install it with ScopedFileSystemCalls.
 class FaultyFileSystemCalls : public FileSystemCalls
 {
 public:
@@ -89,9 +92,13 @@ public:
     size_t roomLeft = SIZE_MAX;     // bytes the disk takes before every write fails with ENOSPC
     size_t largestWrite = SIZE_MAX; // each write takes at most this many bytes
     bool writesClaimAll = false;    // a write of part of the bytes reports all of them written
+    // Runs once, at the first open after a walk (the lock file's, or the folder's for a write unlocked).
+    std::function<void()> afterWalk;
 
-    int open(const char* path, int flags, mode_t mode) override
+    int openat(int folder, const char* path, int flags, mode_t mode) override
     {
+        if (afterWalk)
+            std::exchange(afterWalk, nullptr)();
         const std::string name(path);
         const Step step = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 ? Step::lockFileOpen
                           : (flags & O_DIRECTORY) != 0                                    ? Step::folderOpen
@@ -99,7 +106,7 @@ public:
                                                                                           : Step::none;
         if (fails(step) || (step == Step::lockFileOpen && (flags & O_ACCMODE) != O_RDONLY && fails(Step::lockFileWriteOpen)))
             return -1;
-        const int descriptor = FileSystemCalls::open(path, flags, mode);
+        const int descriptor = FileSystemCalls::openat(folder, path, flags, mode);
         if (step == Step::lockFileOpen)
             lockDescriptor = descriptor;
         else if (step == Step::folderOpen)
@@ -137,9 +144,9 @@ public:
     {
         return fails(descriptor == folderDescriptor ? Step::folderSync : Step::fileSync) ? -1 : FileSystemCalls::fsync(descriptor);
     }
-    int rename(const char* from, const char* to) override
+    int renameat(int fromFolder, const char* from, int toFolder, const char* to) override
     {
-        return fails(Step::rename) ? -1 : FileSystemCalls::rename(from, to);
+        return fails(Step::rename) ? -1 : FileSystemCalls::renameat(fromFolder, from, toFolder, to);
     }
     int flock(int descriptor, int operation) override
     {

@@ -332,7 +332,7 @@ Kept writtenAndReadBack(const fs::path& file, const juce::String& value)
     {
         AtomicPropertiesFile settings(file, bytesOf(file), limits);
         settings.setValue("value", value);
-        written = settings.writeIfNeeded();
+        written = settings.writeIfNeeded().wasWritten();
     }
     if (!written)
     {

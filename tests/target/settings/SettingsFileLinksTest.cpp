@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -78,13 +79,14 @@ TEST(SettingsFileLinks, AnotherUsersLinkOnTheWayIsNamedWithWhatToDo)
         const ScratchFolder scratch { "qvn-settings-foreign" };
         const ForeignLinks::Setup setup(scratch.path);
         const fs::path file = setup.home / ".config" / fileName;
-        row.place(file, setup);
+        const fs::path link = row.place(file, setup);
         const SettingsFileLinks links = settingsFileLinksOf(file, "Qvn Tessaline 3");
         EXPECT_EQ(links.state, State::foreignLink);
-        const fs::path link = fs::is_symlink(setup.studio / "tessaline") ? setup.studio / "tessaline"
-                              : fs::is_symlink(setup.studio / "shared.settings") ? setup.studio / "shared.settings"
-                                                                                 : file;
-        for (const std::string& part : { quoted(file), quoted(link), std::string("user id 65534"),
+        // Another user's link by its owner; the user's own, moved into a folder others may write, by that folder.
+        struct stat status {};
+        ::lstat(link.c_str(), &status);
+        const std::string who = status.st_uid == ForeignLinks::anotherUser ? "user id 65534" : "a folder other users may write";
+        for (const std::string& part : { quoted(file), quoted(link), who,
                                          std::string("kept in memory for this run"), std::string("Remove that link") })
             EXPECT_NE(links.message.find(part), std::string::npos) << part << " in " << links.message;
     }

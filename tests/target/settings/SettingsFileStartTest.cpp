@@ -4,6 +4,7 @@
 #include "target/settings/StandaloneSettingsFile.h"
 
 #include "base/DamagedFileCopies.h"
+#include "base/FaultyFileSystemCalls.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
 #include "base/RepeatedText.h"
@@ -53,7 +54,7 @@ StandaloneRun runStandalone(const fs::path& file, const std::function<void()>& a
     AtomicPropertiesFile settings(file, run.start.bytes, standaloneSettingsLimits);
     run.read = settings.getAllProperties();
     settings.setValue("windowY", -20);
-    run.written = settings.writeIfNeeded();
+    run.written = settings.writeIfNeeded().wasWritten();
     return run;
 }
 
@@ -252,5 +253,129 @@ TEST_F(SettingsFileStartTest, AnotherUsersLinkPutAtThePathAfterTheReadChangesNot
     for (const ForeignLinks::Row& row : ForeignLinks::rows())
         rows.push_back({ row.what, row.place, false });
     expectNothingChangesAfterTheRead(rows, scratch.path);
+}
+
+// The rows the shared table goes on with after a first run: the shared settings file the user linked is
+// another user's link to a JSON file of the user's holding a secret (a container tool's credentials), then
+// another user's damaged 0666 file in its place. The first run reads nothing through the link and writes
+// nothing; the next keeps the damaged bytes beside the user's link and writes its own settings where the
+// link leads. Every entry under the home and the group folder stays byte for byte but those two, and nothing
+// of the secret is in any file but the credentials.
+TEST_F(SettingsFileStartTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    const std::string written = textWrittenAfter("", scratch.path / "reference.settings");
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        if (!row.then)
+            continue;
+        SCOPED_TRACE(row.what);
+        const fs::path root = scratch.path / std::to_string(index++);
+        const ForeignLinks::Setup setup(root);
+        const fs::path file = setup.home / ".config" / fileName;
+        row.place(file, setup);
+        const auto before = treeUnder(root);
+
+        const StandaloneRun first = runStandalone(file);
+        EXPECT_EQ(first.start.state, State::inMemory);
+        EXPECT_EQ(first.start.bytes, "");
+        EXPECT_FALSE(first.written);
+        EXPECT_EQ(treeUnder(root), before);
+
+        row.then(setup);
+        std::map<std::string, Entry> expected = treeUnder(root);
+        const fs::path shared = setup.studio / "shared.settings";
+        const std::string damaged = HostileEntries::at(shared).content;
+        const StandaloneRun next = runStandalone(file);
+        EXPECT_EQ(next.start.state, State::fromFile);
+        EXPECT_TRUE(next.written);
+        expected[shared.lexically_relative(root).string()] = fileEntry(written);
+        expected[damagedCopyOf(file).lexically_relative(root).string()] = fileEntry(damaged);
+        EXPECT_EQ(treeUnder(root), expected);
+        EXPECT_EQ(ForeignLinks::filesHolding(root, ForeignLinks::secret), std::vector<fs::path> { setup.credentials });
+    }
+}
+
+// A folder on the way exchanged for another user's link to .ssh between the exit's walk and its write
+// (through the seam): the write lands in the folder the walk opened, now under another name, and the
+// user's files stay byte for byte, .ssh without a file of the settings' name.
+TEST_F(SettingsFileStartTest, AFolderExchangedAfterTheWalkChangesNothingWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    const std::string written = textWrittenAfter(usersText, scratch.path / "reference.settings");
+    int index = 0;
+    for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
+    {
+        SCOPED_TRACE(swap.what);
+        const fs::path root = scratch.path / std::to_string(index++);
+        const ForeignLinks::Setup setup(root);
+        const fs::path file = setup.home / ".config" / fileName;
+        fs::create_directories(file.parent_path());
+        swap.place(file, setup);
+        HostileEntries::writeFile(file, usersText);
+        const auto privateBefore = ForeignLinks::privateFilesOf(setup);
+
+        const SettingsFileStart start = startSettingsFile(file, applicationName);
+        ASSERT_EQ(start.state, State::fromFile);
+        AtomicPropertiesFile settings(file, start.bytes, standaloneSettingsLimits);
+        settings.setValue("windowY", -20);
+        std::map<std::string, Entry> expected;
+        FaultyFileSystemCalls calls;
+        calls.afterWalk = [&] {
+            swap.afterWalk(setup);
+            expected = treeUnder(root);
+        };
+        {
+            const ScopedFileSystemCalls installed(calls);
+            EXPECT_TRUE(settings.writeIfNeeded());
+        }
+        EXPECT_EQ(ForeignLinks::privateFilesOf(setup), privateBefore);
+        expected[(swap.landsIn(setup) / fileName).lexically_relative(root).string()] = fileEntry(written);
+        EXPECT_EQ(treeUnder(root), expected);
+    }
+}
+
+// The damaged-file check and the walk agree: a damaged settings file behind the user's own link into the
+// group folder, which the walk follows, is copied beside the link and the exit writes where the link leads;
+// behind each link of the shared table, which the walk refuses (the user's files it leads to are no
+// settings, so damaged to the check), nothing is copied, moved or written and every entry stays byte for byte.
+TEST_F(SettingsFileStartTest, ADamagedFileIsCopiedOnlyBehindALinkTheWalkFollows)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    const std::string written = textWrittenAfter("", scratch.path / "reference.settings");
+    {
+        const fs::path root = scratch.path / "followed";
+        const ForeignLinks::Setup setup(root);
+        const fs::path file = setup.home / ".config" / fileName;
+        const fs::path shared = setup.studio / "shared.settings";
+        HostileEntries::writeFile(shared, damagedText);
+        ForeignLinks::makeLink(shared, file, ::geteuid());
+        std::map<std::string, Entry> expected = treeUnder(root);
+        const StandaloneRun run = runStandalone(file);
+        EXPECT_EQ(run.start.state, State::fromFile);
+        EXPECT_TRUE(run.written);
+        expected[shared.lexically_relative(root).string()] = fileEntry(written);
+        expected[damagedCopyOf(file).lexically_relative(root).string()] = fileEntry(damagedText);
+        EXPECT_EQ(treeUnder(root), expected);
+    }
+    int index = 0;
+    for (const ForeignLinks::Row& row : ForeignLinks::rows())
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path root = scratch.path / ("refused" + std::to_string(index++));
+        const ForeignLinks::Setup setup(root);
+        const fs::path file = setup.home / ".config" / fileName;
+        fs::create_directories(file.parent_path());
+        row.place(file, setup);
+        const auto before = treeUnder(root);
+        const StandaloneRun run = runStandalone(file);
+        EXPECT_EQ(run.start.state, State::inMemory);
+        EXPECT_FALSE(run.written);
+        EXPECT_EQ(treeUnder(root), before);
+    }
 }
 } // namespace

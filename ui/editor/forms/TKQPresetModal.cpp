@@ -293,13 +293,13 @@ bool TKQPresetModal::applyMakeDefault(QVNChecked<unsigned int> index, bool check
     return written(controller->setFavorite(fallback));
 }
 
-bool TKQPresetModal::written(bool succeeded)
+bool TKQPresetModal::written(const WriteOutcome& outcome)
 {
-    if (!succeeded)
-        showError(controller->wasUserFileBusy()                ? fileBusyMessage
-                  : controller->wasUserFileBehindForeignLink() ? foreignLinkMessage
-                                                               : writeFailedMessage);
-    return succeeded;
+    if (!outcome)
+        showError(outcome.kind == WriteOutcome::Kind::busy          ? fileBusyMessage
+                  : outcome.kind == WriteOutcome::Kind::foreignLink ? foreignLinkMessage
+                                                                    : writeFailedMessage);
+    return outcome.wasWritten();
 }
 
 void TKQPresetModal::primaryClicked(unsigned int, unsigned int) { submit(); }

@@ -107,8 +107,8 @@ protected:
     // index. False when a write failed.
     bool applyMakeDefault(QVNChecked<unsigned int> index, bool checked);
     // Whether a controller write succeeded; reports the failure in the error line otherwise, as a
-    // file busy with another instance where that was the reason.
-    bool written(bool succeeded);
+    // file busy with another instance, or behind another user's link, where that was the reason.
+    bool written(const WriteOutcome& outcome);
 
 private:
     void primaryClicked(unsigned int state, unsigned int buttonId);

@@ -5,6 +5,7 @@
 #include "base/ValidUtf8.h"
 
 #include <algorithm>
+#include <cerrno>
 
 // What each preset form does when it is confirmed. A write the controller reports as failed is
 // shown in the error line and the form stays open; the controller writes each file whole, so
@@ -50,8 +51,9 @@ void TKQPresetSaveModal::submit()
         return;
     }
 
-    const juce::String uuid = controller->saveNewPreset(name, note, presetUrl, parameterValues);
-    if (written(uuid.isNotEmpty()) && applyMakeDefault(controller->findPresetIndex(uuid), makeDefault))
+    const juce::String uuid = TKQPresetController::newPresetUuid();
+    if (written(controller->savePreset(name, note, presetUrl, uuid, parameterValues))
+        && applyMakeDefault(controller->findPresetIndex(uuid), makeDefault))
         closeRequested.emit(1);
 }
 
@@ -79,7 +81,7 @@ void TKQPresetEditModal::submit()
     }
     // Another preset may already have the name. The edited entry keeps its place after the reload.
     const auto index = addressedPreset();
-    if (written(index.isValid() && controller->editPresetAt(index.value(), name, notesField->editor->text))
+    if (written(index.isValid() ? controller->editPresetAt(index.value(), name, notesField->editor->text) : WriteOutcome::failedWith(EINVAL))
         && applyMakeDefault(addressedPreset(), isChecked(*makeDefaultToggle)))
         closeRequested.emit(1);
 }
@@ -106,7 +108,7 @@ void TKQPresetReplaceModal::submit()
     // A factory preset's uuid is saved into the user file under that uuid; a preset that is gone is
     // saved under the uuid as well. A user preset keeps its place after the reload.
     const auto index = addressedPreset();
-    const bool replaced = index.isValid() ? controller->replacePresetAt(index.value(), name.value(), note.value(), presetUrl, parameterValues)
+    const WriteOutcome replaced = index.isValid() ? controller->replacePresetAt(index.value(), name.value(), note.value(), presetUrl, parameterValues)
                                           : controller->replacePreset(uuid.value(), name.value(), note.value(), presetUrl, parameterValues);
     if (written(replaced) && applyMakeDefault(addressedPreset(), static_cast<bool>(makeDefault->second)))
         closeRequested.emit(2); // past the Save form that asked for this one
