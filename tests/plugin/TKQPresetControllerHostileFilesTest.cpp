@@ -49,14 +49,27 @@ protected:
         controller->initialisePresetFiles();
     }
 
-    // Fresh folders with the factory file and this user file, read by a new controller.
-    void startWithUserFile(const std::string& text)
+    // Fresh folders holding the factory file alone.
+    void freshFolders()
     {
         folders = nullptr;
         folders = std::make_unique<PresetTestFolders>();
         folders->writeFactory(factoryText);
+    }
+
+    // Fresh folders with the factory file and this user file, read by a new controller.
+    void startWithUserFile(const std::string& text)
+    {
+        freshFolders();
         folders->writeUser(text);
         start();
+    }
+
+    // Fresh folders, and the folder under which both the home and the shared folder lie.
+    fs::path freshFoldersRoot()
+    {
+        freshFolders();
+        return folders->userFolder().parent_path().parent_path().parent_path();
     }
 
     std::vector<std::string> listedNames() const
@@ -160,9 +173,7 @@ TEST_F(PresetHostileFilesTest, AFileThatCannotBeReadOrParsedIsNeverWrittenOver)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
+        freshFolders();
         row.place(folders->userFile());
         if (!row.readableByRoot && ::access(folders->userFile().c_str(), R_OK) == 0)
             continue; // root reads it anyway: the link loop stands for this row
@@ -456,10 +467,7 @@ TEST_F(PresetHostileFilesTest, AFileBehindAnotherUsersLinkIsNeverWritten)
     for (const ForeignLinks::Row& row : ForeignLinks::rows())
     {
         SCOPED_TRACE(row.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
-        const fs::path root = folders->userFolder().parent_path().parent_path().parent_path();
+        const fs::path root = freshFoldersRoot();
         const ForeignLinks::Setup setup(root / "shared");
         row.place(folders->userFile(), setup);
         const auto before = ForeignLinks::treeOf(root);
@@ -487,10 +495,7 @@ TEST_F(PresetHostileFilesTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
         if (!row.then)
             continue;
         SCOPED_TRACE(row.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
-        const fs::path root = folders->userFolder().parent_path().parent_path().parent_path();
+        const fs::path root = freshFoldersRoot();
         const ForeignLinks::Setup setup(root / "shared");
         row.place(folders->userFile(), setup);
 
@@ -514,10 +519,7 @@ TEST_F(PresetHostileFilesTest, AFolderExchangedAfterTheWalkChangesNothingWritten
     for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
     {
         SCOPED_TRACE(swap.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
-        const fs::path root = folders->userFolder().parent_path().parent_path().parent_path();
+        const fs::path root = freshFoldersRoot();
         const ForeignLinks::Setup setup(root / "shared");
         swap.place(folders->userFile(), setup);
         HostileEntries::writeFile(folders->userFile(), userSectionWith(R"({"name": "Kept", "uuid": "u-1", "values": {"0": 1}})"));
@@ -641,9 +643,7 @@ TEST_F(PresetHostileFilesTest, OnAFullDiskTheLibraryStaysWhole)
     for (const bool legacy : { false, true })
     {
         SCOPED_TRACE(legacy ? "the legacy migration" : "a save");
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
+        freshFolders();
         fs::create_directories(folders->userFolder().parent_path());
         fs::remove_all(disk.folder() / "presets");
         fs::create_directories(disk.folder() / "presets");
@@ -684,9 +684,7 @@ TEST_F(PresetHostileFilesTest, ALinkedOrPrivateUserFileKeepsItsKindAndMode)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        folders = nullptr;
-        folders = std::make_unique<PresetTestFolders>();
-        folders->writeFactory(factoryText);
+        freshFolders();
         const fs::path stored = row.linked ? folders->userFolder().parent_path().parent_path() / "dotfiles" / "presets.json" : folders->userFile();
         HostileEntries::writeFile(stored, twentyPresets());
         fs::permissions(stored, row.mode);
