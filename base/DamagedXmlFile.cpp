@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/FileContents.h"
+#include "base/FileSystemCalls.h"
 #include "base/WriteDestination.h"
 #include "base/WriteOutcome.h"
 
@@ -34,15 +35,16 @@ std::string noFreeName()
     return "; " + std::to_string(keptDamagedCopies) + " damaged copies are kept already";
 }
 
-// Renames the file to the first kept name that is free; the rename itself refuses to replace a name
-// taken meanwhile by another process.
-DamagedXmlFileCheck moveAside(const std::filesystem::path& file, std::string problem)
+// Renames the file to the first kept name that is free, within the folder the walk opened, so that a
+// folder on the path exchanged since moves nothing elsewhere; the rename itself refuses to replace a name
+// taken meanwhile by another process. Reported under the path as given, which names that folder.
+DamagedXmlFileCheck moveAside(const WriteDestination& destination, const std::filesystem::path& file, std::string problem)
 {
     for (int number = 0; number < keptDamagedCopies; ++number)
     {
-        const auto target = damagedCopyOf(file, number);
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return keptAs(std::move(problem), target);
+        const auto target = damagedCopyOf(destination.name, number);
+        if (::renameat2(destination.folder, destination.name.c_str(), destination.folder, target.c_str(), RENAME_NOREPLACE) == 0)
+            return keptAs(std::move(problem), damagedCopyOf(file, number));
         if (errno != EEXIST)
             return stuck(problem + std::string("; it cannot be renamed: ") + std::strerror(errno));
     }
@@ -110,25 +112,29 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     const WriteDestination destination = writeDestinationOf(file);
     if (destination.kind == WriteDestination::Kind::foreignLink)
         return unreadable();
-    // lstat and stat look at an entry without opening it: opening a device may act on it, and reading
-    // one may never end.
+    // A missing folder is no file; a folder, a link loop, a link to nothing or to another's folder are
+    // left alone.
+    if (destination.folder < 0)
+        return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink ? DamagedXmlFileCheck {} : unreadable();
+    // Every step from here on names the entry in the folder the walk opened, never by the path, where a
+    // folder may have been exchanged since. Looked at without opening it: opening a device may act on it,
+    // and reading one may never end.
+    const bool link = destination.pathIsLink;
     struct stat entry {};
-    if (::lstat(file.c_str(), &entry) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? DamagedXmlFileCheck {} : unreadable();
-    const bool link = S_ISLNK(entry.st_mode);
-    if (link && ::stat(file.c_str(), &entry) != 0)
-        return unreadable();
-    if (S_ISDIR(entry.st_mode))
+    if (FileSystemCalls::current().fstatat(destination.folder, destination.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && !link ? DamagedXmlFileCheck {} : unreadable();
+    // An entry replaced by a link or a folder since the walk is left alone, as the walk would have.
+    if (S_ISLNK(entry.st_mode) || S_ISDIR(entry.st_mode))
         return unreadable();
     // The user's link to what holds no bytes to copy stays theirs, and so does what it leads to.
     const bool tooLarge = S_ISREG(entry.st_mode) && static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes;
     if (link && (!S_ISREG(entry.st_mode) || tooLarge))
         return unreadable();
     if (!S_ISREG(entry.st_mode))
-        return moveAside(file, kindOfSpecialEntry(entry.st_mode) + ", not a file");
+        return moveAside(destination, file, kindOfSpecialEntry(entry.st_mode) + ", not a file");
     // A file too large is damaged without reading it (the read would only call it unreadable).
     if (tooLarge)
-        return moveAside(file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
+        return moveAside(destination, file, "larger than " + std::to_string(limits.maximumBytes) + " bytes");
 
     // The one read: whatever is at the path from here on, the reader is given these bytes.
     FileContents contents = readWholeFile(destination, limits.maximumBytes);
@@ -139,5 +145,5 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     std::string problem = xmlShapeProblem(contents.bytes, limits);
     if (problem.empty())
         return { DamagedXmlFileCheck::State::intact, {}, {}, std::move(contents.bytes) };
-    return link ? copyAside(file, contents, limits.maximumBytes, std::move(problem)) : moveAside(file, std::move(problem));
+    return link ? copyAside(file, contents, limits.maximumBytes, std::move(problem)) : moveAside(destination, file, std::move(problem));
 }

@@ -34,7 +34,8 @@ struct DamagedXmlFileCheck
 // dotfiles manager's) stays, and so does its target, for the next write to replace: its bytes are copied
 // to the first free name beside the link with the target's mode, or found there already. A link to what
 // has no bytes to copy is left alone, and so is all behind a link another user owns or could have put
-// there: nothing is read, moved or copied through it. A folder is left alone: the reader reads nothing from it, no write
-// can replace it, and a folder the user or another program made is theirs to move. Message thread, before
-// the reader runs.
+// there: nothing is read, moved or copied through it. A folder is left alone: the reader reads nothing
+// from it, no write can replace it, and a folder the user or another program made is theirs to move. Every
+// step after the walk names the entry in the folder the walk opened, never the path, so that a folder on the
+// path exchanged meanwhile for a link moves nothing elsewhere. Message thread, before the reader runs.
 DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, const XmlShapeLimits& limits);

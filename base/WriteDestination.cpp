@@ -307,19 +307,34 @@ public:
             else if (!last)
                 return none(ENOTDIR);
             else if (S_ISREG(status.st_mode))
-                return reached(WriteDestination::Kind::file, folder, folderPath, component, status.st_mode & 07777);
+                return found(reached(WriteDestination::Kind::file, folder, folderPath, component, status.st_mode & 07777));
             else
-                return none(EINVAL);
+                return otherKind(component);
         }
         // The path names its starting folder.
         return none(EISDIR);
     }
 
 private:
+    WriteDestination found(WriteDestination destination)
+    {
+        destination.pathIsLink = pathIsLink;
+        return destination;
+    }
+
     WriteDestination none(int error)
     {
-        WriteDestination nothing = failure(WriteDestination::Kind::none, file, error);
+        WriteDestination nothing = found(failure(WriteDestination::Kind::none, file, error));
         nothing.danglingLink = pathIsLink && (error == ENOENT || error == ENOTDIR);
+        return nothing;
+    }
+
+    // A FIFO, a socket or a device: nothing is written there, but it is named in the folder that holds it.
+    WriteDestination otherKind(const std::string& name)
+    {
+        WriteDestination nothing = none(EINVAL);
+        nothing.folder = folder.release();
+        nothing.name = name;
         return nothing;
     }
 
@@ -329,7 +344,7 @@ private:
     {
         struct stat status {};
         if (own || (::fstat(folder.value, &status) == 0 && status.st_uid == ::geteuid()))
-            return reached(WriteDestination::Kind::newFile, folder, folderPath, name, 0);
+            return found(reached(WriteDestination::Kind::newFile, folder, folderPath, name, 0));
         return none(ENOENT);
     }
 
@@ -370,7 +385,7 @@ WriteDestination::~WriteDestination()
 
 WriteDestination::WriteDestination(WriteDestination&& other) noexcept
     : kind(other.kind), path(std::move(other.path)), mode(other.mode), error(other.error), linkOwner(other.linkOwner),
-      danglingLink(other.danglingLink), folder(std::exchange(other.folder, -1)), name(std::move(other.name))
+      danglingLink(other.danglingLink), pathIsLink(other.pathIsLink), folder(std::exchange(other.folder, -1)), name(std::move(other.name))
 {
 }
 
@@ -386,6 +401,7 @@ WriteDestination& WriteDestination::operator=(WriteDestination&& other) noexcept
         error = other.error;
         linkOwner = other.linkOwner;
         danglingLink = other.danglingLink;
+        pathIsLink = other.pathIsLink;
         folder = std::exchange(other.folder, -1);
         name = std::move(other.name);
     }

@@ -30,7 +30,8 @@ struct WriteDestination
         foreignLink, // a link on the way that someone else owns or could have put there: not followed,
                      // nothing is read, written or locked
         none,        // nothing can be written: a folder, a FIFO, a link loop, a missing folder, a link into
-                     // a missing folder or into another's folder
+                     // a missing folder or into another's folder; an entry of another kind (a FIFO, a socket,
+                     // a device) is named by folder and name all the same, for a check to move it aside
     };
 
     WriteDestination() = default;
@@ -48,8 +49,9 @@ struct WriteDestination
     int error = 0;      // foreignLink and none: the errno a write fails with (EACCES for a foreign link)
     uid_t linkOwner = 0;          // foreignLink: who owns the link not followed
     bool danglingLink = false;    // none: the entry at the path is a link whose target is missing
-    int folder = -1;              // file and newFile: the folder the file lies in (O_PATH), owned
-    std::string name;             // file and newFile: the file's name in that folder
+    bool pathIsLink = false;      // the entry at the path is a link the walk followed (the user's own)
+    int folder = -1;              // file, newFile and an entry of another kind: the folder it lies in (O_PATH), owned
+    std::string name;             // file, newFile and an entry of another kind: its name in that folder
 };
 
 // Whether the walk makes the missing folders of the path as given (never those of a link's target).

@@ -336,3 +336,54 @@ TEST(DamagedXmlFile, NothingBehindALinkTheWalkRefusesIsMovedOrCopied)
             EXPECT_EQ(ForeignLinks::treeOf(root), before);
         }
 }
+
+// A folder on the way exchanged, between the walk and the move (through the seam), for another user's link to
+// .ssh, which holds a file of the settings' name: that file stays byte for byte and no kept copy appears in
+// .ssh. A damaged plain file is moved aside in the folder the walk opened, now under another name; behind the
+// user's own link it stays there for the next write, its bytes copied beside the link.
+TEST(DamagedXmlFile, AFolderExchangedAfterTheWalkMovesNothingElsewhere)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    const ScratchFolder scratch { "qvn-damaged-xml-swaps" };
+    const std::string name = "Qvn Tessaline 3.settings";
+    int index = 0;
+    for (const ForeignLinks::Swap& swap : ForeignLinks::swaps())
+    {
+        SCOPED_TRACE(swap.what);
+        const fs::path root = scratch.path / std::to_string(index++);
+        const ForeignLinks::Setup setup(root);
+        const fs::path file = setup.home / "config" / name;
+        fs::create_directories(file.parent_path());
+        swap.place(file, setup);
+        HostileEntries::writeFile(file, deepText);
+        HostileEntries::writeFile(setup.keys.parent_path() / name, "the user's own file of that name\n");
+        const auto privateBefore = ForeignLinks::privateFilesOf(setup);
+        const bool linked = fs::is_symlink(file);
+
+        std::map<std::string, Entry> expected;
+        FaultyFileSystemCalls calls;
+        calls.afterWalk = [&] {
+            swap.afterWalk(setup);
+            expected = ForeignLinks::treeOf(root);
+        };
+        DamagedXmlFileCheck check;
+        {
+            const ScopedFileSystemCalls installed(calls);
+            check = keepDamagedXmlFileAside(file, limits);
+        }
+        ASSERT_FALSE(expected.empty()) << "the folder was not exchanged";
+        EXPECT_EQ(check.state, State::keptAside) << check.problem;
+        EXPECT_EQ(check.keptAs, damagedCopyOf(file));
+        EXPECT_EQ(ForeignLinks::privateFilesOf(setup), privateBefore);
+        const fs::path walked = swap.landsIn(setup) / name;
+        if (linked)
+            expected[damagedCopyOf(file).string()] = fileEntry(deepText);
+        else
+        {
+            expected.erase(walked.string());
+            expected[damagedCopyOf(walked).string()] = fileEntry(deepText);
+        }
+        EXPECT_EQ(ForeignLinks::treeOf(root), expected);
+    }
+}

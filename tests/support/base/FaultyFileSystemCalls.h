@@ -92,13 +92,13 @@ public:
     size_t roomLeft = SIZE_MAX;     // bytes the disk takes before every write fails with ENOSPC
     size_t largestWrite = SIZE_MAX; // each write takes at most this many bytes
     bool writesClaimAll = false;    // a write of part of the bytes reports all of them written
-    // Runs once, at the first open after a walk (the lock file's, or the folder's for a write unlocked).
+    // Runs once, at the first open, look or rename in a folder after a walk (the lock file's open, the
+    // folder's for a write unlocked, the damaged-file check's look at the entry).
     std::function<void()> afterWalk;
 
     int openat(int folder, const char* path, int flags, mode_t mode) override
     {
-        if (afterWalk)
-            std::exchange(afterWalk, nullptr)();
+        runAfterWalk();
         const std::string name(path);
         const Step step = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 ? Step::lockFileOpen
                           : (flags & O_DIRECTORY) != 0                                    ? Step::folderOpen
@@ -144,8 +144,14 @@ public:
     {
         return fails(descriptor == folderDescriptor ? Step::folderSync : Step::fileSync) ? -1 : FileSystemCalls::fsync(descriptor);
     }
+    int fstatat(int folder, const char* name, struct stat* status, int flags) override
+    {
+        runAfterWalk();
+        return FileSystemCalls::fstatat(folder, name, status, flags);
+    }
     int renameat(int fromFolder, const char* from, int toFolder, const char* to) override
     {
+        runAfterWalk();
         return fails(Step::rename) ? -1 : FileSystemCalls::renameat(fromFolder, from, toFolder, to);
     }
     int flock(int descriptor, int operation) override
@@ -162,6 +168,12 @@ public:
     }
 
 private:
+    void runAfterWalk()
+    {
+        if (afterWalk)
+            std::exchange(afterWalk, nullptr)();
+    }
+
     bool fails(Step step) const
     {
         if (step == Step::none || step != failing)
