@@ -7,9 +7,10 @@
 #include <vector>
 
 // The characters a user sees in a text: its grapheme clusters (ICU's character breaks), such as a flag, a
-// family emoji, a letter with its marks or CR LF, which the caret steps over and deletion takes whole.
-// Positions are code points. Each answer reads only a bounded stretch of the text around the position, so a
-// step costs the same in a long text; a cluster longer than that stretch is stepped through in parts.
+// family emoji, a letter with its marks or CR LF, which the caret steps over, deletion takes whole and a cut for
+// length never splits. The caret's positions are code points; each of its answers reads only a bounded stretch of
+// the text around the position, so a step costs the same in a long text; a cluster longer than that stretch is
+// stepped through in parts. A cut reads the text up to where it is cut.
 namespace TKQGraphemes
 {
 // The cluster edge before position; 0 at or before the start.

@@ -163,8 +163,7 @@ std::string drawn(const std::string& utf8)
 
 std::string withDirectionsClosed(const std::string& utf8)
 {
-    const DirectionMarks marks(utf8, 0, utf8.size());
-    return marks.closing().empty() ? utf8 : utf8 + marks.closing();
+    return utf8 + DirectionMarks(utf8, 0, utf8.size()).closing();
 }
 
 std::string isolated(const std::string& utf8)

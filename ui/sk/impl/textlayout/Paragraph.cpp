@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace skia::textlayout
 {
@@ -85,6 +87,15 @@ std::vector<size_t> breakOffsets(const std::string& text, size_t begin, size_t e
     return offsets;
 }
 
+// How far a line of the font reaches above and below its baseline (both positive), each with half its leading: what
+// every line makes room for, a strut's too.
+std::pair<SkScalar, SkScalar> extentOf(const SkFont& font)
+{
+    SkFontMetrics m;
+    font.getMetrics(&m);
+    return { -m.fAscent + m.fLeading * 0.5f, m.fDescent + m.fLeading * 0.5f };
+}
+
 // The first hard break in text at or after begin: where it starts and how many bytes it takes (a CR LF is one);
 // {text's size, 0} when there is none.
 std::pair<size_t, size_t> nextHardBreak(const std::string& text, size_t begin)
@@ -142,10 +153,7 @@ Paragraph::Paragraph(std::string utf8, std::vector<StyledRange> ranges, Paragrap
         const SkFont font(collection ? collection->findTypeface(strut.getFontFamilies(), strut.getFontStyle())
                                      : SkTypeface::MakeDefault(),
                           strut.getFontSize());
-        SkFontMetrics m;
-        font.getMetrics(&m);
-        strutAscent = -m.fAscent + m.fLeading * 0.5f;
-        strutDescent = m.fDescent + m.fLeading * 0.5f;
+        std::tie(strutAscent, strutDescent) = extentOf(font);
     }
     for (size_t i = 0; i < text.size(); ++i)
         if ((uint8_t(text[i]) & 0xc0) != 0x80)
@@ -293,10 +301,9 @@ Paragraph::Line Paragraph::makeLine(size_t pieceIndex, size_t begin, size_t end,
                 (otherLevel && item.clusters[g] >= visibleEnd ? trailingRange : range).glyphs.push_back(g);
         if (!trailingRange.glyphs.empty())
             trailing.push_back(std::move(trailingRange));
-        SkFontMetrics m;
-        item.font.getMetrics(&m);
-        line.ascent = std::max(line.ascent, -m.fAscent + m.fLeading * 0.5f);
-        line.descent = std::max(line.descent, m.fDescent + m.fLeading * 0.5f);
+        const auto [ascent, descent] = extentOf(item.font);
+        line.ascent = std::max(line.ascent, ascent);
+        line.descent = std::max(line.descent, descent);
         anyFont = true;
         if (!range.glyphs.empty())
         {
@@ -305,12 +312,7 @@ Paragraph::Line Paragraph::makeLine(size_t pieceIndex, size_t begin, size_t end,
         }
     }
     if (!anyFont)
-    {
-        SkFontMetrics m;
-        fontAt(begin).getMetrics(&m);
-        line.ascent = -m.fAscent + m.fLeading * 0.5f;
-        line.descent = m.fDescent + m.fLeading * 0.5f;
-    }
+        std::tie(line.ascent, line.descent) = extentOf(fontAt(begin));
     for (GlyphRange& range : trailing)
     {
         levels.push_back(paragraphLevel);
@@ -376,10 +378,9 @@ void Paragraph::layout(SkScalar width)
                     keep = b;
             const size_t shown = visibleEnd(first.begin, keep);
             Line line = makeLine(0, first.begin, shown, shown);
-            SkFontMetrics m;
-            markFont.getMetrics(&m);
-            line.ascent = std::max(line.ascent, -m.fAscent + m.fLeading * 0.5f);
-            line.descent = std::max(line.descent, m.fDescent + m.fLeading * 0.5f);
+            const auto [markAscent, markDescent] = extentOf(markFont);
+            line.ascent = std::max(line.ascent, markAscent);
+            line.descent = std::max(line.descent, markDescent);
             line.width += markWidth;
             line.ellipsis = true;
             lines.push_back(std::move(line));
