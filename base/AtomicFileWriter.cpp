@@ -208,7 +208,7 @@ Replacement::Replacement(const WriteDestination& destination, TemporaryNaming na
     }
     targetName = destination.name;
     // The walk's folder, opened for reading: a descriptor that can be synced.
-    folder = calls.openat(destination.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    folder = calls.openat(destination.folder.value, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folder < 0)
     {
         fail(errno);

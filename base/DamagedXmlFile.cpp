@@ -43,7 +43,7 @@ DamagedXmlFileCheck moveAside(const WriteDestination& destination, const std::fi
     for (int number = 0; number < keptDamagedCopies; ++number)
     {
         const auto target = damagedCopyOf(destination.name, number);
-        if (::renameat2(destination.folder, destination.name.c_str(), destination.folder, target.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(destination.folder.value, destination.name.c_str(), destination.folder.value, target.c_str(), RENAME_NOREPLACE) == 0)
             return keptAs(std::move(problem), damagedCopyOf(file, number));
         if (errno != EEXIST)
             return stuck(problem + std::string("; it cannot be renamed: ") + std::strerror(errno));
@@ -114,14 +114,14 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
         return unreadable();
     // A missing folder is no file; a folder, a link loop, a link to nothing or to another's folder are
     // left alone.
-    if (destination.folder < 0)
+    if (destination.folder.value < 0)
         return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink ? DamagedXmlFileCheck {} : unreadable();
     // Every step from here on names the entry in the folder the walk opened, never by the path, where a
     // folder may have been exchanged since. Looked at without opening it: opening a device may act on it,
     // and reading one may never end.
     const bool link = destination.pathIsLink;
     struct stat entry {};
-    if (FileSystemCalls::current().fstatat(destination.folder, destination.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    if (FileSystemCalls::current().fstatat(destination.folder.value, destination.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT && !link ? DamagedXmlFileCheck {} : unreadable();
     // An entry replaced by a link or a folder since the walk is left alone, as the walk would have.
     if (S_ISLNK(entry.st_mode) || S_ISDIR(entry.st_mode))

@@ -39,7 +39,7 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
 
     // Non-blocking, so that a FIFO put there since the walk does not wait for a writer; never through a
     // link put there since.
-    const FileDescriptor descriptor(::openat(destination.folder, destination.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor descriptor(::openat(destination.folder.value, destination.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     // A new file (the user's own link to a file not made yet, which the first write creates) holds nothing
     // while it is not there.
     if (descriptor.value < 0 && errno == ENOENT && destination.kind == WriteDestination::Kind::newFile)

@@ -21,8 +21,8 @@ constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 int openLockFile(FileSystemCalls& calls, const WriteDestination& destination)
 {
     const std::string name = destination.name + ".lock";
-    const int writable = calls.openat(destination.folder, name.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
-    return writable >= 0 ? writable : calls.openat(destination.folder, name.c_str(), O_RDONLY | openFlags, 0);
+    const int writable = calls.openat(destination.folder.value, name.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
+    return writable >= 0 ? writable : calls.openat(destination.folder.value, name.c_str(), O_RDONLY | openFlags, 0);
 }
 } // namespace
 

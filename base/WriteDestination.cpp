@@ -1,5 +1,6 @@
 #include "base/WriteDestination.h"
 
+#include "base/FileDescriptor.h"
 #include "base/UserHomeFolder.h"
 
 #include <cerrno>
@@ -24,28 +25,6 @@ namespace fs = std::filesystem;
 
 // As many as the kernel follows for one path.
 constexpr int mostLinks = 40;
-
-// An O_PATH descriptor of the walk, closed on every way out.
-struct Held
-{
-    explicit Held(int value = -1) : value(value) {}
-    ~Held()
-    {
-        if (value >= 0)
-            ::close(value);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    void reset(int next)
-    {
-        if (value >= 0)
-            ::close(value);
-        value = next;
-    }
-    int release() { return std::exchange(value, -1); }
-
-    int value;
-};
 
 bool isUserOrRoot(uid_t owner)
 {
@@ -182,13 +161,13 @@ WriteDestination failure(WriteDestination::Kind kind, fs::path path, int error)
     return destination;
 }
 
-WriteDestination reached(WriteDestination::Kind kind, Held& folder, const fs::path& folderPath, const std::string& name, mode_t mode)
+WriteDestination reached(WriteDestination::Kind kind, FileDescriptor& folder, const fs::path& folderPath, const std::string& name, mode_t mode)
 {
     WriteDestination destination;
     destination.kind = kind;
     destination.path = folderPath / name;
     destination.mode = mode;
-    destination.folder = folder.release();
+    destination.folder = std::move(folder);
     destination.name = name;
     return destination;
 }
@@ -240,7 +219,7 @@ public:
                 continue;
             }
 
-            Held entry(::openat(folder.value, component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            FileDescriptor entry(::openat(folder.value, component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
             if (entry.value < 0 && errno == ENOENT && !last && own && missing == MissingFolders::make
                 && (::mkdirat(folder.value, component.c_str(), 0777) == 0 || errno == EEXIST))
                 entry.reset(::openat(folder.value, component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -269,7 +248,7 @@ public:
                 // path: the system follows it there, into a folder of the kernel's making.
                 if (!last && isInProcFileSystem(folder.value))
                 {
-                    Held jumped(::openat(folder.value, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                    FileDescriptor jumped(::openat(folder.value, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
                     if (jumped.value < 0)
                         return none(errno);
                     folder.reset(jumped.release());
@@ -333,7 +312,7 @@ private:
     WriteDestination otherKind(const std::string& name)
     {
         WriteDestination nothing = none(EINVAL);
-        nothing.folder = folder.release();
+        nothing.folder = std::move(folder);
         nothing.name = name;
         return nothing;
     }
@@ -368,7 +347,7 @@ private:
 
     const fs::path& file;
     const MissingFolders missing;
-    Held folder;
+    FileDescriptor folder;
     fs::path folderPath;
     bool folderPathIsReal = false;
     std::deque<std::string> pending;
@@ -376,37 +355,6 @@ private:
     bool pathIsLink = false;
 };
 } // namespace
-
-WriteDestination::~WriteDestination()
-{
-    if (folder >= 0)
-        ::close(folder);
-}
-
-WriteDestination::WriteDestination(WriteDestination&& other) noexcept
-    : kind(other.kind), path(std::move(other.path)), mode(other.mode), error(other.error), linkOwner(other.linkOwner),
-      danglingLink(other.danglingLink), pathIsLink(other.pathIsLink), folder(std::exchange(other.folder, -1)), name(std::move(other.name))
-{
-}
-
-WriteDestination& WriteDestination::operator=(WriteDestination&& other) noexcept
-{
-    if (this != &other)
-    {
-        if (folder >= 0)
-            ::close(folder);
-        kind = other.kind;
-        path = std::move(other.path);
-        mode = other.mode;
-        error = other.error;
-        linkOwner = other.linkOwner;
-        danglingLink = other.danglingLink;
-        pathIsLink = other.pathIsLink;
-        folder = std::exchange(other.folder, -1);
-        name = std::move(other.name);
-    }
-    return *this;
-}
 
 WriteDestination writeDestinationOf(const fs::path& file, MissingFolders missing)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FileDescriptor.h"
+
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -34,13 +36,6 @@ struct WriteDestination
                      // a device) is named by folder and name all the same, for a check to move it aside
     };
 
-    WriteDestination() = default;
-    ~WriteDestination();
-    WriteDestination(WriteDestination&& other) noexcept;
-    WriteDestination& operator=(WriteDestination&& other) noexcept;
-    WriteDestination(const WriteDestination&) = delete;
-    WriteDestination& operator=(const WriteDestination&) = delete;
-
     Kind kind = Kind::none;
     // file and newFile: where the write goes, as the walk named it (the path itself where it meets no
     // link); foreignLink: the link that is not followed; none: the path given.
@@ -50,7 +45,7 @@ struct WriteDestination
     uid_t linkOwner = 0;          // foreignLink: who owns the link not followed
     bool danglingLink = false;    // none: the entry at the path is a link whose target is missing
     bool pathIsLink = false;      // the entry at the path is a link the walk followed (the user's own)
-    int folder = -1;              // file, newFile and an entry of another kind: the folder it lies in (O_PATH), owned
+    FileDescriptor folder;        // file, newFile and an entry of another kind: the folder it lies in (O_PATH), owned
     std::string name;             // file, newFile and an entry of another kind: its name in that folder
 };
 

@@ -24,6 +24,8 @@ using State = DamagedXmlFileCheck::State;
 
 constexpr XmlShapeLimits limits { 4096, 8, 20, 12 };
 const std::string intactText = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&quot;1&quot;\"/></PROPERTIES>\n";
+// A write that ended early: the root element without its end tag.
+const std::string cutOffText = intactText.substr(0, intactText.find("</PROPERTIES>"));
 // One level deeper than the limits allow.
 const std::string deepText = [] {
     std::string text;
@@ -102,6 +104,8 @@ TEST(DamagedXmlFile, DamagedFilesAreMovedAsideAndNothingIsLost)
           ".damaged", only({ { name + ".damaged", fileEntry(deepText) } }) },
         { "empty", [](const fs::path& f) { HostileEntries::writeFile(f, ""); }, State::keptAside, ".damaged",
           only({ { name + ".damaged", fileEntry("") } }) },
+        { "cut off in its root element", [](const fs::path& f) { HostileEntries::writeFile(f, cutOffText); }, State::keptAside,
+          ".damaged", only({ { name + ".damaged", fileEntry(cutOffText) } }) },
         { "larger than the limit", [](const fs::path& f) { HostileEntries::writeFile(f, std::string(4097, ' ')); },
           State::keptAside, ".damaged", only({ { name + ".damaged", fileEntry(std::string(4097, ' ')) } }) },
         { "an earlier copy kept",
