@@ -1,5 +1,6 @@
 #include "AudioHeaderFacts.h"
 
+#include "ByteOrder.h"
 #include "HeaderBytes.h"
 
 #include <algorithm>
@@ -16,22 +17,6 @@ constexpr std::uint64_t mostHeaderEntries = std::uint64_t { 1 } << 20;
 // A describing chunk is kept whole; a format needs tens of bytes.
 constexpr std::uint64_t mostDescribingBytes = std::uint64_t { 1 } << 16;
 constexpr std::uint64_t streamedSize = 0xffffffff;
-
-std::uint64_t littleEndian(const std::uint8_t* bytes, std::size_t count)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        value |= std::uint64_t { bytes[i] } << (8 * i);
-    return value;
-}
-
-std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t count)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        value = value << 8 | bytes[i];
-    return value;
-}
 
 std::string_view tag(const std::uint8_t* bytes)
 {

@@ -1,5 +1,6 @@
 #include "FloatWavWriter.h"
 
+#include "ByteOrder.h"
 #include "base/FileSystemCalls.h"
 
 #include <array>
@@ -20,61 +21,20 @@ constexpr std::uint32_t bytesPerSample = 4;
 constexpr std::uint32_t headerBytes = 12 + 26 + 12 + 8;
 constexpr std::uint64_t maxDataBytes = std::numeric_limits<std::uint32_t>::max() - headerBytes;
 
-class HeaderBytes
-{
-public:
-    void tag(const char (&fourCC)[5]) { append(fourCC, 4); }
-    void u16(std::uint16_t value) { littleEndian(value, 2); }
-    void u32(std::uint32_t value) { littleEndian(value, 4); }
-    const std::uint8_t* data() const { return bytes.data(); }
-    std::size_t size() const { return used; }
-
-private:
-    void append(const void* source, std::size_t count)
-    {
-        std::memcpy(bytes.data() + used, source, count);
-        used += count;
-    }
-    void littleEndian(std::uint32_t value, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            bytes[used++] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-
-    std::array<std::uint8_t, headerBytes> bytes {};
-    std::size_t used = 0;
-};
-
-std::array<std::uint8_t, 4> littleEndian32(std::uint32_t value)
-{
-    return { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
-}
-
 // The header of a file of the given frames; of frames not known yet, the streamed sizes, which
 // readers of a pipe take as "to its end".
-HeaderBytes headerFor(unsigned channels, unsigned sampleRate, std::optional<std::uint64_t> frames)
+std::string headerFor(unsigned channels, unsigned sampleRate, std::optional<std::uint64_t> frames)
 {
     constexpr std::uint32_t streamed = 0xffffffff;
     const std::uint32_t dataBytes = frames ? static_cast<std::uint32_t>(*frames * channels * bytesPerSample) : streamed;
-    HeaderBytes header;
-    header.tag("RIFF");
-    header.u32(frames ? headerBytes - 8 + dataBytes : streamed);
-    header.tag("WAVE");
-    header.tag("fmt ");
-    header.u32(18);
-    header.u16(waveFormatIeeeFloat);
-    header.u16(static_cast<std::uint16_t>(channels));
-    header.u32(sampleRate);
-    header.u32(sampleRate * channels * bytesPerSample);
-    header.u16(static_cast<std::uint16_t>(channels * bytesPerSample));
-    header.u16(8 * bytesPerSample);
-    header.u16(0); // cbSize: no extension
-    header.tag("fact");
-    header.u32(4);
-    header.u32(frames ? static_cast<std::uint32_t>(*frames) : streamed); // frames per channel
-    header.tag("data");
-    header.u32(dataBytes);
+    const auto u16 = [](std::uint64_t value) { return littleEndianBytes(value, 2); };
+    const auto u32 = [](std::uint64_t value) { return littleEndianBytes(value, 4); };
+    std::string header = "RIFF" + u32(frames ? headerBytes - 8 + dataBytes : streamed) + "WAVE";
+    // The fmt chunk ends with a cbSize of 0: no extension.
+    header += "fmt " + u32(18) + u16(waveFormatIeeeFloat) + u16(channels) + u32(sampleRate) + u32(sampleRate * channels * bytesPerSample)
+              + u16(channels * bytesPerSample) + u16(8 * bytesPerSample) + u16(0);
+    header += "fact" + u32(4) + u32(frames ? static_cast<std::uint32_t>(*frames) : streamed); // frames per channel
+    header += "data" + u32(dataBytes);
     return header;
 }
 
@@ -116,7 +76,7 @@ FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned chan
         if (file->error() != 0)
             fail(file->error());
     }
-    const HeaderBytes header = headerFor(channels, sampleRate, frames);
+    const std::string header = headerFor(channels, sampleRate, frames);
     writeAll(header.data(), header.size());
 }
 
@@ -136,8 +96,7 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
         {
             std::uint32_t bits;
             std::memcpy(&bits, interleaved + done + i, bytesPerSample);
-            const auto encoded = littleEndian32(bits);
-            std::memcpy(bytes.data() + i * bytesPerSample, encoded.data(), bytesPerSample);
+            putLittleEndian(bits, bytesPerSample, bytes.data() + i * bytesPerSample);
         }
         writeAll(bytes.data(), count * bytesPerSample);
         done += count;
@@ -151,7 +110,7 @@ void FloatWavWriter::finish()
     {
         if (announcedFrames != framesWritten)
         {
-            const HeaderBytes header = headerFor(channels, sampleRate, framesWritten);
+            const std::string header = headerFor(channels, sampleRate, framesWritten);
             if (!file->overwrite(0, header.data(), header.size()))
                 fail(file->error());
         }

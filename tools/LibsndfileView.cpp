@@ -1,5 +1,7 @@
 #include "LibsndfileView.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,22 +12,6 @@ namespace
 {
 constexpr std::uint64_t largest32 = 0xffffffff;
 
-std::string littleEndian(std::uint64_t value, std::size_t count)
-{
-    std::string bytes(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<char>(value >> (8 * i) & 0xff);
-    return bytes;
-}
-
-std::string bigEndian(std::uint64_t value, std::size_t count)
-{
-    std::string bytes(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[count - 1 - i] = static_cast<char>(value >> (8 * i) & 0xff);
-    return bytes;
-}
-
 // The describing chunks as a chunk list: id, 32-bit size, body, a pad byte after an odd body.
 std::string chunkList(const AudioHeaderFacts& facts, bool isBigEndian)
 {
@@ -33,7 +19,7 @@ std::string chunkList(const AudioHeaderFacts& facts, bool isBigEndian)
     for (const DescribingChunk& chunk : facts.describingChunks)
     {
         list += chunk.id;
-        list += isBigEndian ? bigEndian(chunk.body.size(), 4) : littleEndian(chunk.body.size(), 4);
+        list += isBigEndian ? bigEndianBytes(chunk.body.size(), 4) : littleEndianBytes(chunk.body.size(), 4);
         list += chunk.body;
         if (chunk.body.size() % 2 != 0)
             list += '\0';
@@ -46,10 +32,7 @@ std::uint64_t wavFrameBytes(const AudioHeaderFacts& facts)
 {
     for (const DescribingChunk& chunk : facts.describingChunks)
         if (chunk.id == "fmt ")
-        {
-            const auto* align = reinterpret_cast<const std::uint8_t*>(chunk.body.data()) + 12;
-            return std::uint64_t { align[1] } << 8 | align[0];
-        }
+            return littleEndian(reinterpret_cast<const std::uint8_t*>(chunk.body.data()) + 12, 2);
     return 0;
 }
 } // namespace
@@ -69,13 +52,13 @@ LibsndfileView::LibsndfileView(int descriptor_, const AudioHeaderFacts& facts) :
         if (!isBigEndian && (facts.form == "RF64" || riffSize > largest32))
         {
             const std::uint64_t frameBytes = wavFrameBytes(facts);
-            const std::string ds64 = "ds64" + littleEndian(28, 4) + littleEndian(riffSize + 36, 8) + littleEndian(audioLength, 8)
-                                     + littleEndian(frameBytes > 0 ? audioLength / frameBytes : 0, 8) + littleEndian(0, 4);
-            headerBytes = "RF64" + littleEndian(largest32, 4) + "WAVE" + ds64 + chunks + "data" + littleEndian(largest32, 4);
+            const std::string ds64 = "ds64" + littleEndianBytes(28, 4) + littleEndianBytes(riffSize + 36, 8) + littleEndianBytes(audioLength, 8)
+                                     + littleEndianBytes(frameBytes > 0 ? audioLength / frameBytes : 0, 8) + littleEndianBytes(0, 4);
+            headerBytes = "RF64" + littleEndianBytes(largest32, 4) + "WAVE" + ds64 + chunks + "data" + littleEndianBytes(largest32, 4);
             break;
         }
         audioLength = std::min(audioLength, largest32 - (4 + chunks.size() + 8));
-        const auto number = [isBigEndian](std::uint64_t value) { return isBigEndian ? bigEndian(value, 4) : littleEndian(value, 4); };
+        const auto number = [isBigEndian](std::uint64_t value) { return isBigEndian ? bigEndianBytes(value, 4) : littleEndianBytes(value, 4); };
         headerBytes = facts.form + number(4 + chunks.size() + 8 + audioLength) + "WAVE" + chunks + "data" + number(audioLength);
         break;
     }
@@ -84,8 +67,8 @@ LibsndfileView::LibsndfileView(int descriptor_, const AudioHeaderFacts& facts) :
         // The samples right after the SSND chunk's offset and block size, both 0.
         const std::string chunks = chunkList(facts, true);
         audioLength = std::min(audioLength, largest32 - (4 + chunks.size() + 16));
-        headerBytes = "FORM" + bigEndian(4 + chunks.size() + 16 + audioLength, 4) + facts.form + chunks + "SSND"
-                      + bigEndian(8 + audioLength, 4) + bigEndian(0, 8);
+        headerBytes = "FORM" + bigEndianBytes(4 + chunks.size() + 16 + audioLength, 4) + facts.form + chunks + "SSND"
+                      + bigEndianBytes(8 + audioLength, 4) + bigEndianBytes(0, 8);
         break;
     }
     case AudioContainer::flac:
@@ -96,7 +79,7 @@ LibsndfileView::LibsndfileView(int descriptor_, const AudioHeaderFacts& facts) :
         std::string streamInfo = facts.describingChunks.front().body;
         streamInfo[13] = static_cast<char>(streamInfo[13] & 0xf0);
         streamInfo.replace(14, 4, 4, '\0');
-        headerBytes = "fLaC" + bigEndian(0x80000000u | streamInfo.size(), 4) + streamInfo;
+        headerBytes = "fLaC" + bigEndianBytes(0x80000000u | streamInfo.size(), 4) + streamInfo;
         break;
     }
     }

@@ -98,6 +98,12 @@ const InputCase inputCases[] {
     { "WavHeaderAlone", "header-only.wav", 0, "header-only.wav is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
     { "AiffHeaderAlone", "header-only.aiff", 0, "header-only.aiff is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
     { "AiffAt1e300Hz", "rate-1e300.aiff", 1, "rate-1e300.aiff: its sample rate is 1e+300 Hz, above the 384000 Hz the processor is built for\n", -1 },
+    // As libsndfile writes them: the samples of RF64, 24-bit RIFX, and of copies whose headers announce twice them.
+    { "Rf64", "stereo.rf64", 0, "", 4800 },
+    { "Rifx", "big-endian.wav", 0, "", 4800 },
+    { "WavAnnouncingTwiceItsFrames", "cut-short.wav", 0, "cut-short.wav is cut short: 4800 of the 9600 frames its header announces were read\n", 4800 },
+    { "Rf64AnnouncingTwiceItsFrames", "cut-short.rf64", 0, "cut-short.rf64 is cut short: 4800 of the 9600 frames its header announces were read\n", 4800 },
+    { "AifcAnnouncingTwiceItsFrames", "cut-short.aifc", 0, "cut-short.aifc is cut short: 4800 of the 9600 frames its header announces were read\n", 4800 },
 };
 
 class ToolInputFiles : public testing::TestWithParam<std::tuple<Tool, InputCase>>
@@ -169,6 +175,7 @@ const InputShape inputShapes[] {
     { "FlacBehindId3v2", "tagged.flac", writeFlacBehindId3v2, headerShapeFrames, "", true },
     { "FlacBehindId3v2WithFooter", "footer.flac", writeFlacBehindId3v2WithFooter, headerShapeFrames, "", false },
     { "MpegBehindId3v2", "tagged.mp3", writeMpegBehindId3v2, 0, "tagged.mp3: not a WAV, AIFF or FLAC file\n", false },
+    { "WavStreamedSizes", "streamed.wav", [](const fs::path& file) { writeStreamedWav(file, 0); }, headerShapeFrames, "", true },
     { "AiffStreamedSoundSize", "streamed.aiff", writeStreamedAiff, headerShapeFrames, "", true },
     { "AifcStreamedOfZeroFrames", "streamed.aifc", writeStreamedAifcOfZeroFrames, headerShapeFrames, "", true },
     { "WavHeaderThenZeros", "died.wav", [](const fs::path& file) { writeWavHeaderThenZeros(file, 1 << 20); }, 0,
@@ -179,6 +186,8 @@ const InputShape inputShapes[] {
       headerShapeFrames, "", true },
     { "WavOfEmptyChunksPastTheBound", "chunks.wav", [](const fs::path& file) { writeWavOfEmptyChunks(file, mostHeaderEntries); }, 0,
       "chunks.wav: its header holds more than 1048576 chunks before its audio\n", false },
+    { "FlacOfEmptyBlocksAtTheBound", "blocks.flac", [](const fs::path& file) { writeFlacOfEmptyBlocks(file, mostHeaderEntries - 1); },
+      headerShapeFrames, "", true },
     { "FlacOfEmptyBlocksPastTheBound", "blocks.flac", [](const fs::path& file) { writeFlacOfEmptyBlocks(file, mostHeaderEntries); }, 0,
       "blocks.flac: its header holds more than 1048576 metadata blocks before its audio\n", false },
     { "WavWithoutFormat", "data-first.wav", writeWavWithoutFormat, 0, "data-first.wav: its header has no 'fmt ' chunk before its audio\n", false },
