@@ -81,8 +81,8 @@ const std::uint8_t* keptBody(const AudioHeaderFacts& facts, std::string_view id)
     return nullptr;
 }
 
-// True where the bytes from offset are chunks that end with the file: what follows a "data" chunk
-// whose size of 0 is true. Audio after a size left at 0 does not walk as chunks to the very end.
+// True where the bytes from offset are chunks that end with the file: what follows a "data" or
+// "SSND" chunk whose size of 0 is true. Audio after a size left at 0 does not walk as chunks to the very end.
 template <typename Number>
 bool chunksToTheEnd(HeaderBytes& file, std::uint64_t offset, const Number& number)
 {
@@ -234,6 +234,9 @@ void walkAiff(HeaderBytes& file, AudioHeaderFacts& facts)
         }
         else if (id == "SSND")
         {
+            // A size of 0 followed by more than whole chunks to the end of the file was left unwritten by a
+            // writer that stopped, as a WAV's data size: the samples run to the end of the file.
+            const bool sizeLeftAtZero = size == 0 && file.heldFrom(body) > 0 && !chunksToTheEnd(file, body, bigEndian);
             // Before the samples: their offset into the chunk's body after these 8 bytes, and a block size.
             std::array<std::uint8_t, 8> place {};
             if (!file.read(body, place))
@@ -242,14 +245,17 @@ void walkAiff(HeaderBytes& file, AudioHeaderFacts& facts)
             facts.audioOffset = body + skipped;
             // A streamed size (0xFFFFFFFF) is a writer's "to the end of the file", as in a WAV file.
             const bool streamed = size == streamedSize;
-            const std::uint64_t announced = streamed || size < skipped ? 0 : size - skipped;
-            facts.audioBytes = streamed ? file.heldFrom(facts.audioOffset) : std::min(announced, file.heldFrom(facts.audioOffset));
+            const bool toTheEnd = streamed || sizeLeftAtZero;
+            const std::uint64_t announced = toTheEnd || size < skipped ? 0 : size - skipped;
+            facts.audioBytes = toTheEnd ? file.heldFrom(facts.audioOffset) : std::min(announced, file.heldFrom(facts.audioOffset));
+            if (sizeLeftAtZero)
+                facts.emptySizeField = "SSND chunk size";
             // Where the samples run past the end, a COMM chunk still to come is past it too.
-            if (streamed || size > file.heldFrom(body))
+            if (toTheEnd || size > file.heldFrom(body))
             {
                 if (!frames)
                     break;
-                if (!streamed)
+                if (!toTheEnd)
                     facts.announcedFramesBeyondFile = frames;
                 return;
             }

@@ -42,8 +42,8 @@ struct AudioHeaderFacts
     // The total samples a FLAC file's STREAMINFO announces; none where it says 0 (unknown, as a
     // writer to a pipe leaves it). Only reading its frames tells whether it holds them.
     std::optional<std::uint64_t> streamInfoFrames;
-    // The WAV size field that says 0 though audio follows it, in words ("data chunk size"): a writer
-    // stopped before it wrote the size, and the audio is read to the end of the file.
+    // The size field that says 0 though audio follows it, in words ("data chunk size", "SSND chunk
+    // size"): a writer stopped before it wrote the size, and the audio is read to the end of the file.
     std::string emptySizeField;
 
     std::string form;                              // "RIFF", "RIFX" or "RF64"; "AIFF" or "AIFC"; "fLaC"

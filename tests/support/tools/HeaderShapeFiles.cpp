@@ -238,6 +238,23 @@ void writeStreamedAifcOfZeroFrames(const fs::path& file)
     writeBytes(file, aiff(true, 0, streamedSize));
 }
 
+void writeAiffWithSoundSizeLeftAtZero(const fs::path& file)
+{
+    writeBytes(file, aiff(false, headerShapeFrames, 0));
+}
+
+void writeAifcWithSoundSizeLeftAtZero(const fs::path& file)
+{
+    writeBytes(file, aiff(true, 0, 0));
+}
+
+void writeEmptyAiffWithAnnotationAfterSound(const fs::path& file)
+{
+    const std::string common = bigEndian(channels, 2) + bigEndian(0, 4) + bigEndian(16, 2) + extended48000();
+    const std::string chunks = chunk(true, "COMM", common) + "SSND" + bigEndian(0, 4) + chunk(true, "ANNO", std::string("recorder", 9));
+    writeBytes(file, "FORM" + bigEndian(4 + chunks.size(), 4) + "AIFF" + chunks);
+}
+
 void writeWavHeaderThenZeros(const fs::path& file, std::uint64_t zeroBytes)
 {
     writeBytes(file, "RIFF" + littleEndian(streamedSize, 4) + "WAVE" + pcm16Format(false));

@@ -30,6 +30,12 @@ void writeMpegBehindId3v2(const std::filesystem::path& file);
 // AIFF whose SSND size is the streamed 0xFFFFFFFF; AIFF-C likewise, with 0 frames in its COMM chunk.
 void writeStreamedAiff(const std::filesystem::path& file);
 void writeStreamedAifcOfZeroFrames(const std::filesystem::path& file);
+// A recorder stopped before it wrote the SSND size: AIFF with 4800 frames in its COMM chunk, AIFF-C
+// with 0, the SSND size left at 0 and the audio after it to the end of the file.
+void writeAiffWithSoundSizeLeftAtZero(const std::filesystem::path& file);
+void writeAifcWithSoundSizeLeftAtZero(const std::filesystem::path& file);
+// A whole AIFF file of no audio: a SSND chunk of size 0, then an ANNO chunk to the end of the file.
+void writeEmptyAiffWithAnnotationAfterSound(const std::filesystem::path& file);
 // A recording that died after its header: WAV (RIFF and format chunk) or FLAC ("fLaC" and
 // STREAMINFO), then zeros.
 void writeWavHeaderThenZeros(const std::filesystem::path& file, std::uint64_t zeroBytes);
