@@ -250,12 +250,17 @@ class Runner:
         return xsession.differing_pixels(golden, shot, self.artifacts, name)
 
     def notice(self, process, title, shot_name, key="Return"):
-        """Waits for the Standalone's notice window of that title, saves its shot under the artifacts as
-        shot_name.png (to be looked at), and dismisses it with the key."""
+        """Waits for the Standalone's notice window of that title, saves its shot and one of the screen (the
+        notice over the Standalone's window) under the artifacts as shot_name.png and shot_name-screen.png (to
+        be looked at), and dismisses it with the key."""
         wid = wait_for(f"the window {title!r}", lambda: xsession.top_level_named(title), alive=process)
         window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
         self.expect(f"the window {title!r} shows its message", lambda: xsession.shot_of(window).distinct_colours() > 8)
         xsession.shot_of(window).save_png(os.path.join(self.artifacts, shot_name + ".png"))
+        wait_for("the Standalone's window under the notice", lambda: xsession.top_level_named(APP_NAME), alive=process)
+        width, height = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True,
+                                       timeout=xsession.PATIENCE).stdout.split()
+        xsession.Shot(0, 0, int(width), int(height)).save_png(os.path.join(self.artifacts, shot_name + "-screen.png"))
         xsession.focus_and_key(wid, key)
         wait_for(f"the window {title!r} to go once dismissed", lambda: xsession.top_level_named(title) is None, alive=process)
 
