@@ -70,7 +70,8 @@ AudioInputFile::AudioInputFile(const std::string& path_) : path(path_)
     view = std::make_unique<LibsndfileView>(descriptor.value, facts);
     file.reset(view->open(info));
     if (file == nullptr)
-        throw refuse(std::string("libsndfile cannot read it as a ") + containerName(*facts.container) + " file: " + sf_strerror(nullptr));
+        throw refuse(std::string("libsndfile cannot read it as ") + (*facts.container == AudioContainer::aiff ? "an " : "a ")
+                     + containerName(*facts.container) + " file: " + sf_strerror(nullptr));
     // Never write a RIFX file's samples byte-swapped, as libsndfile read one whose chunks it misparsed.
     if (*facts.container == AudioContainer::wav && (facts.form == "RIFX") != ((info.format & SF_FORMAT_ENDMASK) == SF_ENDIAN_BIG))
         throw refuse(std::string("libsndfile reads its samples as ") + (facts.form == "RIFX" ? "little" : "big") + "-endian, though the file is "

@@ -183,6 +183,8 @@ const InputShape inputShapes[] {
     { "AifcSoundSizeLeftAtZeroOfZeroFrames", "stopped.aifc", writeAifcWithSoundSizeLeftAtZero, headerShapeFrames,
       "stopped.aifc's SSND chunk size is 0: the 4800 frames to the end of the file were read\n", true },
     { "AiffEmptySoundThenAnnotation", "empty.aiff", writeEmptyAiffWithAnnotationAfterSound, 0, "empty.aiff: it holds no audio\n", false },
+    { "AifcOfUnknownCompression", "odd.aifc", writeAifcOfUnknownCompression, 0,
+      "odd.aifc: libsndfile cannot read it as an AIFF file: File contains data in an unimplemented format.\n", false },
     { "WavHeaderThenZeros", "died.wav", [](const fs::path& file) { writeWavHeaderThenZeros(file, 1 << 20); }, 0,
       "died.wav: its header is damaged: no chunk begins at byte 36\n", false },
     { "FlacHeaderThenZeros", "died.flac", [](const fs::path& file) { writeFlacHeaderThenZeros(file, 1 << 20); }, 0,
