@@ -1,7 +1,8 @@
 // qvn_plugin_host's process streams a file through the plug-in piece by piece; what it writes and
 // prints is what the whole file run through the plug-in at once in this process gives: the same
 // samples, bit for bit, for block sizes that divide its pieces, straddle them and exceed them, with a
-// mono file on both inputs and a channel past the plug-in's passed through.
+// mono file on both inputs, a channel past the plug-in's passed through, and a FLAC file that announces
+// no length (read to its end, the WAV header's sizes written at the end).
 #include "ChannelRouting.h"
 #include "FloatWavWriter.h"
 #include "ProcessSummary.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,6 +38,7 @@ struct StreamRun
     const char* bundle;
     int fileChannels;
     int blockSize;
+    bool flacWithoutLength = false;
 };
 
 void PrintTo(const StreamRun& run, std::ostream* stream)
@@ -52,6 +57,8 @@ const StreamRun streamRuns[] {
     { "Vst3ThreeChannelsBlock700", QVN_VST3_BUNDLE, 3, 700 },
     { "Lv2StereoBlock512", QVN_LV2_BUNDLE, 2, 512 },
     { "Lv2ThreeChannelsBlock5000", QVN_LV2_BUNDLE, 3, 5000 },
+    { "Vst3FlacWithoutLengthBlock512", QVN_VST3_BUNDLE, 2, 512, true },
+    { "Lv2FlacWithoutLengthBlock5000", QVN_LV2_BUNDLE, 2, 5000, true },
 };
 
 // Each channel a sine of its own, then exact silence.
@@ -65,15 +72,56 @@ AudioBuffer<float> testSignal(int channels)
     return audio;
 }
 
-void writeWav(const fs::path& file, const AudioBuffer<float>& audio)
+std::vector<float> interleavedSamples(const AudioBuffer<float>& audio)
 {
     std::vector<float> interleaved(static_cast<std::size_t>(audio.getNumChannels() * audio.getNumSamples()));
     for (int i = 0; i < audio.getNumSamples(); ++i)
         for (int c = 0; c < audio.getNumChannels(); ++c)
             interleaved[static_cast<std::size_t>(i * audio.getNumChannels() + c)] = audio.getSample(c, i);
+    return interleaved;
+}
+
+void writeWav(const fs::path& file, const AudioBuffer<float>& audio)
+{
+    const auto interleaved = interleavedSamples(audio);
     FloatWavWriter writer(file, static_cast<unsigned>(audio.getNumChannels()), sampleRate, static_cast<std::uint64_t>(audio.getNumSamples()));
     writer.writeFrames(interleaved.data(), static_cast<std::size_t>(audio.getNumSamples()));
     writer.finish();
+}
+
+// A 24-bit FLAC file as a writer to a pipe leaves it, unable to go back to its STREAMINFO: no total
+// samples, frame sizes or MD5 signature. Returns the samples libsndfile reads from it.
+AudioBuffer<float> writeFlacWithoutLength(const fs::path& file, const AudioBuffer<float>& audio)
+{
+    SF_INFO info {};
+    info.channels = audio.getNumChannels();
+    info.samplerate = sampleRate;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    SNDFILE* written = sf_open(file.c_str(), SFM_WRITE, &info);
+    const auto interleaved = interleavedSamples(audio);
+    sf_writef_float(written, interleaved.data(), audio.getNumSamples());
+    sf_close(written);
+
+    AudioBuffer<float> held(audio.getNumChannels(), audio.getNumSamples());
+    info = {};
+    SNDFILE* read = sf_open(file.c_str(), SFM_READ, &info);
+    std::vector<float> samples(interleaved.size());
+    sf_readf_float(read, samples.data(), audio.getNumSamples());
+    sf_close(read);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            held.setSample(c, i, samples[static_cast<std::size_t>(i * audio.getNumChannels() + c)]);
+
+    // STREAMINFO follows "fLaC" and its block header: frame sizes at 4, total samples in the low 4 bits
+    // of 13 and at 14, the MD5 signature at 18.
+    std::string bytes = fileBytes(file);
+    constexpr std::size_t streamInfo = 8;
+    bytes.replace(streamInfo + 4, 6, std::string(6, '\0'));
+    bytes[streamInfo + 13] = static_cast<char>(bytes[streamInfo + 13] & 0xf0);
+    bytes.replace(streamInfo + 14, 4, std::string(4, '\0'));
+    bytes.replace(streamInfo + 18, 16, std::string(16, '\0'));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    return held;
 }
 
 AudioBuffer<float> readWav(const fs::path& file)
@@ -133,9 +181,13 @@ protected:
 
 TEST_P(HostedFileStream, WritesAndPrintsWhatTheWholeFileGives)
 {
-    const auto file = testSignal(GetParam().fileChannels);
-    writeWav(folder / "in.wav", file);
-    const ToolResult result = runTool(QVN_PLUGIN_HOST, { GetParam().bundle, "process", "in.wav", "out.wav", "--block",
+    auto file = testSignal(GetParam().fileChannels);
+    const std::string input = GetParam().flacWithoutLength ? "in.flac" : "in.wav";
+    if (GetParam().flacWithoutLength)
+        file = writeFlacWithoutLength(folder / input, file);
+    else
+        writeWav(folder / input, file);
+    const ToolResult result = runTool(QVN_PLUGIN_HOST, { GetParam().bundle, "process", input, "out.wav", "--block",
                                                          std::to_string(GetParam().blockSize), "--set", "Bit Depth=8 Bit" },
                                       folder);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
