@@ -20,6 +20,10 @@
 // tells the format from its first read (sox -) fails on a header that arrives alone. Where the count
 // is not known before writing, its header holds the streamed sizes (0xFFFFFFFF), which libsndfile
 // and sox read to the end of the pipe. A folder or block device is refused.
+//
+// A stop signal (StopSignals.h) is heard wherever the writer waits: for the reader of a FIFO to
+// come, for room in a pipe whose reader is slow, and after the temporary is synced, before the
+// rename. It then throws StopRequested, and an existing file stays as it was.
 class FloatWavWriter
 {
 public:
@@ -41,7 +45,12 @@ public:
     void finish();
 
 private:
+    static constexpr int stopCheckMilliseconds = 50;
+
     [[noreturn]] void fail(int error) const;
+    void openStream(bool fifo);
+    // Until the direct output takes bytes again, or a stop signal arrives (StopRequested).
+    void awaitRoom();
     void writeAll(const void* bytes, std::size_t count);
     void sendStreamBytes();
 

@@ -1,6 +1,7 @@
 // What both tools do to the path named as their output: a regular file is replaced only by a
 // finished result, a pipe or character device is written directly, and nothing the tool did not
 // create is ever removed, however the run ends.
+#include "FloatWavWriter.h"
 #include "ToolCase.h"
 
 #include "base/HostileEntries.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -204,6 +206,33 @@ TEST_P(ToolOutputPath, AFullDiskLeavesWhatWasThere)
         EXPECT_EQ(HostileEntries::at(folder / "out.wav"), (earlier ? Entry { Entry::Kind::file, oldBytes } : Entry {}));
         EXPECT_EQ(HostileEntries::namesIn(folder), earlier ? std::set<std::string> { "out.wav" } : std::set<std::string> {});
     }
+}
+
+// A disk that fills part-way through a long result, after many pieces were written: the temporary
+// goes, and what was there stays byte for byte.
+TEST_P(ToolOutputPath, ADiskThatFillsPartWayLeavesWhatWasThere)
+{
+    const SmallTmpfs disk(8192);
+    if (!disk.isAvailable())
+        GTEST_SKIP() << disk.whyUnavailable();
+    {
+        // Ten seconds of stereo: 3.8 MB of output.
+        const std::vector<float> second(std::size_t { 48000 } * 2, 0.25f);
+        FloatWavWriter writer(files / "long.wav", 2, 48000, std::uint64_t { 48000 } * 10);
+        for (int i = 0; i < 10; ++i)
+            writer.writeFrames(second.data(), 48000);
+        writer.finish();
+    }
+    HostileEntries::writeFile(disk.folder() / "out.wav", oldBytes);
+    ASSERT_TRUE(disk.fillLeaving(std::size_t { 1 } << 20));
+    std::vector<std::string> longInput = arguments((disk.folder() / "out.wav").string());
+    std::replace(longInput.begin(), longInput.end(), std::string("stereo.wav"), std::string("long.wav"));
+    const ToolResult result = runTool(GetParam().program, longInput, files.folder());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("out.wav: No space left on device"), std::string::npos) << result.err;
+    EXPECT_EQ(HostileEntries::at(disk.folder() / "out.wav"), (Entry { Entry::Kind::file, oldBytes }));
+    EXPECT_EQ(HostileEntries::namesIn(disk.folder()), (std::set<std::string> { "filler", "out.wav" }));
 }
 
 // One row per output that is no regular file: what the tool says, and that the entry is still
