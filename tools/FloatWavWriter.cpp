@@ -1,6 +1,8 @@
 #include "FloatWavWriter.h"
 
 #include "ByteOrder.h"
+#include "InputFileIdentities.h"
+#include "PlainWriteDestination.h"
 #include "base/FileSystemCalls.h"
 
 #include <array>
@@ -72,7 +74,12 @@ FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned chan
     }
     else
     {
-        file.emplace(path, AtomicFileWriter::TemporaryNaming::hiddenStem);
+        const WriteDestination destination = plainWriteDestinationOf(path);
+        struct stat replaced {};
+        if (destination.kind == WriteDestination::Kind::file
+            && ::fstatat(destination.folder.value, destination.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && isInputFile(replaced))
+            throw cannotWrite(path, "it is the input file; name another output file");
+        file.emplace(destination, AtomicFileWriter::TemporaryNaming::hiddenStem);
         if (file->error() != 0)
             fail(file->error());
     }

@@ -94,6 +94,25 @@ const InputCase inputCases[] {
     { "FlacAnnouncingTwiceItsFrames", "cut-short-count.flac", 0, "cut-short-count.flac is cut short: 4800 of the 9600 frames its header announces were read\n", 4800 },
     // Every frame it holds is read, past the count its STREAMINFO announces.
     { "FlacAnnouncingHalfItsFrames", "short-count.flac", 0, "short-count.flac's STREAMINFO announces 2400 frames: the 4800 frames to the end of the file were read\n", 4800 },
+    // Tags that tag editors append after a FLAC file's frames, or put before any file, are skipped as
+    // libsndfile, sox and ffmpeg skip them.
+    { "FlacWithId3v1After", "id3v1.flac", 0, "", 4800 },
+    { "FlacWithApev2After", "apev2.flac", 0, "", 4800 },
+    { "FlacWithApev2AndId3v1After", "apev2-id3v1.flac", 0, "", 4800 },
+    { "WavBehindId3v2", "id3v2.wav", 0, "", 4800 },
+    { "AiffBehindId3v2", "id3v2.aiff", 0, "", 4800 },
+    // A FLAC file is read up to its first frame that cannot be decoded (its frames hold 4096 samples),
+    // with a warning, as a WAV or AIFF file cut short is read to its end.
+    { "FlacCutByAByte", "cut-by-1.flac", 0,
+      "cut-by-1.flac is cut short or damaged: its frames can be decoded only up to frame 4096 of the 4800 its header announces\n", 4096 },
+    { "FlacCutBy10Bytes", "cut-by-10.flac", 0,
+      "cut-by-10.flac is cut short or damaged: its frames can be decoded only up to frame 4096 of the 4800 its header announces\n", 4096 },
+    { "FlacCutInItsFirstFrame", "cut-short.flac", 0,
+      "cut-short.flac is cut short or damaged: its frames can be decoded only up to frame 0 of the 4800 its header announces\n", 0 },
+    { "FlacWithoutACountCutByAByte", "no-count-cut-by-1.flac", 0,
+      "no-count-cut-by-1.flac is cut short or damaged: its frames can be decoded only up to frame 4096\n", 4096 },
+    { "FlacDamagedInItsLastFrame", "damaged-end.flac", 0,
+      "damaged-end.flac is cut short or damaged: its frames can be decoded only up to frame 4096 of the 4800 its header announces\n", 4096 },
     // A header alone is cut short whatever its container, as header-only.flac.
     { "WavHeaderAlone", "header-only.wav", 0, "header-only.wav is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
     { "AiffHeaderAlone", "header-only.aiff", 0, "header-only.aiff is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
