@@ -98,7 +98,12 @@ const InputCase inputCases[] {
     // libsndfile, sox and ffmpeg skip them.
     { "FlacWithId3v1After", "id3v1.flac", 0, "", 4800 },
     { "FlacWithApev2After", "apev2.flac", 0, "", 4800 },
+    { "FlacWithApev2WithoutItsHeaderAfter", "apev2-footer-only.flac", 0, "", 4800 },
     { "FlacWithApev2AndId3v1After", "apev2-id3v1.flac", 0, "", 4800 },
+    // A tag larger than the audio before it is no tag: the bytes reach the decoder, which reads every
+    // frame before them.
+    { "FlacWithAnOversizedApev2Footer", "apev2-oversized.flac", 0, "", 4800 },
+    { "WavBehindAnId3v2TagPassingTheEnd", "id3v2-past-the-end.wav", 1, "id3v2-past-the-end.wav: not a WAV, AIFF or FLAC file\n", -1 },
     { "WavBehindId3v2", "id3v2.wav", 0, "", 4800 },
     { "AiffBehindId3v2", "id3v2.aiff", 0, "", 4800 },
     // A FLAC file is read up to its first frame that cannot be decoded (its frames hold 4096 samples),
@@ -281,6 +286,29 @@ std::vector<InputShape> shapesSoxReads()
     std::vector<InputShape> shapes;
     std::copy_if(std::begin(inputShapes), std::end(inputShapes), std::back_inserter(shapes), [](const InputShape& shape) { return shape.soxReadsIt; });
     return shapes;
+}
+
+// sox reads the tagged and cut FLAC files as the tools read them: the same frames, the same samples.
+TEST(SoxFlacFiles, HoldTheFramesAndSamplesTheToolsRead)
+{
+    if (std::string(QVN_SOX).empty())
+        GTEST_SKIP() << "sox is not installed";
+    ToolTestFiles files;
+    for (const char* file : { "id3v1.flac", "apev2.flac", "apev2-footer-only.flac", "apev2-id3v1.flac", "cut-by-1.flac", "cut-by-10.flac" })
+    {
+        SCOPED_TRACE(file);
+        const ToolResult sox = runTool(QVN_SOX, { file, "-e", "floating-point", "-b", "32", "sox.wav" }, files.folder());
+        ASSERT_EQ(sox.exitStatus, 0) << sox.err;
+        const ToolResult tool = runTool(QVN_RENDER_WAV, { file, "out.wav", "bd=Pass Thru" }, files.folder());
+        ASSERT_EQ(tool.exitStatus, 0) << tool.err;
+        const auto bySox = readBack(files / "sox.wav");
+        const auto byTool = readBack(files / "out.wav");
+        ASSERT_TRUE(bySox && byTool);
+        ASSERT_EQ(byTool->getNumSamples(), bySox->getNumSamples());
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < bySox->getNumSamples(); ++i)
+                ASSERT_EQ(byTool->getSample(c, i), bySox->getSample(c, i)) << c << ", " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SoxInputShape, testing::ValuesIn(shapesSoxReads()), [](const auto& info) { return std::string(info.param.name); });

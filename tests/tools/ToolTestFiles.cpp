@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -186,18 +187,20 @@ std::string id3v1Tag()
     return tag;
 }
 
-// An APEv2 tag with its header: one item between a 32-byte header and footer whose size counts
-// the items and the footer.
-std::string apev2Tag()
+// An APEv2 tag: one item, before a 32-byte footer whose size counts the items and the footer, and
+// after a header of the same shape where the flags say so; tagBytes replaces that size.
+std::string apev2Tag(bool withHeader, std::optional<std::uint32_t> tagBytes = std::nullopt)
 {
     const std::string value = "an artist";
     const std::string item = littleEndian<std::uint32_t>(static_cast<std::uint32_t>(value.size())) + littleEndian<std::uint32_t>(0) + "Artist"
                              + std::string(1, '\0') + value;
-    const auto part = [&item](std::uint32_t flags) {
-        return "APETAGEX" + littleEndian<std::uint32_t>(2000) + littleEndian<std::uint32_t>(static_cast<std::uint32_t>(item.size() + 32))
-               + littleEndian<std::uint32_t>(1) + littleEndian<std::uint32_t>(flags) + std::string(8, '\0');
+    const std::uint32_t size = tagBytes.value_or(static_cast<std::uint32_t>(item.size() + 32));
+    const auto part = [size](std::uint32_t flags) {
+        return "APETAGEX" + littleEndian<std::uint32_t>(2000) + littleEndian<std::uint32_t>(size) + littleEndian<std::uint32_t>(1)
+               + littleEndian<std::uint32_t>(flags) + std::string(8, '\0');
     };
-    return part(0xa0000000) + item + part(0x80000000); // the header says it is one; both say there is one
+    // Bit 31: the tag has a header; bit 29: this is it.
+    return withHeader ? part(0xa0000000) + item + part(0x80000000) : item + part(0);
 }
 
 // A 64-bit float WAV file (WAVE_FORMAT_IEEE_FLOAT), which libsndfile and sox write.
@@ -274,9 +277,12 @@ ToolTestFiles::ToolTestFiles()
     writeBytes(path / "header-only.aiff", stereo16Aiff.substr(0, stereo16Aiff.find("SSND") + 16));
     writeBytes(path / "rate-1e300.aiff", aiffAtRate(fileBytes(path / "stereo16.aiff"), 1e300));
     writeBytes(path / "id3v1.flac", flac + id3v1Tag());
-    writeBytes(path / "apev2.flac", flac + apev2Tag());
-    writeBytes(path / "apev2-id3v1.flac", flac + apev2Tag() + id3v1Tag());
+    writeBytes(path / "apev2.flac", flac + apev2Tag(true));
+    writeBytes(path / "apev2-footer-only.flac", flac + apev2Tag(false));
+    writeBytes(path / "apev2-id3v1.flac", flac + apev2Tag(true) + id3v1Tag());
+    writeBytes(path / "apev2-oversized.flac", flac + apev2Tag(false, 1u << 30));
     writeBytes(path / "id3v2.wav", id3v2Tag() + stereo);
+    writeBytes(path / "id3v2-past-the-end.wav", id3v2Tag().substr(0, 6) + "\x7f\x7f\x7f\x7f" + stereo);
     writeBytes(path / "id3v2.aiff", id3v2Tag() + fileBytes(path / "stereo.aiff"));
     writeBytes(path / "cut-by-1.flac", flac.substr(0, flac.size() - 1));
     writeBytes(path / "cut-by-10.flac", flac.substr(0, flac.size() - 10));
