@@ -102,10 +102,11 @@ std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
         return static_cast<std::size_t>(got);
     }
     // The FLAC decoder reports a frame it cannot decode (cut short or damaged) in the read that reaches
-    // it, together with whatever it found after resyncing past it, out of place. Reads of a size every
-    // usual FLAC block size (192, 576, 1152, 4096, 4608, ...) is a multiple of end at a frame's edge, so
-    // the frames of reads without an error are exactly the frames before the first bad one, whatever
-    // count the caller asks for; they are kept, as the peers keep them, and reading ends there.
+    // it, together with what it found after resyncing past it, out of place: that read's frames are
+    // dropped. Reads of 64 frames, of which every usual FLAC block size (192, 576, 1152, 4096, 4608, ...)
+    // is a multiple, end at a frame's edge, so the frames of the reads before are exactly those before
+    // the first bad frame, whatever count the caller asks for; they are kept, as the peers keep them,
+    // and reading ends there.
     constexpr std::size_t framesPerDecoderRead = 64;
     std::size_t done = 0;
     while (done < count && !undecodableFrom)
