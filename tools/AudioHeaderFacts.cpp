@@ -332,6 +332,9 @@ void walkFlac(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
             facts.channels = static_cast<std::uint32_t>((streamInfo[12] >> 1 & 0x7) + 1);
             if (const std::uint64_t total = bigEndian(streamInfo + 13, 5) & 0xfffffffff; total > 0)
                 facts.streamInfoFrames = total;
+            // The minimum and maximum block sizes lead the block; FLAC's smallest is 16.
+            if (const std::uint64_t blockSize = bigEndian(streamInfo, 2); blockSize >= 16 && blockSize == bigEndian(streamInfo + 2, 2))
+                facts.flacBlockSize = static_cast<std::uint32_t>(blockSize);
         }
         if (length > file.heldFrom(body))
             break;

@@ -42,6 +42,9 @@ struct AudioHeaderFacts
     // The total samples a FLAC file's STREAMINFO announces; none where it says 0 (unknown, as a
     // writer to a pipe leaves it). Only reading its frames tells whether it holds them.
     std::optional<std::uint64_t> streamInfoFrames;
+    // A FLAC stream's block size (frames per frame), where its STREAMINFO gives every frame but the
+    // last the same one, as nearly every encoder does; none for a stream of variable block sizes.
+    std::optional<std::uint32_t> flacBlockSize;
     // The size field that says 0 though audio follows it, in words ("data chunk size", "SSND chunk
     // size"): a writer stopped before it wrote the size, and the audio is read to the end of the file.
     std::string emptySizeField;

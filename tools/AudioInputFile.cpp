@@ -103,11 +103,11 @@ std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
     }
     // The FLAC decoder reports a frame it cannot decode (cut short or damaged) in the read that reaches
     // it, together with what it found after resyncing past it, out of place: that read's frames are
-    // dropped. Reads of 64 frames, of which every usual FLAC block size (192, 576, 1152, 4096, 4608, ...)
-    // is a multiple, end at a frame's edge, so the frames of the reads before are exactly those before
-    // the first bad frame, whatever count the caller asks for; they are kept, as the peers keep them,
-    // and reading ends there.
-    constexpr std::size_t framesPerDecoderRead = 64;
+    // dropped. Reads of the stream's block size, or else of 64 frames (of which every usual block size,
+    // 192, 576, 1152, 4096, 4608, ..., is a multiple), end at a frame's edge, so the frames of the reads
+    // before are exactly those before the first bad frame, whatever count the caller asks for; they are
+    // kept, as the peers keep them, and reading ends there.
+    const std::size_t framesPerDecoderRead = facts.flacBlockSize.value_or(64);
     std::size_t done = 0;
     while (done < count && !undecodableFrom)
     {
