@@ -103,18 +103,25 @@ std::size_t AudioInputFile::readFrames(float* interleaved, std::size_t count)
     }
     // The FLAC decoder reports a frame it cannot decode (cut short or damaged) in the read that reaches
     // it, together with what it found after resyncing past it, out of place: that read's frames are
-    // dropped. Reads of the stream's block size, or else of 64 frames (of which every usual block size,
-    // 192, 576, 1152, 4096, 4608, ..., is a multiple), end at a frame's edge, so the frames of the reads
-    // before are exactly those before the first bad frame, whatever count the caller asks for; they are
+    // dropped, unless they complete the frames its STREAMINFO announces. Reads that end where the
+    // stream's blocks end (or, for a stream of varying block sizes, at multiples of 64 frames, of which
+    // every usual block size, 192, 576, 1152, 4096, 4608, ..., is one) leave the frames of the reads
+    // before exactly those before the first bad frame, whatever counts the caller asks for; they are
     // kept, as the peers keep them, and reading ends there.
-    const std::size_t framesPerDecoderRead = facts.flacBlockSize.value_or(64);
+    const std::uint64_t alignment = facts.flacBlockSize.value_or(64);
     std::size_t done = 0;
     while (done < count && !undecodableFrom)
     {
-        const std::size_t asked = std::min(framesPerDecoderRead, count - done);
+        const std::uint64_t toBlockEnd = alignment - (framesRead + done) % alignment;
+        const auto asked = static_cast<std::size_t>(std::min<std::uint64_t>(toBlockEnd, count - done));
         const sf_count_t got = sf_readf_float(file.get(), interleaved + done * static_cast<std::size_t>(info.channels), static_cast<sf_count_t>(asked));
         if (got < 0 || sf_error(file.get()) != SF_ERR_NO_ERROR)
         {
+            // Every frame it announces, and no more, came whole: what failed lies after the audio
+            // (bytes that are no frame, such as a tag of another kind). A frame skipped would have
+            // left the count short.
+            if (got > 0 && facts.streamInfoFrames == framesRead + done + static_cast<std::uint64_t>(got))
+                done += static_cast<std::size_t>(got);
             undecodableFrom = framesRead + done;
             break;
         }

@@ -288,6 +288,27 @@ std::vector<InputShape> shapesSoxReads()
     return shapes;
 }
 
+// A FLAC file cut short or damaged is read up to the same frame whatever blocks the reader asks for.
+TEST(FlacCutShort, GivesTheSameFramesAtEveryBlockSize)
+{
+    ToolTestFiles files;
+    const struct
+    {
+        const char* file;
+        int frames;
+    } rows[] { { "cut-by-1.flac", 4096 }, { "damaged-end.flac", 4096 }, { "no-count-cut-by-1.flac", 4096 }, { "apev2-oversized.flac", 4800 } };
+    for (const auto& row : rows)
+        for (const char* block : { "block=1", "block=100", "block=1000", "block=4096", "block=5000" })
+        {
+            SCOPED_TRACE(std::string(row.file) + ", " + block);
+            const ToolResult result = runTool(QVN_RENDER_WAV, { row.file, "out.wav", "bd=Pass Thru", block }, files.folder());
+            ASSERT_EQ(result.exitStatus, 0) << result.err;
+            const auto output = readBack(files / "out.wav");
+            ASSERT_TRUE(output);
+            EXPECT_EQ(output->getNumSamples(), row.frames);
+        }
+}
+
 // sox reads the tagged and cut FLAC files as the tools read them: the same frames, the same samples.
 TEST(SoxFlacFiles, HoldTheFramesAndSamplesTheToolsRead)
 {
