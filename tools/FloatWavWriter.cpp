@@ -1,6 +1,8 @@
 #include "FloatWavWriter.h"
 
 #include "ByteOrder.h"
+#include "InputFileIdentities.h"
+#include "PlainWriteDestination.h"
 #include "StopSignals.h"
 #include "base/FileSystemCalls.h"
 
@@ -70,7 +72,12 @@ FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned chan
         openStream(S_ISFIFO(existing.st_mode));
     else
     {
-        file.emplace(path, AtomicFileWriter::TemporaryNaming::hiddenStem);
+        const WriteDestination destination = plainWriteDestinationOf(path);
+        struct stat replaced {};
+        if (destination.kind == WriteDestination::Kind::file
+            && ::fstatat(destination.folder.value, destination.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && isInputFile(replaced))
+            throw cannotWrite(path, "it is the input file; name another output file");
+        file.emplace(destination, AtomicFileWriter::TemporaryNaming::hiddenStem);
         if (file->error() != 0)
             fail(file->error());
     }

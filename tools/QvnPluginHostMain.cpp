@@ -23,6 +23,7 @@
 #include "PluginFileStream.h"
 #include "ProcessSummary.h"
 #include "QvnHeadlessHost.h"
+#include "StandardDescriptors.h"
 #include "StopSignals.h"
 
 #include <iostream>
@@ -184,7 +185,7 @@ int process(const PluginHostCommandLine& commandLine)
         std::cerr << "qvn_plugin_host: the output " << outputFile.getFullPathName() << " is the input file; name another output file\n";
         return 2;
     }
-    if (const auto problem = outputNameProblem(commandLine.outputPath.toStdString()); !problem.empty())
+    if (const auto problem = outputProblem(commandLine.outputPath.toStdString()); !problem.empty())
     {
         std::cerr << "qvn_plugin_host: " << problem << "\n";
         return 2;
@@ -218,6 +219,7 @@ int process(const PluginHostCommandLine& commandLine)
 
 int main(int argc, char* argv[])
 {
+    openClosedStandardDescriptors();
     StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add(String::fromUTF8(argv[i]));
