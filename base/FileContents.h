@@ -23,6 +23,8 @@ struct FileContents
     Status status = Status::absent;
     std::string bytes;
     mode_t mode = 0; // a read file's permission bits, which a copy of it keeps
+    int error = 0;   // unreadable: the errno that stopped the read (EFBIG over the bound); 0 for an entry
+                     // that is no regular file (a FIFO, a socket, a device)
 };
 
 // Reads a regular file of at most maximumBytes, reached by the walk a write takes (WriteDestination), so
