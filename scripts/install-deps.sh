@@ -14,6 +14,9 @@ packages=(
     fonts-noto-color-emoji
     # Thai and Tamil faces taller than Latin, which the goldens of the one-line field draw
     fonts-tlwg-garuda-ttf fonts-lohit-taml
+    # Thai (Loma, Noto Sans Thai), Khmer, Myanmar and another Tamil face with marks far above and below the
+    # line, which the goldens of the one-line field draw inside it
+    fonts-tlwg-loma-ttf fonts-khmeros fonts-sil-padauk fonts-noto-core
     # end-to-end tests: window unmap and map, keys, screenshots, the clipboard, the window tree
     # (xwininfo, xprop) and the system theme
     xdotool imagemagick xclip x11-utils xsettingsd

@@ -44,6 +44,14 @@ FIRST_TRIANGLE = (10, 34)  # the triangle of the browser's first section, below 
 BROWSER_LIST = (0, 24, 383, 236)  # the browser's list, left of its scroll bar
 PRESET_NAME_AREA = (120, 264, 150, 22)  # the preset name in the main toolbar
 NAME_FIELD = (186, 62, 186, 22)  # the Save form's name field
+# The name field's focused border (rows 62-63 and 82-83) and the row inside each that marks keep clear, between
+# its side borders.
+NAME_FIELD_EDGE_ROWS, NAME_FIELD_INNER_COLUMNS = (62, 63, 64, 81, 82, 83), (187, 371)
+# Names whose marks reach far above and below the line (Thai tone marks over upper vowels and sara am, Khmer
+# subscripts and upper vowels, Myanmar marks), pasted after Latin.
+TALL_MARK_NAMES = {"Thai": "Hg \u0e44\u0e21\u0e48 \u0e41\u0e21\u0e48 \u0e1b\u0e39\u0e48 \u0e17\u0e35\u0e48 \u0e19\u0e49\u0e33 \u0e01\u0e34\u0e4a\u0e01",
+                   "Khmer": "Hg \u1781\u17d2\u1798\u17c2\u179a \u179f\u17d2\u178f\u17d2\u179a\u17b8",
+                   "Myanmar": "Hg \u1019\u103c\u1014\u103a\u1019\u102c \u1000\u103c\u102d\u102f\u1038 \u1000\u1019\u1039\u1018\u102c"}
 # Copied in another program with its line break; the name field takes it on one line.
 TWO_LINE_NAME, ONE_LINE_NAME = "Warm tape\nfor the drums", "Warm tape for the drums"
 SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
@@ -704,8 +712,9 @@ class Runner:
                    repr(text))
 
     def two_line_paste(self, sandbox, env):
-        """A two-line text copied in another program and pasted into the Save form's name field arrives on its
-        one line, the break as a space, and Return saves the preset under that name."""
+        """Names with marks far above and below the line stay inside the Save form's name field; then a two-line
+        text copied in another program and pasted there arrives on its one line, the break as a space, and Return
+        saves the preset under that name."""
         app = self.start(sandbox, **env)
         app.wait_for_editor()
         if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
@@ -719,15 +728,44 @@ class Runner:
         app.click(BROWSER_NEW)
         if not self.expect("the browser's + opens the Save form", app.changed(CONTROLS_AREA, browser, 0.5)):
             return
+        if not self.marks_stay_inside_the_name_field(app):
+            return
         form = app.shot()
         self._started.append(xsession.offer_clipboard(TWO_LINE_NAME))
-        xsession.focus_and_key(app.window.id, "ctrl+v")
+        xsession.focus_and_key(app.window.id, "ctrl+a", "ctrl+v")
         if not self.expect("the pasted name shows in the name field", app.changed(NAME_FIELD, form, 0.05)):
             return
         app.shot().save_png(os.path.join(self.artifacts, "two-line-paste.png"))
         xsession.focus_and_key(app.window.id, "Return")
         presets = os.path.join(sandbox.home, "Music", "Quorvane", "QvnUserPresets.json")
         self.expect(f"Return saves the preset as {ONE_LINE_NAME!r}", lambda: saved_names(presets) == [ONE_LINE_NAME])
+
+    def paste_as_name(self, app, text, reference):
+        """Pastes text over the whole name, as copied in another program; the shot once the field shows it."""
+        owner = xsession.offer_clipboard(text)
+        self._started.append(owner)
+        xsession.focus_and_key(app.window.id, "ctrl+a", "ctrl+v")
+        shown = self.expect(f"the pasted {text!r} shows in the name field", app.changed(NAME_FIELD, reference, 0.02))
+        owner.end()
+        return app.shot() if shown else None
+
+    def marks_stay_inside_the_name_field(self, app):
+        """Names with marks far above and below the line draw nothing on the name field's border nor on the row
+        inside it: those rows stay as they are with a Latin name."""
+        latin = self.paste_as_name(app, "Hg", app.shot())
+        if latin is None:
+            return False
+        left, right = NAME_FIELD_INNER_COLUMNS
+        edges = lambda shot: [shot.at(x, y) for y in NAME_FIELD_EDGE_ROWS for x in range(left, right)]
+        for script, name in TALL_MARK_NAMES.items():
+            shot = self.paste_as_name(app, name, latin)
+            if shot is None:
+                return False
+            shot.save_png(os.path.join(self.artifacts, f"name-field-{script.lower()}.png"))
+            moved = sum(a != b for a, b in zip(edges(shot), edges(latin)))
+            self.check(f"{script} marks leave the name field's border and the row inside it as they are", moved == 0,
+                       f"{moved} pixels differ")
+        return True
 
     def french_locale(self, sandbox, env):
         """No language chosen and a French locale: the editor shows the French artwork."""
