@@ -1,6 +1,7 @@
 #include "base/FileContents.h"
 
 #include "base/FileDescriptor.h"
+#include "base/FileModes.h"
 #include "base/WriteDestination.h"
 
 #include <cerrno>
@@ -49,7 +50,7 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
         return withStatus(FileContents::Status::unreadable);
 
-    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777) };
+    FileContents contents { FileContents::Status::read, {}, modeKeptFrom(opened.st_mode, opened.st_uid) };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];

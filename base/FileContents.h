@@ -22,7 +22,7 @@ struct FileContents
 
     Status status = Status::absent;
     std::string bytes;
-    mode_t mode = 0; // a read file's permission bits, which a copy of it keeps
+    mode_t mode = 0; // what a copy of a read file gets: its own mode where it is the user's (modeKeptFrom)
 };
 
 // Reads a regular file of at most maximumBytes, reached by the walk a write takes (WriteDestination), so
