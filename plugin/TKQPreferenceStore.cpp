@@ -73,7 +73,7 @@ bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, con
     for (int number = 0; number < keptDamagedCopies; ++number)
     {
         const auto copy = damagedCopyOf(file, number);
-        const FileContents kept = readWholeFile(copy, maximumFileBytes);
+        const FileContents kept = readWholeFile(copy, largestDamagedFileBytes);
         if (kept.status == FileContents::Status::read && kept.bytes == bytes)
             return true;
         if (kept.status == FileContents::Status::absent && !freeCopy)
@@ -81,7 +81,7 @@ bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, con
     }
     // Kept copies are never overwritten: the first is the user's own file. A private file's copy
     // stays private.
-    return freeCopy && writeFileAtomically(writeDestinationOf(*freeCopy), bytes, mode);
+    return freeCopy && writeFileAtomically(writeDestinationOf(*freeCopy), bytes, largestDamagedFileBytes, mode);
 }
 
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
@@ -155,7 +155,7 @@ void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::
         const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
                                 || keepDamagedBytes(file, snapshot.damagedBytes, snapshot.damagedMode);
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
-        if (mayReplace && writeFileAtomically(fileLock->destination(), writtenText(merged)))
+        if (mayReplace && writeFileAtomically(fileLock->destination(), writtenText(merged), maximumFileBytes))
             domain.unsavedKeys.clear();
     }
     domain.values = std::move(merged);
@@ -185,7 +185,7 @@ bool TKQPreferenceStore::isInUse(const std::filesystem::path& file, const Domain
 
 TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestination& destination)
 {
-    FileContents contents = readWholeFile(destination, maximumFileBytes);
+    FileContents contents = readWholeFile(destination, largestDamagedFileBytes);
     FileSnapshot snapshot;
     switch (contents.status)
     {
@@ -202,7 +202,9 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
             break;
     }
     // Another product's number beyond a double spoils only its own key: it is written back as it was.
-    const auto parsed = parseNestingLimitedJson(contents.bytes, NumbersBeyondDouble::keepAsText);
+    // A file over the bound is damaged unparsed: its parse would cost far beyond a real file's.
+    const auto parsed = contents.bytes.size() <= maximumFileBytes ? parseNestingLimitedJson(contents.bytes, NumbersBeyondDouble::keepAsText)
+                                                                   : std::nullopt;
     if (!parsed || !parsed->is_object())
     {
         snapshot.state = FileSnapshot::State::damaged;
@@ -216,9 +218,10 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
     return snapshot;
 }
 
-bool TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode)
+bool TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, size_t maximumBytes,
+                                             std::optional<mode_t> mode)
 {
-    return AtomicFileWriter::replaceContents(destination, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode)
+    return AtomicFileWriter::replaceContents(destination, text, maximumBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode)
         .wasWritten();
 }
 

@@ -65,8 +65,11 @@ public:
     // is no config folder.
     static std::filesystem::path fileFor(const std::string& applicationId);
 
-    // A larger file is left alone as unreadable; preference files hold a few hundred bytes.
-    static constexpr size_t maximumFileBytes = 16 * 1024 * 1024;
+    // Preference files hold a few KiB. A larger file is damaged (bound as the Standalone's settings file
+    // is), so that reading it costs what a real file of its size costs; up to largestDamagedFileBytes its
+    // bytes are copied aside as any damaged file's, a larger one is left alone as unreadable.
+    static constexpr size_t maximumFileBytes = 1024 * 1024;
+    static constexpr size_t largestDamagedFileBytes = 16 * 1024 * 1024;
 
 private:
     struct Domain
@@ -108,7 +111,8 @@ private:
     static void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link);
     // False when the bytes are in no kept copy and none is free or could be written.
     static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
-    static bool writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode = std::nullopt);
+    static bool writeFileAtomically(const WriteDestination& destination, const std::string& text, size_t maximumBytes,
+                                    std::optional<mode_t> mode = std::nullopt);
 
     std::mutex mutex;
     std::map<std::filesystem::path, Domain> domains;
