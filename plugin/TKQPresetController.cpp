@@ -105,7 +105,7 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             }
             fileMemo.forget(file.kind);
             parsed = true;
-            nlohmann::json root = TKQPresetFileIO::parse(*text);
+            nlohmann::json root = TKQPresetFileIO::parseForListing(*text);
 
             // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
             // is simply tried again at the next reload, so such a file is never remembered. A file
