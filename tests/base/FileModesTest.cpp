@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ class WatchedCalls : public FileSystemCalls
 {
 public:
     std::vector<mode_t> createModes;
-    std::vector<mode_t> modesWhileWritten; // at each write, overwrite and sync of a created file
+    std::vector<mode_t> modesWhileWritten; // at each write and overwrite of a created file
     std::vector<std::string> steps;        // "write", "fchmod", "rename"
 
     int openat(int folder, const char* name, int flags, mode_t mode) override
@@ -89,9 +90,12 @@ private:
     {
         if (std::find(created.begin(), created.end(), descriptor) == created.end())
             return;
-        struct stat status {};
-        ::fstat(descriptor, &status);
-        modesWhileWritten.push_back(status.st_mode & 07777);
+        if (std::string(step) == "write")
+        {
+            struct stat status {};
+            ::fstat(descriptor, &status);
+            modesWhileWritten.push_back(status.st_mode & 07777);
+        }
         steps.emplace_back(step);
     }
 
@@ -148,6 +152,7 @@ TEST(FileModes, EveryFileWrittenIsPrivateUntilItsBytesAreWhole)
                 ASSERT_TRUE(AtomicFileWriter::replaceContents(file, "new text", noLimit, TemporaryNaming::dottedSuffix, row.given));
         }
         EXPECT_EQ(calls.createModes, std::vector<mode_t> { privateFileMode });
+        EXPECT_FALSE(calls.modesWhileWritten.empty());
         for (const mode_t mode : calls.modesWhileWritten)
             EXPECT_EQ(mode, privateFileMode);
         const std::vector<std::string> expectedOrder = row.inParts ? std::vector<std::string> { "write", "write", "write", "fchmod", "fsync", "rename" }

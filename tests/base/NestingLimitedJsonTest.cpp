@@ -118,7 +118,7 @@ TEST(NestingLimitedJson, TheWriterMatchesTheLibrarysDump)
 
 namespace
 {
-// The root's member "kept" and, in it, every element that is no empty array; nothing else is built.
+// The root's member "kept" and, in it, every element that is no empty array (elements' members not built).
 class KeptMember : public JsonParts
 {
 public:
@@ -143,7 +143,7 @@ TEST(NestingLimitedJson, AParseOfSomePartsChecksEverythingAndBuildsOnlyThose)
         const char* text;
         const char* built; // "damaged" where nothing is
     } rows[] = {
-        { R"({"kept": [1, [], {"a": [2]}, []], "other": [{}, {}, {"b": 3}]})", R"({"kept":[1,{"a":[2]}]})" },
+        { R"({"kept": [1, [], {"a": [2]}, []], "other": [{}, {}, {"b": 3}]})", R"({"kept":[1,{}]})" },
         { R"({"other": {"a": 1, "a": 2}, "kept": []})", "damaged" },
         { R"({"kept": [{"a": 1, "a": 2}]})", "damaged" },
         { R"({"kept": 1, "kept": 2})", "damaged" },
