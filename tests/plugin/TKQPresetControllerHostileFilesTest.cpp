@@ -217,7 +217,7 @@ TEST_F(PresetHostileFilesTest, EntriesOfTheWrongTypeAreSkippedAndKeptBySaves)
         { "200,000 empty values between the presets",
           userSectionWith(R"({"name": "A", "uuid": "a"}, {})" + repeatedText(", [], {}", 800'000) + R"(, {"name": "C", "uuid": "c"})"), { "A", "C" } },
         { "200,000 empty values in a preset's unknown member and in unknown sections",
-          R"({"TS3X": {"sections": [{"extra": [{})" + repeatedText(", {}", 400'000) + R"(]}, {"section": "User", "presets": [{"name": "A", "uuid": "a", "extra": [[])"
+          R"({"TS3X": {"sections": [{"presets": [], "extra": [{})" + repeatedText(", {}", 400'000) + R"(]}, {"section": "User", "presets": [{"name": "A", "uuid": "a", "extra": [[])"
               + repeatedText(", []", 400'000) + R"(]}, {"name": "C", "uuid": "c"}]}]}})",
           { "A", "C" } },
     };
