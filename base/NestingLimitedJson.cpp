@@ -186,8 +186,9 @@ private:
     size_t nextKept = 0;
 };
 
-// Builds only the parts a reader needs (JsonParts) and checks the rest as it goes by: every object's names
-// are kept while it is open, so that a name given twice in a part never built is found all the same.
+// Builds only the parts a reader needs (JsonParts) and checks the rest as it goes by: an object keeps the
+// names of its members not built while it is open, so that a name given twice in a part never built is
+// found all the same.
 class PartsBuilder
 {
 public:
@@ -205,10 +206,12 @@ public:
     bool key(json::string_t& name)
     {
         Frame& frame = frames.back();
-        if (!frame.names.insert(name).second)
+        if (frame.unbuiltNames.count(name) != 0 || (frame.built != nullptr && frame.built->contains(name)))
             return false;
         frame.memberRole = frame.built != nullptr ? parts.memberRole(frame.role, name) : JsonParts::skipped;
-        if (frame.memberRole != JsonParts::skipped)
+        if (frame.memberRole == JsonParts::skipped)
+            frame.unbuiltNames.insert(std::move(name));
+        else
             frame.memberName = std::move(name);
         return true;
     }
@@ -224,7 +227,7 @@ private:
     {
         json* built = nullptr; // null for a part not built
         int role = JsonParts::skipped;
-        std::unordered_set<std::string> names; // objects: every name so far
+        std::unordered_set<std::string> unbuiltNames; // objects: the names so far of members not in built
         int memberRole = JsonParts::skipped;   // objects: the role of the member whose name came last
         std::string memberName;
     };
@@ -268,7 +271,17 @@ private:
         json built(std::forward<Value>(value));
         if (frames.empty() || parts.keeps(role, built))
             put(std::move(built));
+        else
+            leftOut();
         return true;
+    }
+
+    // The value that was to be the parent's next is not built after all: an object remembers its name.
+    void leftOut()
+    {
+        Frame& parent = frames.back();
+        if (!parent.built->is_array())
+            parent.unbuiltNames.insert(parent.memberName);
     }
 
     template <typename Number>
@@ -306,6 +319,7 @@ private:
             parent.built->get_ref<json::array_t&>().pop_back();
         else
             parent.built->erase(parent.memberName);
+        leftOut();
         return true;
     }
 

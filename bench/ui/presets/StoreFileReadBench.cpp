@@ -34,11 +34,15 @@ const bool noDefaultDisplay = [] {
 
 constexpr size_t mebibyte = 1024 * 1024;
 
-// A real library of about `bytes` bytes: presets of a few hundred bytes, 1,000 to a section.
+// A real library of at most `bytes` bytes, within a few percent: presets of a few hundred bytes, 1,000 to a
+// section.
 std::string realLibraryOf(size_t bytes)
 {
-    const size_t perPreset = presetLibraryText(1000).size() / 1000;
-    return presetLibraryText(bytes / perPreset);
+    size_t count = bytes / (presetLibraryText(1000).size() / 1000);
+    std::string text = presetLibraryText(count);
+    while (text.size() > bytes)
+        text = presetLibraryText(count = count * 97 / 100);
+    return text;
 }
 
 // `bytes` bytes of text holding, at `prefix`, a list of empty objects.
