@@ -1,6 +1,7 @@
 #include "base/AtomicFileWriter.h"
 
 #include "base/FileDescriptor.h"
+#include "base/FileModes.h"
 #include "base/FileSystemCalls.h"
 #include "base/WriteDestination.h"
 
@@ -150,7 +151,8 @@ bool lockNewTemporary(FileSystemCalls& calls, int descriptor)
     }
 }
 
-// Creates a temporary of a new name beside the target in its folder, locked where locks can be had.
+// Creates a temporary of a new name beside the target in its folder, locked where locks can be had. It is
+// private from the open on: another user who opens it as it appears would read every byte written later.
 int createTemporary(FileSystemCalls& calls, int folder, const std::string& targetName, TemporaryNaming naming, std::string& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt)
@@ -158,7 +160,7 @@ int createTemporary(FileSystemCalls& calls, int folder, const std::string& targe
         const std::string middle = uniqueMiddle();
         const NameParts parts = partsOf(targetName, naming, middle.size());
         temporary = parts.prefix + middle + parts.suffix;
-        const int descriptor = calls.openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int descriptor = calls.openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode);
         if (descriptor >= 0)
         {
             if (lockNewTemporary(calls, descriptor))
@@ -220,10 +222,10 @@ Replacement::Replacement(const WriteDestination& destination, TemporaryNaming na
         fail(errno);
         return;
     }
-    if (!mode && destination.kind == WriteDestination::Kind::file)
-        mode = destination.mode;
-    if (mode && calls.fchmod(descriptor, *mode) != 0)
-        fail(errno);
+    if (mode)
+        finalMode = *mode;
+    else
+        finalMode = destination.kind == WriteDestination::Kind::file ? modeKeptFrom(destination.mode, destination.owner) : defaultFileMode();
 }
 
 Replacement::~Replacement()
@@ -287,6 +289,10 @@ bool Replacement::commit(const std::function<bool()>& beforeRename)
         return fail(errno);
     if (static_cast<std::uint64_t>(written.st_size) != size)
         return fail(EIO);
+    // Widened only now that the bytes are whole. A file system that keeps no mode per file (FAT, exFAT)
+    // refuses a mode it cannot show with EPERM: its files have the mode the mount gives them, as before.
+    if (calls.fchmod(descriptor, finalMode) != 0 && errno != EPERM)
+        return fail(errno);
     // Renamed while still locked, so that no cleaner removes it in between.
     if (calls.fsync(descriptor) != 0)
         return fail(errno);

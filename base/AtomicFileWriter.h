@@ -35,8 +35,10 @@ enum class TemporaryNaming
 // A file's new contents written in parts (a WAV file as it is rendered) and put in its place by
 // commit. A link is kept and its target replaced (the temporary goes beside the target), or created
 // where the user's own link leads to nothing yet in a folder of theirs; a link of another user on the
-// way is not followed and nothing is written (WriteDestination). The file gets the mode given, else
-// an existing file keeps its own and a new one gets 0666 less the umask.
+// way is not followed and nothing is written (WriteDestination). The temporary is created private (0600)
+// and given the file's mode only once its bytes are whole: the mode given, else an existing file's own
+// where the user owns it (less set-id bits), else the user's default mode (0666 less the umask), so
+// that a file another user planted gives the user's file nothing of its mode.
 // Until commit the file is as it was, byte for byte: a replacement that ends without one, by a
 // failure or an exception, removes its temporary. The first failure ends it: later calls return
 // false and do nothing, and error() names the failure. One thread at a time.
@@ -79,6 +81,7 @@ private:
     TemporaryNaming naming;
     int folder = -1; // opened for reading from the walk's folder, for the entries and the sync
     int descriptor = -1;
+    mode_t finalMode = 0; // given at the commit, before the rename
     std::uint64_t size = 0;
     int failure = 0;
     bool renamed = false;

@@ -34,7 +34,7 @@ struct DamagedXmlFileCheck
 // from nothing and the user's bytes stay on disk. So is an entry the reader would wait on or read without
 // end (a FIFO, a socket, a device), which is never opened here. The user's link to a damaged file (a
 // dotfiles manager's) stays, and so does its target, for the next write to replace: its bytes are copied
-// to the first free name beside the link with the target's mode, or found there already. A link to what
+// to the first free name beside the link with the target's mode (FileContents::mode), or found there already. A link to what
 // has no bytes to copy is left alone, and so is all behind a link another user owns or could have put
 // there: nothing is read, moved or copied through it. A folder is left alone: the reader reads nothing
 // from it, no write can replace it, and a folder the user or another program made is theirs to move. Every

@@ -1,6 +1,7 @@
 #include "base/FileContents.h"
 
 #include "base/FileDescriptor.h"
+#include "base/FileModes.h"
 #include "base/WriteDestination.h"
 
 #include <cerrno>
@@ -60,7 +61,7 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
     if (!S_ISREG(opened.st_mode) || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
         return withStatus(FileContents::Status::unreadable, whyNotRead(opened, maximumBytes));
 
-    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777), 0 };
+    FileContents contents { FileContents::Status::read, {}, modeKeptFrom(opened.st_mode, opened.st_uid), 0 };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];

@@ -22,7 +22,7 @@ struct FileContents
 
     Status status = Status::absent;
     std::string bytes;
-    mode_t mode = 0; // a read file's permission bits, which a copy of it keeps
+    mode_t mode = 0; // what a copy of a read file gets: its own mode where it is the user's (modeKeptFrom)
     int error = 0;   // unreadable: the errno of the call that failed, EISDIR for a folder, EFBIG for a file
                      // over the limit; 0 for another entry that is no regular file
 };

@@ -1,6 +1,7 @@
 #include "base/FileUpdateLock.h"
 
 #include "base/AtomicFileWriter.h"
+#include "base/FileModes.h"
 #include "base/FileSystemCalls.h"
 
 #include <algorithm>
@@ -15,13 +16,14 @@ namespace
 // Never through a link planted at the lock path, and never waiting on a FIFO there.
 constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// The lock file beside the file in the walk's folder, opened for writing, created when missing; else,
+// The lock file beside the file in the walk's folder, opened for writing, created when missing and private
+// (an account that may open it may hold it and keep every write of the user's waiting); else,
 // where writing is refused (a folder, a file of mode 0444), the entry as it is, read-only: flock does not
 // ask for write access.
 int openLockFile(FileSystemCalls& calls, const WriteDestination& destination)
 {
     const std::string name = destination.name + ".lock";
-    const int writable = calls.openat(destination.folder.value, name.c_str(), O_RDWR | O_CREAT | openFlags, 0666);
+    const int writable = calls.openat(destination.folder.value, name.c_str(), O_RDWR | O_CREAT | openFlags, privateFileMode);
     return writable >= 0 ? writable : calls.openat(destination.folder.value, name.c_str(), O_RDONLY | openFlags, 0);
 }
 } // namespace

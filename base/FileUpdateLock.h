@@ -24,7 +24,9 @@
 // descriptor. Only another holder that keeps the lock past the wait, and another user's link on the
 // way, refuse the write.
 //
-// The lock file stays: removing it would let a waiting process lock a file nobody else sees.
+// The lock file is created private (0600): an account that may open it may hold it and keep every write
+// of the user's waiting. Another account sharing the file (a group folder's) cannot open the user's lock and
+// writes unlocked. The lock file stays: removing it would let a waiting process lock a file nobody else sees.
 // Threads: any; one object stays on the thread that made it.
 class FileUpdateLock
 {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,150 @@ private:
     size_t numbers = 0;
     size_t nextKept = 0;
 };
+
+// Builds only the parts a reader needs (JsonParts) and checks the rest as it goes by: an object keeps the
+// names of its members not built while it is open, so that a name given twice in a part never built is
+// found all the same.
+class PartsBuilder
+{
+public:
+    PartsBuilder(const NumbersSetAside* setAsideToUse, const JsonParts& partsToBuild) : setAside(setAsideToUse), parts(partsToBuild) {}
+
+    bool null() { return place(nullptr); }
+    bool boolean(bool value) { return place(value); }
+    bool number_integer(json::number_integer_t value) { return placeNumber(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return placeNumber(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return placeNumber(value); }
+    bool string(json::string_t& value) { return place(std::move(value)); }
+    bool binary(json::binary_t& value) { return place(std::move(value)); }
+
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool key(json::string_t& name)
+    {
+        Frame& frame = frames.back();
+        if (frame.unbuiltNames.count(name) != 0 || (frame.built != nullptr && frame.built->contains(name)))
+            return false;
+        frame.memberRole = frame.built != nullptr ? parts.memberRole(frame.role, name) : JsonParts::skipped;
+        if (frame.memberRole == JsonParts::skipped)
+            frame.unbuiltNames.insert(std::move(name));
+        else
+            frame.memberName = std::move(name);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+
+    json document;
+
+private:
+    struct Frame
+    {
+        json* built = nullptr; // null for a part not built
+        int role = JsonParts::skipped;
+        std::unordered_set<std::string> unbuiltNames; // objects: the names so far of members not in built
+        int memberRole = JsonParts::skipped;   // objects: the role of the member whose name came last
+        std::string memberName;
+    };
+
+    // The role of the value that comes next.
+    int nextRole() const
+    {
+        if (frames.empty())
+            return 0;
+        const Frame& parent = frames.back();
+        if (parent.built == nullptr)
+            return JsonParts::skipped;
+        return parent.built->is_array() ? parts.elementRole(parent.role) : parent.memberRole;
+    }
+
+    json* put(json value)
+    {
+        if (frames.empty())
+        {
+            document = std::move(value);
+            return &document;
+        }
+        Frame& parent = frames.back();
+        if (parent.built->is_array())
+        {
+            auto& elements = parent.built->get_ref<json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        json& member = (*parent.built)[parent.memberName];
+        member = std::move(value);
+        return &member;
+    }
+
+    template <typename Value>
+    bool place(Value&& value)
+    {
+        const int role = nextRole();
+        if (role == JsonParts::skipped)
+            return true;
+        json built(std::forward<Value>(value));
+        if (frames.empty() || parts.keeps(role, built))
+            put(std::move(built));
+        else
+            leftOut();
+        return true;
+    }
+
+    // The value that was to be the parent's next is not built after all: an object remembers its name.
+    void leftOut()
+    {
+        Frame& parent = frames.back();
+        if (!parent.built->is_array())
+            parent.unbuiltNames.insert(parent.memberName);
+    }
+
+    template <typename Number>
+    bool placeNumber(Number value)
+    {
+        const size_t ordinal = numbers++;
+        if (setAside != nullptr && nextKept < setAside->kept.size() && setAside->kept[nextKept].first == ordinal)
+            return place(JsonNumberText::keep(setAside->kept[nextKept++].second));
+        return place(value);
+    }
+
+    bool open(json::value_t kind)
+    {
+        const int role = nextRole();
+        Frame frame;
+        if (role != JsonParts::skipped && parts.buildsContainer(role))
+        {
+            frame.built = put(json(kind));
+            frame.role = role;
+        }
+        else if (role != JsonParts::skipped)
+            put(parts.placeholder(role));
+        frames.push_back(std::move(frame));
+        return true;
+    }
+
+    bool close()
+    {
+        const Frame frame = std::move(frames.back());
+        frames.pop_back();
+        if (frame.built == nullptr || frames.empty() || parts.keeps(frame.role, *frame.built))
+            return true;
+        Frame& parent = frames.back();
+        if (parent.built->is_array())
+            parent.built->get_ref<json::array_t&>().pop_back();
+        else
+            parent.built->erase(parent.memberName);
+        leftOut();
+        return true;
+    }
+
+    const NumbersSetAside* setAside;
+    const JsonParts& parts;
+    std::vector<Frame> frames;
+    size_t numbers = 0;
+    size_t nextKept = 0;
+};
 } // namespace
 
 namespace
@@ -233,4 +378,18 @@ std::string nestingLimitedJsonProblem(std::string_view text, NumbersBeyondDouble
     if (!parse(text, numbers, &problem) && problem.empty())
         problem = "it is no JSON";
     return problem;
+}
+
+std::optional<json> parseNestingLimitedJson(std::string_view text, NumbersBeyondDouble numbers, const JsonParts& parts)
+{
+    const TextScan scan = scanOutsideStrings(text, numbers == NumbersBeyondDouble::keepAsText);
+    if (scan.tooDeep)
+        return std::nullopt;
+    if (scan.setAside)
+        text = scan.setAside->text;
+
+    PartsBuilder builder(scan.setAside ? &*scan.setAside : nullptr, parts);
+    if (!json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false))
+        return std::nullopt;
+    return std::move(builder.document);
 }

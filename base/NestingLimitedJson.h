@@ -32,3 +32,27 @@ std::optional<nlohmann::json> parseNestingLimitedJson(std::string_view text,
 // Why parseNestingLimitedJson refuses the text, in words for the user ("it ends before its last value
 // does (cut short?)", "it names the member \"x\" twice in one object"); empty when it parses.
 std::string nestingLimitedJsonProblem(std::string_view text, NumbersBeyondDouble numbers = NumbersBeyondDouble::damage);
+
+// The parts of a document a reader needs, for a parse that builds only those: every other part is checked
+// as the parser checks everything (its syntax, a member named twice, its numbers) but never built, so that a
+// file padded with values its reader never looks at costs little more than its text. Each built value has a
+// role; the root's is 0.
+class JsonParts
+{
+public:
+    static constexpr int skipped = -1;
+
+    virtual ~JsonParts() = default;
+    // The role of a member of an object of the role given, or skipped.
+    virtual int memberRole(int objectRole, const std::string& name) const = 0;
+    // The role of an element of an array of the role given, or skipped.
+    virtual int elementRole(int arrayRole) const = 0;
+    // Whether an array or object in the role is built; else the placeholder stands in for it.
+    virtual bool buildsContainer(int role) const = 0;
+    virtual nlohmann::json placeholder(int role) const = 0;
+    // Whether a value (an array or object once finished, as built) stays in its parent.
+    virtual bool keeps(int role, const nlohmann::json& built) const = 0;
+};
+
+// The same check of the whole text, building only the parts given.
+std::optional<nlohmann::json> parseNestingLimitedJson(std::string_view text, NumbersBeyondDouble numbers, const JsonParts& parts);

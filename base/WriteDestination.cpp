@@ -161,12 +161,14 @@ WriteDestination failure(WriteDestination::Kind kind, fs::path path, int error)
     return destination;
 }
 
-WriteDestination reached(WriteDestination::Kind kind, FileDescriptor& folder, const fs::path& folderPath, const std::string& name, mode_t mode)
+WriteDestination reached(WriteDestination::Kind kind, FileDescriptor& folder, const fs::path& folderPath, const std::string& name, mode_t mode,
+                         uid_t owner)
 {
     WriteDestination destination;
     destination.kind = kind;
     destination.path = folderPath / name;
     destination.mode = mode;
+    destination.owner = owner;
     destination.folder = std::move(folder);
     destination.name = name;
     return destination;
@@ -286,7 +288,7 @@ public:
             else if (!last)
                 return none(ENOTDIR);
             else if (S_ISREG(status.st_mode))
-                return found(reached(WriteDestination::Kind::file, folder, folderPath, component, status.st_mode & 07777));
+                return found(reached(WriteDestination::Kind::file, folder, folderPath, component, status.st_mode & 07777, status.st_uid));
             else
                 return otherKind(component);
         }
@@ -323,7 +325,7 @@ private:
     {
         struct stat status {};
         if (own || (::fstat(folder.value, &status) == 0 && status.st_uid == ::geteuid()))
-            return found(reached(WriteDestination::Kind::newFile, folder, folderPath, name, 0));
+            return found(reached(WriteDestination::Kind::newFile, folder, folderPath, name, 0, 0));
         return none(ENOENT);
     }
 

@@ -41,6 +41,7 @@ struct WriteDestination
     // link); foreignLink: the link that is not followed; none: the path given.
     std::filesystem::path path;
     mode_t mode = 0;    // file: its permission bits
+    uid_t owner = 0;    // file: who owns it
     int error = 0;      // foreignLink and none: the errno a write fails with (EACCES for a foreign link)
     uid_t linkOwner = 0;          // foreignLink: who owns the link not followed
     bool danglingLink = false;    // none: the entry at the path is a link whose target is missing

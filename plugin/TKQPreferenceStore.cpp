@@ -75,7 +75,7 @@ std::string TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& fi
     for (int number = 0; number < keptDamagedCopies; ++number)
     {
         const auto copy = damagedCopyOf(file, number);
-        const FileContents kept = readWholeFile(copy, maximumFileBytes);
+        const FileContents kept = readWholeFile(copy, largestDamagedFileBytes);
         if (kept.status == FileContents::Status::read && kept.bytes == bytes)
             return {};
         if (kept.status == FileContents::Status::absent && !freeCopy)
@@ -86,7 +86,7 @@ std::string TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& fi
                + damagedCopyOf(file, keptDamagedCopies - 1).filename().string() + ") is taken";
     // Kept copies are never overwritten: the first is the user's own file. A private file's copy
     // stays private.
-    const WriteOutcome copied = writeFileAtomically(writeDestinationOf(*freeCopy), bytes, mode);
+    const WriteOutcome copied = writeFileAtomically(writeDestinationOf(*freeCopy), bytes, largestDamagedFileBytes, mode);
     return copied ? std::string() : "it is damaged, and its copy " + freeCopy->string() + " could not be written: " + reasonOf(*freeCopy, copied);
 }
 
@@ -206,7 +206,7 @@ void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::
                                         ? keepDamagedBytes(file, snapshot.damagedBytes, snapshot.damagedMode)
                                         : std::string();
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
-        const WriteOutcome written = notKept.empty() ? writeFileAtomically(fileLock->destination(), writtenText(merged))
+        const WriteOutcome written = notKept.empty() ? writeFileAtomically(fileLock->destination(), writtenText(merged), maximumFileBytes)
                                                      : WriteOutcome::failedWith(0);
         if (written)
         {
@@ -250,7 +250,7 @@ bool TKQPreferenceStore::isInUse(const std::filesystem::path& file, const Domain
 
 TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestination& destination)
 {
-    FileContents contents = readWholeFile(destination, maximumFileBytes);
+    FileContents contents = readWholeFile(destination, largestDamagedFileBytes);
     FileSnapshot snapshot;
     switch (contents.status)
     {
@@ -268,7 +268,9 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
             break;
     }
     // Another product's number beyond a double spoils only its own key: it is written back as it was.
-    const auto parsed = parseNestingLimitedJson(contents.bytes, NumbersBeyondDouble::keepAsText);
+    // A file over the bound is damaged unparsed: its parse would cost far beyond a real file's.
+    const auto parsed = contents.bytes.size() <= maximumFileBytes ? parseNestingLimitedJson(contents.bytes, NumbersBeyondDouble::keepAsText)
+                                                                   : std::nullopt;
     if (!parsed || !parsed->is_object())
     {
         snapshot.state = FileSnapshot::State::damaged;
@@ -282,9 +284,10 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
     return snapshot;
 }
 
-WriteOutcome TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode)
+WriteOutcome TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, size_t maximumBytes,
+                                                      std::optional<mode_t> mode)
 {
-    return AtomicFileWriter::replaceContents(destination, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
+    return AtomicFileWriter::replaceContents(destination, text, maximumBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
 }
 
 void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link)

@@ -87,8 +87,11 @@ public:
     // is no config folder.
     static std::filesystem::path fileFor(const std::string& applicationId);
 
-    // A larger file is left alone as unreadable; preference files hold a few hundred bytes.
-    static constexpr size_t maximumFileBytes = 16 * 1024 * 1024;
+    // Preference files hold a few KiB. A larger file is damaged (bound as the Standalone's settings file
+    // is), so that reading it costs what a real file of its size costs; up to largestDamagedFileBytes its
+    // bytes are copied aside as any damaged file's, a larger one is left alone as unreadable.
+    static constexpr size_t maximumFileBytes = 1024 * 1024;
+    static constexpr size_t largestDamagedFileBytes = 16 * 1024 * 1024;
 
 private:
     struct Domain
@@ -137,7 +140,7 @@ private:
     void withdrawProblem(const std::filesystem::path& file);
     // Why the bytes are in no kept copy; empty when one holds them (made now or before).
     static std::string keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
-    static WriteOutcome writeFileAtomically(const WriteDestination& destination, const std::string& text,
+    static WriteOutcome writeFileAtomically(const WriteDestination& destination, const std::string& text, size_t maximumBytes,
                                             std::optional<mode_t> mode = std::nullopt);
     // Why a write of the file ended as it did, in words.
     static std::string reasonOf(const std::filesystem::path& file, const WriteOutcome& outcome);

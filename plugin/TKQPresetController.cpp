@@ -134,7 +134,7 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             nlohmann::json root;
             try
             {
-                root = TKQPresetFileIO::parse(*text);
+                root = TKQPresetFileIO::parseForListing(*text);
             }
             catch (const nlohmann::json::parse_error&)
             {

@@ -6,6 +6,7 @@
 #include "base/JsonNumberText.h"
 #include "base/NestingLimitedJson.h"
 #include "base/WriteDestination.h"
+#include "plugin/TKQPresetFileReader.h"
 #include "product/ProductDefinition.h"
 
 #include <cstring>
@@ -38,6 +39,16 @@ nlohmann::json parse(const std::string& text)
     auto parsed = parseNestingLimitedJson(text, NumbersBeyondDouble::keepAsText);
     if (!parsed)
         throw nlohmann::json::parse_error::create(101, 0, "damaged preset file", nullptr);
+    return std::move(*parsed);
+}
+
+nlohmann::json parseForListing(const std::string& text)
+{
+    auto parsed = parseNestingLimitedJson(text, NumbersBeyondDouble::keepAsText, TKQPresetFileReader::listedParts());
+    if (!parsed)
+        throw nlohmann::json::parse_error::create(101, 0, "damaged preset file", nullptr);
+    if (parsed->is_object() && parsed->contains(catalogueNumber) && !parsed->contains(productCode))
+        return parse(text);
     return std::move(*parsed);
 }
 

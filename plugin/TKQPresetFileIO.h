@@ -33,6 +33,10 @@ inline constexpr size_t maximumFileBytes = 64 * 1024 * 1024;
 // one object; a number beyond a double is kept as its text and written back as it was. Throws
 // nlohmann::json::parse_error for anything else.
 nlohmann::json parse(const std::string& text);
+// The same check of the whole text, building only what TKQPresetFileReader::read lists from it
+// (listedParts), so that a file of values the reader never looks at costs about what a real library of its
+// size costs; the whole document where the legacy member is to be migrated, as that rewrites the file.
+nlohmann::json parseForListing(const std::string& text);
 
 // The written form: 4-space indentation, object members in ascending byte order of their keys,
 // floating-point numbers in the shortest form that reads back to the same double, non-ASCII left

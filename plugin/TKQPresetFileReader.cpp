@@ -107,7 +107,111 @@ std::array<QVNChecked<float>, QVNParameter::count> valuesOf(const json& preset)
     }
     return values;
 }
+// Where a value lies in what read reads.
+enum Role
+{
+    root,
+    product,
+    favourite,
+    sectionList,
+    section,
+    sectionTitle,
+    presetList,
+    entry,
+    entryText, // name, note, uuid
+    channelList,
+    channelPair,
+    channelCount,
+    valueList,
+    value,
+};
+
+bool isValueIndex(const std::string& name)
+{
+    for (size_t i = 0; i < QVNParameter::count; ++i)
+        if (name == std::to_string(i))
+            return true;
+    return false;
+}
+
+class ListedParts : public JsonParts
+{
+public:
+    int memberRole(int objectRole, const std::string& name) const override
+    {
+        switch (objectRole)
+        {
+            case root:
+                return name == productCode || name == catalogueNumber ? product : skipped;
+            case product:
+                return name == "favorite" ? favourite : name == "sections" ? sectionList : skipped;
+            case section:
+                return name == "section" ? sectionTitle : name == "presets" ? presetList : skipped;
+            case entry:
+                if (name == "name" || name == "note" || name == "uuid")
+                    return entryText;
+                return name == "channels" ? channelList : name == "values" ? valueList : skipped;
+            case valueList:
+                return isValueIndex(name) ? value : skipped;
+            // A list that is an object is walked through its members' values; so is a pair.
+            default:
+                return elementRole(objectRole);
+        }
+    }
+
+    int elementRole(int arrayRole) const override
+    {
+        switch (arrayRole)
+        {
+            case sectionList:
+                return section;
+            case presetList:
+                return entry;
+            case channelList:
+                return channelPair;
+            case channelPair:
+                return channelCount;
+            default:
+                return skipped;
+        }
+    }
+
+    // Only text and numbers are read where one value is read: an array or object there makes a favourite or
+    // a title no string, an entry's text or a channel count malformed, a value no number.
+    bool buildsContainer(int role) const override
+    {
+        return role != favourite && role != sectionTitle && role != entryText && role != channelCount && role != value;
+    }
+
+    json placeholder(int role) const override
+    {
+        // Neither absent nor null nor a string: a note, name or uuid that makes the entry unread.
+        return role == entryText ? json(false) : json();
+    }
+
+    // Sections and entries read would pass over, and channel elements of another size than two, list nothing.
+    bool keeps(int role, const json& built) const override
+    {
+        switch (role)
+        {
+            case section:
+                return isReadableSection(built);
+            case entry:
+                return isReadableEntry(built);
+            case channelPair:
+                return built.size() == 2;
+            default:
+                return true;
+        }
+    }
+};
 } // namespace
+
+const JsonParts& listedParts()
+{
+    static const ListedParts parts;
+    return parts;
+}
 
 bool isReadableSection(const json& section)
 {

@@ -4,6 +4,8 @@
 #include "plugin/TKPresetRecord.h"
 #include "plugin/TKPresetSection.h"
 
+#include "base/NestingLimitedJson.h"
+
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
@@ -35,4 +37,9 @@ bool isReadableEntry(const nlohmann::json& entry);
 void read(const nlohmann::json& root, TKPresetFileKind kind, ChannelCounts channels,
           std::vector<TKPresetSection>& sections, std::vector<TKPresetRecord>& presets,
           std::vector<juce::String>& favourites);
+
+// The parts of a preset file read reads (the product's and the legacy member, the favourite, the sections it
+// lists with their presets' names, notes, uuids, channels and values), so that a parse for listing builds
+// only those: read lists the same from them as from the whole document.
+const JsonParts& listedParts();
 } // namespace TKQPresetFileReader

@@ -61,6 +61,7 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheFileByteForByte)
     {
         Fault fault;
         bool written;
+        mode_t mode = 0640;
     } rows[] = {
         { { "no fault" }, true },
         { { .what = "writes of at most 1,000 bytes each, continued to the end", .largestWrite = 1000 }, true },
@@ -69,7 +70,11 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheFileByteForByte)
         { { .what = "a device that reports bytes written that it did not write", .writesClaimAll = true }, false },
         { { "ENOSPC creating the temporary", Step::temporaryOpen, ENOSPC }, false },
         { { "EMFILE opening the folder", Step::folderOpen, EMFILE }, false },
-        { { "EPERM giving the temporary the file's mode", Step::modeChange, EPERM }, false },
+        // A file system that keeps no mode per file (FAT) refuses a mode it cannot show: written as before,
+        // with the mode the file system gives (here the temporary's own).
+        { { "EPERM giving the temporary the file's mode", Step::modeChange, EPERM }, true, 0600 },
+        { { "EIO giving the temporary the file's mode", Step::modeChange, EIO }, false },
+        { { "EROFS giving the temporary the file's mode", Step::modeChange, EROFS }, false },
         { { "EIO on every write", Step::write, EIO }, false },
         { { "EIO reading the temporary's size", Step::sizeCheck, EIO }, false },
         { { "ENOSPC from fsync (delayed allocation)", Step::fileSync, ENOSPC }, false },
@@ -98,7 +103,7 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheFileByteForByte)
         }
         EXPECT_EQ(written, row.written);
         EXPECT_EQ(HostileEntries::at(file), (row.written ? Entry { Entry::Kind::file, largeText('n') } : before));
-        EXPECT_EQ(modeOf(file), 0640u);
+        EXPECT_EQ(modeOf(file), row.written ? row.mode : 0640u);
         EXPECT_EQ(namesIn(folder), std::set<std::string> { "presets.json" });
     }
 }
@@ -668,6 +673,7 @@ TEST_F(AtomicFileWriterTest, AFileWrittenInPartsStaysAsItWasWhateverStepFails)
         { { "EIO writing over the start", Step::overwrite, EIO }, EIO },
         { { .what = "a device that reports bytes written that it did not write", .writesClaimAll = true }, EIO },
         { { "EIO reading the temporary's size", Step::sizeCheck, EIO }, EIO },
+        { { "EIO giving the temporary its mode", Step::modeChange, EIO }, EIO },
         { { "ENOSPC from fsync", Step::fileSync, ENOSPC }, ENOSPC },
         { { "EXDEV from rename", Step::rename, EXDEV }, EXDEV },
     };

@@ -145,3 +145,58 @@ TEST(NestingLimitedJson, TheProblemOfARefusedTextSaysWhy)
         EXPECT_EQ(parseNestingLimitedJson(c.text, c.numbers).has_value(), c.problem.empty());
     }
 }
+
+namespace
+{
+// The root's member "kept" and, in it, every element that is no empty array (elements' members not built).
+class KeptMember : public JsonParts
+{
+public:
+    static constexpr int rootRole = 0, keptRole = 1, keptElementRole = 2;
+    int memberRole(int objectRole, const std::string& name) const override
+    {
+        return objectRole == rootRole && name == "kept" ? keptRole : skipped;
+    }
+    int elementRole(int arrayRole) const override { return arrayRole == keptRole ? keptElementRole : skipped; }
+    bool buildsContainer(int) const override { return true; }
+    json placeholder(int) const override { return nullptr; }
+    bool keeps(int role, const json& built) const override { return role != keptElementRole || !(built.is_array() && built.empty()); }
+};
+} // namespace
+
+// A parse of some parts checks the whole text as the whole parse does, and builds only those parts.
+TEST(NestingLimitedJson, AParseOfSomePartsChecksEverythingAndBuildsOnlyThose)
+{
+    const KeptMember parts;
+    const struct
+    {
+        const char* text;
+        const char* built; // "damaged" where nothing is
+    } rows[] = {
+        { R"({"kept": [1, [], {"a": [2]}, []], "other": [{}, {}, {"b": 3}]})", R"({"kept":[1,{}]})" },
+        { R"({"other": {"a": 1, "a": 2}, "kept": []})", "damaged" },
+        { R"({"kept": [{"a": 1, "a": 2}]})", "damaged" },
+        { R"({"kept": 1, "kept": 2})", "damaged" },
+        { R"({"other": [1, 2,], "kept": []})", "damaged" },
+        { R"({"other": "\xC3\x28", "kept": []})", "damaged" },
+        { R"([1, 2])", "[]" },
+        { R"("text")", R"("text")" },
+    };
+    for (const auto& row : rows)
+    {
+        const auto parsed = parseNestingLimitedJson(row.text, NumbersBeyondDouble::keepAsText, parts);
+        EXPECT_EQ(parsed ? parsed->dump() : "damaged", row.built) << row.text;
+        EXPECT_EQ(parsed.has_value(), parseNestingLimitedJson(row.text, NumbersBeyondDouble::keepAsText).has_value()) << row.text;
+    }
+
+    const std::string deep = R"({"other": )" + std::string(64, '[') + std::string(64, ']') + R"(, "kept": []})";
+    EXPECT_FALSE(parseNestingLimitedJson(deep, NumbersBeyondDouble::keepAsText, parts));
+
+    // Numbers beyond a double in parts not built leave those built in their places.
+    const auto kept = parseNestingLimitedJson(R"({"other": [1e400, 2], "kept": [-3E+999, 4, 5e999]})", NumbersBeyondDouble::keepAsText, parts);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(JsonNumberText::of((*kept)["kept"][0]), "-3E+999");
+    EXPECT_EQ((*kept)["kept"][1], 4);
+    EXPECT_EQ(JsonNumberText::of((*kept)["kept"][2]), "5e999");
+    EXPECT_FALSE(parseNestingLimitedJson(R"({"other": [1e400], "kept": []})", NumbersBeyondDouble::damage, parts));
+}

@@ -10,6 +10,7 @@
 #include "base/LockEntries.h"
 #include "base/MessageLoopPoll.h"
 #include "base/NestingLimitedJson.h"
+#include "base/RepeatedText.h"
 #include "base/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,14 @@ TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeThey
         { "a link loop: every open fails, as for a file of mode 000", HostileEntries::makeLinkLoop, Kept::untouched },
         { "a dangling link", HostileEntries::makeDanglingLink, Kept::untouched },
         { "a FIFO", HostileEntries::makeFifo, Kept::untouched },
-        { "a file over the size limit", bytes("{" + std::string(TKQPreferenceStore::maximumFileBytes, ' ') + "}"), Kept::untouched },
+        { "a file over the size limit", bytes("{" + std::string(TKQPreferenceStore::maximumFileBytes, ' ') + "}"), Kept::copiedAside },
+        { "16 MiB of empty values, the largest file copied aside",
+          bytes(R"({"com.other.Values": [{})" + repeatedText(",{}", TKQPreferenceStore::largestDamagedFileBytes - 30) + "]}"),
+          Kept::copiedAside },
+        { "a file over the largest copied aside", bytes("{" + std::string(TKQPreferenceStore::largestDamagedFileBytes, ' ') + "}"),
+          Kept::untouched },
+        { "other products' keys in the most bytes a file may hold",
+          bytes(otherProducts + std::string(TKQPreferenceStore::maximumFileBytes - otherProducts.size(), ' ')), Kept::merged },
         { "a file of mode 000",
           [](const fs::path& file) {
               HostileEntries::writeFile(file, otherProducts);
@@ -618,6 +626,31 @@ TEST_F(PreferenceStoreTest, ADamagedFilesCopyKeepsItsMode)
         EXPECT_EQ(replaced.st_mode & 07777, mode);
     }
     ::umask(previous);
+}
+
+// A damaged file another user owns (planted, or left by another account) gives neither its copy nor the
+// user's new file its mode: both get the user's default mode, without set-id bits.
+TEST_F(PreferenceStoreTest, ADamagedFileOfAnotherUserGivesItsCopyTheUsersDefaultMode)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a file of another user is made by root";
+    const mode_t previous = ::umask(022);
+    const fs::path file = freshFile("planted");
+    HostileEntries::writeFile(file, R"({"Zoom": 1, "Zoom": 2})");
+    ::chown(file.c_str(), ForeignLinks::anotherUser, ForeignLinks::anotherUser);
+    ::chmod(file.c_str(), 06777);
+    PrefType(makerWide, "Metering").setInt(1);
+    synchronizePreferences(makerWide);
+    ::umask(previous);
+
+    struct stat copy {};
+    ASSERT_EQ(::stat(damagedCopyOf(file).c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0644u);
+    EXPECT_EQ(HostileEntries::at(damagedCopyOf(file)).content, R"({"Zoom": 1, "Zoom": 2})");
+    struct stat replaced {};
+    ASSERT_EQ(::stat(file.c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, 0644u);
+    EXPECT_EQ(parsedFile(file), json({ { "Metering", 1 } }));
 }
 
 // Without a home (no absolute HOME, none in the password database, no absolute XDG_CONFIG_HOME) the

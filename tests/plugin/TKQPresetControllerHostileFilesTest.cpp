@@ -2,6 +2,7 @@
 #include "base/FaultyFileSystemCalls.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
+#include "base/RepeatedText.h"
 #include "base/LockEntries.h"
 #include "base/SmallTmpfs.h"
 #include "plugin/PresetTestFolders.h"
@@ -374,6 +375,12 @@ TEST_F(PresetHostileFilesTest, EntriesOfTheWrongTypeAreSkippedAndKeptBySaves)
         { "a section with a numbered title before the user's",
           R"({"TS3X": {"sections": [{"section": 2, "presets": [{"name": "B", "uuid": "b"}]}, {"section": "User", "presets": [{"name": "C", "uuid": "c"}]}]}})", { "C" } },
         { "only a section without a title", R"({"TS3X": {"sections": [{"presets": [{"name": "B", "uuid": "b"}]}]}})", {} },
+        { "200,000 empty values between the presets",
+          userSectionWith(R"({"name": "A", "uuid": "a"}, {})" + repeatedText(", [], {}", 800'000) + R"(, {"name": "C", "uuid": "c"})"), { "A", "C" } },
+        { "200,000 empty values in a preset's unknown member and in unknown sections",
+          R"({"TS3X": {"sections": [{"presets": [], "extra": [{})" + repeatedText(", {}", 400'000) + R"(]}, {"section": "User", "presets": [{"name": "A", "uuid": "a", "extra": [[])"
+              + repeatedText(", []", 400'000) + R"(]}, {"name": "C", "uuid": "c"}]}]}})",
+          { "A", "C" } },
     };
     for (const Row& row : rows)
     {

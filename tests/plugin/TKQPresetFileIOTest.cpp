@@ -1,14 +1,18 @@
 #include "plugin/TKQPresetFileIO.h"
+#include "plugin/TKQPresetFileReader.h"
 
 #include "base/FaultyFileSystemCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +174,103 @@ TEST(TKQPresetFileIO, ParsingRefusesAMemberNamedTwiceAndKeepsNumbersBeyondADoubl
     const json document = TKQPresetFileIO::parse(R"({"b": [-7E+999, 0.5], "a": 1e400})");
     EXPECT_FALSE(document["a"].is_number());
     EXPECT_EQ(TKQPresetFileIO::writtenForm(document), written);
+}
+
+// What the reader lists from a document, as text: a failed parse, or each section, preset and favourite.
+std::string listingOf(const std::function<json()>& parsed)
+{
+    std::vector<TKPresetSection> sections;
+    std::vector<TKPresetRecord> presets;
+    std::vector<juce::String> favourites;
+    try
+    {
+        TKQPresetFileReader::read(parsed(), TKPresetFileKind::user, { 2, 2 }, sections, presets, favourites);
+    }
+    catch (const json::exception&)
+    {
+        return "damaged";
+    }
+    std::ostringstream listing;
+    for (const auto& section : sections)
+        listing << "[" << section.title << " " << section.firstPreset << "+" << section.presetCount << "]";
+    for (const auto& preset : presets)
+    {
+        listing << "{" << preset.name << "|" << preset.note << "|" << preset.uuid << "#" << preset.uuidOccurrence.value() << " s"
+                << preset.sectionIndex;
+        for (const auto& value : preset.values)
+            if (value.isValid())
+                listing << " " << value.value();
+            else
+                listing << " -";
+        listing << "}";
+    }
+    for (const auto& favourite : favourites)
+        listing << "*" << favourite;
+    return listing.str();
+}
+
+// The parse for listing builds only what the reader reads: the reader lists from it exactly what it lists
+// from the whole document, and refuses what the whole parse refuses, whatever lies in the parts not built.
+TEST(TKQPresetFileIO, AParseForListingListsWhatTheWholeDocumentLists)
+{
+    const auto oneSection = [](const std::string& presets) {
+        return R"({"TS3X": {"favorite": "u1", "sections": [{"section": "S", "presets": [)" + presets + "]}]}}";
+    };
+    const std::string texts[] = {
+        oneSection(R"({"name": "a", "note": "n", "uuid": "u1", "values": {"1": 6, "2": 3.0, "4": 2, "3": true, "9": 1, "x": [1]}},
+                      {"name": "b", "values": {"0": 0, "1": [9], "2": "2"}}, {"name": "c", "values": {}}, {"name": "d", "values": [1, 2]})"),
+        oneSection(R"({"name": "stereo", "channels": [[2, 2]]}, {"name": "mono", "channels": [[1.9, true]]},
+                      {"name": "any-null", "channels": null}, {"name": "any-empty", "channels": []}, {"name": "scalar", "channels": "ab"},
+                      {"name": "odd-sizes", "channels": ["ab", 2, [1, 2, 3], {"a": 1}, [], null]}, {"name": "either", "channels": [[1, 1], [2, 2]]},
+                      {"name": "object", "channels": {"p": [2, 2], "q": 5}}, {"name": "strings", "channels": [["2", "2"]]},
+                      {"name": "pair object", "channels": [{"a": 2, "b": 2}]}, {"name": "nested", "channels": [[[2], 2]]},
+                      {"name": "null member", "channels": [[2, null]]}, {"name": "late", "channels": [[2, 2], [2, "x"]]})"),
+        oneSection(R"({"name": 5}, {"note": "no name"}, {"name": "n", "note": 3}, {"name": "n", "uuid": null}, "just a string",
+                      [{"name": "n"}], {"name": "n", "note": null}, {"name": ["n"]}, {"name": "n", "note": {}}, {"name": "n", "uuid": []},
+                      {"name": "kept", "extra": {"deep": [1, 2, {"a": null}]}, "more": [[], {}]}, 7, null, true)"),
+        R"({"TS3X": {"sections": [{"presets": [{"name": "untitled"}]}, "S", {"section": null}, {"section": ["T"], "presets": [{"name": "x"}]},
+            {"section": 3, "presets": [{"name": "numbered"}]}, {"section": "T", "presets": [{"name": "b"}, {"name": 1}, {"name": "c"}]}]}})",
+        R"({"TS3X": {"sections": [{"section": "S", "presets": [{"name": "a", "uuid": "d"}, {"name": 2, "uuid": "d"},
+            {"name": "mono", "uuid": "d", "channels": [[1, 1]]}]}, {"section": "T", "presets": [{"name": "b", "uuid": "d"},
+            {"name": "none"}, {"name": "empty", "uuid": ""}, {"name": "none again"}]}]}})",
+        R"({"TS3X": {"sections": {"z": {"section": "Z", "presets": {"2": {"name": "b"}, "1": {"name": "a"}}}, "a": {"section": "A", "presets": [{"name": "c"}]}}}})",
+        R"({"TS3X": {"sections": {"section": "single", "presets": {"name": "one"}}}})",
+        R"({"TS3X": {"sections": [{"section": "S", "presets": {"name": "a", "note": "object of one"}}]}})",
+        R"({"TS3X": {"favorite": {"u": 1}, "sections": 5}})",
+        R"({"TS3X": {"favorite": ["u1"], "sections": null}})",
+        R"({"TS3X": [{"sections": []}]})",
+        R"({"0093": {"sections": [{"section": "Legacy", "presets": [{"name": "old"}]}]}, "other": [1, 2]})",
+        R"({"0093": {"sections": [{"section": "Legacy", "presets": [{"name": "old"}]}]}, "TS3X": {"sections": []}})",
+        "[]",
+        "5",
+        R"("text")",
+        "",
+        // Refused wherever the fault lies: in a part built, or one never built.
+        R"({"TS3X": {}, "TS3X": {}})",
+        R"({"TS3X": {"sections": [{"section": "A", "section": "B"}]}})",
+        R"({"other": {"a": 1, "a": 2}, "TS3X": {"sections": []}})",
+        oneSection(R"({"name": "a", "extra": [{"k": 1, "k": 2}]})"),
+        oneSection(R"({"name": "a", "values": {"0": 1, "0": 2}})"),
+        oneSection(R"({"name": "a", "channels": {"p": 5, "p": [2, 2]}})"),
+        oneSection(R"({"name": "a", "channels": {"p": [1], "p": [2, 2]}})"),
+        R"({"TS3X": {"sections": {"s": {"presets": []}, "s": {"section": "S"}}}})",
+        R"({"other": )" + std::string(64, '[') + std::string(64, ']') + "}",
+        R"({"other": )" + std::string(63, '[') + std::string(63, ']') + R"(, "TS3X": {"sections": []}})",
+        oneSection(R"({"name": "a", "note": "cut)"),
+        R"({"other": [1, 2,]})",
+        R"({"other": "Ã("})",
+        // Numbers beyond a double in parts never built leave those built in their places.
+        oneSection(R"({"name": "a", "extra": [1e400, -2E+999], "values": {"0": 1e400, "1": 3}}, {"name": "b", "values": {"1": 1e999, "2": 2}})"),
+    };
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        const std::string whole = listingOf([&] { return TKQPresetFileIO::parse(text); });
+        EXPECT_EQ(listingOf([&] { return TKQPresetFileIO::parseForListing(text); }), whole);
+    }
+    // A legacy file that is to be migrated is parsed whole, as the migration rewrites it.
+    const std::string legacy = R"({"0093": {"sections": [{"section": "L", "presets": [{"name": "a"}]}], "kept": [1, {}]}})";
+    EXPECT_EQ(TKQPresetFileIO::parseForListing(legacy), TKQPresetFileIO::parse(legacy));
 }
 
 // A save killed between writing its temporary file and renaming it leaves the temporary file;

@@ -29,7 +29,7 @@ public:
         everyLock,         // every flock, as in a folder without a lock daemon
         folderOpen,        // the folder, opened to sync it
         temporaryOpen,     // creating the temporary
-        modeChange,        // giving the temporary the file's mode
+        modeChange,        // giving the temporary the file's mode once its bytes are whole
         write,             // every write to the temporary
         overwrite,         // writing over bytes of the temporary written before
         sizeCheck,         // fstat of the temporary

@@ -357,7 +357,7 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
         {
             FaultyFileSystemCalls calls = callsMeeting(fault);
             const ScopedFileSystemCalls installed(calls);
-            written = presets.savePreset("Fuzz Save", "", "", "u-fuzz", values);
+            written = presets.savePreset("Fuzz Save", "", "", "u-fuzz", values).wasWritten();
         }
         const std::string after = readBytes(file);
         bool ok = true;

@@ -124,7 +124,7 @@ WriterFaultSaver presetSaver(juce::TKQAudioProcessor& processor)
     auto& presets = *processor.presetController;
     const fs::path file = TKQPresetPaths::resolveUserPath(TKQPresetPaths::userPresetPath).getFullPathName().toStdString();
     const TKQPresetController::PresetValues values { 1, 2, 1, 1, 3 };
-    const auto save = [&presets, values] { return presets.savePreset("Faulted Save", "", "", "u-faulted", values); };
+    const auto save = [&presets, values] { return presets.savePreset("Faulted Save", "", "", "u-faulted", values).wasWritten(); };
 
     // The old text as the preset forms left it, and the new one a clean save makes of it.
     const std::string before = readBytes(file);
