@@ -7,12 +7,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 FileContents withStatus(FileContents::Status status)
 {
-    return { status, {}, 0 };
+    return { status, {}, 0, {} };
+}
+
+FileContents refusedAt(ForeignEntry entry)
+{
+    FileContents contents = withStatus(FileContents::Status::foreignLink);
+    contents.foreign = std::move(entry);
+    return contents;
 }
 } // namespace
 
@@ -26,7 +34,7 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
     switch (destination.kind)
     {
         case WriteDestination::Kind::foreignLink:
-            return withStatus(FileContents::Status::foreignLink);
+            return refusedAt(destination.foreign);
         // Only a path with no entry at all is absent: a dangling link is still the user's.
         case WriteDestination::Kind::none:
             return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink
@@ -48,8 +56,11 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
     if (descriptor.value < 0 || ::fstat(descriptor.value, &opened) != 0 || !S_ISREG(opened.st_mode)
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
         return withStatus(FileContents::Status::unreadable);
+    // Another user of the folder may have put a second name of one of the user's files there since the walk.
+    if (opened.st_nlink > 1 && !destination.folderWriters.empty())
+        return refusedAt({ destination.path, destination.path.parent_path(), opened.st_uid, true, destination.folderWriters });
 
-    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777) };
+    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777), {} };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];

@@ -196,7 +196,7 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
             return snapshot;
         case FileContents::Status::foreignLink:
             snapshot.state = FileSnapshot::State::foreignLink;
-            snapshot.foreignLink = destination.path;
+            snapshot.foreignLink = std::move(contents.foreign);
             return snapshot;
         case FileContents::Status::read:
             break;
@@ -222,15 +222,11 @@ bool TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination
         .wasWritten();
 }
 
-void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link)
+void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const ForeignEntry& entry)
 {
     if (domain.toldOfForeignLink)
         return;
     domain.toldOfForeignLink = true;
-    std::fprintf(stderr,
-                 "%s: the preferences \"%s\" lead through the link \"%s\", which another user owns or could have put there; it is not "
-                 "followed, so that nobody else chooses which of your files are read or overwritten: the preferences are kept in "
-                 "memory for this run and nothing is written. Remove that link, or point it from a folder only you may write, "
-                 "and start again.\n",
-                 displayNames.front().c_str(), file.c_str(), link.c_str());
+    std::fprintf(stderr, "%s: the preferences \"%s\" are not used: %s They are kept in memory for this run and nothing is written.\n",
+                 displayNames.front().c_str(), file.c_str(), foreignEntryText(entry).c_str());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ForeignEntry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -92,7 +94,7 @@ private:
         };
         State state = State::absent;
         std::map<std::string, nlohmann::json> values; // intact only
-        std::filesystem::path foreignLink;            // the link not followed
+        ForeignEntry foreignLink;                     // the entry not taken as the user's, and why
         std::string damagedBytes;
         mode_t damagedMode = 0;
     };
@@ -105,7 +107,7 @@ private:
     static bool isInUse(const std::filesystem::path& file, const Domain& domain);
     void synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait);
     static FileSnapshot readFile(const WriteDestination& destination);
-    static void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link);
+    static void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const ForeignEntry& entry);
     // False when the bytes are in no kept copy and none is free or could be written.
     static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
     static bool writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode = std::nullopt);

@@ -56,9 +56,8 @@ void StandaloneApplication::shutdown()
     if (const WriteOutcome outcome = settingsFile->writeIfNeeded(); !outcome)
     {
         if (outcome.kind == WriteOutcome::Kind::foreignLink)
-            std::fprintf(stderr, "%s: the settings were not written to \"%s\": it leads through the link \"%s\", which another user owns "
-                                 "or could have put there and which is not followed\n", JucePlugin_Name, settingsFile->file().c_str(),
-                         outcome.link.c_str());
+            std::fprintf(stderr, "%s: the settings were not written to \"%s\": %s\n", JucePlugin_Name, settingsFile->file().c_str(),
+                         foreignEntryText(outcome.foreign).c_str());
         else
             std::fprintf(stderr, "%s: the settings could not be written to \"%s\"; it keeps the settings it had\n", JucePlugin_Name,
                          settingsFile->file().c_str());

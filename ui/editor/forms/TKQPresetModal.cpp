@@ -296,10 +296,15 @@ bool TKQPresetModal::applyMakeDefault(QVNChecked<unsigned int> index, bool check
 bool TKQPresetModal::written(const WriteOutcome& outcome)
 {
     if (!outcome)
-        showError(outcome.kind == WriteOutcome::Kind::busy          ? fileBusyMessage
-                  : outcome.kind == WriteOutcome::Kind::foreignLink ? foreignLinkMessage
-                                                                    : writeFailedMessage);
+        showError(outcome.kind == WriteOutcome::Kind::busy          ? std::string(fileBusyMessage)
+                  : outcome.kind == WriteOutcome::Kind::foreignLink ? foreignLinkMessage(outcome.foreign)
+                                                                    : std::string(writeFailedMessage));
     return outcome.wasWritten();
+}
+
+std::string TKQPresetModal::foreignLinkMessage(const ForeignEntry& entry)
+{
+    return "The user preset file is not written: " + foreignEntryText(entry);
 }
 
 void TKQPresetModal::primaryClicked(unsigned int, unsigned int) { submit(); }
