@@ -740,7 +740,7 @@ TEST_F(PreferenceStoreTest, ADotfilesManagersLinkIsFollowedWhereNobodyElseCanRea
         }
         EXPECT_TRUE(zoom.is_null());
         EXPECT_EQ(ForeignLinks::treeOf(home), before);
-        for (const std::string part : { "your own link \"" + file.parent_path().string() + "\"", "in \"" + config.string() + "\"",
+        for (const std::string& part : { "your own link \"" + file.parent_path().string() + "\"", "in \"" + config.string() + "\"",
                                         std::string("the group \"") + ::getgrgid(ForeignLinks::sharedGroup)->gr_name + "\" may write it too",
                                         "chmod g-w '" + config.string() + "'", std::string("kept in memory for this run") })
             EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
@@ -790,7 +790,7 @@ TEST_F(PreferenceStoreTest, AConfigurationFolderSwappedForALinkGetsNothingWritte
         }
         EXPECT_EQ(ForeignLinks::treeOf(root / name), before);
         EXPECT_EQ(HostileEntries::namesIn(setup.keys.parent_path()), std::set<std::string> { "authorized_keys" });
-        for (const std::string part : { "\"" + config.string() + "\"", std::string("kept in memory for this run") })
+        for (const std::string& part : { "\"" + config.string() + "\"", std::string("kept in memory for this run") })
             EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
     }
 }

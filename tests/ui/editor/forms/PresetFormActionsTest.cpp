@@ -369,7 +369,7 @@ TEST_F(PresetFormActions, AFileBehindAnotherUsersLinkShowsInTheForm)
         form->submit();
         const std::string shown = errorLine(*form);
         EXPECT_EQ(shown, TKQPresetModal::foreignLinkMessage(writeDestinationOf(folders.userFile()).foreign));
-        for (const std::string part : { "The user preset file is not written", "\"" + (setup.studio / "presets.json").string() + "\"",
+        for (const std::string& part : { std::string("The user preset file is not written"), "\"" + (setup.studio / "presets.json").string() + "\"",
                                         "in \"" + setup.studio.string() + "\"", std::string("(user id 65534)") })
             EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
         EXPECT_GT(form->errorText->getHeight(), 18);
