@@ -57,8 +57,10 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
         || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
         return withStatus(FileContents::Status::unreadable);
     // Another user of the folder may have put a second name of one of the user's files there since the walk.
+    struct stat folder {};
     if (opened.st_nlink > 1 && !destination.folderWriters.empty())
-        return refusedAt({ destination.path, destination.path.parent_path(), opened.st_uid, true, destination.folderWriters });
+        return refusedAt({ destination.path, destination.path.parent_path(), opened.st_uid, true, destination.folderWriters,
+                           ::fstat(destination.folder.value, &folder) == 0 ? folder.st_uid : 0 });
 
     FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777), {} };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));

@@ -111,7 +111,20 @@ std::string whoElseWrites(const ForeignEntry& entry)
     std::vector<std::string> writers;
     for (const OtherWriter& writer : entry.writers)
         writers.push_back(writerText(writer));
-    return listed(writers) + " may write it too";
+    return listed(writers) + " may write too";
+}
+
+std::string joinedMends(const std::vector<std::string>& mends)
+{
+    std::string commands;
+    for (size_t i = 0; i < mends.size(); ++i)
+        commands += (i == 0 ? "" : "; ") + mends[i];
+    return commands;
+}
+
+std::string ownerText(uid_t owner)
+{
+    return owner == 0 ? std::string("an administrator") : userText(owner);
 }
 
 std::string mendText(const ForeignEntry& entry)
@@ -119,10 +132,11 @@ std::string mendText(const ForeignEntry& entry)
     const std::vector<std::string> mends = mendsOf(entry);
     if (entry.writers.empty() || mends.empty())
         return "Keep the file in a folder of your own.";
-    std::string text = "To make " + quoted(entry.folder) + " yours alone: ";
-    for (size_t i = 0; i < mends.size(); ++i)
-        text += (i == 0 ? "" : "; ") + mends[i];
-    return text + ".";
+    const std::string commands = joinedMends(mends);
+    if (entry.folderOwner != ::geteuid())
+        return "Keep the file in a folder of your own, or ask " + ownerText(entry.folderOwner) + ", who owns " + quoted(entry.folder)
+               + ", to run: " + commands + ".";
+    return "To make " + quoted(entry.folder) + " yours alone: " + commands + ".";
 }
 } // namespace
 
@@ -141,4 +155,21 @@ std::string foreignEntryText(const ForeignEntry& entry)
     const std::string whose = entry.owner == ::geteuid() ? "your own link " : "root's link ";
     return "it leads through " + whose + quoted(entry.entry) + where + shared
            + ", so another user could have put that link there or moved it there" + followed + mendText(entry);
+}
+
+std::string foreignEntryBrief(const ForeignEntry& entry)
+{
+    if (!entry.severalNames && !Accounts::isUserOrRoot(entry.owner))
+        return "the link " + quoted(entry.entry) + " belongs to " + userText(entry.owner) + ". Remove it.";
+    std::vector<std::string> writers;
+    for (const OtherWriter& writer : entry.writers)
+        writers.push_back(writer.kind == OtherWriter::Kind::aclUser    ? "its ACL entry \"user:" + aclQualifier(writer) + "\""
+                          : writer.kind == OtherWriter::Kind::aclGroup ? "its ACL entry \"group:" + aclQualifier(writer) + "\""
+                                                                       : writerText(writer));
+    const std::vector<std::string> mends = mendsOf(entry);
+    const std::string mend = mends.empty()                       ? "Keep the file in a folder of your own."
+                             : entry.folderOwner != ::geteuid() ? "Ask " + ownerText(entry.folderOwner) + " to run " + joinedMends(mends) + "."
+                                                                : "Run " + joinedMends(mends) + ".";
+    return quoted(entry.folder) + (entry.severalNames ? ", where a file of several names lies, " : ", where a link on the way lies, ")
+           + "may be written by " + listed(writers) + " too. " + mend;
 }

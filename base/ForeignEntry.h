@@ -36,12 +36,17 @@ struct ForeignEntry
     uid_t owner = 0;              // the entry's owner
     bool severalNames = false;    // it has more than one hard link
     std::vector<OtherWriter> writers; // who else may reach and write that folder
+    uid_t folderOwner = 0;            // who may change that: the folder's owner
 
     bool operator==(const ForeignEntry&) const = default;
 };
 
 // Why nothing is read or written through the entry, in the words every message uses: the entry and its
 // folder, whose it is or who else may write that folder (names looked up, numbers where a look-up fails),
-// and what makes the folder the user's alone (`chmod g-w '<folder>'` and the like). Whole sentences, the
+// and what makes the folder the user's alone (`chmod g-w '<folder>'` and the like, to be asked of the
+// folder's owner where that is not the user). Whole sentences, the
 // first in lower case, so that a message can lead into it with "<file> is not used: ". Any thread.
 std::string foreignEntryText(const ForeignEntry& entry);
+// The same in a few words, for a form's error line: who else may write the folder and the command that
+// mends it, or whose link it is.
+std::string foreignEntryBrief(const ForeignEntry& entry);

@@ -201,7 +201,7 @@ private:
     WriteDestination foreignEntry(const std::string& name, const struct stat& status, std::vector<OtherWriter> writers)
     {
         WriteDestination refused = failure(WriteDestination::Kind::foreignLink, folderPath / name, EACCES);
-        refused.foreign = { folderPath / name, folderPath, status.st_uid, status.st_nlink > 1, std::move(writers) };
+        refused.foreign = { folderPath / name, folderPath, status.st_uid, status.st_nlink > 1, std::move(writers), folderOwner };
         return refused;
     }
 
@@ -232,6 +232,7 @@ private:
     // Who besides the user and root could put an entry into the folder the walk is in, or move one there:
     // nobody where nobody else reaches it, else whoever may write it; where stickyKeeps, nobody who may not
     // rename the entry in a sticky folder of the user's or root's. False where the folder cannot be looked at.
+    // Notes the folder's owner.
     bool placersOfEntries(bool stickyKeeps, std::vector<OtherWriter>& writers)
     {
         writers.clear();
@@ -240,6 +241,7 @@ private:
         struct stat status {};
         if (::fstat(folder.value, &status) != 0)
             return false;
+        folderOwner = status.st_uid;
         if (stickyKeeps && (status.st_mode & S_ISVTX) != 0 && Accounts::isUserOrRoot(status.st_uid))
             return true;
         writers = folderAccessOf(folder.value, status, FolderQuestion::searchAndWrite).writers;
@@ -300,6 +302,7 @@ private:
     std::vector<bool> othersReach;
     std::deque<std::string> pending;
     size_t ownLeft = 0; // how many of the last pending components are the path's own
+    uid_t folderOwner = 0; // of the folder placersOfEntries looked at last
     bool pathIsLink = false;
 };
 } // namespace

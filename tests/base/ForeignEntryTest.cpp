@@ -1,5 +1,6 @@
 #include "base/ForeignEntry.h"
 
+#include "base/Accounts.h"
 #include "base/FaultyFileSystemCalls.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,18 @@ std::string userName(uid_t user)
 {
     const passwd* entry = ::getpwuid(user);
     return entry != nullptr ? entry->pw_name : std::to_string(user);
+}
+
+// The first command of the text, or what it says to do where it has none.
+std::string mendShown(const std::string& text)
+{
+    for (const char* command : { "chmod ", "setfacl " })
+        if (const size_t at = text.find(command); at != std::string::npos)
+        {
+            const size_t opening = text.find('\'', at);
+            return text.substr(at, text.find('\'', opening + 1) + 1 - at);
+        }
+    return text.find("Remove that link") != std::string::npos ? "Remove it." : "Keep the file in a folder of your own.";
 }
 
 std::string groupName(gid_t group)
@@ -51,19 +64,19 @@ TEST(ForeignEntryText, NamesTheEntryTheFolderWhoElseMayWriteItAndTheMend)
         { "the user's link in a folder of a shared group",
           { link, folder, self, false, { { Writer::group, shared } } },
           Step::none,
-          { "your own link \"/home/ada/.config/Quorvane\"", "in \"/home/ada/.config\"", "the group \"" + groupName(shared) + "\" may write it too",
+          { "your own link \"/home/ada/.config/Quorvane\"", "in \"/home/ada/.config\"", "the group \"" + groupName(shared) + "\" may write too",
             "could have put that link there", "chmod g-w " + folderQuoted },
           { "belongs to", "another user's link" } },
         { "the group cannot be looked up: its number",
           { link, folder, self, false, { { Writer::group, shared } } },
           Step::groupLookup,
-          { "the group of id 65534 may write it too", "chmod g-w " + folderQuoted },
+          { "the group of id 65534 may write too", "chmod g-w " + folderQuoted },
           { "belongs to" } },
         { "an ACL's entries and every user",
           { link, folder, self, false, { { Writer::everyone, 0 }, { Writer::aclUser, other }, { Writer::aclGroup, shared } } },
           Step::none,
           { "every user, the user \"" + userName(other) + "\" (user id 65534) through its ACL entry \"user:" + userName(other)
-                + "\" and the group \"" + groupName(shared) + "\" through its ACL entry \"group:" + groupName(shared) + "\" may write it too",
+                + "\" and the group \"" + groupName(shared) + "\" through its ACL entry \"group:" + groupName(shared) + "\" may write too",
             "chmod o-w " + folderQuoted, "setfacl -x u:" + userName(other) + " " + folderQuoted,
             "setfacl -x g:" + groupName(shared) + " " + folderQuoted },
           {} },
@@ -93,6 +106,12 @@ TEST(ForeignEntryText, NamesTheEntryTheFolderWhoElseMayWriteItAndTheMend)
           { "the file \"/home/ada/.config/prefs.json\" has more than one name", "neither read nor written",
             "chmod g-w " + folderQuoted },
           { "link \"" } },
+        { "a folder the user does not own: its owner is asked to run the command",
+          { link, folder, self, false, { { Writer::group, shared } }, other },
+          Step::none,
+          { "Keep the file in a folder of your own, or ask the user \"" + userName(other) + "\" (user id 65534), who owns "
+            "\"/home/ada/.config\", to run: chmod g-w " + folderQuoted + "." },
+          { "yours alone" } },
         { "a folder name a shell would split, quoted for it",
           { "/home/ada/it's mine/x", "/home/ada/it's mine", self, false, { { Writer::group, shared } } },
           Step::none,
@@ -105,6 +124,15 @@ TEST(ForeignEntryText, NamesTheEntryTheFolderWhoElseMayWriteItAndTheMend)
         FaultyFileSystemCalls calls(FaultyFileSystemCalls::Fault { row.what, row.failing, EIO });
         const ScopedFileSystemCalls installed(calls);
         const std::string text = foreignEntryText(row.entry);
+        const std::string brief = foreignEntryBrief(row.entry);
+        EXPECT_LT(brief.size(), text.size() * 2 / 3) << brief;
+        // The few words a form has room for name the folder (or the link) and what to do, as the whole text does.
+        const bool anothersLink = !Accounts::isUserOrRoot(row.entry.owner) && !row.entry.severalNames;
+        std::string named(1, '"');
+        named += (anothersLink ? row.entry.entry : row.entry.folder).string();
+        named += '"';
+        for (const std::string& part : { named, mendShown(text) })
+            EXPECT_NE(brief.find(part), std::string::npos) << part << " in " << brief;
         for (const std::string& part : row.said)
             EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
         for (const std::string& part : row.unsaid)

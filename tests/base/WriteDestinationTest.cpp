@@ -119,7 +119,7 @@ TEST(WriteDestination, AFolderNobodyElseCanReachIsTheUsersWhateverItsGroupMayWri
             continue;
         }
         const ForeignEntry expected { layout.config / "Quorvane", layout.config, ::geteuid(), false,
-                                      { { OtherWriter::Kind::group, sharedGroup } } };
+                                      { { OtherWriter::Kind::group, sharedGroup } }, ::geteuid() };
         EXPECT_EQ(destination.kind, Kind::foreignLink);
         EXPECT_EQ(destination.foreign, expected);
         EXPECT_EQ(read.status, FileContents::Status::foreignLink);
@@ -260,7 +260,7 @@ TEST(WriteDestination, AFileGivenASecondNameAfterTheWalkIsNotRead)
         const FileContents read = readWholeFile(destination, noLimit);
         EXPECT_EQ(read.status, FileContents::Status::foreignLink);
         EXPECT_TRUE(read.bytes.empty());
-        EXPECT_EQ(read.foreign, (ForeignEntry { file, file.parent_path(), ::geteuid(), true, destination.folderWriters }));
+        EXPECT_EQ(read.foreign, (ForeignEntry { file, file.parent_path(), ::geteuid(), true, destination.folderWriters, ::geteuid() }));
     }
 }
 
@@ -333,7 +333,7 @@ TEST(WriteDestination, EachFailingStepOfTheJudgementLeavesTheLinkUnfollowed)
             continue;
         }
         EXPECT_EQ(destination.kind, Kind::foreignLink);
-        EXPECT_EQ(destination.foreign, (ForeignEntry { file, folder, ::geteuid(), false, row.writers }));
+        EXPECT_EQ(destination.foreign, (ForeignEntry { file, folder, ::geteuid(), false, row.writers, ::geteuid() }));
         EXPECT_EQ(readWholeFile(file, noLimit).status, FileContents::Status::foreignLink);
         EXPECT_EQ(written.kind, WriteOutcome::Kind::foreignLink);
         EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
@@ -384,7 +384,7 @@ TEST(WriteDestination, AFolderWhoseAclLetsOthersWriteIsShared)
         EXPECT_EQ(destination.kind, row.writers.empty() ? Kind::file : Kind::foreignLink);
         if (!row.writers.empty())
         {
-            EXPECT_EQ(destination.foreign, (ForeignEntry { file, folder, ::geteuid(), false, row.writers }));
+            EXPECT_EQ(destination.foreign, (ForeignEntry { file, folder, ::geteuid(), false, row.writers, ::geteuid() }));
             EXPECT_FALSE(AtomicFileWriter::replaceContents(file, "{}", noLimit, AtomicFileWriter::TemporaryNaming::dottedSuffix));
             EXPECT_EQ(ForeignLinks::treeOf(root.path), before);
         }

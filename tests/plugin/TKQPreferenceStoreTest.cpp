@@ -741,7 +741,7 @@ TEST_F(PreferenceStoreTest, ADotfilesManagersLinkIsFollowedWhereNobodyElseCanRea
         EXPECT_TRUE(zoom.is_null());
         EXPECT_EQ(ForeignLinks::treeOf(home), before);
         for (const std::string& part : { "your own link \"" + file.parent_path().string() + "\"", "in \"" + config.string() + "\"",
-                                        std::string("the group \"") + ::getgrgid(ForeignLinks::sharedGroup)->gr_name + "\" may write it too",
+                                        std::string("the group \"") + ::getgrgid(ForeignLinks::sharedGroup)->gr_name + "\" may write too",
                                         "chmod g-w '" + config.string() + "'", std::string("kept in memory for this run") })
             EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
         EXPECT_EQ(told.find("user id"), std::string::npos) << told;

@@ -90,7 +90,7 @@ TEST(SettingsFileLinks, ALinkThatMayBeAnotherUsersIsNamedWithWhatToDo)
         const bool anothers = status.st_uid == ForeignLinks::anotherUser;
         std::vector<std::string> parts { quoted(file), quoted(link), quoted(link.parent_path()), "in memory for this run" };
         for (const char* part : anothers ? std::vector<const char*> { "(user id 65534)", "Remove that link" }
-                                         : std::vector<const char*> { "may write it too", "yours alone: " })
+                                         : std::vector<const char*> { "may write too", "yours alone: " })
             parts.emplace_back(part);
         for (const std::string& part : parts)
             EXPECT_NE(links.message.find(part), std::string::npos) << part << " in " << links.message;

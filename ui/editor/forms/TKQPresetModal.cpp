@@ -101,6 +101,8 @@ void TKQPresetModal::showError(const std::string& message)
     TKQTextBlock::setText(line, message);
     const int width = line.getWidth();
     publish(line, static_cast<float>(width), 0, 6, width, 18.0f);
+    // The column stacks again, so that the buttons below a message of several lines move down for it.
+    resized();
 }
 
 std::unique_ptr<juce::ComponentTraverser> TKQPresetModal::createKeyboardFocusTraverser()
@@ -304,7 +306,7 @@ bool TKQPresetModal::written(const WriteOutcome& outcome)
 
 std::string TKQPresetModal::foreignLinkMessage(const ForeignEntry& entry)
 {
-    return "The user preset file is not written: " + foreignEntryText(entry);
+    return "Not written: " + foreignEntryBrief(entry);
 }
 
 void TKQPresetModal::primaryClicked(unsigned int, unsigned int) { submit(); }

@@ -47,8 +47,8 @@ public:
     // with the file, and saving again later may succeed.
     static constexpr const char* fileBusyMessage = "The user preset file is busy with another instance";
     // Shown instead when a link on the way to the file may be another user's (or the file has a second name
-    // where others may write): nothing is written there. Names the entry, who else may write its folder and
-    // what mends that.
+    // where others may write): nothing is written there. Names the folder, who else may write it and the
+    // command that mends that, or whose link it is, in the few words the error line has room for.
     static std::string foreignLinkMessage(const ForeignEntry& entry);
     static constexpr const char* nameRequiredMessage = "Preset name is required";
 
