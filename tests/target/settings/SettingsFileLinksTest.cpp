@@ -95,7 +95,9 @@ TEST(SettingsFileLinks, ALinkThatMayBeAnotherUsersIsNamedWithWhatToDo)
         for (const std::string& part : parts)
             EXPECT_NE(links.message.find(part), std::string::npos) << part << " in " << links.message;
         if (!anothers)
+        {
             EXPECT_EQ(links.message.find("user id 65534"), std::string::npos) << links.message;
+        }
     }
 }
 } // namespace

@@ -369,8 +369,11 @@ TEST_F(PresetFormActions, AFileBehindAnotherUsersLinkShowsInTheForm)
         form->submit();
         const std::string shown = errorLine(*form);
         EXPECT_EQ(shown, TKQPresetModal::foreignLinkMessage(writeDestinationOf(folders.userFile()).foreign));
-        for (const std::string& part : { std::string("Not written: the link "), "\"" + (setup.studio / "presets.json").string() + "\"",
-                                        std::string("(user id 65534)"), std::string("Remove it.") })
+        // Appended in steps: GCC 12 warns falsely about "\"" + a temporary string.
+        std::string link(1, '"');
+        link += (setup.studio / "presets.json").string();
+        link += '"';
+        for (const std::string& part : { std::string("Not written: the link "), link, std::string("(user id 65534)"), std::string("Remove it.") })
             EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
         EXPECT_GT(form->errorText->getHeight(), 18);
         EXPECT_TRUE(requests.closes.empty());
