@@ -204,7 +204,7 @@ Replacement::Replacement(const WriteDestination& destination, TemporaryNaming na
     if (destination.kind != WriteDestination::Kind::file && destination.kind != WriteDestination::Kind::newFile)
     {
         if (destination.kind == WriteDestination::Kind::foreignLink)
-            foreignLink = destination.path;
+            foreignEntry = destination.foreign;
         fail(destination.error);
         return;
     }
@@ -316,8 +316,8 @@ bool Replacement::commit(const std::function<bool()>& beforeRename)
 
 WriteOutcome Replacement::outcome() const
 {
-    if (!foreignLink.empty())
-        return { WriteOutcome::Kind::foreignLink, failure, foreignLink };
+    if (foreignEntry)
+        return WriteOutcome::refusedAt(*foreignEntry);
     return renamed && failure == 0 ? WriteOutcome::written() : WriteOutcome::failedWith(failure);
 }
 

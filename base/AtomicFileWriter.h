@@ -77,7 +77,7 @@ private:
     FileSystemCalls& calls; // those in use when it began, for every step
     std::string targetName;    // in folder
     std::string temporaryName; // in folder
-    std::filesystem::path foreignLink;
+    std::optional<ForeignEntry> foreignEntry; // the walk's refusal, where it refused
     TemporaryNaming naming;
     int folder = -1; // opened for reading from the walk's folder, for the entries and the sync
     int descriptor = -1;

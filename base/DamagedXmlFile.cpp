@@ -57,7 +57,7 @@ std::string whyNotWritten(const WriteOutcome& outcome)
     switch (outcome.kind)
     {
         case WriteOutcome::Kind::foreignLink:
-            return "it leads through the link \"" + outcome.link.string() + "\", which another user owns or could have put there";
+            return foreignEntryText(outcome.foreign);
         case WriteOutcome::Kind::busy:
             return "another process holds it";
         case WriteOutcome::Kind::written:

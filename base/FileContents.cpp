@@ -8,12 +8,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 FileContents withStatus(FileContents::Status status, int error = 0)
 {
-    return { status, {}, 0, error };
+    return { status, {}, 0, error, {} };
 }
 
 // Why an opened entry is not read, as an errno; 0 for an entry that is neither a file nor a folder.
@@ -24,6 +25,13 @@ int whyNotRead(const struct stat& opened, size_t maximumBytes)
     if (!S_ISREG(opened.st_mode))
         return 0;
     return static_cast<unsigned long long>(opened.st_size) > maximumBytes ? EFBIG : 0;
+}
+
+FileContents refusedAt(ForeignEntry entry)
+{
+    FileContents contents = withStatus(FileContents::Status::foreignLink);
+    contents.foreign = std::move(entry);
+    return contents;
 }
 } // namespace
 
@@ -37,7 +45,7 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
     switch (destination.kind)
     {
         case WriteDestination::Kind::foreignLink:
-            return withStatus(FileContents::Status::foreignLink);
+            return refusedAt(destination.foreign);
         // Only a path with no entry at all is absent: a dangling link is still the user's.
         case WriteDestination::Kind::none:
             return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink
@@ -60,8 +68,13 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
         return withStatus(FileContents::Status::unreadable, errno);
     if (!S_ISREG(opened.st_mode) || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
         return withStatus(FileContents::Status::unreadable, whyNotRead(opened, maximumBytes));
+    // Another user of the folder may have put a second name of one of the user's files there since the walk.
+    struct stat folder {};
+    if (opened.st_nlink > 1 && !destination.folderWriters.empty())
+        return refusedAt({ destination.path, destination.path.parent_path(), opened.st_uid, true, destination.folderWriters,
+                           ::fstat(destination.folder.value, &folder) == 0 ? folder.st_uid : 0 });
 
-    FileContents contents { FileContents::Status::read, {}, modeKeptFrom(opened.st_mode, opened.st_uid), 0 };
+    FileContents contents { FileContents::Status::read, {}, modeKeptFrom(opened.st_mode, opened.st_uid), 0, {} };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];

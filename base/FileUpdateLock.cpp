@@ -87,9 +87,9 @@ WriteOutcome FileUpdateLock::refusal() const
     switch (result)
     {
         case Outcome::busy:
-            return { WriteOutcome::Kind::busy, EWOULDBLOCK, {} };
+            return { WriteOutcome::Kind::busy, EWOULDBLOCK, {}, {} };
         case Outcome::foreignLink:
-            return { WriteOutcome::Kind::foreignLink, EACCES, walked.path };
+            return WriteOutcome::refusedAt(walked.foreign);
         case Outcome::held:
         case Outcome::unavailable:
             break;

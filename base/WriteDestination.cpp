@@ -1,16 +1,14 @@
 #include "base/WriteDestination.h"
 
+#include "base/Accounts.h"
 #include "base/FileDescriptor.h"
-#include "base/UserHomeFolder.h"
+#include "base/FolderAccess.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <grp.h>
+#include <iterator>
 #include <linux/magic.h>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -25,68 +23,6 @@ namespace fs = std::filesystem;
 
 // As many as the kernel follows for one path.
 constexpr int mostLinks = 40;
-
-bool isUserOrRoot(uid_t owner)
-{
-    return owner == ::geteuid() || owner == 0;
-}
-
-// A buffer size for the reentrant password and group lookups, grown while an entry does not fit.
-template <typename Lookup>
-bool lookUp(Lookup lookup)
-{
-    const long suggested = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 4096);
-    for (;;)
-    {
-        const int error = lookup(buffer);
-        if (error != ERANGE || buffer.size() >= (1u << 20))
-            return error == 0;
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// A group named as the user with no member but the user (the private group Debian gives every user):
-// a folder only it may write is the user's alone.
-bool isPrivateGroupOfUser(gid_t groupId)
-{
-    std::string userName;
-    const bool userFound = lookUp([&](std::vector<char>& buffer) {
-        passwd entry {};
-        passwd* found = nullptr;
-        const int error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (error == 0 && found != nullptr && found->pw_name != nullptr)
-            userName = found->pw_name;
-        return error != 0 ? error : found != nullptr ? 0 : ENOENT;
-    });
-    if (!userFound || userName.empty())
-        return false;
-    bool isPrivate = false;
-    lookUp([&](std::vector<char>& buffer) {
-        struct group entry {};
-        struct group* found = nullptr;
-        const int error = ::getgrgid_r(groupId, &entry, buffer.data(), buffer.size(), &found);
-        if (error != 0 || found == nullptr || found->gr_name == nullptr || userName != found->gr_name)
-            return error;
-        isPrivate = true;
-        for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
-            isPrivate = isPrivate && userName == *member;
-        return 0;
-    });
-    return isPrivate;
-}
-
-// Whether anyone but the user and root could have put the link (owned by the user or root) into the
-// folder, or moved it there: the folder's owner, its group or anyone may write it, and it is not sticky
-// (which keeps others from renaming entries they do not own).
-bool othersMayPlaceEntriesIn(const struct stat& folder)
-{
-    if (!isUserOrRoot(folder.st_uid))
-        return true;
-    const bool groupWrites = (folder.st_mode & S_IWGRP) != 0 && !isPrivateGroupOfUser(folder.st_gid);
-    const bool anyoneWrites = (folder.st_mode & S_IWOTH) != 0;
-    return (groupWrites || anyoneWrites) && (folder.st_mode & S_ISVTX) == 0;
-}
 
 bool isInProcFileSystem(int folder)
 {
@@ -111,45 +47,6 @@ bool readLinkText(int link, const struct stat& status, std::string& text)
         }
         text.resize(text.size() * 2);
     }
-}
-
-struct Start
-{
-    fs::path folder; // empty for none
-    size_t components = 0;
-};
-
-// Where the walk starts: the longest of the home and $XDG_CONFIG_HOME that the path lies under, which the
-// user set and which is taken as it is, and how many of the path's components it covers.
-Start startOf(const fs::path& file)
-{
-    std::vector<fs::path> starts { userHomeFolder() };
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        starts.emplace_back(fs::path(xdg).lexically_normal());
-    Start chosen;
-    for (fs::path start : starts)
-    {
-        if (!start.has_filename() && start.has_relative_path())
-            start = start.parent_path();
-        if (start.empty() || !start.has_relative_path())
-            continue;
-        auto part = file.begin();
-        size_t length = 0;
-        bool within = true;
-        for (const fs::path& startPart : start)
-        {
-            if (part == file.end() || *part != startPart)
-            {
-                within = false;
-                break;
-            }
-            ++part;
-            ++length;
-        }
-        if (within && length > chosen.components)
-            chosen = { start, length };
-    }
-    return chosen;
 }
 
 WriteDestination failure(WriteDestination::Kind kind, fs::path path, int error)
@@ -181,26 +78,14 @@ public:
 
     WriteDestination run()
     {
-        const Start start = startOf(file);
-        const fs::path startFolder = !start.folder.empty() ? start.folder : file.is_absolute() ? fs::path("/") : fs::path(".");
-        folder.reset(::open(startFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        // The home or configuration folder the user named is made as it is named.
-        if (folder.value < 0 && errno == ENOENT && !start.folder.empty() && missing == MissingFolders::make)
-        {
-            std::error_code ignored;
-            fs::create_directories(startFolder, ignored);
-            folder.reset(::open(startFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        }
-        if (folder.value < 0)
+        std::error_code error;
+        const fs::path absolute = file.is_absolute() ? file : fs::absolute(file, error);
+        if (error)
+            return none(error.value());
+        if (!restartAtRoot())
             return none(errno);
-        folderPath = !start.folder.empty() ? start.folder : file.is_absolute() ? fs::path("/") : fs::path();
-        // The root, and the folders the start covers, are not walked again.
-        size_t skipped = !start.folder.empty() ? start.components : file.has_root_path() ? 1 : 0;
-        for (const fs::path& part : file)
-            if (skipped > 0)
-                --skipped;
-            else
-                pending.push_back(part.string());
+        for (auto part = std::next(absolute.begin()); part != absolute.end(); ++part)
+            pending.push_back(part->string());
         ownLeft = pending.size();
 
         int links = 0;
@@ -237,15 +122,13 @@ public:
                     pathIsLink = true;
                 if (++links > mostLinks)
                     return none(ELOOP);
-                struct stat folderStatus {};
-                if (::fstat(folder.value, &folderStatus) != 0)
+                // The user's or root's link of one name in a sticky folder of theirs stays where they put it.
+                const bool userOrRoots = Accounts::isUserOrRoot(status.st_uid);
+                std::vector<OtherWriter> writers;
+                if (!placersOfEntries(userOrRoots && status.st_nlink == 1, writers))
                     return none(errno);
-                if (!isUserOrRoot(status.st_uid) || othersMayPlaceEntriesIn(folderStatus))
-                {
-                    WriteDestination refused = failure(WriteDestination::Kind::foreignLink, folderPath / component, EACCES);
-                    refused.linkOwner = status.st_uid;
-                    return refused;
-                }
+                if (!userOrRoots || !writers.empty())
+                    return foreignEntry(component, status, std::move(writers));
                 // A link of /proc (another process's root or working folder) names an object rather than a
                 // path: the system follows it there, into a folder of the kernel's making.
                 if (!last && isInProcFileSystem(folder.value))
@@ -255,20 +138,17 @@ public:
                         return none(errno);
                     folder.reset(jumped.release());
                     folderPath /= component;
+                    folderPathIsReal = false;
+                    // Who may reach it is not known: as anyone.
+                    othersReach.assign(1, true);
                     continue;
                 }
                 std::string text;
                 if (!readLinkText(entry.value, status, text))
                     return none(errno);
                 const fs::path target(text);
-                if (target.is_absolute())
-                {
-                    folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                    if (folder.value < 0)
-                        return none(errno);
-                    folderPath = "/";
-                    folderPathIsReal = true;
-                }
+                if (target.is_absolute() && !restartAtRoot())
+                    return none(errno);
                 const fs::path relative = target.relative_path();
                 std::vector<std::string> parts;
                 for (const fs::path& part : relative)
@@ -282,17 +162,27 @@ public:
             {
                 if (last)
                     return none(EISDIR);
-                folder.reset(entry.release());
+                if (!descend(entry))
+                    return none(errno);
                 folderPath /= component;
             }
             else if (!last)
                 return none(ENOTDIR);
             else if (S_ISREG(status.st_mode))
-                return found(reached(WriteDestination::Kind::file, folder, folderPath, component, status.st_mode & 07777, status.st_uid));
+            {
+                std::vector<OtherWriter> writers;
+                if (!placersOfEntries(false, writers))
+                    return none(errno);
+                if (status.st_nlink > 1 && !writers.empty())
+                    return foreignEntry(component, status, std::move(writers));
+                WriteDestination destination = reached(WriteDestination::Kind::file, folder, folderPath, component, status.st_mode & 07777, status.st_uid);
+                destination.folderWriters = std::move(writers);
+                return found(std::move(destination));
+            }
             else
                 return otherKind(component);
         }
-        // The path names its starting folder.
+        // The path names a folder.
         return none(EISDIR);
     }
 
@@ -310,6 +200,13 @@ private:
         return nothing;
     }
 
+    WriteDestination foreignEntry(const std::string& name, const struct stat& status, std::vector<OtherWriter> writers)
+    {
+        WriteDestination refused = failure(WriteDestination::Kind::foreignLink, folderPath / name, EACCES);
+        refused.foreign = { folderPath / name, folderPath, status.st_uid, status.st_nlink > 1, std::move(writers), folderOwner };
+        return refused;
+    }
+
     // A FIFO, a socket or a device: nothing is written there, but it is named in the folder that holds it.
     WriteDestination otherKind(const std::string& name)
     {
@@ -324,9 +221,58 @@ private:
     WriteDestination missingFile(const std::string& name, bool own)
     {
         struct stat status {};
-        if (own || (::fstat(folder.value, &status) == 0 && status.st_uid == ::geteuid()))
-            return found(reached(WriteDestination::Kind::newFile, folder, folderPath, name, 0, 0));
-        return none(ENOENT);
+        if (!own && (::fstat(folder.value, &status) != 0 || status.st_uid != ::geteuid()))
+            return none(ENOENT);
+        std::vector<OtherWriter> writers;
+        if (!placersOfEntries(false, writers))
+            return none(errno);
+        WriteDestination destination = reached(WriteDestination::Kind::newFile, folder, folderPath, name, 0, 0);
+        destination.folderWriters = std::move(writers);
+        return found(std::move(destination));
+    }
+
+    // Who besides the user and root could put an entry into the folder the walk is in, or move one there:
+    // nobody where nobody else reaches it, else whoever may write it; where stickyKeeps, nobody who may not
+    // rename the entry in a sticky folder of the user's or root's. False where the folder cannot be looked at.
+    // Notes the folder's owner.
+    bool placersOfEntries(bool stickyKeeps, std::vector<OtherWriter>& writers)
+    {
+        writers.clear();
+        if (!othersReach.back())
+            return true;
+        struct stat status {};
+        if (::fstat(folder.value, &status) != 0)
+            return false;
+        folderOwner = status.st_uid;
+        if (stickyKeeps && (status.st_mode & S_ISVTX) != 0 && Accounts::isUserOrRoot(status.st_uid))
+            return true;
+        writers = folderAccessOf(folder.value, status, FolderQuestion::searchAndWrite).writers;
+        return true;
+    }
+
+    // Into a folder below the one the walk is in, which others reach where they reach and search this one.
+    bool descend(FileDescriptor& child)
+    {
+        bool reached = othersReach.back();
+        if (reached)
+        {
+            struct stat status {};
+            if (::fstat(folder.value, &status) != 0)
+                return false;
+            reached = folderAccessOf(folder.value, status, FolderQuestion::search).othersMaySearch;
+        }
+        othersReach.push_back(reached);
+        folder.reset(child.release());
+        return true;
+    }
+
+    bool restartAtRoot()
+    {
+        folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        folderPath = "/";
+        folderPathIsReal = true;
+        othersReach.assign(1, true);
+        return folder.value >= 0;
     }
 
     // Into the folder's real parent, as the system climbs; the name follows through the links before.
@@ -336,10 +282,12 @@ private:
         if (parent < 0)
             return false;
         folder.reset(parent);
+        if (othersReach.size() > 1)
+            othersReach.pop_back();
         if (!folderPathIsReal)
         {
             std::error_code error;
-            const fs::path real = fs::canonical(folderPath.empty() ? fs::path(".") : folderPath, error);
+            const fs::path real = fs::canonical(folderPath, error);
             folderPath = error ? folderPath : real;
             folderPathIsReal = true;
         }
@@ -352,8 +300,11 @@ private:
     FileDescriptor folder;
     fs::path folderPath;
     bool folderPathIsReal = false;
+    // Whether anyone but the user and root may reach each folder from the root to the one the walk is in.
+    std::vector<bool> othersReach;
     std::deque<std::string> pending;
     size_t ownLeft = 0; // how many of the last pending components are the path's own
+    uid_t folderOwner = 0; // of the folder placersOfEntries looked at last
     bool pathIsLink = false;
 };
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/ForeignEntry.h"
+
+#include <cerrno>
 #include <filesystem>
 
 // How a write of a per-user file ended, as the one who asked for it tells the user: written; refused
@@ -17,10 +20,12 @@ struct WriteOutcome
 
     Kind kind = Kind::failed;
     int error = 0;              // failed: the errno of the step that failed; 0 where no call failed
-    std::filesystem::path link; // foreignLink: the link not followed
+    std::filesystem::path link; // foreignLink: the link not followed (foreign.entry)
+    ForeignEntry foreign;       // foreignLink: the entry not taken as the user's, and why (foreignEntryText)
 
-    static WriteOutcome written() { return { Kind::written, 0, {} }; }
-    static WriteOutcome failedWith(int error) { return { Kind::failed, error, {} }; }
+    static WriteOutcome written() { return { Kind::written, 0, {}, {} }; }
+    static WriteOutcome failedWith(int error) { return { Kind::failed, error, {}, {} }; }
+    static WriteOutcome refusedAt(const ForeignEntry& entry) { return { Kind::foreignLink, EACCES, entry.entry, entry }; }
 
     bool wasWritten() const { return kind == Kind::written; }
     explicit operator bool() const { return wasWritten(); }

@@ -127,7 +127,13 @@ void TKQPreferenceStore::withdrawProblem(const std::filesystem::path& file)
 std::string TKQPreferenceStore::reasonOf(const std::filesystem::path& file, const WriteOutcome& outcome)
 {
     if (outcome.kind == WriteOutcome::Kind::foreignLink)
-        return "it leads through the link " + outcome.link.string() + ", which another user owns or could have put there";
+    {
+        // The refusal's own sentences, without their last full stop: the messages go on after it.
+        std::string why = foreignEntryText(outcome.foreign);
+        if (!why.empty() && why.back() == '.')
+            why.pop_back();
+        return why;
+    }
     const std::string problem = entryProblem(file, outcome.error);
     return problem.empty() ? "it could not be written" : problem;
 }
@@ -217,7 +223,7 @@ void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::
         else if (!notKept.empty())
             tellOfProblem(domain, file, notKept);
         else if (written.kind == WriteOutcome::Kind::foreignLink)
-            tellOfForeignLink(domain, file, written.link);
+            tellOfForeignLink(domain, file, written.foreign);
         else
             tellOfProblem(domain, file, reasonOf(fileLock->destination().path, written));
     }
@@ -262,7 +268,7 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
             return snapshot;
         case FileContents::Status::foreignLink:
             snapshot.state = FileSnapshot::State::foreignLink;
-            snapshot.foreignLink = destination.path;
+            snapshot.foreignLink = std::move(contents.foreign);
             return snapshot;
         case FileContents::Status::read:
             break;
@@ -290,9 +296,9 @@ WriteOutcome TKQPreferenceStore::writeFileAtomically(const WriteDestination& des
     return AtomicFileWriter::replaceContents(destination, text, maximumBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
 }
 
-void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link)
+void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const ForeignEntry& entry)
 {
-    const std::string reason = reasonOf(file, { WriteOutcome::Kind::foreignLink, 0, link });
+    const std::string reason = reasonOf(file, WriteOutcome::refusedAt(entry));
     domain.problem = reason;
     if (domain.toldOfForeignLink)
         return;
@@ -302,10 +308,6 @@ void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem
         if (!problemTold && !problemToTell)
             problemToTell = Problem { file, reason };
     }
-    std::fprintf(stderr,
-                 "%s: the preferences \"%s\" lead through the link \"%s\", which another user owns or could have put there; it is not "
-                 "followed, so that nobody else chooses which of your files are read or overwritten: the preferences are kept in "
-                 "memory for this run and nothing is written. Remove that link, or point it from a folder only you may write, "
-                 "and start again.\n",
-                 displayNames.front().c_str(), file.c_str(), link.c_str());
+    std::fprintf(stderr, "%s: the preferences \"%s\" are not used: %s They are kept in memory for this run and nothing is written.\n",
+                 displayNames.front().c_str(), file.c_str(), foreignEntryText(entry).c_str());
 }

@@ -119,7 +119,7 @@ private:
         };
         State state = State::absent;
         std::map<std::string, nlohmann::json> values; // intact only
-        std::filesystem::path foreignLink;            // the link not followed
+        ForeignEntry foreignLink;                     // the entry not taken as the user's, and why
         int error = 0;                                // unreadable: the errno of the read, 0 for no regular file
         std::string damagedBytes;
         mode_t damagedMode = 0;
@@ -133,7 +133,7 @@ private:
     static bool isInUse(const std::filesystem::path& file, const Domain& domain);
     void synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait);
     static FileSnapshot readFile(const WriteDestination& destination);
-    void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link);
+    void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const ForeignEntry& entry);
     // stderr, once per file, and the run's problem for an editor when it has none yet.
     void tellOfProblem(Domain& domain, const std::filesystem::path& file, const std::string& reason);
     // A write of the file succeeded: a problem of it not yet told in an editor is past.

@@ -33,8 +33,13 @@ private:
 std::string whyNotWritten(const std::filesystem::path& file, const WriteOutcome& outcome)
 {
     if (outcome.kind == WriteOutcome::Kind::foreignLink)
-        return "The settings were not written to \"" + file.string() + "\": it leads through the link \"" + outcome.link.string()
-               + "\", which another user owns or could have put there and which is not followed";
+    {
+        // The refusal's own sentences, without their last full stop: the callers go on after it.
+        std::string why = foreignEntryText(outcome.foreign);
+        if (!why.empty() && why.back() == '.')
+            why.pop_back();
+        return "The settings were not written to \"" + file.string() + "\": " + why;
+    }
     if (outcome.kind == WriteOutcome::Kind::busy)
         return "The settings could not be written to \"" + file.string() + "\": another process holds it";
     return "The settings could not be written to \"" + file.string() + "\": " + (outcome.error != 0 ? std::strerror(outcome.error) : "the write failed");
@@ -87,7 +92,7 @@ void StandaloneApplication::shutdown()
     if (settingsFile == nullptr)
         return;
     if (const WriteOutcome outcome = settingsFile->writeIfNeeded(); !outcome)
-        std::fprintf(stderr, "%s: %s; it keeps the settings it had\n", JucePlugin_Name, whyNotWritten(settingsFile->file(), outcome).c_str());
+        std::fprintf(stderr, "%s: %s. It keeps the settings it had.\n", JucePlugin_Name, whyNotWritten(settingsFile->file(), outcome).c_str());
 }
 
 void StandaloneApplication::systemRequestedQuit()

@@ -2,17 +2,15 @@
 
 #include "base/WriteDestination.h"
 
-#include <unistd.h>
-
 namespace
 {
-// Who could have put the link there: its owner, or for the user's own (or root's) link, anyone who may
-// write the folder it lies in.
-std::string whoCouldHavePut(const WriteDestination& destination)
+// Appended in steps: GCC 12 warns falsely about "\"" + a temporary string.
+std::string quoted(const std::filesystem::path& path)
 {
-    if (destination.linkOwner != ::geteuid() && destination.linkOwner != 0)
-        return "which another user (user id " + std::to_string(destination.linkOwner) + ") owns";
-    return "which lies in a folder other users may write, so that another user could have put it there";
+    std::string text(1, '"');
+    text += path.string();
+    text += '"';
+    return text;
 }
 } // namespace
 
@@ -23,11 +21,8 @@ SettingsFileLinks settingsFileLinksOf(const std::filesystem::path& file, const s
     {
         case WriteDestination::Kind::foreignLink:
             return { SettingsFileLinks::State::foreignLink,
-                     "The settings file \"" + file.string() + "\" leads through the link \"" + destination.path.string()
-                         + "\", " + whoCouldHavePut(destination) + ". " + applicationName
-                         + " does not follow it, so that nobody else chooses which of your files the settings overwrite: "
-                           "the settings are kept in memory for this run and nothing is written. Remove that link, or point "
-                           "the settings file at a file of your own, and start again." };
+                     "The settings file " + quoted(file) + " is not used: " + foreignEntryText(destination.foreign) + " "
+                         + applicationName + " keeps its settings in memory for this run and writes nothing; start it again once that is done." };
         case WriteDestination::Kind::newFile:
             return { SettingsFileLinks::State::notYetWritten, {} };
         case WriteDestination::Kind::file:

@@ -555,7 +555,7 @@ class Runner:
         app.wait_for_editor()
         stderr = app.quit_and_read_log()
         self.check("stderr names the settings file and the link not followed, and what to do",
-                   f'"{settings}" leads through the link "{shared}"' in stderr and "Remove that link" in stderr, stderr.strip())
+                   f'"{settings}" is not used: it leads through the link "{shared}"' in stderr and "Remove that link" in stderr, stderr.strip())
         after = tree()
         self.check("the start-up file, the links and the folders stay byte for byte, nothing beside them",
                    after == before, repr(sorted(set(after) ^ set(before))))

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <grp.h>
 #include <pwd.h>
 #include <string>
 #include <cerrno>
@@ -54,6 +55,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "qvn-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
+        // Searchable by every user, as a home of mode 0755: under a 0700 folder nobody else could plant anything.
+        fs::permissions(root, fs::perms(0755));
     }
 
     void TearDown() override
@@ -827,8 +830,8 @@ TEST_F(PreferenceStoreTest, AFileBehindAnotherUsersLinkIsNeitherWrittenNorLocked
         synchronizePreferences(makerWide);
         EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
         EXPECT_EQ(ForeignLinks::treeOf(root / name), before);
-        // The editor is told too, as a host shows no stderr.
-        EXPECT_EQ(TKQPreferenceStore::shared().problemOf(makerWide).value_or("").rfind("it leads through the link ", 0), 0u);
+        // The editor is told too, as a host shows no stderr: the refusal names the entry on the way.
+        EXPECT_NE(TKQPreferenceStore::shared().problemOf(makerWide).value_or("").find((root / name).string() + "/"), std::string::npos);
     }
 }
 
@@ -866,6 +869,106 @@ TEST_F(PreferenceStoreTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
         synchronizePreferences(makerWide);
         EXPECT_EQ(parsedFile(setup.studio / "shared.settings"), json({ { "Theme", "Night" } }));
         EXPECT_EQ(ForeignLinks::filesHolding(root / name, ForeignLinks::secret), std::vector<fs::path> { setup.credentials });
+    }
+}
+
+// A dotfiles manager's layout on a machine that gives every account one primary group, with umask 002:
+// ~/.config and the dotfiles 0775 of that group, ~/.config/Quorvane the user's own link into the dotfiles.
+// Under a home nobody else can enter, the values are read through the link and stored again; under one
+// every account can enter, another member could have put or moved that link, so nothing is read or
+// written, and stderr names the link, its folder, the group that may write it and the command that mends it,
+// never as another user's link.
+TEST_F(PreferenceStoreTest, ADotfilesManagersLinkIsFollowedWhereNobodyElseCanReachIt)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "folders of a shared group are made by root";
+    const mode_t homeModes[] = { 0700, 0755 };
+    for (const mode_t homeMode : homeModes)
+    {
+        SCOPED_TRACE(homeMode == 0700 ? "a 0700 home" : "a 0755 home");
+        const fs::path home = root / ("home" + std::to_string(homeMode));
+        const fs::path config = home / ".config";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const fs::path file = TKQPreferenceStore::fileFor(makerWide);
+        const fs::path stored = home / "dotfiles" / file.parent_path().filename() / file.filename();
+        HostileEntries::writeFile(stored, R"({"Zoom": 150})");
+        fs::create_directories(config);
+        fs::create_symlink(fs::path("..") / "dotfiles" / file.parent_path().filename(), file.parent_path());
+        for (const fs::path& folder : { config, stored.parent_path(), stored.parent_path().parent_path() })
+        {
+            ::chown(folder.c_str(), ::geteuid(), ForeignLinks::sharedGroup);
+            ::chmod(folder.c_str(), 0775);
+        }
+        ::chmod(home.c_str(), homeMode);
+        const auto before = ForeignLinks::treeOf(home);
+
+        ::testing::internal::CaptureStderr();
+        const json zoom = TKQPreferenceStore::shared().copyValue(makerWide, "Zoom");
+        PrefType(makerWide, "Theme").setString("Night");
+        synchronizePreferences(makerWide);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        if (homeMode == 0700)
+        {
+            EXPECT_EQ(zoom, 150);
+            EXPECT_EQ(parsedFile(stored), json({ { "Zoom", 150 }, { "Theme", "Night" } }));
+            EXPECT_EQ(HostileEntries::at(file.parent_path()).kind, Entry::Kind::link);
+            EXPECT_EQ(told, "");
+            continue;
+        }
+        EXPECT_TRUE(zoom.is_null());
+        EXPECT_EQ(ForeignLinks::treeOf(home), before);
+        for (const std::string& part : { "your own link \"" + file.parent_path().string() + "\"", "in \"" + config.string() + "\"",
+                                        std::string("the group \"") + ::getgrgid(ForeignLinks::sharedGroup)->gr_name + "\" may write too",
+                                        "chmod g-w '" + config.string() + "'", std::string("kept in memory for this run") })
+            EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+        EXPECT_EQ(told.find("user id"), std::string::npos) << told;
+    }
+}
+
+// $XDG_CONFIG_HOME in a studio's group folder is walked as all else: another member who swaps it for a link
+// to ~/.ssh (or moves the user's own link there) gets nothing made or written there, and stderr says so;
+// a configuration folder the user made in the studio is written as before.
+TEST_F(PreferenceStoreTest, AConfigurationFolderSwappedForALinkGetsNothingWritten)
+{
+    if (!ForeignLinks::canMake())
+        GTEST_SKIP() << "a link of another user is made by root";
+    const struct Row
+    {
+        const char* what;
+        uid_t linkOwner; // the owner of studio/config, a link to ~/.ssh; none: a folder
+        bool written;
+    } rows[] = {
+        { "another member's link to ~/.ssh", ForeignLinks::anotherUser, false },
+        { "the user's own link to ~/.ssh, moved there", ::geteuid(), false },
+        { "a folder the user made there", static_cast<uid_t>(-1), true },
+    };
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string name = "studio" + std::to_string(index++);
+        const ForeignLinks::Setup setup(root / name);
+        const fs::path config = setup.studio / "config";
+        if (row.linkOwner == static_cast<uid_t>(-1))
+            fs::create_directories(config);
+        else
+            ForeignLinks::makeLink(setup.keys.parent_path(), config, row.linkOwner);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const auto before = ForeignLinks::treeOf(root / name);
+
+        ::testing::internal::CaptureStderr();
+        PrefType(makerWide, "Zoom").setInt(200);
+        synchronizePreferences(makerWide);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        if (row.written)
+        {
+            EXPECT_EQ(parsedFile(TKQPreferenceStore::fileFor(makerWide)), json({ { "Zoom", 200 } }));
+            continue;
+        }
+        EXPECT_EQ(ForeignLinks::treeOf(root / name), before);
+        EXPECT_EQ(HostileEntries::namesIn(setup.keys.parent_path()), std::set<std::string> { "authorized_keys" });
+        for (const std::string& part : { "\"" + config.string() + "\"", std::string("kept in memory for this run") })
+            EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
     }
 }
 

@@ -37,6 +37,9 @@ public:
         rename,            // the temporary over the file
         folderSync,        // fsync of the folder after the rename
         close,             // closing the temporary (it is closed all the same)
+        aclRead,           // reading a folder's access ACL
+        userLookup,        // every look-up in the password database
+        groupLookup,       // every look-up in the group database
     };
 
     // One row of a table of faults.
@@ -160,6 +163,20 @@ public:
         return fails(Step::everyLock) || fails(descriptor == lockDescriptor ? Step::lock : Step::temporaryLock)
                    ? -1
                    : FileSystemCalls::flock(descriptor, operation);
+    }
+    ssize_t getAccessAcl(int folder, void* buffer, size_t size) override
+    {
+        return fails(Step::aclRead) ? -1 : FileSystemCalls::getAccessAcl(folder, buffer, size);
+    }
+    int getpwuid_r(uid_t user, struct passwd* entry, char* buffer, size_t size, struct passwd** found) override
+    {
+        *found = nullptr;
+        return fails(Step::userLookup) ? error : FileSystemCalls::getpwuid_r(user, entry, buffer, size, found);
+    }
+    int getgrgid_r(gid_t group, struct group* entry, char* buffer, size_t size, struct group** found) override
+    {
+        *found = nullptr;
+        return fails(Step::groupLookup) ? error : FileSystemCalls::getgrgid_r(group, entry, buffer, size, found);
     }
     int close(int descriptor) override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FolderAcls.h"
 #include "base/HostileEntries.h"
 
 #include <filesystem>
@@ -14,8 +15,10 @@
 // A user who linked one of their files, or a folder of them, into a folder that others may write (a
 // studio's group folder, 2775 and of a group the user shares), and another user of that folder who swaps
 // what the link leads to for a link of their own (to the first user's key file, shell start-up file,
-// credentials or a folder of theirs), or moves a link of the user's there. A link of another user is made
-// by root (lchown to nobody), so the rows run as root only; links root makes count as the user's own.
+// credentials or a folder of theirs), moves a link of the user's there, or makes a hard link there to a
+// file of the user's. A link of another user is made by root (lchown to nobody), so the rows run as root
+// only; links root makes count as the user's own, and root's group (named as root, with no member) as the
+// user's private group.
 namespace ForeignLinks
 {
 namespace fs = std::filesystem;
@@ -142,6 +145,35 @@ inline std::vector<Row> rows()
               makeLink(setup.studio / "shared.settings", file, ::geteuid());
               makeLink(setup.notes, setup.studio / "shared.settings", ::geteuid());
               return setup.studio / "shared.settings";
+          },
+          {} },
+        { "the shared file the user linked is another user's hard link to the user's credentials",
+          [](const fs::path& file, const Setup& setup) {
+              makeLink(setup.studio / "shared.settings", file, ::geteuid());
+              fs::create_hard_link(setup.credentials, setup.studio / "shared.settings");
+              return setup.studio / "shared.settings";
+          },
+          {} },
+        { "the shared folder the user's folder link leads to holds a hard link to the key file under the file's name",
+          [](const fs::path& file, const Setup& setup) {
+              fs::create_directories(setup.studio / "tessaline");
+              ::chmod((setup.studio / "tessaline").c_str(), 02775);
+              linkFolderOf(file, setup.studio / "tessaline");
+              fs::create_hard_link(setup.keys, setup.studio / "tessaline" / file.filename());
+              return setup.studio / "tessaline" / file.filename();
+          },
+          {} },
+        { "the user's own link to their notes, moved over the shared file in a folder of the user's private group whose "
+          "access ACL lets the studio's group write",
+          [](const fs::path& file, const Setup& setup) {
+              const fs::path aclShared = setup.studio.parent_path() / "acl-shared";
+              fs::create_directories(aclShared);
+              ::chown(aclShared.c_str(), ::geteuid(), ::getegid());
+              ::chmod(aclShared.c_str(), 02775);
+              FolderAcls::setAccessAcl(aclShared, { { FolderAcls::groupTag, 7, sharedGroup } }, 7);
+              makeLink(aclShared / "shared.settings", file, ::geteuid());
+              makeLink(setup.notes, aclShared / "shared.settings", ::geteuid());
+              return aclShared / "shared.settings";
           },
           {} },
         { "the shared file is another user's link to the user's credentials (JSON), then another user's damaged file",

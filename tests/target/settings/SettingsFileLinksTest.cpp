@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace
@@ -67,9 +68,11 @@ TEST(SettingsFileLinks, EachPathIsCheckedCreatedOrLeftByItsLinks)
     }
 }
 
-// Another user's link on the way: the message names the settings file and the link not followed, and
-// says what becomes of the settings and what to do.
-TEST(SettingsFileLinks, AnotherUsersLinkOnTheWayIsNamedWithWhatToDo)
+// A link on the way that may be another user's: the message names the settings file, the entry not
+// followed and its folder, says what becomes of the settings and what to do: another user's link by its
+// owner and to be removed; the user's own link (or a file of several names) by who else may write its
+// folder, with the command that leaves the folder to the user, and never as another user's.
+TEST(SettingsFileLinks, ALinkThatMayBeAnotherUsersIsNamedWithWhatToDo)
 {
     if (!ForeignLinks::canMake())
         GTEST_SKIP() << "a link of another user is made by root";
@@ -82,13 +85,19 @@ TEST(SettingsFileLinks, AnotherUsersLinkOnTheWayIsNamedWithWhatToDo)
         const fs::path link = row.place(file, setup);
         const SettingsFileLinks links = settingsFileLinksOf(file, "Qvn Tessaline 3");
         EXPECT_EQ(links.state, State::foreignLink);
-        // Another user's link by its owner; the user's own, moved into a folder others may write, by that folder.
         struct stat status {};
         ::lstat(link.c_str(), &status);
-        const std::string who = status.st_uid == ForeignLinks::anotherUser ? "user id 65534" : "a folder other users may write";
-        for (const std::string& part : { quoted(file), quoted(link), who,
-                                         std::string("kept in memory for this run"), std::string("Remove that link") })
+        const bool anothers = status.st_uid == ForeignLinks::anotherUser;
+        std::vector<std::string> parts { quoted(file), quoted(link), quoted(link.parent_path()), "in memory for this run" };
+        for (const char* part : anothers ? std::vector<const char*> { "(user id 65534)", "Remove that link" }
+                                         : std::vector<const char*> { "may write too", "yours alone: " })
+            parts.emplace_back(part);
+        for (const std::string& part : parts)
             EXPECT_NE(links.message.find(part), std::string::npos) << part << " in " << links.message;
+        if (!anothers)
+        {
+            EXPECT_EQ(links.message.find("user id 65534"), std::string::npos) << links.message;
+        }
     }
 }
 } // namespace

@@ -162,6 +162,12 @@ TEST_F(TranslationsTest, AFileBehindALinkInAFolderOthersMayWriteIsRead)
     const std::string german = R"({"clump-labels": {"de": [{"default": {"fill": ["f", 4278190080]}, "bounds": [0, 0, 1, 1]}]}})";
     const fs::path shared = bundle / "shared" / "0093_i18n.gz";
     HostileEntries::writeFile(shared, gzip(german));
+    // The sandbox searchable by every user, as a home of mode 0755, so that the per-user walk judges the link
+    // by who may write its folder.
+    const fs::path sandbox = processSandbox.dataHome().parent_path();
+    const fs::perms sandboxPerms = fs::status(sandbox).permissions();
+    fs::permissions(sandbox, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                                 | fs::perms::others_exec);
     fs::create_directories(userFile().parent_path());
     fs::permissions(userFile().parent_path(), fs::perms::all);
     fs::create_symlink(shared, userFile());
@@ -173,4 +179,5 @@ TEST_F(TranslationsTest, AFileBehindALinkInAFolderOthersMayWriteIsRead)
     EXPECT_FALSE(hasFrench(*drawing.document())); // not the bundle's copy
     fs::permissions(userFile().parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
                                                   | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(sandbox, sandboxPerms);
 }

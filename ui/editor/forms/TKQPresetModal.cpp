@@ -114,7 +114,7 @@ std::string TKQPresetModal::failureMessage(const WriteOutcome& outcome, const TK
     if (outcome.kind == WriteOutcome::Kind::busy)
         return fileBusyMessage;
     if (outcome.kind == WriteOutcome::Kind::foreignLink)
-        return foreignLinkMessage;
+        return foreignLinkMessage(outcome.foreign);
     const std::filesystem::path file = controller.userPresetPath();
     const std::string& keepAside = controller.userFileNotice().keepAsideProblem;
     if (!keepAside.empty())
@@ -323,6 +323,11 @@ bool TKQPresetModal::written(const WriteOutcome& outcome)
     if (!outcome)
         showError(failureMessage(outcome, *controller));
     return outcome.wasWritten();
+}
+
+std::string TKQPresetModal::foreignLinkMessage(const ForeignEntry& entry)
+{
+    return "Not written: " + foreignEntryBrief(entry);
 }
 
 void TKQPresetModal::primaryClicked(unsigned int, unsigned int) { submit(); }

@@ -49,8 +49,10 @@ public:
     // Shown instead when it could not be written because another instance held it: nothing is wrong
     // with the file, and saving again later may succeed.
     static constexpr const char* fileBusyMessage = "The user preset file is busy with another instance";
-    // Shown instead when a link on the way to the file is another user's: nothing is written there.
-    static constexpr const char* foreignLinkMessage = "The user preset file leads through another user's link";
+    // Shown instead when a link on the way to the file may be another user's (or the file has a second name
+    // where others may write): nothing is written there. Names the folder, who else may write it and the
+    // command that mends that, or whose link it is, in the few words the error line has room for.
+    static std::string foreignLinkMessage(const ForeignEntry& entry);
     static constexpr const char* nameRequiredMessage = "Preset name is required";
 
     TKQPresetModal(std::shared_ptr<TKQPresetController> presetController, juce::String url, TKQModalSettings settings,
@@ -112,7 +114,7 @@ protected:
     // index. False when a write failed.
     bool applyMakeDefault(QVNChecked<unsigned int> index, bool checked);
     // Whether a controller write succeeded; reports the failure in the error line otherwise, as a
-    // file busy with another instance, or behind another user's link, where that was the reason.
+    // file busy with another instance, or behind a link that may be another user's, where that was the reason.
     bool written(const WriteOutcome& outcome);
 
 private:

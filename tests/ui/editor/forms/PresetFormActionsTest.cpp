@@ -7,6 +7,7 @@
 #include "base/FileUpdateLock.h"
 #include "base/ForeignLinks.h"
 #include "base/LockEntries.h"
+#include "base/WriteDestination.h"
 #include "ui/presets/TKQPresetView.h"
 
 #include <gtest/gtest.h>
@@ -352,8 +353,8 @@ TEST_F(PresetFormActions, AFileBusyWithAnotherInstanceShowsInTheFormWithinItsBou
 }
 
 // The shared file the user linked the preset file to, swapped by another user of the shared folder
-// for a link to the user's shell start-up file: each form says that the file leads through another
-// user's link rather than that it failed or is busy, stays open, and nothing is written or locked.
+// for a link to the user's shell start-up file: each form says that the file leads through that user's
+// link, in which folder, rather than that it failed or is busy, stays open, and nothing is written or locked.
 TEST_F(PresetFormActions, AFileBehindAnotherUsersLinkShowsInTheForm)
 {
     if (!ForeignLinks::canMake())
@@ -370,7 +371,14 @@ TEST_F(PresetFormActions, AFileBehindAnotherUsersLinkShowsInTheForm)
         SCOPED_TRACE(c.what);
         const auto form = c.prepare();
         form->submit();
-        EXPECT_EQ(errorLine(*form), TKQPresetModal::foreignLinkMessage);
+        const std::string shown = errorLine(*form);
+        EXPECT_EQ(shown, TKQPresetModal::foreignLinkMessage(writeDestinationOf(folders.userFile()).foreign));
+        // Appended in steps: GCC 12 warns falsely about "\"" + a temporary string.
+        std::string link(1, '"');
+        link += (setup.studio / "presets.json").string();
+        link += '"';
+        for (const std::string& part : { std::string("Not written: the link "), link, std::string("(user id 65534)"), std::string("Remove it.") })
+            EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
         EXPECT_GT(form->errorText->getHeight(), 18);
         EXPECT_TRUE(requests.closes.empty());
         EXPECT_EQ(ForeignLinks::treeOf(root), before);
