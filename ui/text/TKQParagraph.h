@@ -26,6 +26,9 @@ public:
     // that face's baseline, whatever faces draw the text: in a box of fixed height the text keeps its place
     // when a fallback face with a taller ascent (Thai, Tamil) draws part of it.
     void reset(bool withEllipsis, const TKQTextStyle& lineStyle);
+    // Lines read right to left where their own characters leave the order open (the base direction), else left to
+    // right; alignment stays as the text style says. Starts over as reset does, keeping the line height.
+    void setRightToLeft(bool rightToLeft);
     // Appends text in the style's family (kinds 14 and above: kind 0's), colour and size, with
     // tabular digits, its control characters as TKQTextCharacters::drawn shows them (code point for code point, so
     // positions in the text stay). Invalidates the layout.
@@ -55,4 +58,5 @@ public:
 
 private:
     void startOver(const skia::textlayout::ParagraphStyle& style);
+    skia::textlayout::ParagraphStyle paragraphStyle;
 };
