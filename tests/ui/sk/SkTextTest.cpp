@@ -677,7 +677,8 @@ TEST(SkShaper, DefaultIgnorablesReachNoRunAsGlyphs)
 }
 
 // Joiners still join where they are meant to: a non-joiner parts Arabic lam and alef (two glyphs, no ligature), a joiner
-// after lam gives it the joining form, and a zero-width-joined family stays one picture (above).
+// after lam gives it the joining form, a non-joiner keeps a Tamil conjunct apart, and a zero-width-joined family stays
+// one picture (above).
 TEST(SkShaper, JoinersKeepShapingWhileDrawingNothing)
 {
     const auto glyphs = [](const std::string& text) {
@@ -696,6 +697,10 @@ TEST(SkShaper, JoinersKeepShapingWhileDrawingNothing)
     ASSERT_EQ(alone.size(), 1u);
     ASSERT_EQ(joining.size(), 1u);
     EXPECT_NE(alone, joining) << "lam before a joiner takes its joining form";
+    // Tamil ka, virama and ssa join into the conjunct ksha; a non-joiner after the virama keeps them apart.
+    const std::string ka = "\xE0\xAE\x95", virama = "\xE0\xAF\x8D", ssa = "\xE0\xAE\xB7";
+    EXPECT_NE(glyphs(ka + virama + ssa), glyphs(ka + virama + zwnj + ssa));
+    EXPECT_EQ(glyphs(ka + virama + zwnj + ssa).size(), glyphs(ka + virama).size() + glyphs(ssa).size());
 }
 
 namespace
