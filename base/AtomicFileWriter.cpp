@@ -277,7 +277,7 @@ bool Replacement::overwrite(std::uint64_t offset, const void* data, size_t count
     return true;
 }
 
-bool Replacement::commit()
+bool Replacement::commit(const std::function<bool()>& beforeRename)
 {
     if (failure != 0 || descriptor < 0)
         return false;
@@ -288,7 +288,11 @@ bool Replacement::commit()
     if (static_cast<std::uint64_t>(written.st_size) != size)
         return fail(EIO);
     // Renamed while still locked, so that no cleaner removes it in between.
-    if (calls.fsync(descriptor) != 0 || calls.renameat(folder, temporaryName.c_str(), folder, targetName.c_str()) != 0)
+    if (calls.fsync(descriptor) != 0)
+        return fail(errno);
+    if (beforeRename && !beforeRename())
+        return fail(ECANCELED);
+    if (calls.renameat(folder, temporaryName.c_str(), folder, targetName.c_str()) != 0)
         return fail(errno);
     renamed = true;
     // A folder that cannot be synced (some file systems) has nothing to sync.

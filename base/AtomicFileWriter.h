@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,9 @@ public:
     // success removes the temporaries of writes that were killed, never one whose writer still holds
     // it (where flock is refused the temporary is written unlocked and none is removed, as nothing
     // tells a live writer's from a killed one's). Only when the folder cannot be synced after the rename (or the temporary not closed) is the
-    // new file in place while false is returned: it is not known to be on disk.
-    bool commit();
+    // new file in place while false is returned: it is not known to be on disk. beforeRename, when given, is
+    // asked once the temporary is synced: false ends the replacement there (ECANCELED), the file as it was.
+    bool commit(const std::function<bool()>& beforeRename = {});
 
     // The errno of the step that failed; 0 while none has.
     int error() const { return failure; }

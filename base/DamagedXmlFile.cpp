@@ -15,19 +15,19 @@
 
 namespace
 {
-DamagedXmlFileCheck stuck(std::string problem)
+DamagedXmlFileCheck stuck(std::string problem, int error)
 {
-    return { DamagedXmlFileCheck::State::stuck, std::move(problem), {}, {} };
+    return { DamagedXmlFileCheck::State::stuck, std::move(problem), {}, {}, error };
 }
 
 DamagedXmlFileCheck keptAs(std::string problem, std::filesystem::path copy)
 {
-    return { DamagedXmlFileCheck::State::keptAside, std::move(problem), std::move(copy), {} };
+    return { DamagedXmlFileCheck::State::keptAside, std::move(problem), std::move(copy), {}, 0 };
 }
 
-DamagedXmlFileCheck unreadable()
+DamagedXmlFileCheck unreadable(int error)
 {
-    return { DamagedXmlFileCheck::State::unreadable, {}, {}, {} };
+    return { DamagedXmlFileCheck::State::unreadable, {}, {}, {}, error };
 }
 
 std::string noFreeName()
@@ -45,10 +45,10 @@ DamagedXmlFileCheck moveAside(const WriteDestination& destination, const std::fi
         const auto target = damagedCopyOf(destination.name, number);
         if (::renameat2(destination.folder.value, destination.name.c_str(), destination.folder.value, target.c_str(), RENAME_NOREPLACE) == 0)
             return keptAs(std::move(problem), damagedCopyOf(file, number));
-        if (errno != EEXIST)
-            return stuck(problem + std::string("; it cannot be renamed: ") + std::strerror(errno));
+        if (const int error = errno; error != EEXIST)
+            return stuck(problem + std::string("; it cannot be renamed: ") + std::strerror(error), error);
     }
-    return stuck(problem + noFreeName());
+    return stuck(problem + noFreeName(), EEXIST);
 }
 
 // Why a write ended without writing, for the user.
@@ -84,11 +84,11 @@ DamagedXmlFileCheck copyAside(const std::filesystem::path& link, const FileConte
             freeName = copy;
     }
     if (!freeName)
-        return stuck(problem + noFreeName());
+        return stuck(problem + noFreeName(), EEXIST);
     const WriteOutcome copied = AtomicFileWriter::replaceContents(*freeName, contents.bytes, maximumBytes,
                                                                   AtomicFileWriter::TemporaryNaming::dottedSuffix, contents.mode);
     if (!copied)
-        return stuck(problem + "; it cannot be copied to \"" + freeName->string() + "\": " + whyNotWritten(copied));
+        return stuck(problem + "; it cannot be copied to \"" + freeName->string() + "\": " + whyNotWritten(copied), copied.error);
     return keptAs(std::move(problem), *freeName);
 }
 
@@ -111,25 +111,26 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     // the user's that another user chose.
     const WriteDestination destination = writeDestinationOf(file);
     if (destination.kind == WriteDestination::Kind::foreignLink)
-        return unreadable();
+        return unreadable(0);
     // A missing folder is no file; a folder, a link loop, a link to nothing or to another's folder are
     // left alone.
     if (destination.folder.value < 0)
-        return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink ? DamagedXmlFileCheck {} : unreadable();
+        return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink ? DamagedXmlFileCheck {}
+                                                                                                         : unreadable(destination.error);
     // Every step from here on names the entry in the folder the walk opened, never by the path, where a
     // folder may have been exchanged since. Looked at without opening it: opening a device may act on it,
     // and reading one may never end.
     const bool link = destination.pathIsLink;
     struct stat entry {};
     if (FileSystemCalls::current().fstatat(destination.folder.value, destination.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT && !link ? DamagedXmlFileCheck {} : unreadable();
+        return errno == ENOENT && !link ? DamagedXmlFileCheck {} : unreadable(errno);
     // An entry replaced by a link or a folder since the walk is left alone, as the walk would have.
     if (S_ISLNK(entry.st_mode) || S_ISDIR(entry.st_mode))
-        return unreadable();
+        return unreadable(S_ISDIR(entry.st_mode) ? EISDIR : ELOOP);
     // The user's link to what holds no bytes to copy stays theirs, and so does what it leads to.
     const bool tooLarge = S_ISREG(entry.st_mode) && static_cast<unsigned long long>(entry.st_size) > limits.maximumBytes;
     if (link && (!S_ISREG(entry.st_mode) || tooLarge))
-        return unreadable();
+        return unreadable(tooLarge ? EFBIG : 0);
     if (!S_ISREG(entry.st_mode))
         return moveAside(destination, file, kindOfSpecialEntry(entry.st_mode) + ", not a file");
     // A file too large is damaged without reading it (the read would only call it unreadable).
@@ -141,9 +142,9 @@ DamagedXmlFileCheck keepDamagedXmlFileAside(const std::filesystem::path& file, c
     if (contents.status == FileContents::Status::absent)
         return {};
     if (contents.status != FileContents::Status::read)
-        return unreadable();
+        return unreadable(contents.error);
     std::string problem = xmlShapeProblem(contents.bytes, limits);
     if (problem.empty())
-        return { DamagedXmlFileCheck::State::intact, {}, {}, std::move(contents.bytes) };
+        return { DamagedXmlFileCheck::State::intact, {}, {}, std::move(contents.bytes), 0 };
     return link ? copyAside(file, contents, limits.maximumBytes, std::move(problem)) : moveAside(destination, file, std::move(problem));
 }

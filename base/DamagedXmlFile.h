@@ -24,6 +24,8 @@ struct DamagedXmlFileCheck
     std::string problem;          // what is wrong with a damaged file
     std::filesystem::path keptAs; // where a damaged file, or the copy of a linked one, now is
     std::string bytes;            // intact: the file as read, the only read of it
+    int error = 0;                // unreadable, stuck: the errno of the call that failed (EISDIR for a folder, EFBIG
+                                  // for a file over the limit, EEXIST when every kept name is taken); 0 where none did
 };
 
 // Reads the file once and checks its bytes against the limits, so that a reader that trusts them (JUCE's

@@ -10,9 +10,19 @@
 
 namespace
 {
-FileContents withStatus(FileContents::Status status)
+FileContents withStatus(FileContents::Status status, int error = 0)
 {
-    return { status, {}, 0 };
+    return { status, {}, 0, error };
+}
+
+// Why an opened entry is not read, as an errno; 0 for an entry that is neither a file nor a folder.
+int whyNotRead(const struct stat& opened, size_t maximumBytes)
+{
+    if (S_ISDIR(opened.st_mode))
+        return EISDIR;
+    if (!S_ISREG(opened.st_mode))
+        return 0;
+    return static_cast<unsigned long long>(opened.st_size) > maximumBytes ? EFBIG : 0;
 }
 } // namespace
 
@@ -31,7 +41,7 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
         case WriteDestination::Kind::none:
             return (destination.error == ENOENT || destination.error == ENOTDIR) && !destination.danglingLink
                        ? FileContents {}
-                       : withStatus(FileContents::Status::unreadable);
+                       : withStatus(FileContents::Status::unreadable, destination.error);
         case WriteDestination::Kind::file:
         case WriteDestination::Kind::newFile:
             break;
@@ -45,11 +55,12 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
     if (descriptor.value < 0 && errno == ENOENT && destination.kind == WriteDestination::Kind::newFile)
         return {};
     struct stat opened {};
-    if (descriptor.value < 0 || ::fstat(descriptor.value, &opened) != 0 || !S_ISREG(opened.st_mode)
-        || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
-        return withStatus(FileContents::Status::unreadable);
+    if (descriptor.value < 0 || ::fstat(descriptor.value, &opened) != 0)
+        return withStatus(FileContents::Status::unreadable, errno);
+    if (!S_ISREG(opened.st_mode) || static_cast<unsigned long long>(opened.st_size) > maximumBytes)
+        return withStatus(FileContents::Status::unreadable, whyNotRead(opened, maximumBytes));
 
-    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777) };
+    FileContents contents { FileContents::Status::read, {}, static_cast<mode_t>(opened.st_mode & 07777), 0 };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];
@@ -58,8 +69,10 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
         const ssize_t got = ::read(descriptor.value, chunk, sizeof(chunk));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || contents.bytes.size() + static_cast<size_t>(got) > maximumBytes)
-            return withStatus(FileContents::Status::unreadable);
+        if (got < 0)
+            return withStatus(FileContents::Status::unreadable, errno);
+        if (contents.bytes.size() + static_cast<size_t>(got) > maximumBytes)
+            return withStatus(FileContents::Status::unreadable, EFBIG);
         if (got == 0)
             break;
         contents.bytes.append(chunk, static_cast<size_t>(got));

@@ -23,6 +23,8 @@ struct FileContents
     Status status = Status::absent;
     std::string bytes;
     mode_t mode = 0; // a read file's permission bits, which a copy of it keeps
+    int error = 0;   // unreadable: the errno of the call that failed, EISDIR for a folder, EFBIG for a file
+                     // over the limit; 0 for another entry that is no regular file
 };
 
 // Reads a regular file of at most maximumBytes, reached by the walk a write takes (WriteDestination), so

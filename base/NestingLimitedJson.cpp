@@ -103,7 +103,10 @@ TextScan scanOutsideStrings(std::string_view text, bool findNumbersBeyondDouble)
 class DocumentBuilder
 {
 public:
-    explicit DocumentBuilder(const NumbersSetAside* setAsideToUse) : setAside(setAsideToUse) {}
+    DocumentBuilder(const NumbersSetAside* setAsideToUse, std::string* problemToTell, size_t textSize)
+        : setAside(setAsideToUse), problem(problemToTell), size(textSize)
+    {
+    }
 
     bool null() { return place(nullptr); }
     bool boolean(bool value) { return place(value); }
@@ -122,6 +125,8 @@ public:
     {
         auto [member, added] = open.back()->get_ref<json::object_t&>().emplace(std::move(name), nullptr);
         currentMember = &member->second;
+        if (!added && problem != nullptr)
+            *problem = "it names the member \"" + member->first + "\" twice in one object";
         return added;
     }
     bool end_object()
@@ -139,7 +144,14 @@ public:
         open.pop_back();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+    // position: the byte the parser stopped at, counted from 1; past the end when the text ended first.
+    bool parse_error(std::size_t position, const std::string&, const json::exception&)
+    {
+        if (problem != nullptr)
+            *problem = position > size ? "it ends before its last value does (cut short?)"
+                                       : "it is no JSON from byte " + std::to_string(position) + " on";
+        return false;
+    }
 
     json document;
 
@@ -179,6 +191,8 @@ private:
     }
 
     const NumbersSetAside* setAside;
+    std::string* problem;
+    size_t size;
     std::vector<json*> open;
     json* currentMember = nullptr;
     size_t numbers = 0;
@@ -186,17 +200,37 @@ private:
 };
 } // namespace
 
-std::optional<json> parseNestingLimitedJson(std::string_view text, NumbersBeyondDouble numbers)
+namespace
+{
+std::optional<json> parse(std::string_view text, NumbersBeyondDouble numbers, std::string* problem)
 {
     const TextScan scan = scanOutsideStrings(text, numbers == NumbersBeyondDouble::keepAsText);
     if (scan.tooDeep)
+    {
+        if (problem != nullptr)
+            *problem = "it nests deeper than " + std::to_string(jsonNestingLimit) + " levels";
         return std::nullopt;
+    }
     if (scan.setAside)
         text = scan.setAside->text;
 
-    DocumentBuilder builder(scan.setAside ? &*scan.setAside : nullptr);
+    DocumentBuilder builder(scan.setAside ? &*scan.setAside : nullptr, problem, text.size());
     // Strict: the whole text is one value; no comments.
     if (!json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false))
         return std::nullopt;
     return std::move(builder.document);
+}
+} // namespace
+
+std::optional<json> parseNestingLimitedJson(std::string_view text, NumbersBeyondDouble numbers)
+{
+    return parse(text, numbers, nullptr);
+}
+
+std::string nestingLimitedJsonProblem(std::string_view text, NumbersBeyondDouble numbers)
+{
+    std::string problem;
+    if (!parse(text, numbers, &problem) && problem.empty())
+        problem = "it is no JSON";
+    return problem;
 }

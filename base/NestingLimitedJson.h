@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The one parser for every JSON file and text the plug-in reads (preferences, presets, the
@@ -27,3 +28,7 @@ enum class NumbersBeyondDouble
 // the range of a double. Never throws but for a failed allocation.
 std::optional<nlohmann::json> parseNestingLimitedJson(std::string_view text,
                                                       NumbersBeyondDouble numbers = NumbersBeyondDouble::damage);
+
+// Why parseNestingLimitedJson refuses the text, in words for the user ("it ends before its last value
+// does (cut short?)", "it names the member \"x\" twice in one object"); empty when it parses.
+std::string nestingLimitedJsonProblem(std::string_view text, NumbersBeyondDouble numbers = NumbersBeyondDouble::damage);

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/DamagedFileCopies.h"
+#include "base/EntryProblem.h"
 #include "base/FileContents.h"
 #include "base/FileUpdateLock.h"
 #include "base/JsonNumberText.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -66,7 +68,7 @@ void TKQPreferenceStore::setValue(const std::string& applicationId, const std::s
     domain.unsavedKeys.insert(key);
 }
 
-bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
+std::string TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode)
 {
     // Another product that keeps writing what we cannot read leaves the same bytes each time: kept once.
     std::optional<std::filesystem::path> freeCopy;
@@ -75,13 +77,59 @@ bool TKQPreferenceStore::keepDamagedBytes(const std::filesystem::path& file, con
         const auto copy = damagedCopyOf(file, number);
         const FileContents kept = readWholeFile(copy, maximumFileBytes);
         if (kept.status == FileContents::Status::read && kept.bytes == bytes)
-            return true;
+            return {};
         if (kept.status == FileContents::Status::absent && !freeCopy)
             freeCopy = copy;
     }
+    if (!freeCopy)
+        return "it is damaged, and every name beside it for a copy (" + damagedCopyOf(file).filename().string() + " to "
+               + damagedCopyOf(file, keptDamagedCopies - 1).filename().string() + ") is taken";
     // Kept copies are never overwritten: the first is the user's own file. A private file's copy
     // stays private.
-    return freeCopy && writeFileAtomically(writeDestinationOf(*freeCopy), bytes, mode);
+    const WriteOutcome copied = writeFileAtomically(writeDestinationOf(*freeCopy), bytes, mode);
+    return copied ? std::string() : "it is damaged, and its copy " + freeCopy->string() + " could not be written: " + reasonOf(*freeCopy, copied);
+}
+
+std::optional<TKQPreferenceStore::Problem> TKQPreferenceStore::takeProblemToTell()
+{
+    const std::lock_guard lock(problemMutex);
+    if (problemToTell)
+        problemTold = true;
+    return std::exchange(problemToTell, std::nullopt);
+}
+
+std::optional<std::string> TKQPreferenceStore::problemOf(const std::string& applicationId)
+{
+    const std::lock_guard lock(mutex);
+    return domainFor(applicationId, fileFor(applicationId)).problem;
+}
+
+void TKQPreferenceStore::tellOfProblem(Domain& domain, const std::filesystem::path& file, const std::string& reason)
+{
+    domain.problem = reason;
+    if (domain.toldOfProblem)
+        return;
+    domain.toldOfProblem = true;
+    std::fprintf(stderr, "%s: the preferences \"%s\" cannot be kept: %s. What is set in this run lasts only until it ends.\n",
+                 displayNames.front().c_str(), file.c_str(), reason.c_str());
+    const std::lock_guard lock(problemMutex);
+    if (!problemTold && !problemToTell)
+        problemToTell = Problem { file, reason };
+}
+
+void TKQPreferenceStore::withdrawProblem(const std::filesystem::path& file)
+{
+    const std::lock_guard lock(problemMutex);
+    if (problemToTell && problemToTell->file == file)
+        problemToTell.reset();
+}
+
+std::string TKQPreferenceStore::reasonOf(const std::filesystem::path& file, const WriteOutcome& outcome)
+{
+    if (outcome.kind == WriteOutcome::Kind::foreignLink)
+        return "it leads through the link " + outcome.link.string() + ", which another user owns or could have put there";
+    const std::string problem = entryProblem(file, outcome.error);
+    return problem.empty() ? "it could not be written" : problem;
 }
 
 void TKQPreferenceStore::synchronize(const std::string& applicationId)
@@ -141,6 +189,8 @@ void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::
     FileSnapshot snapshot = fileLock ? readFile(fileLock->destination()) : readFile(writeDestinationOf(file));
     if (snapshot.state == FileSnapshot::State::foreignLink)
         tellOfForeignLink(domain, file, snapshot.foreignLink);
+    if (snapshot.state == FileSnapshot::State::unreadable)
+        tellOfProblem(domain, file, reasonOf(file, WriteOutcome::failedWith(snapshot.error)));
     if (snapshot.state == FileSnapshot::State::unreadable || snapshot.state == FileSnapshot::State::foreignLink)
         return;
 
@@ -152,11 +202,24 @@ void TKQPreferenceStore::synchronizeFile(Domain& domain, const std::filesystem::
     if (fileLock && fileLock->allowsWriting())
     {
         // Other products' keys may be in a damaged file: its bytes go aside first, or it stays.
-        const bool mayReplace = snapshot.state != FileSnapshot::State::damaged
-                                || keepDamagedBytes(file, snapshot.damagedBytes, snapshot.damagedMode);
+        const std::string notKept = snapshot.state == FileSnapshot::State::damaged
+                                        ? keepDamagedBytes(file, snapshot.damagedBytes, snapshot.damagedMode)
+                                        : std::string();
         // After a failed write the keys stay unsaved, so that a later synchronize writes them.
-        if (mayReplace && writeFileAtomically(fileLock->destination(), writtenText(merged)))
+        const WriteOutcome written = notKept.empty() ? writeFileAtomically(fileLock->destination(), writtenText(merged))
+                                                     : WriteOutcome::failedWith(0);
+        if (written)
+        {
             domain.unsavedKeys.clear();
+            domain.problem.reset();
+            withdrawProblem(file);
+        }
+        else if (!notKept.empty())
+            tellOfProblem(domain, file, notKept);
+        else if (written.kind == WriteOutcome::Kind::foreignLink)
+            tellOfForeignLink(domain, file, written.link);
+        else
+            tellOfProblem(domain, file, reasonOf(fileLock->destination().path, written));
     }
     domain.values = std::move(merged);
 }
@@ -171,6 +234,8 @@ TKQPreferenceStore::Domain& TKQPreferenceStore::domainFor(const std::string& app
         FileSnapshot snapshot = readFile(writeDestinationOf(file));
         if (snapshot.state == FileSnapshot::State::foreignLink)
             tellOfForeignLink(domain, file, snapshot.foreignLink);
+        if (snapshot.state == FileSnapshot::State::unreadable)
+            tellOfProblem(domain, file, reasonOf(file, WriteOutcome::failedWith(snapshot.error)));
         domain.values = std::move(snapshot.values);
         domain.loaded = true;
         domain.applicationId = applicationId;
@@ -193,6 +258,7 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
             return snapshot;
         case FileContents::Status::unreadable:
             snapshot.state = FileSnapshot::State::unreadable;
+            snapshot.error = contents.error;
             return snapshot;
         case FileContents::Status::foreignLink:
             snapshot.state = FileSnapshot::State::foreignLink;
@@ -216,17 +282,23 @@ TKQPreferenceStore::FileSnapshot TKQPreferenceStore::readFile(const WriteDestina
     return snapshot;
 }
 
-bool TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode)
+WriteOutcome TKQPreferenceStore::writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode)
 {
-    return AtomicFileWriter::replaceContents(destination, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode)
-        .wasWritten();
+    return AtomicFileWriter::replaceContents(destination, text, maximumFileBytes, AtomicFileWriter::TemporaryNaming::dottedSuffix, mode);
 }
 
 void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link)
 {
+    const std::string reason = reasonOf(file, { WriteOutcome::Kind::foreignLink, 0, link });
+    domain.problem = reason;
     if (domain.toldOfForeignLink)
         return;
     domain.toldOfForeignLink = true;
+    {
+        const std::lock_guard lock(problemMutex);
+        if (!problemTold && !problemToTell)
+            problemToTell = Problem { file, reason };
+    }
     std::fprintf(stderr,
                  "%s: the preferences \"%s\" lead through the link \"%s\", which another user owns or could have put there; it is not "
                  "followed, so that nobody else chooses which of your files are read or overwritten: the preferences are kept in "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/WriteOutcome.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -26,6 +28,11 @@ struct WriteDestination;
 // "<file>.damaged.1" and on (damagedCopyOf). A version already kept is not copied again; once all
 // keptDamagedCopies are taken by other versions a damaged file stays as it is.
 // A number beyond a double is no damage: it is kept as its text and written back as it was.
+//
+// A file whose values cannot be kept (it cannot be read, or written: a full disk, a mode or owner that
+// refuses this user, a FIFO or socket at its name, a damaged file no copy of which could be kept, a link
+// on the way that is another user's) is told once per file on stderr, and the first such problem of the
+// run is held for an editor to show (takeProblemToTell), as a host shows no stderr.
 //
 // Threads: any; one mutex guards the process-wide values (held while synchronizeUnwritten waits).
 class TKQPreferenceStore
@@ -61,6 +68,21 @@ public:
     // hold at most longestWait in all. Whether any is still held. Nothing is read when all is written.
     bool synchronizeUnwritten(std::chrono::milliseconds longestWait);
 
+    // A file whose values this run cannot keep, and why ("Permission denied", "No space left on device").
+    struct Problem
+    {
+        std::filesystem::path file;
+        std::string reason;
+
+        bool operator==(const Problem&) const = default;
+    };
+    // The first problem of the run, once: what an editor tells the user. Nothing before there is one, after
+    // it was taken, and once a later synchronize of its file wrote it after all. Never waits for a synchronize.
+    std::optional<Problem> takeProblemToTell();
+    // Why the file of the application id cannot keep its values now; nothing while it can (since its last
+    // successful write) or before anything was found wrong.
+    std::optional<std::string> problemOf(const std::string& applicationId);
+
     // The file of an application id, from the environment at the time of the call; empty when there
     // is no config folder.
     static std::filesystem::path fileFor(const std::string& applicationId);
@@ -76,6 +98,8 @@ private:
         bool heldByAnother = false; // at the last synchronize that had values to write
         bool loaded = false;
         bool toldOfForeignLink = false;
+        bool toldOfProblem = false;
+        std::optional<std::string> problem;
         std::string applicationId;
     };
 
@@ -93,6 +117,7 @@ private:
         State state = State::absent;
         std::map<std::string, nlohmann::json> values; // intact only
         std::filesystem::path foreignLink;            // the link not followed
+        int error = 0;                                // unreadable: the errno of the read, 0 for no regular file
         std::string damagedBytes;
         mode_t damagedMode = 0;
     };
@@ -105,12 +130,24 @@ private:
     static bool isInUse(const std::filesystem::path& file, const Domain& domain);
     void synchronizeFile(Domain& domain, const std::filesystem::path& file, std::chrono::milliseconds longestWait);
     static FileSnapshot readFile(const WriteDestination& destination);
-    static void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link);
-    // False when the bytes are in no kept copy and none is free or could be written.
-    static bool keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
-    static bool writeFileAtomically(const WriteDestination& destination, const std::string& text, std::optional<mode_t> mode = std::nullopt);
+    void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const std::filesystem::path& link);
+    // stderr, once per file, and the run's problem for an editor when it has none yet.
+    void tellOfProblem(Domain& domain, const std::filesystem::path& file, const std::string& reason);
+    // A write of the file succeeded: a problem of it not yet told in an editor is past.
+    void withdrawProblem(const std::filesystem::path& file);
+    // Why the bytes are in no kept copy; empty when one holds them (made now or before).
+    static std::string keepDamagedBytes(const std::filesystem::path& file, const std::string& bytes, mode_t mode);
+    static WriteOutcome writeFileAtomically(const WriteDestination& destination, const std::string& text,
+                                            std::optional<mode_t> mode = std::nullopt);
+    // Why a write of the file ended as it did, in words.
+    static std::string reasonOf(const std::filesystem::path& file, const WriteOutcome& outcome);
 
     std::mutex mutex;
     std::map<std::filesystem::path, Domain> domains;
     std::map<std::string, Domain> inMemory;
+
+    // Apart from the values' mutex, which a synchronize holds while it waits for another process.
+    std::mutex problemMutex;
+    std::optional<Problem> problemToTell;
+    bool problemTold = false;
 };

@@ -7,6 +7,7 @@
 #include "plugin/TKQPresetPaths.h"
 #include "product/ParameterSnapping.h"
 #include "product/ProductDefinition.h"
+#include "base/NestingLimitedJson.h"
 #include "base/ReturnFreedMemory.h"
 
 #include <algorithm>
@@ -52,6 +53,26 @@ void TKQPresetController::reloadPresets()
     }
 }
 
+std::filesystem::path TKQPresetController::userPresetPath() const
+{
+    const juce::File file = userPresetFile();
+    return file == juce::File() ? std::filesystem::path() : std::filesystem::path(file.getFullPathName().toStdString());
+}
+
+void TKQPresetController::acknowledgeKeptAside()
+{
+    if (fileNotice.kind == UserFileNotice::Kind::keptAside)
+        fileNotice = {};
+}
+
+void TKQPresetController::noteUserFileProblem(std::string problem)
+{
+    if (!problem.empty())
+        fileNotice = { UserFileNotice::Kind::damaged, std::move(problem), {}, {} };
+    else if (fileNotice.kind == UserFileNotice::Kind::damaged)
+        fileNotice = {};
+}
+
 juce::File TKQPresetController::userPresetFile() const
 {
     for (const auto& file : presetFiles)
@@ -91,21 +112,39 @@ std::vector<juce::String> TKQPresetController::readPresetFiles()
             else
                 continue;
 
+            const bool user = file.kind == TKPresetFileKind::user;
             auto text = TKQPresetFileIO::readText(resolved);
             if (!text || text->empty())
             {
+                if (user)
+                    noteUserFileProblem({});
                 fileMemo.forget(file.kind);
                 continue;
             }
             // The same bytes as last time list the same presets: a large library is not parsed again.
             if (const auto* listing = fileMemo.find(file.kind, resolved, *text, channels))
             {
+                if (user)
+                    noteUserFileProblem({});
                 TKQPresetFileMemo::append(*listing, sections, presets, favourites);
                 continue;
             }
             fileMemo.forget(file.kind);
             parsed = true;
-            nlohmann::json root = TKQPresetFileIO::parse(*text);
+            nlohmann::json root;
+            try
+            {
+                root = TKQPresetFileIO::parse(*text);
+            }
+            catch (const nlohmann::json::parse_error&)
+            {
+                // The user's presets vanish from the list: the browser says why, and that the file stays.
+                if (user)
+                    noteUserFileProblem(nestingLimitedJsonProblem(*text, NumbersBeyondDouble::keepAsText));
+                throw;
+            }
+            if (user)
+                noteUserFileProblem({});
 
             // Migrated in memory; only the user file is ours to rewrite, and a failed rewrite
             // is simply tried again at the next reload, so such a file is never remembered. A file

@@ -15,11 +15,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 class TKQPluginState;
+struct WriteDestination;
 
 // The plug-in's presets: factory presets from the file inside the plug-in bundle, user presets
 // from the file in the user's Music folder, the current and the default preset, and whether the
@@ -119,6 +121,27 @@ public:
     // Names the preset as the default in the user file.
     WriteOutcome setFavorite(uint32_t index);
 
+    // What the browser tells of the user preset file beside the presets.
+    struct UserFileNotice
+    {
+        enum class Kind
+        {
+            none,
+            damaged,   // it holds no preset document (problem says why): none of its presets are listed, and it
+                       // stays as it is until a save keeps its bytes aside
+            keptAside, // a save found it damaged, copied its bytes to keptAs and started a new file
+        };
+        Kind kind = Kind::none;
+        std::string problem;          // damaged: why it does not read
+        std::filesystem::path keptAs; // keptAside: where its bytes are
+        std::string keepAsideProblem; // damaged: why the last save could not keep them aside; empty when none failed
+    };
+    const UserFileNotice& userFileNotice() const { return fileNotice; }
+    // The browser has shown where the damaged file's bytes went: its notice ends.
+    void acknowledgeKeptAside();
+    // The user preset file's path; empty without a home folder.
+    std::filesystem::path userPresetPath() const;
+
     // How long a write waits, on the message thread, for another instance's update of the user file.
     static constexpr std::chrono::milliseconds longestLockWait { 1000 };
 
@@ -177,12 +200,22 @@ private:
     // unlocked). Busy, with nothing written, when another instance holds the lock past longestLockWait;
     // foreignLink when a link on the way is another user's (that user would choose which of this user's
     // files the write replaces); failed when reading, parsing or change fails, change returns false or
-    // the write fails. One walk to the file for the lock, the read and the write.
+    // the write fails. One walk to the file for the lock, the read and the write. A damaged file is never
+    // written over: with MissingFile::create its bytes are first copied beside it (keepDamagedUserFile) and
+    // the change starts from a new document; else nothing is written.
     WriteOutcome rewriteUserFile(MissingFile rule, const std::function<bool(nlohmann::json&)>& change);
+    // Copies the damaged user file's bytes, with its mode, to the first free damagedCopyOf name beside it,
+    // never over an earlier copy; a copy already holding them is taken as it is. Failed (EEXIST when every
+    // name holds other bytes) with keepAsideProblem set when no copy holds them.
+    WriteOutcome keepDamagedUserFile(const WriteDestination& destination, const std::filesystem::path& file,
+                                     std::filesystem::path& keptAs);
+    // After a read of the user file: the damaged notice follows whether it parsed (problem empty).
+    void noteUserFileProblem(std::string problem);
     // The common part of saving: writing, reloading and loading the preset written, at place when
     // the preset listed there still has the uuid, else the first with it.
     WriteOutcome writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,
                           const std::function<bool(nlohmann::json&)>& change);
 
     TKQPresetFileMemo fileMemo;
+    UserFileNotice fileNotice;
 };

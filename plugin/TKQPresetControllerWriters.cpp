@@ -1,6 +1,11 @@
 #include "plugin/TKQPresetController.h"
 
+#include "base/AtomicFileWriter.h"
+#include "base/DamagedFileCopies.h"
+#include "base/EntryProblem.h"
+#include "base/FileContents.h"
 #include "base/FileUpdateLock.h"
+#include "base/NestingLimitedJson.h"
 #include "base/WriteDestination.h"
 #include "base/ValidUtf8.h"
 #include "plugin/TKQPresetDocument.h"
@@ -92,10 +97,10 @@ void placeInFirstSection(json& root, json entry, const std::string& name)
     list.push_back(std::move(entry));
 }
 
-// A writer asked for a preset that is not listed (or not the user's): nothing is written.
+// A writer asked for a preset that is not listed (or not the user's): nothing is written, and no call failed.
 WriteOutcome noSuchPreset()
 {
-    return WriteOutcome::failedWith(EINVAL);
+    return WriteOutcome::failedWith(0);
 }
 
 // The user-file entry a listed preset came from; nothing for a factory preset.
@@ -109,6 +114,7 @@ std::optional<TKQPresetDocument::EntryPlace> entryOf(json& root, const TKPresetR
 
 WriteOutcome TKQPresetController::rewriteUserFile(MissingFile rule, const std::function<bool(json&)>& change)
 {
+    fileNotice.keepAsideProblem.clear();
     try
     {
         const juce::File file = userPresetFile();
@@ -127,10 +133,26 @@ WriteOutcome TKQPresetController::rewriteUserFile(MissingFile rule, const std::f
         if (!lock.allowsWriting())
             return lock.refusal();
         // A file that is there but cannot be read is never written over.
-        const auto text = TKQPresetFileIO::readText(lock.destination());
+        int readError = 0;
+        const auto text = TKQPresetFileIO::readText(lock.destination(), &readError);
         if (!text)
-            return WriteOutcome::failedWith(EIO);
-        json document = text->empty() && rule != MissingFile::fail ? json() : TKQPresetFileIO::parse(*text);
+            return WriteOutcome::failedWith(readError);
+        json document;
+        std::filesystem::path keptAs;
+        if (!text->empty() || rule == MissingFile::fail)
+        {
+            auto parsed = parseNestingLimitedJson(*text, NumbersBeyondDouble::keepAsText);
+            if (!parsed && rule != MissingFile::create)
+                return WriteOutcome::failedWith(0);
+            // A save over a damaged file starts a new one once the old bytes are safe beside it.
+            if (!parsed)
+            {
+                if (const WriteOutcome kept = keepDamagedUserFile(lock.destination(), file.getFullPathName().toStdString(), keptAs); !kept)
+                    return kept;
+            }
+            else
+                document = std::move(*parsed);
+        }
         // A legacy file whose rewrite at load failed (a full disk) is listed from its migrated form:
         // edited without it, the presets shown would be lost from the list at the next reload.
         TKQPresetFileIO::migrateLegacyMember(document);
@@ -138,6 +160,8 @@ WriteOutcome TKQPresetController::rewriteUserFile(MissingFile rule, const std::f
             return WriteOutcome::failedWith(0);
         if (const WriteOutcome written = TKQPresetFileIO::replaceFile(lock.destination(), TKQPresetFileIO::writtenForm(document)); !written)
             return written;
+        if (!keptAs.empty())
+            fileNotice = { UserFileNotice::Kind::keptAside, {}, std::move(keptAs), {} };
     }
     catch (const std::exception&)
     {
@@ -145,6 +169,48 @@ WriteOutcome TKQPresetController::rewriteUserFile(MissingFile rule, const std::f
     }
     reloadPresets();
     return WriteOutcome::written();
+}
+
+WriteOutcome TKQPresetController::keepDamagedUserFile(const WriteDestination& destination, const std::filesystem::path& file,
+                                                      std::filesystem::path& keptAs)
+{
+    // The file as it is on disk, its NUL padding too: the copy is the user's bytes, not the text read.
+    const FileContents damaged = readWholeFile(destination, TKQPresetFileIO::maximumFileBytes);
+    if (damaged.status != FileContents::Status::read)
+    {
+        fileNotice.keepAsideProblem = entryProblem(file, damaged.error);
+        return WriteOutcome::failedWith(damaged.error);
+    }
+    std::optional<std::filesystem::path> freeName;
+    for (int number = 0; number < keptDamagedCopies; ++number)
+    {
+        const std::filesystem::path copy = damagedCopyOf(file, number);
+        const FileContents earlier = readWholeFile(copy, TKQPresetFileIO::maximumFileBytes);
+        // A copy made by a save that then failed to write the new file already holds them.
+        if (earlier.status == FileContents::Status::read && earlier.bytes == damaged.bytes)
+        {
+            keptAs = copy;
+            return WriteOutcome::written();
+        }
+        if (earlier.status == FileContents::Status::absent && !freeName)
+            freeName = copy;
+    }
+    if (!freeName)
+    {
+        fileNotice.keepAsideProblem = "every name beside it for a copy (" + damagedCopyOf(file).filename().string() + " to "
+                                      + damagedCopyOf(file, keptDamagedCopies - 1).filename().string() + ") is taken";
+        return WriteOutcome::failedWith(EEXIST);
+    }
+    // Earlier copies are never written over: the first is the user's own file.
+    const WriteOutcome copied = AtomicFileWriter::replaceContents(writeDestinationOf(*freeName), damaged.bytes, TKQPresetFileIO::maximumFileBytes,
+                                                                  AtomicFileWriter::TemporaryNaming::hiddenStem, damaged.mode);
+    if (!copied)
+    {
+        fileNotice.keepAsideProblem = copied.kind == WriteOutcome::Kind::failed ? entryProblem(*freeName, copied.error) : std::string();
+        return copied;
+    }
+    keptAs = *freeName;
+    return copied;
 }
 
 WriteOutcome TKQPresetController::writePresetEntry(const juce::String& uuid, QVNChecked<unsigned int> place,

@@ -17,9 +17,11 @@ std::optional<std::string> readText(const juce::File& file)
     return readText(writeDestinationOf(file.getFullPathName().toStdString()));
 }
 
-std::optional<std::string> readText(const WriteDestination& destination)
+std::optional<std::string> readText(const WriteDestination& destination, int* error)
 {
     FileContents contents = readWholeFile(destination, maximumFileBytes);
+    if (error != nullptr)
+        *error = contents.error;
     if (contents.status == FileContents::Status::unreadable || contents.status == FileContents::Status::foreignLink)
         return std::nullopt;
     const size_t textEnd = strnlen(contents.bytes.data(), contents.bytes.size());

@@ -22,7 +22,9 @@ namespace TKQPresetFileIO
 // is never written over.
 std::optional<std::string> readText(const juce::File& file);
 // The same through a walk already taken (the one a FileUpdateLock took for the read and the write it guards).
-std::optional<std::string> readText(const WriteDestination& destination);
+// Where nothing is given and error is not null, it receives the errno that stopped the read (0 where none
+// did: an entry that is no file, bytes a rewrite would lose).
+std::optional<std::string> readText(const WriteDestination& destination, int* error = nullptr);
 
 // Far beyond a user's presets (about 300 bytes each).
 inline constexpr size_t maximumFileBytes = 64 * 1024 * 1024;

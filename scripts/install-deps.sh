@@ -14,9 +14,10 @@ packages=(
     fonts-noto-color-emoji
     # Thai and Tamil faces taller than Latin, which the goldens of the one-line field draw
     fonts-tlwg-garuda-ttf fonts-lohit-taml
-    # Myanmar (Padauk gives the isolation marks a missing glyph) and Noto Sans (combining marks DejaVu lacks, in two
-    # weights), which the goldens of fallback faces draw
-    fonts-sil-padauk fonts-noto-core
+    # Thai (Loma, Noto Sans Thai), Khmer, Myanmar and another Tamil face with marks far above and below the
+    # line, which the goldens of the one-line field draw inside it; Padauk also gives the isolation marks a missing
+    # glyph, and Noto Sans the combining marks DejaVu lacks, in two weights, for the goldens of fallback faces
+    fonts-tlwg-loma-ttf fonts-khmeros fonts-sil-padauk fonts-noto-core
     # end-to-end tests: window unmap and map, keys, screenshots, the clipboard, the window tree
     # (xwininfo, xprop) and the system theme
     xdotool imagemagick xclip x11-utils xsettingsd

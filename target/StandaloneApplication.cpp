@@ -8,10 +8,48 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <utility>
 
+namespace
+{
+// JUCE's window, whose close button quits at once: this one leaves the quit to the application.
+class StandaloneWindow : public juce::StandaloneFilterWindow
+{
+public:
+    StandaloneWindow(const juce::String& title, juce::Colour background, juce::PropertySet* settings, std::function<void()> onClose)
+        : StandaloneFilterWindow(title, background, settings, false), onClose(std::move(onClose))
+    {
+    }
+
+    void closeButtonPressed() override { onClose(); }
+
+private:
+    const std::function<void()> onClose;
+};
+
+// Why the settings were not written, naming the file and the reason, for stderr and the window.
+std::string whyNotWritten(const std::filesystem::path& file, const WriteOutcome& outcome)
+{
+    if (outcome.kind == WriteOutcome::Kind::foreignLink)
+        return "The settings were not written to \"" + file.string() + "\": it leads through the link \"" + outcome.link.string()
+               + "\", which another user owns or could have put there and which is not followed";
+    if (outcome.kind == WriteOutcome::Kind::busy)
+        return "The settings could not be written to \"" + file.string() + "\": another process holds it";
+    return "The settings could not be written to \"" + file.string() + "\": " + (outcome.error != 0 ? std::strerror(outcome.error) : "the write failed");
+}
+
+void showNotice(const StandaloneApplication::Notice& notice)
+{
+    juce::AlertWindow::showAsync(
+        juce::MessageBoxOptions().withIconType(juce::MessageBoxIconType::WarningIcon).withTitle(notice.title).withMessage(notice.message).withButton("OK"),
+        [](int) {});
+}
+} // namespace
+
 StandaloneApplication::StandaloneApplication(std::filesystem::path settingsFile, std::string settingsBytes, const XmlShapeLimits& settingsLimits,
-                                             juce::String settingsNotice)
+                                             Notice settingsNotice)
     : settingsPath(std::move(settingsFile)), settingsBytes(std::move(settingsBytes)), settingsLimits(settingsLimits),
       settingsNotice(std::move(settingsNotice))
 {
@@ -34,17 +72,12 @@ void StandaloneApplication::initialise(const juce::String&)
     if (!settingsPath.empty())
         settingsFile = std::make_unique<AtomicPropertiesFile>(settingsPath, std::exchange(settingsBytes, {}), settingsLimits);
     juce::PropertySet* settings = settingsFile != nullptr ? static_cast<juce::PropertySet*>(settingsFile.get()) : &settingsInMemory;
-    window = std::make_unique<juce::StandaloneFilterWindow>(
-        getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
-        settings, false);
+    window = std::make_unique<StandaloneWindow>(
+        getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId), settings,
+        [this] { quitOnceSettingsAreWritten(); });
     window->setVisible(true);
-    if (settingsNotice.isNotEmpty())
-        juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                         .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                         .withTitle("The settings file is not used")
-                                         .withMessage(settingsNotice)
-                                         .withButton("OK"),
-                                     [](int) {});
+    if (settingsNotice.message.isNotEmpty())
+        showNotice(settingsNotice);
 }
 
 void StandaloneApplication::shutdown()
@@ -54,15 +87,7 @@ void StandaloneApplication::shutdown()
     if (settingsFile == nullptr)
         return;
     if (const WriteOutcome outcome = settingsFile->writeIfNeeded(); !outcome)
-    {
-        if (outcome.kind == WriteOutcome::Kind::foreignLink)
-            std::fprintf(stderr, "%s: the settings were not written to \"%s\": it leads through the link \"%s\", which another user owns "
-                                 "or could have put there and which is not followed\n", JucePlugin_Name, settingsFile->file().c_str(),
-                         outcome.link.c_str());
-        else
-            std::fprintf(stderr, "%s: the settings could not be written to \"%s\"; it keeps the settings it had\n", JucePlugin_Name,
-                         settingsFile->file().c_str());
-    }
+        std::fprintf(stderr, "%s: %s; it keeps the settings it had\n", JucePlugin_Name, whyNotWritten(settingsFile->file(), outcome).c_str());
 }
 
 void StandaloneApplication::systemRequestedQuit()
@@ -78,5 +103,44 @@ void StandaloneApplication::systemRequestedQuit()
         });
         return;
     }
-    quit();
+    quitOnceSettingsAreWritten();
+}
+
+void StandaloneApplication::quitOnceSettingsAreWritten()
+{
+    if (askingToQuitUnwritten)
+        return;
+    if (settingsFile == nullptr || window == nullptr)
+    {
+        quit();
+        return;
+    }
+    // What the window and its plug-in holder store as they close, stored now so that this write holds it;
+    // storing the same values again as they close changes nothing, so nothing is left to write then.
+    window->pluginHolder->savePluginState();
+    window->pluginHolder->saveAudioDeviceState();
+    settingsFile->setValue("windowX", window->getX());
+    settingsFile->setValue("windowY", window->getY());
+    const WriteOutcome outcome = settingsFile->writeIfNeeded();
+    if (outcome)
+    {
+        quit();
+        return;
+    }
+    askingToQuitUnwritten = true;
+    const juce::String message = juce::String::fromUTF8(whyNotWritten(settingsFile->file(), outcome).c_str())
+                                 + ". The file keeps the settings it had before; what changed in this run (the audio setup, the window's "
+                                   "place, the plug-in's state) is lost if you quit now. Keep "
+                                 + getApplicationName() + " open to mend it (free some room on the disk, say) and close it again, or quit without them.";
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                     .withTitle("The settings could not be saved")
+                                     .withMessage(message)
+                                     .withButton("Keep open")
+                                     .withButton("Quit"),
+                                 [this](int result) {
+                                     askingToQuitUnwritten = false;
+                                     if (result == 0)
+                                         quit();
+                                 });
 }

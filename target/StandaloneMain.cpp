@@ -4,7 +4,6 @@
 // the Standalone crashed on its first window without a word. JUCE reads its settings with a reader that
 // recurses per element and slows down per reference: a damaged file crashed or stalled every start, so the
 // file is read once and checked here, and JUCE reads those bytes, never the file.
-#include "DamagedSettingsNotice.h"
 #include "StandaloneApplication.h"
 #include "base/UserHomeFolder.h"
 #include "target/settings/SettingsFileStart.h"
@@ -43,26 +42,16 @@ extern "C" int main(int argc, char* argv[])
                      JucePlugin_Name, problem.toRawUTF8());
         return 1;
     }
-    // Static: the applications are created through plain function pointers.
+    // Static: the application is created through a plain function pointer.
     static std::filesystem::path file = standaloneSettingsFile(userHomeFolder(), JucePlugin_Name);
-    static SettingsFileStart start { SettingsFileStart::State::inMemory, {}, {}, false };
-    if (file.empty())
-        std::fprintf(stderr, "%s: there is no home folder (HOME is not an absolute path and the user has none in the password database): "
-                             "the settings are kept in memory for this run\n", JucePlugin_Name);
-    else
-        start = startSettingsFile(file, JucePlugin_Name);
+    static SettingsFileStart start = file.empty() ? startWithoutSettingsFile(JucePlugin_Name) : startSettingsFile(file, JucePlugin_Name);
     if (!start.notice.empty())
         std::fprintf(stderr, "%s: %s\n", JucePlugin_Name, start.notice.c_str());
     if (start.state == SettingsFileStart::State::inMemory)
         file.clear();
-    if (start.state == SettingsFileStart::State::refused)
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-            return new DamagedSettingsNotice("The settings file is damaged", juce::String::fromUTF8(start.notice.c_str()));
-        };
-    else
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
-            return new StandaloneApplication(file, std::move(start.bytes), standaloneSettingsLimits,
-                                             start.shownInWindow ? juce::String::fromUTF8(start.notice.c_str()) : juce::String());
-        };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+        return new StandaloneApplication(file, std::move(start.bytes), standaloneSettingsLimits,
+                                         { juce::String::fromUTF8(start.title.c_str()), juce::String::fromUTF8(start.notice.c_str()) });
+    };
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

@@ -102,7 +102,7 @@ bool chunksToTheEnd(HeaderBytes& file, std::uint64_t offset, const Number& numbe
 
 // RIFF, RIFX (big-endian) and RF64 (sizes past 4 GiB in its ds64 chunk): every chunk up to "data",
 // keeping "fmt " and "fact".
-void walkWav(HeaderBytes& file, AudioHeaderFacts& facts)
+void walkWav(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
 {
     const bool isBigEndian = facts.form == "RIFX";
     const auto number = [isBigEndian](const std::uint8_t* bytes, std::size_t count) {
@@ -111,7 +111,7 @@ void walkWav(HeaderBytes& file, AudioHeaderFacts& facts)
     std::optional<std::uint64_t> largeDataSize;
     std::uint64_t blockAlign = 0;
     // Each chunk: a four-letter id, a 32-bit size, the body padded to an even length.
-    for (std::uint64_t offset = 12, entries = 0;; ++entries)
+    for (std::uint64_t offset = start + 12, entries = 0;; ++entries)
     {
         if (entries > mostHeaderEntries)
         {
@@ -189,11 +189,11 @@ void walkWav(HeaderBytes& file, AudioHeaderFacts& facts)
 
 // AIFF and AIFF-C: the COMM chunk (channels, frames, sample rate) and where the SSND chunk's samples
 // are, keeping "FVER" and "COMM".
-void walkAiff(HeaderBytes& file, AudioHeaderFacts& facts)
+void walkAiff(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
 {
     std::optional<std::uint64_t> frames;
     bool soundSeen = false;
-    for (std::uint64_t offset = 12, entries = 0;; ++entries)
+    for (std::uint64_t offset = start + 12, entries = 0;; ++entries)
     {
         if (entries > mostHeaderEntries)
         {
@@ -268,6 +268,30 @@ void walkAiff(HeaderBytes& file, AudioHeaderFacts& facts)
     facts.problem = cutShort;
 }
 
+// The bytes of the tags that tag editors append after a FLAC file's frames: an APEv2 tag, then an
+// ID3v1 tag, either or both. The decoder would take them for a damaged frame; its peers skip them.
+std::uint64_t trailingTagBytes(HeaderBytes& file, std::uint64_t audioOffset)
+{
+    std::uint64_t end = file.size();
+    // ID3v1: "TAG" and 125 bytes of fields, the file's last 128 bytes.
+    constexpr std::uint64_t id3v1Bytes = 128;
+    std::array<std::uint8_t, 3> id3v1 {};
+    if (end - audioOffset >= id3v1Bytes && file.read(end - id3v1Bytes, id3v1) && std::string_view(reinterpret_cast<const char*>(id3v1.data()), 3) == "TAG")
+        end -= id3v1Bytes;
+    // APEv2: a 32-byte footer ("APETAGEX", version, the tag's size with the footer, items, flags),
+    // after the items and, where flag bit 31 says so, a 32-byte header before them.
+    constexpr std::uint64_t apeFooterBytes = 32;
+    std::array<std::uint8_t, apeFooterBytes> footer {};
+    if (end - audioOffset >= apeFooterBytes && file.read(end - apeFooterBytes, footer)
+        && std::string_view(reinterpret_cast<const char*>(footer.data()), 8) == "APETAGEX")
+    {
+        const std::uint64_t tagBytes = littleEndian(footer.data() + 12, 4) + ((littleEndian(footer.data() + 20, 4) & 0x80000000u) != 0 ? 32 : 0);
+        if (tagBytes >= apeFooterBytes && tagBytes <= end - audioOffset)
+            end -= tagBytes;
+    }
+    return file.size() - end;
+}
+
 // FLAC: the metadata blocks after "fLaC", keeping STREAMINFO (the first of them).
 void walkFlac(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
 {
@@ -308,6 +332,9 @@ void walkFlac(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
             facts.channels = static_cast<std::uint32_t>((streamInfo[12] >> 1 & 0x7) + 1);
             if (const std::uint64_t total = bigEndian(streamInfo + 13, 5) & 0xfffffffff; total > 0)
                 facts.streamInfoFrames = total;
+            // The minimum and maximum block sizes lead the block; FLAC's smallest is 16.
+            if (const std::uint64_t blockSize = bigEndian(streamInfo, 2); blockSize >= 16 && blockSize == bigEndian(streamInfo + 2, 2))
+                facts.flacBlockSize = static_cast<std::uint32_t>(blockSize);
         }
         if (length > file.heldFrom(body))
             break;
@@ -316,7 +343,7 @@ void walkFlac(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
             if (!facts.channels)
                 facts.problem = "its header has no STREAMINFO block";
             facts.audioOffset = body + length;
-            facts.audioBytes = file.heldFrom(facts.audioOffset);
+            facts.audioBytes = file.heldFrom(facts.audioOffset) - trailingTagBytes(file, facts.audioOffset);
             return;
         }
         offset = body + length;
@@ -324,26 +351,23 @@ void walkFlac(HeaderBytes& file, std::uint64_t start, AudioHeaderFacts& facts)
     facts.problem = cutShort;
 }
 
-// Where "fLaC" begins, at byte 0 or after the ID3v2 tags that tag editors put before it; none
-// where no "fLaC" is there.
-std::optional<std::uint64_t> flacStart(HeaderBytes& file)
+// Where the container begins: at byte 0, or after the ID3v2 tags that tag editors put before a FLAC,
+// WAV or AIFF file (libsndfile and ffmpeg skip them).
+std::uint64_t containerStart(HeaderBytes& file)
 {
-    for (std::uint64_t offset = 0, tags = 0; tags < mostHeaderEntries; ++tags)
+    std::uint64_t offset = 0;
+    for (std::uint64_t tags = 0; tags < mostHeaderEntries; ++tags)
     {
-        std::array<std::uint8_t, 10> id3 {};
-        if (!file.read(offset, std::span(id3).first<4>()))
-            return std::nullopt;
-        if (tag(id3.data()) == "fLaC")
-            return offset;
         // "ID3", a version, flags, and the tag's size after this header as four 7-bit bytes; a
         // footer of 10 more bytes where flag bit 4 says so.
+        std::array<std::uint8_t, 10> id3 {};
         if (!file.read(offset, id3) || tag(id3.data()).substr(0, 3) != "ID3"
             || std::any_of(id3.begin() + 6, id3.end(), [](std::uint8_t byte) { return byte >= 0x80; }))
-            return std::nullopt;
+            return offset;
         const std::uint64_t size = std::uint64_t { id3[6] } << 21 | std::uint64_t { id3[7] } << 14 | std::uint64_t { id3[8] } << 7 | id3[9];
         offset += 10 + size + ((id3[5] & 0x10) != 0 ? 10 : 0);
     }
-    return std::nullopt;
+    return offset;
 }
 } // namespace
 
@@ -351,15 +375,16 @@ AudioHeaderFacts readAudioHeaderFacts(int descriptor)
 {
     HeaderBytes file(descriptor);
     AudioHeaderFacts facts;
-    if (const std::optional<std::uint64_t> start = flacStart(file))
+    const std::uint64_t start = containerStart(file);
+    std::array<std::uint8_t, 12> riff {};
+    if (file.read(start, std::span(riff).first<4>()) && tag(riff.data()) == "fLaC")
     {
         facts.container = AudioContainer::flac;
         facts.form = "fLaC";
-        walkFlac(file, *start, facts);
+        walkFlac(file, start, facts);
         return facts;
     }
-    std::array<std::uint8_t, 12> riff {};
-    if (!file.read(0, riff))
+    if (!file.read(start, riff))
         return facts;
     const std::string_view outer = tag(riff.data());
     const std::string_view form = tag(riff.data() + 8);
@@ -367,13 +392,13 @@ AudioHeaderFacts readAudioHeaderFacts(int descriptor)
     {
         facts.container = AudioContainer::wav;
         facts.form = outer;
-        walkWav(file, facts);
+        walkWav(file, start, facts);
     }
     else if (outer == "FORM" && (form == "AIFF" || form == "AIFC"))
     {
         facts.container = AudioContainer::aiff;
         facts.form = form;
-        walkAiff(file, facts);
+        walkAiff(file, start, facts);
     }
     return facts;
 }

@@ -36,16 +36,19 @@ public:
     std::optional<std::uint64_t> knownFrames() const;
 
     // Reads up to count interleaved frames into interleaved, channels() values each; fewer only at the
-    // end of the file. Throws std::runtime_error naming the file when libsndfile cannot read on
-    // (its words, "unknown error in flac decoder", differ by format and say nothing to a user), or
-    // when a FLAC file that announces no frames holds none ("it holds no audio").
+    // end of the file, or of a FLAC file's frames that can be decoded (a FLAC file cut short or damaged
+    // is read up to there, with a warning). Throws std::runtime_error naming the file when libsndfile
+    // cannot read a WAV or AIFF file on (its words differ by format and say nothing to a user), or when
+    // a FLAC file that announces no frames holds none ("it holds no audio") or none that can be decoded.
     std::size_t readFrames(float* interleaved, std::size_t count);
 
     // After reading, for a file cut short, "warning: in.wav is cut short: 1000 of the 4800 frames its
     // header announces were read"; for a WAV file whose size field was left at 0, "warning: in.wav's
     // data chunk size is 0: the 4800 frames to the end of the file were read"; for a FLAC file that
     // holds more frames than its STREAMINFO announces, "warning: in.flac's STREAMINFO announces 2400
-    // frames: the 4800 frames to the end of the file were read"; empty for a whole file.
+    // frames: the 4800 frames to the end of the file were read"; for a FLAC file whose decoding stopped
+    // before the frames it announces, "warning: in.flac is cut short or damaged: its frames can be
+    // decoded only up to frame 4096 of the 4800 its header announces"; empty for a whole file.
     std::string warning() const;
 
 private:
@@ -61,4 +64,5 @@ private:
     std::unique_ptr<LibsndfileView> view; // read by file, closed before it
     std::unique_ptr<SNDFILE, Closer> file;
     std::uint64_t framesRead = 0;
+    std::optional<std::uint64_t> undecodableFrom; // where a FLAC file's decoding stopped at a frame it could not decode
 };

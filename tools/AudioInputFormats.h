@@ -4,8 +4,8 @@
 #include <string>
 
 // The audio files both tools read (AudioInputFile.h): WAV (also WAVE_FORMAT_EXTENSIBLE, RIFX and
-// RF64), AIFF (also AIFF-C) and FLAC (also behind ID3v2 tags), in any sample format libsndfile reads
-// from them.
+// RF64), AIFF (also AIFF-C) and FLAC, each also behind ID3v2 tags (a FLAC file also followed by APEv2
+// and ID3v1 tags), in any sample format libsndfile reads from them.
 inline constexpr const char* readableAudioFormats = "WAV, AIFF or FLAC";
 
 // libsndfile opens no file of more channels (SF_MAX_CHANNELS, which it does not export).

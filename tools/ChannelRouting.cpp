@@ -1,5 +1,7 @@
 #include "ChannelRouting.h"
 
+#include <algorithm>
+
 using namespace juce;
 
 namespace
@@ -16,25 +18,35 @@ ChannelRouting::ChannelRouting(int fileChannels_, int pluginChannels_)
 {
 }
 
-AudioBuffer<float> ChannelRouting::pluginInput(const AudioBuffer<float>& file) const
+void ChannelRouting::toPlugin(const float* fileFrames, int frames, AudioBuffer<float>& pluginInput) const
 {
-    AudioBuffer<float> input(pluginChannels, file.getNumSamples());
-    input.clear();
     for (int channel = 0; channel < pluginChannels; ++channel)
     {
         const int source = fileChannels == 1 ? 0 : channel;
-        if (source < fileChannels)
-            input.copyFrom(channel, 0, file, source, 0, file.getNumSamples());
+        float* into = pluginInput.getWritePointer(channel);
+        if (source >= fileChannels)
+            std::fill(into, into + frames, 0.0f);
+        else
+            for (int i = 0; i < frames; ++i)
+                into[i] = fileFrames[i * fileChannels + source];
     }
-    return input;
 }
 
-AudioBuffer<float> ChannelRouting::outputFile(const AudioBuffer<float>& file, const AudioBuffer<float>& pluginOutput) const
+void ChannelRouting::toOutput(const float* fileFrames, const AudioBuffer<float>& pluginOutput, int frames, float* outputFrames) const
 {
-    AudioBuffer<float> output(std::max(fileChannels, pluginChannels), file.getNumSamples());
-    for (int channel = 0; channel < output.getNumChannels(); ++channel)
-        output.copyFrom(channel, 0, channel < pluginChannels ? pluginOutput : file, channel, 0, file.getNumSamples());
-    return output;
+    const int channels = outputChannels();
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        if (channel < pluginChannels)
+        {
+            const float* from = pluginOutput.getReadPointer(channel);
+            for (int i = 0; i < frames; ++i)
+                outputFrames[i * channels + channel] = from[i];
+        }
+        else
+            for (int i = 0; i < frames; ++i)
+                outputFrames[i * channels + channel] = fileFrames[i * fileChannels + channel];
+    }
 }
 
 String ChannelRouting::description() const

@@ -61,3 +61,13 @@ std::string outputNameProblem(const fs::path& output)
     return "the output " + output.string() + " is named " + output.extension().string()
            + ", but the output is WAV (32-bit float); name it .wav";
 }
+
+std::string outputProblem(const fs::path& output)
+{
+    if (std::string problem = outputNameProblem(output); !problem.empty())
+        return problem;
+    if (writesToStandardOutput(output) && ::isatty(STDOUT_FILENO) != 0)
+        return "standard output is a terminal: WAV data is not written to one; redirect it to a file or a pipe (> out.wav), "
+               "or name an output file";
+    return {};
+}

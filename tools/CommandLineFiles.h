@@ -22,3 +22,8 @@ std::filesystem::path outputPathNamed(const std::string& argument);
 // Empty when the output's name suits the WAV data both tools write; else why not: a name with
 // another audio format's extension (out.flac, out.mp3, out.raw), which players would read as that format.
 std::string outputNameProblem(const std::filesystem::path& output);
+
+// Empty when the output suits the WAV data both tools write; else why not: outputNameProblem's
+// reason, or standard output named while it is a terminal, where the data would be printed as
+// garbage (refused as compressors refuse it).
+std::string outputProblem(const std::filesystem::path& output);

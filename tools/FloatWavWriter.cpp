@@ -1,6 +1,9 @@
 #include "FloatWavWriter.h"
 
 #include "ByteOrder.h"
+#include "InputFileIdentities.h"
+#include "PlainWriteDestination.h"
+#include "StopSignals.h"
 #include "base/FileSystemCalls.h"
 
 #include <array>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace
@@ -65,14 +69,15 @@ FloatWavWriter::FloatWavWriter(const std::filesystem::path& path_, unsigned chan
         throw cannotWrite(path, "it is a block device; name a file, a pipe or a character device");
 
     if (exists && !S_ISREG(existing.st_mode))
-    {
-        stream.value = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (stream.value < 0)
-            fail(errno);
-    }
+        openStream(S_ISFIFO(existing.st_mode));
     else
     {
-        file.emplace(path, AtomicFileWriter::TemporaryNaming::hiddenStem);
+        const WriteDestination destination = plainWriteDestinationOf(path);
+        struct stat replaced {};
+        if (destination.kind == WriteDestination::Kind::file
+            && ::fstatat(destination.folder.value, destination.name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && isInputFile(replaced))
+            throw cannotWrite(path, "it is the input file; name another output file");
+        file.emplace(destination, AtomicFileWriter::TemporaryNaming::hiddenStem);
         if (file->error() != 0)
             fail(file->error());
     }
@@ -88,7 +93,7 @@ void FloatWavWriter::writeFrames(const float* interleaved, std::size_t frames)
     if (!file && announcedFrames && framesWritten + frames > *announcedFrames)
         throw cannotWrite(path, "more frames than the " + std::to_string(*announcedFrames) + " its header announced");
     const std::size_t values = frames * channels;
-    std::array<std::uint8_t, 4096> bytes;
+    std::array<std::uint8_t, 64 * 1024> bytes;
     for (std::size_t done = 0; done < values;)
     {
         const std::size_t count = std::min(values - done, bytes.size() / bytesPerSample);
@@ -114,8 +119,12 @@ void FloatWavWriter::finish()
             if (!file->overwrite(0, header.data(), header.size()))
                 fail(file->error());
         }
-        if (!file->commit())
+        if (!file->commit([] { return stopSignal() == 0; }))
+        {
+            if (stopSignal() != 0 && file->error() == ECANCELED)
+                throw StopRequested {};
             fail(file->error());
+        }
         return;
     }
     if (announcedFrames && *announcedFrames != framesWritten)
@@ -148,12 +157,41 @@ void FloatWavWriter::sendStreamBytes()
         const ssize_t written = FileSystemCalls::current().write(stream.value, next, count);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && errno == EAGAIN)
+        {
+            awaitRoom();
+            continue;
+        }
         if (written <= 0)
             fail(written == 0 ? ENOSPC : errno);
         next += written;
         count -= static_cast<std::size_t>(written);
     }
     streamBytes.clear();
+}
+
+void FloatWavWriter::openStream(bool fifo)
+{
+    // Our own open file description, so that making it non-blocking changes no one else's: a pipe
+    // whose reader stalls, or a FIFO no reader has opened yet, is waited on with an ear for a stop.
+    for (;;)
+    {
+        stream.value = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (stream.value >= 0)
+            return;
+        if (!fifo || errno != ENXIO)
+            fail(errno);
+        throwIfStopped();
+        ::poll(nullptr, 0, stopCheckMilliseconds);
+    }
+}
+
+void FloatWavWriter::awaitRoom()
+{
+    throwIfStopped();
+    pollfd output { stream.value, POLLOUT, 0 };
+    if (::poll(&output, 1, stopCheckMilliseconds) < 0 && errno != EINTR)
+        fail(errno);
 }
 
 void FloatWavWriter::fail(int error) const

@@ -14,12 +14,19 @@
 //
 // A regular file, or a name that does not exist yet, is written as an AtomicFileWriter::Replacement
 // that finish() commits: a writer that fails or is destroyed before finish(), at any step and by any
-// exception, leaves an existing file whole and no temporary behind. A pipe, socket or character device
-// (/dev/stdout) is written directly, with the frame count announced up front in the header, and is
-// never removed; its bytes go out in large writes (through FileSystemCalls), because a reader that
-// tells the format from its first read (sox -) fails on a header that arrives alone. Where the count
-// is not known before writing, its header holds the streamed sizes (0xFFFFFFFF), which libsndfile
-// and sox read to the end of the pipe. A folder or block device is refused.
+// exception, leaves an existing file whole and no temporary behind. Its path is resolved as the system
+// resolves it (PlainWriteDestination.h): through any link, whose final target is replaced, the link
+// kept. A file this process opened as its input (InputFileIdentities.h) is refused by any name.
+// A pipe, socket or character device (/dev/stdout) is written directly, with the frame count
+// announced up front in the header, and is never removed; its bytes go out in large writes (through
+// FileSystemCalls), because a reader that tells the format from its first read (sox -) fails on a
+// header that arrives alone. Where the count is not known before writing, its header holds the
+// streamed sizes (0xFFFFFFFF), which libsndfile and sox read to the end of the pipe. A folder or
+// block device is refused.
+//
+// A stop signal (StopSignals.h) is heard wherever the writer waits: for the reader of a FIFO to
+// come, for room in a pipe whose reader is slow, and after the temporary is synced, before the
+// rename. It then throws StopRequested, and an existing file stays as it was.
 class FloatWavWriter
 {
 public:
@@ -41,7 +48,12 @@ public:
     void finish();
 
 private:
+    static constexpr int stopCheckMilliseconds = 50;
+
     [[noreturn]] void fail(int error) const;
+    void openStream(bool fifo);
+    // Until the direct output takes bytes again, or a stop signal arrives (StopRequested).
+    void awaitRoom();
     void writeAll(const void* bytes, std::size_t count);
     void sendStreamBytes();
 

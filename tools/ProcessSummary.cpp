@@ -1,5 +1,6 @@
 #include "ProcessSummary.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace juce;
@@ -11,74 +12,67 @@ String decibels(double gain, int decimals)
     return gain > 0.0 ? String(20.0 * std::log10(gain), decimals) : String("-inf");
 }
 
-// Where the trailing run of exact zeros in every channel starts, not before from.
-int silentFrom(const AudioBuffer<float>& audio, int from)
+// Past the last of the first frames that is not exact zeros in every channel; 0 when all are.
+int soundEnd(const AudioBuffer<float>& audio, int frames)
 {
-    int start = audio.getNumSamples();
-    while (start > from)
-    {
+    for (int end = frames; end > 0; --end)
         for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-            if (audio.getSample(channel, start - 1) != 0.0f)
-                return start;
-        --start;
-    }
-    return start;
+            if (audio.getSample(channel, end - 1) != 0.0f)
+                return end;
+    return 0;
 }
+} // namespace
 
-struct Figures
+void ProcessSummary::add(const AudioBuffer<float>& input, const AudioBuffer<float>& output, int count)
 {
-    double peak = 0.0;
-    double differenceRms = 0.0;
-    int nonFiniteIn = 0;
-    int nonFiniteOut = 0;
-};
-
-Figures measure(const AudioBuffer<float>& input, const AudioBuffer<float>& output)
-{
-    Figures figures;
-    double sumOfSquares = 0.0;
-    int compared = 0;
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
-        for (int i = 0; i < output.getNumSamples(); ++i)
+    {
+        const float* inputSamples = input.getReadPointer(channel);
+        const float* outputSamples = output.getReadPointer(channel);
+        for (int i = 0; i < count; ++i)
         {
-            const double in = input.getSample(channel, i);
-            const double out = output.getSample(channel, i);
-            figures.nonFiniteIn += std::isfinite(in) ? 0 : 1;
-            figures.nonFiniteOut += std::isfinite(out) ? 0 : 1;
+            const double in = inputSamples[i];
+            const double out = outputSamples[i];
+            nonFiniteIn += std::isfinite(in) ? 0 : 1;
+            nonFiniteOut += std::isfinite(out) ? 0 : 1;
             if (std::isfinite(out))
-                figures.peak = std::max(figures.peak, std::abs(out));
+                peak = std::max(peak, std::abs(out));
             if (std::isfinite(in) && std::isfinite(out))
             {
                 sumOfSquares += (out - in) * (out - in);
                 ++compared;
             }
         }
-    figures.differenceRms = std::sqrt(sumOfSquares / std::max(1, compared));
-    return figures;
+    }
+    if (const int end = soundEnd(input, count); end > 0)
+        inputSoundEnd = frames + end;
+    if (const int end = soundEnd(output, count); end > 0)
+        outputSoundEnd = frames + end;
+    frames += count;
 }
 
-String silentTail(const AudioBuffer<float>& input, const AudioBuffer<float>& output, double sampleRate)
+String ProcessSummary::text(double sampleRate) const
 {
-    const auto milliseconds = [&](int samples) { return String(1000.0 * samples / sampleRate, 0) + " ms"; };
-    const int tail = silentFrom(input, 0);
-    const int length = input.getNumSamples() - tail;
-    if (length == 0)
-        return "no silent tail in the input";
-    const int outputSilentFrom = silentFrom(output, tail);
-    if (outputSilentFrom == tail)
-        return "silent tail (" + milliseconds(length) + ") stayed exactly silent";
-    if (outputSilentFrom < output.getNumSamples())
-        return "silent tail (" + milliseconds(length) + ") exactly silent after " + milliseconds(outputSilentFrom - tail);
-    return "silent tail (" + milliseconds(length) + ") NOT silent";
-}
-} // namespace
-
-String summariseProcessing(const AudioBuffer<float>& input, const AudioBuffer<float>& output, double sampleRate)
-{
-    const Figures figures = measure(input, output);
-    String summary = "peak " + decibels(figures.peak, 2) + " dBFS, difference RMS " + decibels(figures.differenceRms, 1) + " dBFS, " + silentTail(input, output, sampleRate);
-    if (figures.nonFiniteIn > 0 || figures.nonFiniteOut > 0)
-        summary << "; non-finite samples (NaN or infinity, left out of the figures): " << figures.nonFiniteIn
-                << " in the input, " << figures.nonFiniteOut << " in the output";
+    const auto milliseconds = [&](std::int64_t samples) { return String(1000.0 * static_cast<double>(samples) / sampleRate, 0) + " ms"; };
+    const double differenceRms = std::sqrt(sumOfSquares / static_cast<double>(std::max<std::int64_t>(1, compared)));
+    String summary = "peak " + decibels(peak, 2) + " dBFS, difference RMS " + decibels(differenceRms, 1) + " dBFS, ";
+    const std::int64_t tail = inputSoundEnd;
+    if (tail == frames)
+        summary << "no silent tail in the input";
+    else
+    {
+        // The output's trailing exact zeros, counted from the input's tail on.
+        const std::int64_t outputSilentFrom = std::max(tail, outputSoundEnd);
+        summary << "silent tail (" << milliseconds(frames - tail) << ") ";
+        if (outputSilentFrom == tail)
+            summary << "stayed exactly silent";
+        else if (outputSilentFrom < frames)
+            summary << "exactly silent after " << milliseconds(outputSilentFrom - tail);
+        else
+            summary << "NOT silent";
+    }
+    if (nonFiniteIn > 0 || nonFiniteOut > 0)
+        summary << "; non-finite samples (NaN or infinity, left out of the figures): " << nonFiniteIn << " in the input, "
+                << nonFiniteOut << " in the output";
     return summary;
 }

@@ -4,21 +4,30 @@
 // changed: the output's peak, the RMS of the difference, whether (or from when on) the input's
 // silent tail came out as exact zeros, and any samples that were not finite.
 //
-// Exit status: 0 done, 1 a file, the bundle or the display could not be read, written or opened,
-// 2 a wrong command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.
+// process reads, processes and writes the file piece by piece, so that it holds the same memory for a
+// file of any length.
+//
+// Exit status: 0 done, 1 a file, the bundle or the display could not be read, written or opened (or
+// memory ran out), 2 a wrong command line, 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.
+// process's output is renamed into place as its last step: a stop before that leaves an existing
+// output as it was and ends with 128 + the signal; after it, the run is done and ends with 0.
+#include "AudioInputFile.h"
 #include "ChannelRouting.h"
 #include "CommandLineFiles.h"
 #include "FileSizeLimit.h"
-#include "HostAudioFiles.h"
+#include "FloatWavWriter.h"
 #include "HostDisplay.h"
 #include "Lv2ViewSizeFollower.h"
 #include "PluginHostCommandLine.h"
 #include "ParameterNames.h"
+#include "PluginFileStream.h"
 #include "ProcessSummary.h"
 #include "QvnHeadlessHost.h"
+#include "StandardDescriptors.h"
 #include "StopSignals.h"
 
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +174,8 @@ int showWindow(QvnHeadlessHost& host)
     return 0;
 }
 
+// Exit status 0 once the output is in place, whenever a stop signal arrives after that; before it a
+// stop leaves an existing output as it was (StopRequested).
 int process(const PluginHostCommandLine& commandLine)
 {
     const auto inputFile = File::getCurrentWorkingDirectory().getChildFile(commandLine.inputPath);
@@ -174,16 +185,15 @@ int process(const PluginHostCommandLine& commandLine)
         std::cerr << "qvn_plugin_host: the output " << outputFile.getFullPathName() << " is the input file; name another output file\n";
         return 2;
     }
-    if (const auto problem = outputNameProblem(commandLine.outputPath.toStdString()); !problem.empty())
+    if (const auto problem = outputProblem(commandLine.outputPath.toStdString()); !problem.empty())
     {
         std::cerr << "qvn_plugin_host: " << problem << "\n";
         return 2;
     }
-    const InputAudio input = readInputAudio(inputFile);
-    if (!input.warning.empty())
-        std::cerr << "qvn_plugin_host: " << input.warning << "\n";
+    AudioInputFile input(inputFile.getFullPathName().toStdString());
 
     QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine.bundle));
+    throwIfStopped();
     bool bypassed = commandLine.bypassed;
     if (const auto problem = applySettings(host, commandLine.settings, bypassed); problem.isNotEmpty())
     {
@@ -191,21 +201,25 @@ int process(const PluginHostCommandLine& commandLine)
         return 2;
     }
 
-    const ChannelRouting routing(input.audio.getNumChannels(), host.numChannels());
-    const auto pluginInput = routing.pluginInput(input.audio);
-    auto pluginOutput = pluginInput;
-    host.prepare(input.sampleRate, commandLine.blockSize);
-    host.process(pluginOutput, commandLine.blockSize, bypassed, [](int) { throwIfStopped(); });
-    writeWavFile(outputFile, routing.outputFile(input.audio, pluginOutput), input.sampleRate);
+    const ChannelRouting routing(input.channels(), host.numChannels());
+    host.prepare(input.sampleRate(), commandLine.blockSize);
+    // Its destructor removes the temporary of a run that fails or stops before finish().
+    FloatWavWriter output(outputFile.getFullPathName().toStdString(), static_cast<unsigned>(routing.outputChannels()),
+                          static_cast<unsigned>(input.sampleRate()), input.knownFrames());
+    const ProcessSummary summary = streamThroughPlugin(input, host, routing, output, commandLine.blockSize, bypassed);
+    if (const auto warning = input.warning(); !warning.empty())
+        std::cerr << "qvn_plugin_host: " << warning << "\n";
+    output.finish();
     // Written into the output itself, the summary would corrupt the WAV data.
     (writesToStandardOutput(outputFile.getFullPathName().toStdString()) ? std::cerr : std::cout)
-        << routing.description() << ": " << summariseProcessing(pluginInput, pluginOutput, input.sampleRate) << "\n";
+        << routing.description() << ": " << summary.text(input.sampleRate()) << "\n";
     return 0;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    openClosedStandardDescriptors();
     StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add(String::fromUTF8(argv[i]));
@@ -230,27 +244,34 @@ int main(int argc, char* argv[])
     ScopedJuceInitialiser_GUI messageManager;
     try
     {
-        int status = 0;
         if (commandLine->command == PluginHostCommandLine::Command::process)
-            status = process(*commandLine);
+            return process(*commandLine);
+        int status = 0;
+        QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine->bundle));
+        throwIfStopped();
+        if (commandLine->command == PluginHostCommandLine::Command::window)
+            status = showWindow(host);
         else
-        {
-            QvnHeadlessHost host(File::getCurrentWorkingDirectory().getChildFile(commandLine->bundle));
-            throwIfStopped();
-            if (commandLine->command == PluginHostCommandLine::Command::window)
-                status = showWindow(host);
-            else
-                describe(host);
-        }
+            describe(host);
         return stopSignal() != 0 ? 128 + stopSignal() : status;
     }
     catch (const StopRequested&)
     {
         return 128 + stopSignal();
     }
+    catch (const std::bad_alloc&)
+    {
+        std::cerr << "qvn_plugin_host: not enough memory: the system refused the memory the plug-in or the host asked for\n";
+        return 1;
+    }
     catch (const std::exception& error)
     {
         std::cerr << "qvn_plugin_host: " << error.what() << "\n";
+        return 1;
+    }
+    catch (...)
+    {
+        std::cerr << "qvn_plugin_host: the plug-in or the host failed with an exception that says nothing of its cause\n";
         return 1;
     }
 }

@@ -12,6 +12,7 @@
 #include "FileSizeLimit.h"
 #include "FloatWavWriter.h"
 #include "RenderWavOptions.h"
+#include "StandardDescriptors.h"
 #include "StopSignals.h"
 
 #include "dsp/QVNPublicDSP.h"
@@ -102,7 +103,7 @@ int render(const RenderWavOptions& options)
                      options.outputPath.c_str());
         return 2;
     }
-    if (const std::string problem = outputNameProblem(options.outputPath); !problem.empty())
+    if (const std::string problem = outputProblem(options.outputPath); !problem.empty())
     {
         std::fprintf(stderr, "qvn_render_wav: %s\n", problem.c_str());
         return 2;
@@ -164,6 +165,7 @@ int render(const RenderWavOptions& options)
 
 int main(int argc, char** argv)
 {
+    openClosedStandardDescriptors();
     const std::optional<RenderWavOptions> options = parseRenderWavOptions(argc, argv);
     if (!options)
         return 2;

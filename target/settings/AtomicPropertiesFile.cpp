@@ -9,48 +9,10 @@
 
 namespace
 {
-// The marks at the start of JUCE's binary forms, as its PropertiesFile reads them: a little-endian int.
-constexpr int binaryMark = static_cast<int>(juce::ByteOrder::makeInt('P', 'R', 'O', 'P'));
-constexpr int compressedBinaryMark = static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P'));
-
 // An element value's text, as JUCE's PropertiesFile reads it: the element on one line.
 juce::String elementValue(const juce::XmlElement& element)
 {
     return element.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
-}
-
-// The entries of a binary form after its mark, as JUCE reads them: a count, then key and value strings.
-void readBinaryEntries(juce::InputStream& input, juce::StringPairArray& values)
-{
-    juce::BufferedInputStream in(input, 2048);
-    int count = in.readInt();
-    while (--count >= 0 && !in.isExhausted())
-    {
-        const juce::String key = in.readString();
-        const juce::String value = in.readString();
-        if (key.isNotEmpty())
-            values.set(key, value);
-    }
-}
-
-// False when the bytes are in neither binary form.
-bool readBinary(std::string_view bytes, juce::StringPairArray& values)
-{
-    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
-    const int mark = stream.readInt();
-    if (mark == compressedBinaryMark)
-    {
-        juce::SubregionStream compressed(&stream, 4, -1, false);
-        juce::GZIPDecompressorInputStream gzip(compressed);
-        readBinaryEntries(gzip, values);
-        return true;
-    }
-    if (mark == binaryMark)
-    {
-        readBinaryEntries(stream, values);
-        return true;
-    }
-    return false;
 }
 
 // The bytes as JUCE's XmlDocument reads a file (a byte-order mark, UTF-16); nothing beside them is ever
@@ -90,10 +52,8 @@ void readXml(std::string_view bytes, juce::StringPairArray& values)
 AtomicPropertiesFile::AtomicPropertiesFile(std::filesystem::path file, std::string_view contents, const XmlShapeLimits& limits)
     : path(std::move(file)), limits(limits)
 {
-    // JUCE tries its binary forms first, as it always did.
-    auto& values = getAllProperties();
-    if (!readBinary(contents, values) && xmlShapeProblem(contents, limits).empty())
-        readXml(contents, values);
+    if (xmlShapeProblem(contents, limits).empty())
+        readXml(contents, getAllProperties());
 }
 
 AtomicPropertiesFile::~AtomicPropertiesFile()

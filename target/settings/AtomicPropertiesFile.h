@@ -20,8 +20,9 @@ class AtomicPropertiesFile : public juce::PropertySet, private juce::Timer
 public:
     // Takes the values from the file's bytes, read once before (empty for no file): the path is never
     // read here, so what lies there by now changes nothing. They are read as JUCE's PropertiesFile reads
-    // its file: either binary form, else XML, but only XML the check passes under these limits (JUCE's
-    // parser recurses per level); anything else gives no values. The file is not written until a value
+    // the XML its Standalone writes, but only XML the check passes under these limits (JUCE's parser
+    // recurses per level); anything else gives no values. JUCE's binary forms are not read: its Standalone
+    // never writes them, and the start's check keeps such a file aside as damaged before it comes here. The file is not written until a value
     // changes, and a text the check refuses is never written: the next start would keep it aside.
     AtomicPropertiesFile(std::filesystem::path file, std::string_view contents, const XmlShapeLimits& limits);
     ~AtomicPropertiesFile() override;

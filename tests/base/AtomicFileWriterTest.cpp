@@ -742,6 +742,50 @@ TEST_F(AtomicFileWriterTest, AFileWrittenInPartsKeepsItsTemporaryUntilTheCommit)
     EXPECT_EQ(namesIn(folder), std::set<std::string> { "out.wav" });
 }
 
+// A commit called off once the temporary is synced (a tool's stop signal) leaves the file as it was
+// and no temporary; one asked to go on renames as ever.
+TEST_F(AtomicFileWriterTest, ACommitCalledOffBeforeTheRenameLeavesTheFileAsItWas)
+{
+    struct RecordedSteps : FileSystemCalls
+    {
+        int fsync(int descriptor) override
+        {
+            steps.push_back("sync");
+            return FileSystemCalls::fsync(descriptor);
+        }
+        int renameat(int fromFolder, const char* from, int toFolder, const char* to) override
+        {
+            steps.push_back("rename");
+            return FileSystemCalls::renameat(fromFolder, from, toFolder, to);
+        }
+        std::vector<std::string> steps;
+    } calls;
+    const ScopedFileSystemCalls installed(calls);
+    const fs::path file = folder / "out.wav";
+    HostileEntries::writeFile(file, "old");
+
+    AtomicFileWriter::Replacement calledOff(file, TemporaryNaming::hiddenStem);
+    ASSERT_TRUE(calledOff.append("new", 3));
+    EXPECT_FALSE(calledOff.commit([&] {
+        calls.steps.push_back("asked");
+        return false;
+    }));
+    EXPECT_EQ(calledOff.error(), ECANCELED);
+    EXPECT_EQ(calls.steps, (std::vector<std::string> { "sync", "asked" }));
+    EXPECT_EQ(HostileEntries::at(file).content, "old");
+    EXPECT_EQ(namesIn(folder), std::set<std::string> { "out.wav" });
+
+    calls.steps.clear();
+    AtomicFileWriter::Replacement goneOn(file, TemporaryNaming::hiddenStem);
+    ASSERT_TRUE(goneOn.append("new", 3));
+    EXPECT_TRUE(goneOn.commit([&] {
+        calls.steps.push_back("asked");
+        return true;
+    }));
+    EXPECT_EQ(calls.steps, (std::vector<std::string> { "sync", "asked", "rename", "sync" }));
+    EXPECT_EQ(HostileEntries::at(file).content, "new");
+}
+
 // Where flock is refused nothing tells a temporary a live writer holds from one a killed write left:
 // the write goes on unlocked and removes none of them.
 TEST_F(AtomicFileWriterTest, WhereFlockIsRefusedNoTemporaryIsRemoved)

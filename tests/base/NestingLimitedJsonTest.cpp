@@ -115,3 +115,33 @@ TEST(NestingLimitedJson, TheWriterMatchesTheLibrarysDump)
             EXPECT_EQ(JsonNumberText::dump(document, indent), document.dump(indent)) << document.dump();
 }
 } // namespace
+
+// Why a text is refused, in the words the stores tell the user; nothing for a text that parses. The
+// reason is that of the same parse: a text refused without one would say nothing.
+TEST(NestingLimitedJson, TheProblemOfARefusedTextSaysWhy)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        NumbersBeyondDouble numbers;
+        std::string problem;
+    } cases[] = {
+        { "an object", R"({"a": [1, 2]})", NumbersBeyondDouble::damage, "" },
+        { "a number beyond a double, kept", R"({"a": 1e400})", NumbersBeyondDouble::keepAsText, "" },
+        { "a text cut short", R"({"a": [1, 2)", NumbersBeyondDouble::damage, "it ends before its last value does (cut short?)" },
+        { "an empty text", "", NumbersBeyondDouble::damage, "it ends before its last value does (cut short?)" },
+        { "bytes after the value", R"({"a": 1} x)", NumbersBeyondDouble::damage, "it is no JSON from byte 10 on" },
+        { "a comment", "{\"a\": 1 // one\n}", NumbersBeyondDouble::damage, "it is no JSON from byte 9 on" },
+        { "a string cut short", R"({"a": "b)", NumbersBeyondDouble::damage, "it ends before its last value does (cut short?)" },
+        { "a member named twice", R"({"a": {"b": 1, "b": 2}})", NumbersBeyondDouble::damage, "it names the member \"b\" twice in one object" },
+        { "65 levels of nesting", std::string(65, '[') + std::string(65, ']'), NumbersBeyondDouble::damage, "it nests deeper than 64 levels" },
+        { "a number beyond a double, refused", R"({"a": 1e400})", NumbersBeyondDouble::damage, "it is no JSON from byte 11 on" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(nestingLimitedJsonProblem(c.text, c.numbers), c.problem);
+        EXPECT_EQ(parseNestingLimitedJson(c.text, c.numbers).has_value(), c.problem.empty());
+    }
+}

@@ -44,6 +44,14 @@ FIRST_TRIANGLE = (10, 34)  # the triangle of the browser's first section, below 
 BROWSER_LIST = (0, 24, 383, 236)  # the browser's list, left of its scroll bar
 PRESET_NAME_AREA = (120, 264, 150, 22)  # the preset name in the main toolbar
 NAME_FIELD = (186, 62, 186, 22)  # the Save form's name field
+# The name field's focused border (rows 62-63 and 82-83) and the row inside each that marks keep clear, between
+# its side borders.
+NAME_FIELD_EDGE_ROWS, NAME_FIELD_INNER_COLUMNS = (62, 63, 64, 81, 82, 83), (187, 371)
+# Names whose marks reach far above and below the line (Thai tone marks over upper vowels and sara am, Khmer
+# subscripts and upper vowels, Myanmar marks), pasted after Latin.
+TALL_MARK_NAMES = {"Thai": "Hg \u0e44\u0e21\u0e48 \u0e41\u0e21\u0e48 \u0e1b\u0e39\u0e48 \u0e17\u0e35\u0e48 \u0e19\u0e49\u0e33 \u0e01\u0e34\u0e4a\u0e01",
+                   "Khmer": "Hg \u1781\u17d2\u1798\u17c2\u179a \u179f\u17d2\u178f\u17d2\u179a\u17b8",
+                   "Myanmar": "Hg \u1019\u103c\u1014\u103a\u1019\u102c \u1000\u103c\u102d\u102f\u1038 \u1000\u1019\u1039\u1018\u102c"}
 # Copied in another program with its line break; the name field takes it on one line.
 TWO_LINE_NAME, ONE_LINE_NAME = "Warm tape\nfor the drums", "Warm tape for the drums"
 SIDEBAR = (396, 0, 57, 260)  # right of the controls and the browser; the forms' backdrop covers it
@@ -249,6 +257,21 @@ class Runner:
             return None
         return xsession.differing_pixels(golden, shot, self.artifacts, name)
 
+    def notice(self, process, title, shot_name, key="Return"):
+        """Waits for the Standalone's notice window of that title, saves its shot and one of the screen (the
+        notice over the Standalone's window) under the artifacts as shot_name.png and shot_name-screen.png (to
+        be looked at), and dismisses it with the key."""
+        wid = wait_for(f"the window {title!r}", lambda: xsession.top_level_named(title), alive=process)
+        window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
+        self.expect(f"the window {title!r} shows its message", lambda: xsession.shot_of(window).distinct_colours() > 8)
+        xsession.shot_of(window).save_png(os.path.join(self.artifacts, shot_name + ".png"))
+        wait_for("the Standalone's window under the notice", lambda: xsession.top_level_named(APP_NAME), alive=process)
+        width, height = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True,
+                                       timeout=xsession.PATIENCE).stdout.split()
+        xsession.Shot(0, 0, int(width), int(height)).save_png(os.path.join(self.artifacts, shot_name + "-screen.png"))
+        xsession.focus_and_key(wid, key)
+        wait_for(f"the window {title!r} to go once dismissed", lambda: xsession.top_level_named(title) is None, alive=process)
+
     # The runs.
 
     def default_window(self, sandbox, env):
@@ -281,7 +304,8 @@ class Runner:
 
     def damaged_settings(self, sandbox, env):
         """A settings file nested 40,000 levels deep (JUCE's reader recurses per level): the Standalone starts
-        from its defaults, and the file is kept beside, byte for byte."""
+        from its defaults, its window says so and where the file is kept, and the file is kept beside, byte
+        for byte."""
         settings = os.path.join(sandbox.home, ".config", APP_NAME + ".settings")
         os.makedirs(os.path.dirname(settings), exist_ok=True)
         # Under the root JUCE's reader looks for: a file with any other root is never parsed further.
@@ -289,6 +313,7 @@ class Runner:
         with open(settings, "wb") as f:
             f.write(damaged)
         app = self.start(sandbox, **env)
+        self.notice(app.process, "The settings file was damaged", "standalone-settings-kept-aside")
         app.wait_for_editor()
         kept = settings + ".damaged"
         kept_bytes = None
@@ -340,9 +365,9 @@ class Runner:
                    repr([os.path.join(folder, name) for folder, _, names in os.walk(text_home) for name in names]))
 
     def no_name_for_a_damaged_copy(self, sandbox, env):
-        """A damaged settings file with all five names for kept copies taken: a window says why and what to
-        move, the Standalone ends with 1 once it is dismissed, and the file and the five copies are byte for
-        byte as they were, with nothing beside them."""
+        """A damaged settings file with all five names for kept copies taken: the Standalone starts from its
+        defaults all the same, its window says why the file is left as it is and what to move, and at exit the
+        file and the five copies are byte for byte as they were, with nothing beside them."""
         folder = os.path.join(sandbox.home, ".config")
         settings = os.path.join(folder, APP_NAME + ".settings")
         os.makedirs(folder, exist_ok=True)
@@ -352,32 +377,93 @@ class Runner:
         for path, data in contents.items():
             with open(path, "wb") as f:
                 f.write(data)
-        names = sorted(os.listdir(folder))
+        names = sorted(n for n in os.listdir(folder) if APP_NAME in n)
 
-        log_path = os.path.join(sandbox.home, "notice.log")
-        with open(log_path, "wb") as log:
-            process = xsession.Process([self.binary], env=sandbox.env(**env), log=log)
-            self._started.append(process)
-            wid = wait_for("the window about the damaged settings file",
-                           lambda: xsession.top_level_named("The settings file is damaged"), alive=process)
-            window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
-            self.expect("the window shows its message", lambda: xsession.shot_of(window).distinct_colours() > 8)
-            xsession.shot_of(window).save_png(os.path.join(self.artifacts, "standalone-settings-stuck.png"))
-            xsession.focus_and_key(wid, "Return")
-            wait_for("the Standalone to end once the window is dismissed", lambda: process.poll() is not None)
-        with open(log_path, "rb") as f:
-            stderr = f.read().decode("utf-8", "replace")
-        self.check("the Standalone ends with 1", process.returncode == 1, f"exit code {process.returncode}")
-        self.check("stderr names the file and what to move",
-                   f'"{settings}" is damaged' in stderr and "Move one of the kept copies" in stderr
+        app = self.start(sandbox, **env)
+        self.notice(app.process, "The settings file is damaged", "standalone-settings-stuck")
+        app.wait_for_editor()
+        stderr = app.quit_and_read_log()
+        self.check("stderr names the file, that it is left as it is, and what to move",
+                   f'"{settings}" is damaged' in stderr and "left as it is" in stderr
+                   and "keeps them in memory for this run" in stderr and "move one of the kept copies" in stderr
                    and f'"{kept[-1]}"' in stderr, stderr.strip())
         unchanged = []
         for path, data in contents.items():
             with open(path, "rb") as f:
                 unchanged.append(f.read() == data)
         self.check("the settings file and the five kept copies are byte for byte as they were", all(unchanged))
-        self.check("nothing was written beside them", sorted(os.listdir(folder)) == names,
+        self.check("nothing was written beside them", sorted(n for n in os.listdir(folder) if APP_NAME in n) == names,
                    repr(sorted(os.listdir(folder))))
+
+    def full_disk_for_a_damaged_copy(self, sandbox, env):
+        """A damaged settings file behind the user's own link, and no room left where its copy would go beside
+        the link (a full tmpfs at ~/.config, in a mount namespace of the Standalone's own): the Standalone starts
+        from its defaults, its window gives the copy's reason (no space) and what mends it, never kept copies
+        that do not exist, and the damaged file stays byte for byte."""
+        if os.geteuid() != 0:
+            raise Skip("mounting a small tmpfs needs root")
+        config = os.path.join(sandbox.home, ".config")
+        target = os.path.join(sandbox.home, "dotfiles", "tessaline.settings")
+        os.makedirs(config)
+        os.makedirs(os.path.dirname(target))
+        damaged = b"<PROPERTIES>" + b"<a>" * 40000 + b"</a>" * 40000 + b"</PROPERTIES>"
+        with open(target, "wb") as f:
+            f.write(damaged)
+        script = ('mount -t tmpfs -o size=64k,mode=0755 tmpfs "$1" && ln -s ../dotfiles/tessaline.settings "$1/$2" '
+                  '&& { dd if=/dev/zero of="$1/filler" bs=4096 2>/dev/null; true; } && shift 2 && exec "$@"')
+        prefix = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", config, APP_NAME + ".settings"]
+        app = self.start(sandbox, prefix, **env)
+        self.notice(app.process, "The settings file is damaged", "standalone-settings-stuck-full-disk")
+        app.wait_for_editor()
+        stderr = app.quit_and_read_log()
+        self.check("stderr gives the copy's reason and what mends it, and no kept copies",
+                   "could not be put aside" in stderr and "No space left on device" in stderr
+                   and "free some room on its disk" in stderr and "kept copies" not in stderr, stderr.strip())
+        self.check("the damaged file stays byte for byte", file_bytes(target) == damaged)
+
+    def settings_not_written_at_quit(self, sandbox, env):
+        """The settings cannot be written at quit (a full tmpfs at ~/.config holding the settings file): the
+        window says so, naming the file and the reason, while the Standalone's window is still up. "Keep open"
+        keeps it running, the file byte for byte; closing again asks again, and "Quit" ends it with 0, the
+        reason on stderr."""
+        if os.geteuid() != 0:
+            raise Skip("mounting a small tmpfs needs root")
+        config = os.path.join(sandbox.home, ".config")
+        settings = os.path.join(config, APP_NAME + ".settings")
+        original = os.path.join(sandbox.home, "original.settings")
+        os.makedirs(config)
+        before = b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="usersOwnKey" val="kept"/>\n</PROPERTIES>\n'
+        with open(original, "wb") as f:
+            f.write(before)
+        script = ('mount -t tmpfs -o size=64k,mode=0755 tmpfs "$1" && cp "$2" "$1/$3" '
+                  '&& { dd if=/dev/zero of="$1/filler" bs=4096 2>/dev/null; true; } && shift 3 && exec "$@"')
+        prefix = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", config, original,
+                  APP_NAME + ".settings"]
+        app = self.start(sandbox, prefix, **env)
+        app.wait_for_editor()
+        # The settings file as the Standalone sees it, in its own mount namespace.
+        seen = f"/proc/{app.process.pid}/root{settings}"
+        title = "The settings could not be saved"
+
+        def close_until_asked():
+            xsession.click(app.window.x + app.window.width - 17, app.window.y + 13)
+            return xsession.top_level_named(title)
+
+        wait_for("the question after the close button", close_until_asked, interval=1.0, alive=app.process)
+        self.notice(app.process, title, "standalone-settings-not-written", key="Return")
+        self.check("Keep open keeps the Standalone running", app.process.poll() is None)
+        self.check("the settings file keeps its bytes", file_bytes(seen) == before, repr(file_bytes(seen)[:120]))
+        wait_for("the question after the close button again", close_until_asked, interval=1.0, alive=app.process)
+        self.notice(app.process, title, "standalone-settings-not-written-again", key="Escape")
+        wait_for("the Standalone to end after Quit", lambda: app.process.poll() is not None)
+        code = app.process.end()
+        app.log.close()
+        app.window = None  # ended here, so the caller does not close it again
+        with open(app.log_path, "rb") as f:
+            stderr = f.read().decode("utf-8", "replace")
+        self.check("Quit ends the Standalone with 0", code == 0, f"exit code {code}")
+        self.check("stderr names the file and the reason", f'could not be written to "{settings}": No space left on device' in stderr,
+                   stderr.strip())
 
     def settings_linked_before_they_exist(self, sandbox, env):
         """A settings file a dotfiles manager linked before it exists, into a folder of the user's: the exit
@@ -414,6 +500,7 @@ class Runner:
             f.write(damaged)
         os.symlink("../dotfiles/tessaline.settings", settings)
         app = self.start(sandbox, **env)
+        self.notice(app.process, "The settings file was damaged", "standalone-settings-copied-beside-link")
         app.wait_for_editor()
         app.close()
         app.window = None  # closed here, so the caller does not close it again
@@ -464,14 +551,7 @@ class Runner:
 
         before = tree()
         app = self.start(sandbox, **env)
-        wid = wait_for("the window about the settings file", lambda: xsession.top_level_named("The settings file is not used"),
-                       alive=app.process)
-        window = next(w for w in xsession.window_tree() if int(w.id, 16) == int(wid, 0))
-        self.expect("the window shows its message", lambda: xsession.shot_of(window).distinct_colours() > 8)
-        xsession.shot_of(window).save_png(os.path.join(self.artifacts, "standalone-settings-foreign-link.png"))
-        xsession.focus_and_key(wid, "Return")
-        wait_for("the window to go once dismissed", lambda: xsession.top_level_named("The settings file is not used") is None,
-                 alive=app.process)
+        self.notice(app.process, "The settings file is not used", "standalone-settings-foreign-link")
         app.wait_for_editor()
         stderr = app.quit_and_read_log()
         self.check("stderr names the settings file and the link not followed, and what to do",
@@ -482,7 +562,7 @@ class Runner:
 
     def no_home(self, sandbox, env):
         """No usable home: HOME empty or relative, for a user the password database does not know. The settings
-        live in memory for the run, which says so once on stderr, and no settings file is written under /.config
+        live in memory for the run, which its window and stderr say once, and no settings file is written under /.config
         or in the folder the Standalone was started in (where JUCE's "~" put it before). Other libraries' caches
         (dconf's) may land there; they are not ours to move."""
         if os.geteuid() != 0:
@@ -497,6 +577,7 @@ class Runner:
         prefix = ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "env", "-C", started_in]
         for home in ("", "relative/home"):
             app = self.start(sandbox, prefix, **dict(env, HOME=home))
+            self.notice(app.process, "The settings are not kept", "standalone-settings-no-home")
             app.wait_for_editor()
             app.close()
             app.window = None  # closed here, so the caller does not close it again
@@ -512,7 +593,8 @@ class Runner:
 
     def unreadable_settings(self, sandbox, env):
         """A settings file the user cannot read (left by a run as root): the settings live in memory for the run,
-        which stderr says, and the file stays byte for byte with its mode, though its folder is writable."""
+        which its window and stderr say with the reason, and the file stays byte for byte with its mode, though
+        its folder is writable."""
         if os.geteuid() != 0:
             raise Skip("a file the Standalone's user cannot read needs another user, which needs root")
         uid = next(u for u in range(54321, 65000) if not known_user(u))
@@ -527,10 +609,12 @@ class Runner:
         os.chmod(settings, 0)
         prefix = ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
         app = self.start(sandbox, prefix, **dict(env, HOME=sandbox.home))
+        self.notice(app.process, "The settings file cannot be read", "standalone-settings-unreadable")
         app.wait_for_editor()
         stderr = app.quit_and_read_log()
-        self.check("stderr says the settings file cannot be read and the settings are kept in memory",
-                   f'"{settings}" cannot be read' in stderr and "kept in memory for this run" in stderr, stderr.strip())
+        self.check("stderr says the settings file cannot be read, why, and that the settings are kept in memory",
+                   f'"{settings}" cannot be read: Permission denied' in stderr and "kept in memory for this run" in stderr,
+                   stderr.strip())
         with open(settings, "rb") as f:
             kept = f.read()
         self.check("the unreadable settings file stays byte for byte with its mode",
@@ -628,8 +712,9 @@ class Runner:
                    repr(text))
 
     def two_line_paste(self, sandbox, env):
-        """A two-line text copied in another program and pasted into the Save form's name field arrives on its
-        one line, the break as a space, and Return saves the preset under that name."""
+        """Names with marks far above and below the line stay inside the Save form's name field; then a two-line
+        text copied in another program and pasted there arrives on its one line, the break as a space, and Return
+        saves the preset under that name."""
         app = self.start(sandbox, **env)
         app.wait_for_editor()
         if not self.expect("the first frame shows the artwork", lambda: shows_artwork(app), interval=0.25):
@@ -643,15 +728,44 @@ class Runner:
         app.click(BROWSER_NEW)
         if not self.expect("the browser's + opens the Save form", app.changed(CONTROLS_AREA, browser, 0.5)):
             return
+        if not self.marks_stay_inside_the_name_field(app):
+            return
         form = app.shot()
         self._started.append(xsession.offer_clipboard(TWO_LINE_NAME))
-        xsession.focus_and_key(app.window.id, "ctrl+v")
+        xsession.focus_and_key(app.window.id, "ctrl+a", "ctrl+v")
         if not self.expect("the pasted name shows in the name field", app.changed(NAME_FIELD, form, 0.05)):
             return
         app.shot().save_png(os.path.join(self.artifacts, "two-line-paste.png"))
         xsession.focus_and_key(app.window.id, "Return")
         presets = os.path.join(sandbox.home, "Music", "Quorvane", "QvnUserPresets.json")
         self.expect(f"Return saves the preset as {ONE_LINE_NAME!r}", lambda: saved_names(presets) == [ONE_LINE_NAME])
+
+    def paste_as_name(self, app, text, reference):
+        """Pastes text over the whole name, as copied in another program; the shot once the field shows it."""
+        owner = xsession.offer_clipboard(text)
+        self._started.append(owner)
+        xsession.focus_and_key(app.window.id, "ctrl+a", "ctrl+v")
+        shown = self.expect(f"the pasted {text!r} shows in the name field", app.changed(NAME_FIELD, reference, 0.02))
+        owner.end()
+        return app.shot() if shown else None
+
+    def marks_stay_inside_the_name_field(self, app):
+        """Names with marks far above and below the line draw nothing on the name field's border nor on the row
+        inside it: those rows stay as they are with a Latin name."""
+        latin = self.paste_as_name(app, "Hg", app.shot())
+        if latin is None:
+            return False
+        left, right = NAME_FIELD_INNER_COLUMNS
+        edges = lambda shot: [shot.at(x, y) for y in NAME_FIELD_EDGE_ROWS for x in range(left, right)]
+        for script, name in TALL_MARK_NAMES.items():
+            shot = self.paste_as_name(app, name, latin)
+            if shot is None:
+                return False
+            shot.save_png(os.path.join(self.artifacts, f"name-field-{script.lower()}.png"))
+            moved = sum(a != b for a, b in zip(edges(shot), edges(latin)))
+            self.check(f"{script} marks leave the name field's border and the row inside it as they are", moved == 0,
+                       f"{moved} pixels differ")
+        return True
 
     def french_locale(self, sandbox, env):
         """No language chosen and a French locale: the editor shows the French artwork."""
@@ -870,6 +984,8 @@ def main():
     runner.run("settings written at exit", runner.settings_written_at_exit)
     runner.run("home through a link and ..", runner.home_through_a_link)
     runner.run("no name for a damaged copy", runner.no_name_for_a_damaged_copy)
+    runner.run("full disk for a damaged copy", runner.full_disk_for_a_damaged_copy)
+    runner.run("settings not written at quit", runner.settings_not_written_at_quit)
     runner.run("settings linked before they exist", runner.settings_linked_before_they_exist)
     runner.run("damaged settings behind the user's link", runner.damaged_settings_behind_the_users_link)
     runner.run("settings behind another user's link", runner.settings_behind_another_users_link)

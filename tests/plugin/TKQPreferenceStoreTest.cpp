@@ -25,7 +25,12 @@
 #include <set>
 #include <pwd.h>
 #include <string>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +176,143 @@ TEST_F(PreferenceStoreTest, HostileFilesKeepTheirBytesOrAreCopiedAsideBeforeThey
         }
         }
     }
+}
+
+namespace
+{
+// A socket bound at the path, as a program listening there leaves it.
+void makeSocket(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    ::close(descriptor);
+}
+} // namespace
+
+// Every file that cannot keep the values set says why, on stderr once per file and to the editor
+// (problemOf), and the setups that kept them before say nothing. Each row: the reason told, and the
+// entry at the path byte for byte where nothing could be written.
+TEST_F(PreferenceStoreTest, AFileThatCannotKeepTheValuesSaysWhy)
+{
+    const auto bytes = [](std::string text) { return [text](const fs::path& file) { HostileEntries::writeFile(file, text); }; };
+    const auto noFault = FaultyFileSystemCalls::Fault { "none" };
+    struct Row
+    {
+        std::string what;
+        std::function<void(const fs::path&)> place;
+        FaultyFileSystemCalls::Fault fault;
+        std::string reason; // empty: nothing told, the file holds the values
+    };
+    std::vector<Row> rows = {
+        { "no file yet", [](const fs::path&) {}, noFault, "" },
+        { "other products' keys", bytes(otherProducts), noFault, "" },
+        { "a damaged file with a free name for its copy", bytes("{\"Zoom\": "), noFault, "" },
+        { "a folder", HostileEntries::makeFolder, noFault, "a folder is there, not a file" },
+        { "a FIFO", HostileEntries::makeFifo, noFault, "a FIFO is there, not a file" },
+        { "a socket", makeSocket, noFault, "a socket is there, not a file" },
+        { "a link loop: every open fails, as for a file of mode 000", HostileEntries::makeLinkLoop, noFault, std::strerror(ELOOP) },
+        { "a folder root made, where the temporary is refused", bytes(otherProducts),
+          { "EACCES creating the temporary", FaultyFileSystemCalls::Step::temporaryOpen, EACCES }, std::strerror(EACCES) },
+        { "a damaged file whose copy meets a full disk", bytes("{\"Zoom\": "), { "no room", FaultyFileSystemCalls::Step::none, 0, 0 },
+          "it is damaged, and its copy <copy> could not be written: " + std::string(std::strerror(ENOSPC)) },
+        { "a damaged file with every name for its copy taken",
+          [](const fs::path& file) {
+              HostileEntries::writeFile(file, "{\"Zoom\": ");
+              for (int number = 0; number < keptDamagedCopies; ++number)
+                  HostileEntries::makeFolder(damagedCopyOf(file, number));
+          },
+          noFault, "it is damaged, and every name beside it for a copy (com.quorvane.json.damaged to com.quorvane.json.damaged.4) is taken" },
+    };
+    for (const auto& fault : FaultyFileSystemCalls::storeFaults())
+        rows.push_back({ fault.what, bytes(otherProducts), fault,
+                         std::strerror(fault.step == FaultyFileSystemCalls::Step::none ? ENOSPC : fault.error) });
+
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path file = freshFile("told" + std::to_string(index++));
+        row.place(file);
+        const Entry before = HostileEntries::at(file);
+        std::string reason = row.reason;
+        if (const size_t copy = reason.find("<copy>"); copy != std::string::npos)
+            reason.replace(copy, 6, damagedCopyOf(file).string());
+
+        ::testing::internal::CaptureStderr();
+        {
+            FaultyFileSystemCalls calls(row.fault);
+            const ScopedFileSystemCalls installed(calls);
+            PrefType(makerWide, "Zoom").setInt(125);
+            synchronizePreferences(makerWide);
+            PrefType(makerWide, "Zoom").setInt(150);
+            synchronizePreferences(makerWide);
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 150);
+        if (reason.empty())
+        {
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(TKQPreferenceStore::shared().problemOf(makerWide), std::nullopt);
+            EXPECT_EQ(parsedFile(file)["Zoom"], 150);
+            continue;
+        }
+        EXPECT_EQ(TKQPreferenceStore::shared().problemOf(makerWide), reason);
+        EXPECT_EQ(told, "Qvn Tessaline 3: the preferences \"" + file.string() + "\" cannot be kept: " + reason
+                            + ". What is set in this run lasts only until it ends.\n");
+        if (row.fault.step != FaultyFileSystemCalls::Step::none || row.fault.roomLeft != SIZE_MAX)
+        {
+            EXPECT_EQ(HostileEntries::at(file), before);
+            // Once the disk has room again the values reach the file, and nothing is left to tell.
+            synchronizePreferences(makerWide);
+            EXPECT_EQ(parsedFile(file)["Zoom"], 150);
+            EXPECT_EQ(TKQPreferenceStore::shared().problemOf(makerWide), std::nullopt);
+        }
+        else
+            EXPECT_EQ(HostileEntries::at(file), before);
+    }
+}
+
+// An editor is told one problem of the run, once, however many files and synchronizes meet one; a
+// problem whose file was written after all before any editor took it is not told.
+TEST_F(PreferenceStoreTest, AnEditorIsToldTheFirstProblemOfTheRunOnce)
+{
+    TKQPreferenceStore& store = TKQPreferenceStore::shared();
+    // Another case's problem may still wait: the first one taken from here on is this case's or that.
+    const fs::path written = freshFile("passing");
+    HostileEntries::writeFile(written, otherProducts);
+    {
+        FaultyFileSystemCalls calls(FaultyFileSystemCalls::Fault { "no room", FaultyFileSystemCalls::Step::none, 0, 0 });
+        const ScopedFileSystemCalls installed(calls);
+        PrefType(makerWide, "Zoom").setInt(150);
+        synchronizePreferences(makerWide);
+    }
+    synchronizePreferences(makerWide);
+    ASSERT_EQ(store.problemOf(makerWide), std::nullopt);
+
+    const fs::path folder = freshFile("first");
+    HostileEntries::makeFolder(folder);
+    ::testing::internal::CaptureStderr();
+    PrefType(makerWide, "Zoom").setInt(200);
+    synchronizePreferences(makerWide);
+    const auto first = store.takeProblemToTell();
+    ASSERT_TRUE(first.has_value());
+    if (first->file == folder)
+    {
+        EXPECT_EQ(first->reason, "a folder is there, not a file");
+    }
+    EXPECT_NE(first->file, written);
+
+    const fs::path fifo = freshFile("second");
+    HostileEntries::makeFifo(fifo);
+    PrefType(makerWide, "Zoom").setInt(100);
+    synchronizePreferences(makerWide);
+    EXPECT_EQ(store.takeProblemToTell(), std::nullopt);
+    EXPECT_EQ(store.problemOf(makerWide), "a FIFO is there, not a file");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(fifo.string()), std::string::npos) << "stderr still names each file";
 }
 
 TEST_F(PreferenceStoreTest, ValuesKeptInMemoryReachTheFileOnceItCanBeRead)
@@ -652,6 +794,8 @@ TEST_F(PreferenceStoreTest, AFileBehindAnotherUsersLinkIsNeitherWrittenNorLocked
         synchronizePreferences(makerWide);
         EXPECT_EQ(PrefType(makerWide, "Zoom").getInt(), 200);
         EXPECT_EQ(ForeignLinks::treeOf(root / name), before);
+        // The editor is told too, as a host shows no stderr.
+        EXPECT_EQ(TKQPreferenceStore::shared().problemOf(makerWide).value_or("").rfind("it leads through the link ", 0), 0u);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
 #include "base/ForeignLinks.h"
 #include "base/HostileEntries.h"
@@ -13,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 #include <memory>
@@ -128,12 +131,11 @@ json withoutEntry(json document, const std::string& uuid)
 }
 } // namespace
 
-// Files no write may touch: the writes fail (the form shows its error line) and the entry at the
-// path is the same byte for byte afterwards.
-TEST_F(PresetHostileFilesTest, AFileThatCannotBeReadOrParsedIsNeverWrittenOver)
+// Entries no write may touch, as they cannot be read whole: the writes fail (the form shows its error
+// line) and the entry at the path is the same byte for byte afterwards. No copy is made beside them.
+TEST_F(PresetHostileFilesTest, AFileThatCannotBeReadIsNeverWrittenOver)
 {
     const auto bytes = [](std::string text) { return [text](const fs::path& file) { HostileEntries::writeFile(file, text); }; };
-    const std::string deepNote = R"({"note": )" + HostileEntries::nestedArrays(10'000) + "}";
     const struct Row
     {
         const char* what;
@@ -151,24 +153,12 @@ TEST_F(PresetHostileFilesTest, AFileThatCannotBeReadOrParsedIsNeverWrittenOver)
           },
           false },
         { "a file over the size limit", bytes(userSectionWith("") + std::string(TKQPresetFileIO::maximumFileBytes, ' ')) },
-        { "10,000 levels of nesting in an unknown member",
-          bytes(R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": "Mine", "uuid": "u-1", "extra": )"
-                + HostileEntries::nestedArrays(10'000) + "}]}]}}") },
-        { "10,000 levels of nesting in a legacy file, which the load would migrate", bytes(R"({"0093": )" + deepNote + "}") },
         { "UTF-16 big-endian without a byte-order mark, empty text before its first NUL",
           bytes(utf16(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})"), true)) },
         { "UTF-16 little-endian", bytes("\xFF\xFE" + utf16(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})"), false)) },
         { "a file of NULs", bytes(std::string(4096, '\0')) },
         { "presets after a NUL that ends the text",
           bytes(userSectionWith("") + std::string("\0", 1) + userSectionWith(R"({"name": "Mine", "uuid": "u-1"})")) },
-        { "two product members, the first holding presets",
-          bytes(R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": "Mine", "uuid": "u-1"}]}]}, "TS3X": {"favorite": "f-1"}})") },
-        { "a member named twice in a preset",
-          bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1", "values": {"1": 2}, "values": {"1": 3}})")) },
-        { "a member named twice in another product's object",
-          bytes(R"({"Other": {"a": 1, "a": 2}, )" + userSectionWith("").substr(1)) },
-        { "a file cut off", bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})").substr(0, 60)) },
-        { "trailing bytes", bytes(userSectionWith(R"({"name": "Mine", "uuid": "u-1"})") + " trailing") },
     };
     for (const Row& row : rows)
     {
@@ -190,6 +180,177 @@ TEST_F(PresetHostileFilesTest, AFileThatCannotBeReadOrParsedIsNeverWrittenOver)
 
         EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
         EXPECT_EQ(listedNames(), std::vector<std::string> { "Pass Thru" });
+        EXPECT_EQ(HostileEntries::at(damagedCopyOf(folders->userFile())), Entry {});
+        EXPECT_EQ(controller->userFileNotice().kind, TKQPresetController::UserFileNotice::Kind::none);
+    }
+}
+
+namespace
+{
+std::string fileOfMine() { return userSectionWith(R"({"name": "Mine", "uuid": "u-1"})"); }
+} // namespace
+
+// A damaged user file (one that is read whole but holds no preset document) lists none of its presets;
+// the notice says so and why. Writers that change an entry write nothing and leave it byte for byte.
+// The next save copies its bytes, with its mode, to "<file>.damaged" and starts a new file holding the
+// preset saved, and the notice says where the bytes are until the browser has shown it.
+TEST_F(PresetHostileFilesTest, ADamagedFileIsToldAndKeptAsideByTheNextSave)
+{
+    const std::string deepNote = R"({"note": )" + HostileEntries::nestedArrays(10'000) + "}";
+    const struct Row
+    {
+        const char* what;
+        std::string bytes;
+        std::string problem;
+    } rows[] = {
+        { "a file cut by 40 bytes", fileOfMine().substr(0, fileOfMine().size() - 40), "it ends before its last value does (cut short?)" },
+        { "a file cut off", fileOfMine().substr(0, 60), "it ends before its last value does (cut short?)" },
+        { "trailing bytes", fileOfMine() + " trailing", "it is no JSON from byte 95 on" },
+        { "10,000 levels of nesting in an unknown member",
+          R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": "Mine", "uuid": "u-1", "extra": )"
+              + HostileEntries::nestedArrays(10'000) + "}]}]}}",
+          "it nests deeper than 64 levels" },
+        { "10,000 levels of nesting in a legacy file, which the load would migrate", R"({"0093": )" + deepNote + "}",
+          "it nests deeper than 64 levels" },
+        { "two product members, the first holding presets",
+          R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": "Mine", "uuid": "u-1"}]}]}, "TS3X": {"favorite": "f-1"}})",
+          "it names the member \"TS3X\" twice in one object" },
+        { "a member named twice in a preset", userSectionWith(R"({"name": "Mine", "uuid": "u-1", "values": {"1": 2}, "values": {"1": 3}})"),
+          "it names the member \"values\" twice in one object" },
+        { "a member named twice in another product's object", R"({"Other": {"a": 1, "a": 2}, )" + userSectionWith("").substr(1),
+          "it names the member \"a\" twice in one object" },
+        { "text, then NULs to the end", fileOfMine().substr(0, 50) + std::string(100, '\0'), "it ends before its last value does (cut short?)" },
+    };
+    using Kind = TKQPresetController::UserFileNotice::Kind;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        startWithUserFile(row.bytes);
+        fs::permissions(folders->userFile(), fs::perms::owner_read | fs::perms::owner_write);
+        const Entry before = HostileEntries::at(folders->userFile());
+        const fs::path copy = damagedCopyOf(folders->userFile());
+
+        EXPECT_EQ(listedNames(), std::vector<std::string> { "Pass Thru" });
+        EXPECT_EQ(controller->userFileNotice().kind, Kind::damaged);
+        EXPECT_EQ(controller->userFileNotice().problem, row.problem);
+        EXPECT_FALSE(controller->deletePreset(0));
+        EXPECT_FALSE(controller->movePreset(0, 0));
+        EXPECT_FALSE(controller->editPreset("f-1", "Renamed", ""));
+        controller->reloadPresets();
+        EXPECT_EQ(HostileEntries::at(folders->userFile()), before);
+        EXPECT_EQ(HostileEntries::at(copy), Entry {});
+        EXPECT_EQ(controller->userFileNotice().kind, Kind::damaged);
+
+        ASSERT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::written);
+        EXPECT_EQ(HostileEntries::at(copy), before);
+        EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(listedNames(), (std::vector<std::string> { "New", "Pass Thru" }));
+        EXPECT_EQ(userDocument()["TS3X"]["sections"][0]["presets"].size(), 1u);
+        EXPECT_EQ(controller->presets[controller->currentPresetIndex].uuid, "n-1");
+        EXPECT_EQ(controller->userFileNotice().kind, Kind::keptAside);
+        EXPECT_EQ(controller->userFileNotice().keptAs, copy);
+
+        // Told until the browser has shown it; the next save keeps nothing more aside.
+        controller->reloadPresets();
+        EXPECT_EQ(controller->userFileNotice().kind, Kind::keptAside);
+        controller->acknowledgeKeptAside();
+        EXPECT_EQ(controller->userFileNotice().kind, Kind::none);
+        ASSERT_TRUE(controller->savePreset("Other", "", "", "n-2", someValues));
+        EXPECT_EQ(controller->userFileNotice().kind, Kind::none);
+        EXPECT_EQ(HostileEntries::namesIn(folders->userFolder()),
+                  (std::set<std::string> { "QvnUserPresets.json", "QvnUserPresets.json.damaged", "QvnUserPresets.json.lock" }));
+    }
+}
+
+// The copy a save over a damaged file makes first, where its names are taken or its write fails, and
+// the setups that saved before (no file, an intact file). Each row: what the save reports, what it says
+// kept the bytes from going aside, and what is on disk after it, byte for byte.
+TEST_F(PresetHostileFilesTest, ASaveOverADamagedFileKeepsItsBytesAsideOrWritesNothing)
+{
+    const std::string damaged = fileOfMine().substr(0, fileOfMine().size() - 40);
+    const std::string otherVersion = "an earlier damaged version";
+    const auto file = [this] { return folders->userFile(); };
+    const auto copyAt = [&](int number) { return damagedCopyOf(file(), number); };
+    const auto otherVersionAt = [&](std::vector<int> numbers) {
+        return [&, numbers] {
+            for (const int number : numbers)
+                HostileEntries::writeFile(copyAt(number), otherVersion);
+        };
+    };
+    struct Row
+    {
+        const char* what;
+        std::optional<std::string> userFile; // nothing: no user file
+        std::function<void()> place;         // entries at the copies' names
+        FaultyFileSystemCalls::Fault fault;
+        WriteOutcome::Kind outcome;
+        std::string keepAsideProblem;
+        int keptAt; // the copy that holds the damaged bytes after the save; -1: none
+    };
+    const auto noFault = FaultyFileSystemCalls::Fault { "none" };
+    std::vector<Row> rows = {
+        { "no user file yet", std::nullopt, [] {}, noFault, WriteOutcome::Kind::written, "", -1 },
+        { "an intact user file", fileOfMine(), [] {}, noFault, WriteOutcome::Kind::written, "", -1 },
+        { "a damaged file", damaged, [] {}, noFault, WriteOutcome::Kind::written, "", 0 },
+        { "its copy there already, from a save whose write failed", damaged, [&] { HostileEntries::writeFile(copyAt(0), damaged); },
+          noFault, WriteOutcome::Kind::written, "", 0 },
+        { "an earlier version at .damaged", damaged, otherVersionAt({ 0 }), noFault, WriteOutcome::Kind::written, "", 1 },
+        { "a folder at .damaged", damaged, [&] { HostileEntries::makeFolder(copyAt(0)); }, noFault, WriteOutcome::Kind::written, "", 1 },
+        { "a FIFO at .damaged", damaged, [&] { HostileEntries::makeFifo(copyAt(0)); }, noFault, WriteOutcome::Kind::written, "", 1 },
+        { "a dangling link at .damaged", damaged, [&] { HostileEntries::makeDanglingLink(copyAt(0)); }, noFault, WriteOutcome::Kind::written, "", 1 },
+        { "earlier versions at four names", damaged, otherVersionAt({ 0, 1, 2, 3 }), noFault, WriteOutcome::Kind::written, "", 4 },
+        { "earlier versions at every name", damaged, otherVersionAt({ 0, 1, 2, 3, 4 }), noFault, WriteOutcome::Kind::failed,
+          "every name beside it for a copy (QvnUserPresets.json.damaged to QvnUserPresets.json.damaged.4) is taken", -1 },
+        { "the copy made, the new file's write meeting a full disk", damaged, [] {},
+          { "room for the copy only", FaultyFileSystemCalls::Step::none, 0, damaged.size() }, WriteOutcome::Kind::failed, "", 0 },
+    };
+    for (const auto& fault : FaultyFileSystemCalls::storeFaults())
+    {
+        const int error = fault.step == FaultyFileSystemCalls::Step::none ? ENOSPC : fault.error;
+        rows.push_back({ fault.what, damaged, [] {}, fault, WriteOutcome::Kind::failed, std::strerror(error), -1 });
+    }
+
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        freshFolders();
+        if (row.userFile)
+            folders->writeUser(*row.userFile);
+        start();
+        row.place();
+        std::vector<Entry> copiesBefore;
+        for (int number = 0; number < keptDamagedCopies; ++number)
+            copiesBefore.push_back(HostileEntries::at(copyAt(number)));
+        const Entry before = HostileEntries::at(file());
+
+        WriteOutcome outcome;
+        {
+            FaultyFileSystemCalls calls(row.fault);
+            const ScopedFileSystemCalls installed(calls);
+            outcome = controller->savePreset("New", "", "", "n-1", someValues);
+        }
+        EXPECT_EQ(outcome.kind, row.outcome);
+        EXPECT_EQ(controller->userFileNotice().keepAsideProblem, row.keepAsideProblem);
+        if (row.outcome == WriteOutcome::Kind::written)
+        {
+            const std::vector<std::string> listed = row.userFile == fileOfMine() ? std::vector<std::string> { "Mine", "New", "Pass Thru" }
+                                                                                 : std::vector<std::string> { "New", "Pass Thru" };
+            EXPECT_EQ(listedNames(), listed);
+        }
+        else
+        {
+            EXPECT_EQ(HostileEntries::at(file()), before);
+            EXPECT_EQ(listedNames(), std::vector<std::string> { "Pass Thru" });
+        }
+        for (int number = 0; number < keptDamagedCopies; ++number)
+        {
+            SCOPED_TRACE(number);
+            const Entry expected = number == row.keptAt ? Entry { Entry::Kind::file, damaged } : copiesBefore[static_cast<size_t>(number)];
+            EXPECT_EQ(HostileEntries::at(copyAt(number)), expected);
+        }
+        // No temporary of the copy or of the file is left beside them.
+        for (const auto& entry : fs::directory_iterator(folders->userFolder()))
+            EXPECT_EQ(entry.path().filename().string().find("_temp"), std::string::npos) << entry.path();
     }
 }
 
@@ -484,8 +645,9 @@ TEST_F(PresetHostileFilesTest, AFileBehindAnotherUsersLinkIsNeverWritten)
 }
 
 // The shared file another user's link to a JSON file of the user's: the start lists nothing from it and
-// a save writes nothing; once the other user puts a damaged file there, a save leaves it as it is (a file
-// that does not parse is never written over). Nothing of the credentials reaches any file.
+// a save writes nothing; once the other user puts a damaged file there, a save keeps its bytes beside the
+// user's own name for the file and starts a new one, as over any damaged file. Nothing of the credentials
+// reaches any file.
 TEST_F(PresetHostileFilesTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
 {
     if (!ForeignLinks::canMake())
@@ -504,8 +666,9 @@ TEST_F(PresetHostileFilesTest, NothingReadThroughAnotherUsersLinkReachesAWrite)
         EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::foreignLink);
         row.then(setup);
         const Entry damaged = HostileEntries::at(setup.studio / "shared.settings");
-        EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::failed);
-        EXPECT_EQ(HostileEntries::at(setup.studio / "shared.settings"), damaged);
+        EXPECT_EQ(controller->savePreset("New", "", "", "n-1", someValues).kind, WriteOutcome::Kind::written);
+        EXPECT_EQ(HostileEntries::at(damagedCopyOf(folders->userFile())), damaged);
+        EXPECT_EQ(listedNames(), (std::vector<std::string> { "New", "Pass Thru" }));
         EXPECT_EQ(ForeignLinks::filesHolding(root, ForeignLinks::secret), std::vector<fs::path> { setup.credentials });
     }
 }

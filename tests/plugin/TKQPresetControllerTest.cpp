@@ -319,6 +319,8 @@ TEST_F(PresetControllerTest, CorruptOrMissingFilesLeaveTheOthersListed)
     EXPECT_EQ(recorder->take(), std::vector<std::string> { "reloaded" });
 }
 
+// A corrupt user file is never written over: the writers that change an entry of it write nothing, and
+// a save first keeps its bytes beside it.
 TEST_F(PresetControllerTest, CorruptUserFileIsNeverOverwritten)
 {
     const std::string corrupt = R"({"TS3X": {"sections": [{"section": "User", "presets": [{"name": 1}]}]}} trailing)";
@@ -328,15 +330,17 @@ TEST_F(PresetControllerTest, CorruptUserFileIsNeverOverwritten)
     ASSERT_EQ(controller->presets.size(), 3u);
 
     const Values values { 1, 2, 2, 1, 0 };
-    EXPECT_FALSE(controller->savePreset("New", "", "", "n-1", values));
-    EXPECT_TRUE(controller->saveNewPreset("New", "", "", values).isEmpty());
-    EXPECT_FALSE(controller->setFavorite(indexOf("f-2")));
     EXPECT_FALSE(controller->deletePreset(0));
     EXPECT_FALSE(controller->movePreset(0, 0));
     EXPECT_FALSE(controller->editPreset("f-2", "Renamed", ""));
     EXPECT_EQ(PresetTestFolders::read(folders.userFile()), corrupt);
     EXPECT_EQ(controller->presets.size(), 3u);
     EXPECT_EQ(controller->presets[controller->defaultPresetIndex].uuid, "f-1");
+
+    EXPECT_TRUE(controller->savePreset("New", "", "", "n-1", values));
+    EXPECT_EQ(PresetTestFolders::read(folders.userFile().string() + ".damaged"), corrupt);
+    EXPECT_EQ(controller->presets.size(), 4u);
+    EXPECT_EQ(controller->presets[0].uuid, "n-1");
 }
 
 TEST_F(PresetControllerTest, LoadingAppliesUnlockedStoredValuesInOrder)

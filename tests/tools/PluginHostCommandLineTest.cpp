@@ -63,7 +63,6 @@ const ToolCase pluginHostCases[] {
     { "FlacInput", { "{bundle}", "process", "stereo.flac", "out.wav" }, 0, "channels 1-2: peak ", "", 2 },
     { "SunAudioInput", { "{bundle}", "process", "stereo.au", "out.wav" }, 1, "", "stereo.au: not a WAV, AIFF or FLAC file", 0 },
     { "TruncatedAiff", { "{bundle}", "process", "truncated.aiff", "out.wav" }, 1, "", "truncated.aiff: its header is cut short\n", 0 },
-    { "CutShortFlac", { "{bundle}", "process", "cut-short.flac", "out.wav" }, 1, "", "cut-short.flac: its samples cannot be read to the end: the file is damaged or cut short\n", 0 },
     { "FlacCutInItsHeader", { "{bundle}", "process", "cut-in-header.flac", "out.wav" }, 1, "", "cut-in-header.flac: its header is cut short\n", 0 },
     { "NoSamples", { "{bundle}", "process", "no-samples.wav", "out.wav" }, 1, "", "no-samples.wav: it holds no audio", 0 },
     { "ZeroChannels", { "{bundle}", "process", "zero-channels.wav", "out.wav" }, 1, "", "zero-channels.wav: it has 0 channels", 0 },

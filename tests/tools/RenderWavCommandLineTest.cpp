@@ -42,7 +42,6 @@ const ToolCase renderWavCases[] {
     { "FlacInput", { "stereo.flac", "out.wav" }, 0, "out.wav: 2 channels, 0.10 s at 48000 Hz", "", 2 },
     { "SunAudioInput", { "stereo.au", "out.wav" }, 1, "", "cannot read stereo.au: not a WAV, AIFF or FLAC file", 0 },
     { "TruncatedAiff", { "truncated.aiff", "out.wav" }, 1, "", "cannot read truncated.aiff: its header is cut short\n", 0 },
-    { "CutShortFlac", { "cut-short.flac", "out.wav" }, 1, "", "cannot read cut-short.flac: its samples cannot be read to the end: the file is damaged or cut short\n", 0 },
     { "FlacCutInItsHeader", { "cut-in-header.flac", "out.wav" }, 1, "", "cannot read cut-in-header.flac: its header is cut short\n", 0 },
     { "HelpNamesTheInputFormats", { "--help" }, 0, "  in        a WAV, AIFF or FLAC file\n", "", 0 },
     { "HelpShowsTheDefaults", { "--help" }, 0, "usage: qvn_render_wav <in> <out.wav> [block=512] [channels=N] [simd=NAME] [power=On] [bd=\"Pass Thru\"] [da=Optimal] [ab=On] [ns=Optimal]\n", "", 0 },

@@ -94,6 +94,30 @@ const InputCase inputCases[] {
     { "FlacAnnouncingTwiceItsFrames", "cut-short-count.flac", 0, "cut-short-count.flac is cut short: 4800 of the 9600 frames its header announces were read\n", 4800 },
     // Every frame it holds is read, past the count its STREAMINFO announces.
     { "FlacAnnouncingHalfItsFrames", "short-count.flac", 0, "short-count.flac's STREAMINFO announces 2400 frames: the 4800 frames to the end of the file were read\n", 4800 },
+    // Tags that tag editors append after a FLAC file's frames, or put before any file, are skipped as
+    // libsndfile, sox and ffmpeg skip them.
+    { "FlacWithId3v1After", "id3v1.flac", 0, "", 4800 },
+    { "FlacWithApev2After", "apev2.flac", 0, "", 4800 },
+    { "FlacWithApev2WithoutItsHeaderAfter", "apev2-footer-only.flac", 0, "", 4800 },
+    { "FlacWithApev2AndId3v1After", "apev2-id3v1.flac", 0, "", 4800 },
+    // A tag larger than the audio before it is no tag: the bytes reach the decoder, which reads every
+    // frame before them.
+    { "FlacWithAnOversizedApev2Footer", "apev2-oversized.flac", 0, "", 4800 },
+    { "WavBehindAnId3v2TagPassingTheEnd", "id3v2-past-the-end.wav", 1, "id3v2-past-the-end.wav: not a WAV, AIFF or FLAC file\n", -1 },
+    { "WavBehindId3v2", "id3v2.wav", 0, "", 4800 },
+    { "AiffBehindId3v2", "id3v2.aiff", 0, "", 4800 },
+    // A FLAC file is read up to its first frame that cannot be decoded (its frames hold 4096 samples),
+    // with a warning, as a WAV or AIFF file cut short is read to its end.
+    { "FlacCutByAByte", "cut-by-1.flac", 0,
+      "cut-by-1.flac is cut short or damaged: its frames can be decoded only up to frame 4096 of the 4800 its header announces\n", 4096 },
+    { "FlacCutBy10Bytes", "cut-by-10.flac", 0,
+      "cut-by-10.flac is cut short or damaged: its frames can be decoded only up to frame 4096 of the 4800 its header announces\n", 4096 },
+    { "FlacCutInItsFirstFrame", "cut-short.flac", 0,
+      "cut-short.flac is cut short or damaged: its frames can be decoded only up to frame 0 of the 4800 its header announces\n", 0 },
+    { "FlacWithoutACountCutByAByte", "no-count-cut-by-1.flac", 0,
+      "no-count-cut-by-1.flac is cut short or damaged: its frames can be decoded only up to frame 4096\n", 4096 },
+    { "FlacDamagedInItsLastFrame", "damaged-end.flac", 0,
+      "damaged-end.flac is cut short or damaged: its frames can be decoded only up to frame 4096 of the 4800 its header announces\n", 4096 },
     // A header alone is cut short whatever its container, as header-only.flac.
     { "WavHeaderAlone", "header-only.wav", 0, "header-only.wav is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
     { "AiffHeaderAlone", "header-only.aiff", 0, "header-only.aiff is cut short: 0 of the 4800 frames its header announces were read\n", 0 },
@@ -183,6 +207,8 @@ const InputShape inputShapes[] {
     { "AifcSoundSizeLeftAtZeroOfZeroFrames", "stopped.aifc", writeAifcWithSoundSizeLeftAtZero, headerShapeFrames,
       "stopped.aifc's SSND chunk size is 0: the 4800 frames to the end of the file were read\n", true },
     { "AiffEmptySoundThenAnnotation", "empty.aiff", writeEmptyAiffWithAnnotationAfterSound, 0, "empty.aiff: it holds no audio\n", false },
+    { "AifcOfUnknownCompression", "odd.aifc", writeAifcOfUnknownCompression, 0,
+      "odd.aifc: libsndfile cannot read it as an AIFF file: File contains data in an unimplemented format.\n", false },
     { "WavHeaderThenZeros", "died.wav", [](const fs::path& file) { writeWavHeaderThenZeros(file, 1 << 20); }, 0,
       "died.wav: its header is damaged: no chunk begins at byte 36\n", false },
     { "FlacHeaderThenZeros", "died.flac", [](const fs::path& file) { writeFlacHeaderThenZeros(file, 1 << 20); }, 0,
@@ -262,6 +288,50 @@ std::vector<InputShape> shapesSoxReads()
     std::vector<InputShape> shapes;
     std::copy_if(std::begin(inputShapes), std::end(inputShapes), std::back_inserter(shapes), [](const InputShape& shape) { return shape.soxReadsIt; });
     return shapes;
+}
+
+// A FLAC file cut short or damaged is read up to the same frame whatever blocks the reader asks for.
+TEST(FlacCutShort, GivesTheSameFramesAtEveryBlockSize)
+{
+    ToolTestFiles files;
+    const struct
+    {
+        const char* file;
+        int frames;
+    } rows[] { { "cut-by-1.flac", 4096 }, { "damaged-end.flac", 4096 }, { "no-count-cut-by-1.flac", 4096 }, { "apev2-oversized.flac", 4800 } };
+    for (const auto& row : rows)
+        for (const char* block : { "block=1", "block=100", "block=1000", "block=4096", "block=5000" })
+        {
+            SCOPED_TRACE(std::string(row.file) + ", " + block);
+            const ToolResult result = runTool(QVN_RENDER_WAV, { row.file, "out.wav", "bd=Pass Thru", block }, files.folder());
+            ASSERT_EQ(result.exitStatus, 0) << result.err;
+            const auto output = readBack(files / "out.wav");
+            ASSERT_TRUE(output);
+            EXPECT_EQ(output->getNumSamples(), row.frames);
+        }
+}
+
+// sox reads the tagged and cut FLAC files as the tools read them: the same frames, the same samples.
+TEST(SoxFlacFiles, HoldTheFramesAndSamplesTheToolsRead)
+{
+    if (std::string(QVN_SOX).empty())
+        GTEST_SKIP() << "sox is not installed";
+    ToolTestFiles files;
+    for (const char* file : { "id3v1.flac", "apev2.flac", "apev2-footer-only.flac", "apev2-id3v1.flac", "cut-by-1.flac", "cut-by-10.flac" })
+    {
+        SCOPED_TRACE(file);
+        const ToolResult sox = runTool(QVN_SOX, { file, "-e", "floating-point", "-b", "32", "sox.wav" }, files.folder());
+        ASSERT_EQ(sox.exitStatus, 0) << sox.err;
+        const ToolResult tool = runTool(QVN_RENDER_WAV, { file, "out.wav", "bd=Pass Thru" }, files.folder());
+        ASSERT_EQ(tool.exitStatus, 0) << tool.err;
+        const auto bySox = readBack(files / "sox.wav");
+        const auto byTool = readBack(files / "out.wav");
+        ASSERT_TRUE(bySox && byTool);
+        ASSERT_EQ(byTool->getNumSamples(), bySox->getNumSamples());
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < bySox->getNumSamples(); ++i)
+                ASSERT_EQ(byTool->getSample(c, i), bySox->getSample(c, i)) << c << ", " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SoxInputShape, testing::ValuesIn(shapesSoxReads()), [](const auto& info) { return std::string(info.param.name); });

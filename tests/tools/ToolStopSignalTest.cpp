@@ -1,17 +1,25 @@
 // SIGTERM or Ctrl-C ends a long run of either tool at once, through its normal way out: status 128 +
 // the signal, an existing output left whole, no temporary file, no LV2 scratch folder; Ctrl-C during
-// a long walk over an input's header ends it too.
+// a long walk over an input's header ends it too. qvn_plugin_host's process hears a stop at every
+// step up to the rename of its output (then status 128 + the signal, the old output as it was) and
+// none after it (status 0, the new output in place), and while it waits on slow storage, on a pipe
+// whose reader stalls or on a FIFO nobody opens.
 #include "FloatWavWriter.h"
 #include "tools/HeaderShapeFiles.h"
 #include "ToolCase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -66,16 +74,19 @@ class ToolStopSignal : public testing::TestWithParam<StopRun>
 {
 };
 
+void writeSilence(const fs::path& file, std::uint64_t frames)
+{
+    const std::vector<float> silence(std::size_t { 48000 } * 2, 0.0f);
+    FloatWavWriter writer(file, 2, 48000, frames);
+    for (std::uint64_t written = 0; written < frames; written += 48000)
+        writer.writeFrames(silence.data(), std::min<std::uint64_t>(48000, frames - written));
+    writer.finish();
+}
+
 TEST_P(ToolStopSignal, EndsPromptlyAndLeavesTheOutputAsItWas)
 {
     ToolTestFiles files;
-    {
-        const std::vector<float> silence(std::size_t { 48000 } * 2, 0.0f);
-        FloatWavWriter writer(files / "long.wav", 2, 48000, longFileFrames);
-        for (std::uint64_t written = 0; written < longFileFrames; written += 48000)
-            writer.writeFrames(silence.data(), 48000);
-        writer.finish();
-    }
+    writeSilence(files / "long.wav", longFileFrames);
     std::ofstream(files / "out.wav") << "an earlier result";
     const fs::path temporary = files / "tmp";
     fs::create_directory(temporary);
@@ -158,4 +169,143 @@ TEST_P(ToolStopDuringHeaderWalk, CtrlCEndsTheWalk)
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolStopDuringHeaderWalk, testing::ValuesIn(walkStops),
                          [](const auto& info) { return std::string(info.param.name); });
+// Ten seconds of stereo: many pieces read, processed and written.
+constexpr std::uint64_t streamedFrames = 48000 * 10;
+
+struct StepStop
+{
+    const char* name;
+    const char* call;     // as StopAtCall.cpp names it
+    const char* fileName; // a part of the file's name it acts on; "{folder}" for the output's folder
+    int count;            // the count-th such call
+    const char* when;     // "before" or "after" the call
+    int signal;
+    bool replaced; // whether the stop comes after the rename
+};
+
+void PrintTo(const StepStop& stop, std::ostream* stream)
+{
+    *stream << stop.name;
+}
+
+const StepStop stepStops[] {
+    { "ReadingTheHeader", "pread", "long.wav", 1, "before", SIGINT, false },
+    { "ReadingTheAudio", "pread", "long.wav", 20, "after", SIGTERM, false },
+    { "WritingTheAudio", "write", "out_temp", 10, "after", SIGINT, false },
+    { "SyncingBeforeTheRename", "fsync", "out_temp", 1, "after", SIGTERM, false },
+    // Past the last look: the rename goes ahead and the run is done.
+    { "AtTheRename", "renameat", "out.wav", 1, "before", SIGTERM, true },
+    { "AfterTheRename", "renameat", "out.wav", 1, "after", SIGINT, true },
+    { "SyncingTheFolderAfterTheRename", "fsync", "{folder}", 1, "before", SIGTERM, true },
+};
+
+class PluginHostStopAtStep : public testing::TestWithParam<StepStop>
+{
+};
+
+TEST_P(PluginHostStopAtStep, StatusSaysWhetherTheOutputWasReplaced)
+{
+    const StepStop& stop = GetParam();
+    ToolTestFiles files;
+    writeSilence(files / "long.wav", streamedFrames);
+    std::ofstream(files / "out.wav") << "an earlier result";
+    const std::string fileName = std::string(stop.fileName) == "{folder}" ? files.folder().filename().string() : stop.fileName;
+    const fs::path log = files / "stops.log";
+
+    const ToolResult result = finishTool(
+        startTool(QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process", "long.wav", "out.wav" }, files.folder(),
+                  { std::string("LD_PRELOAD=") + QVN_STOP_AT_CALL, std::string("QVN_STOP_AT_CALL=") + stop.call,
+                    "QVN_STOP_AT_NAME=" + fileName, "QVN_STOP_AT_COUNT=" + std::to_string(stop.count),
+                    std::string("QVN_STOP_AT_WHEN=") + stop.when, "QVN_STOP_AT_SIGNAL=" + std::to_string(stop.signal),
+                    "QVN_STOP_AT_LOG=" + log.string(), "ASAN_OPTIONS=verify_asan_link_order=0" }),
+        stopBound);
+
+    EXPECT_EQ(fileBytes(log), "raised\n");
+    expectNoHiddenEntries(files.folder());
+    if (!stop.replaced)
+    {
+        EXPECT_EQ(result.exitStatus, 128 + stop.signal) << result.err;
+        // Not compared with EXPECT_EQ: a replaced output would be printed whole.
+        EXPECT_TRUE(fileBytes(files / "out.wav") == "an earlier result") << fs::file_size(files / "out.wav") << " bytes";
+        return;
+    }
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("channels 1-2: peak "), std::string::npos) << result.out;
+    const auto written = readBack(files / "out.wav");
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->getNumSamples(), static_cast<int>(streamedFrames));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PluginHostStopAtStep, testing::ValuesIn(stepStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PluginHostStopWhileWaiting : public testing::Test
+{
+protected:
+    PluginHostStopWhileWaiting() { writeSilence(files / "long.wav", streamedFrames); }
+
+    RunningTool start(const std::string& output, const std::vector<std::string>& environment = {})
+    {
+        return startTool(QVN_PLUGIN_HOST, { QVN_VST3_BUNDLE, "process", "long.wav", output }, files.folder(), environment);
+    }
+
+    ToolTestFiles files;
+};
+
+// Slow storage (SlowReads.cpp: 20 ms for each read of the input), stopped once the audio is being read.
+TEST_F(PluginHostStopWhileWaiting, OnSlowStorage)
+{
+    std::ofstream(files / "out.wav") << "an earlier result";
+    const fs::path input = fs::canonical(files / "long.wav");
+    const fs::path log = files / "reads.log";
+    const RunningTool tool = start("out.wav", { std::string("LD_PRELOAD=") + QVN_SLOW_READS, "QVN_SLOW_READS_FILE=" + input.string(),
+                                                "QVN_SLOW_READS_MILLISECONDS=20", "QVN_SLOW_READS_LOG=" + log.string(),
+                                                "ASAN_OPTIONS=verify_asan_link_order=0" });
+    const auto started = Clock::now();
+    while (linesIn(log) < 30 && Clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(tool.pid, SIGINT), 0);
+    const ToolResult result = finishTool(tool, stopBound);
+
+    EXPECT_EQ(result.exitStatus, 128 + SIGINT) << result.err;
+    EXPECT_EQ(fileBytes(files / "out.wav"), "an earlier result");
+    expectNoHiddenEntries(files.folder());
+}
+
+// The output a FIFO whose reader has taken nothing: the host has filled it and waits for room.
+TEST_F(PluginHostStopWhileWaiting, ForAPipeWhoseReaderStalls)
+{
+    ASSERT_EQ(::mkfifo((files / "pipe.wav").c_str(), 0600), 0);
+    const int reader = ::open((files / "pipe.wav").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    const RunningTool tool = start("pipe.wav");
+    int held = 0;
+    const auto started = Clock::now();
+    while ((::ioctl(reader, FIONREAD, &held) != 0 || held < capacity) && Clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(tool.pid, SIGTERM), 0);
+    const ToolResult result = finishTool(tool, stopBound);
+    ::close(reader);
+
+    EXPECT_EQ(held, capacity);
+    EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << result.err;
+    EXPECT_TRUE(fs::is_fifo(files / "pipe.wav"));
+}
+
+// The output a FIFO that no reader opens: the stop arrives as the host is about to open it.
+TEST_F(PluginHostStopWhileWaiting, ForAReaderOfAFifo)
+{
+    ASSERT_EQ(::mkfifo((files / "pipe.wav").c_str(), 0600), 0);
+    const fs::path log = files / "stops.log";
+    const ToolResult result = finishTool(start("pipe.wav", { std::string("LD_PRELOAD=") + QVN_STOP_AT_CALL, "QVN_STOP_AT_CALL=open",
+                                                             "QVN_STOP_AT_NAME=pipe.wav", "QVN_STOP_AT_COUNT=1", "QVN_STOP_AT_WHEN=before",
+                                                             "QVN_STOP_AT_SIGNAL=" + std::to_string(SIGINT), "QVN_STOP_AT_LOG=" + log.string(),
+                                                             "ASAN_OPTIONS=verify_asan_link_order=0" }),
+                                         stopBound);
+
+    EXPECT_EQ(fileBytes(log), "raised\n");
+    EXPECT_EQ(result.exitStatus, 128 + SIGINT) << result.err;
+    EXPECT_TRUE(fs::is_fifo(files / "pipe.wav"));
+}
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -168,6 +169,40 @@ std::string aiffAtRate(std::string bytes, double rate)
     return bytes;
 }
 
+// An ID3v2.4 tag holding a title, as tag editors put before a file.
+std::string id3v2Tag()
+{
+    const std::string title = std::string(1, '\3') + "a title";
+    const std::string frame = "TIT2" + bigEndian<std::uint32_t>(static_cast<std::uint32_t>(title.size())) + std::string(2, '\0') + title;
+    const std::string body = frame + std::string(64, '\0'); // with padding
+    return "ID3" + std::string { '\4', '\0', '\0' } + bigEndian<std::uint32_t>(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// An ID3v1 tag: "TAG", title, artist, album (30 bytes each), year, comment and genre, 128 bytes.
+std::string id3v1Tag()
+{
+    std::string tag = "TAG" + std::string(125, '\0');
+    tag.replace(3, 7, "a title");
+    tag[127] = '\xff';
+    return tag;
+}
+
+// An APEv2 tag: one item, before a 32-byte footer whose size counts the items and the footer, and
+// after a header of the same shape where the flags say so; tagBytes replaces that size.
+std::string apev2Tag(bool withHeader, std::optional<std::uint32_t> tagBytes = std::nullopt)
+{
+    const std::string value = "an artist";
+    const std::string item = littleEndian<std::uint32_t>(static_cast<std::uint32_t>(value.size())) + littleEndian<std::uint32_t>(0) + "Artist"
+                             + std::string(1, '\0') + value;
+    const std::uint32_t size = tagBytes.value_or(static_cast<std::uint32_t>(item.size() + 32));
+    const auto part = [size](std::uint32_t flags) {
+        return "APETAGEX" + littleEndian<std::uint32_t>(2000) + littleEndian<std::uint32_t>(size) + littleEndian<std::uint32_t>(1)
+               + littleEndian<std::uint32_t>(flags) + std::string(8, '\0');
+    };
+    // Bit 31: the tag has a header; bit 29: this is it.
+    return withHeader ? part(0xa0000000) + item + part(0x80000000) : item + part(0);
+}
+
 // A 64-bit float WAV file (WAVE_FORMAT_IEEE_FLOAT), which libsndfile and sox write.
 void writeDoubleWav(const fs::path& file, unsigned channels, const std::vector<float>& interleaved)
 {
@@ -241,6 +276,20 @@ ToolTestFiles::ToolTestFiles()
     const std::string stereo16Aiff = fileBytes(path / "stereo16.aiff");
     writeBytes(path / "header-only.aiff", stereo16Aiff.substr(0, stereo16Aiff.find("SSND") + 16));
     writeBytes(path / "rate-1e300.aiff", aiffAtRate(fileBytes(path / "stereo16.aiff"), 1e300));
+    writeBytes(path / "id3v1.flac", flac + id3v1Tag());
+    writeBytes(path / "apev2.flac", flac + apev2Tag(true));
+    writeBytes(path / "apev2-footer-only.flac", flac + apev2Tag(false));
+    writeBytes(path / "apev2-id3v1.flac", flac + apev2Tag(true) + id3v1Tag());
+    writeBytes(path / "apev2-oversized.flac", flac + apev2Tag(false, 1u << 30));
+    writeBytes(path / "id3v2.wav", id3v2Tag() + stereo);
+    writeBytes(path / "id3v2-past-the-end.wav", id3v2Tag().substr(0, 6) + "\x7f\x7f\x7f\x7f" + stereo);
+    writeBytes(path / "id3v2.aiff", id3v2Tag() + fileBytes(path / "stereo.aiff"));
+    writeBytes(path / "cut-by-1.flac", flac.substr(0, flac.size() - 1));
+    writeBytes(path / "cut-by-10.flac", flac.substr(0, flac.size() - 10));
+    writeBytes(path / "no-count-cut-by-1.flac", flacWithoutCount(flac.substr(0, flac.size() - 1)));
+    std::string damaged = flac;
+    damaged[damaged.size() - 2] = static_cast<char>(damaged[damaged.size() - 2] ^ 0xff); // its checksum
+    writeBytes(path / "damaged-end.flac", damaged);
     for (const char* folder : { "folder.wav", "folder.lv2", "folder.vst3" })
         fs::create_directory(path / folder);
 }

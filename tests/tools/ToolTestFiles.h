@@ -39,6 +39,16 @@
 //   header-only.wav, header-only.aiff   stereo.wav's and stereo16.aiff's headers alone: 4800 frames
 //                                  announced, none held
 //   rate-1e300.aiff                stereo16.aiff at 1e300 Hz
+//   id3v1.flac, apev2.flac, apev2-id3v1.flac   stereo.flac followed by an ID3v1 tag, an APEv2 tag
+//                                  (with its header), or both, as tag editors append them
+//   apev2-footer-only.flac         stereo.flac followed by an APEv2 tag without its header
+//   apev2-oversized.flac           the same whose footer gives the tag a size of 1 GiB
+//   id3v2.wav, id3v2.aiff          stereo.wav and stereo.aiff behind an ID3v2 tag
+//   id3v2-past-the-end.wav         stereo.wav behind an ID3v2 tag header whose size passes the file's end
+//   cut-by-1.flac, cut-by-10.flac   stereo.flac without its last byte, or its last 10 (of the last
+//                                  frame's 18)
+//   no-count-cut-by-1.flac         no-count.flac without its last byte
+//   damaged-end.flac               stereo.flac with one byte of its last frame changed
 class ToolTestFiles
 {
 public:

@@ -1,6 +1,6 @@
 #include "ui/drawing/TKDrawingJSON.h"
 
-#include "base/FileContents.h"
+#include "base/PlainFileRead.h"
 #include "base/NestingLimitedJson.h"
 #include "product/ProductDefinition.h"
 #include "product/TKQLanguage.h"
@@ -97,7 +97,7 @@ void mergeTranslations(TKDrawingJSON& drawing, const std::filesystem::path& bund
 {
     for (const auto& candidate : TKQAssetPaths::platformAssetCandidates(translationsPath, bundleFolder))
     {
-        const FileContents file = readWholeFile(candidate, maximumDrawingJsonBytes);
+        const FileContents file = readPlainFile(candidate, maximumDrawingJsonBytes);
         if (file.status != FileContents::Status::read)
             continue;
         const nlohmann::json translations = decompressJSON(file.bytes.data(), file.bytes.size());

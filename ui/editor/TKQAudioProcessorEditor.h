@@ -71,6 +71,7 @@ public:
         Closed = 0,
         PresetBrowser = 1,
         PresetForm = 2,
+        Notice = 3, // a TKQNoticeForm: what the user must know of a store (TKQPreferenceStore::takeProblemToTell)
     };
 
     using ModalSettings = TKQModalSettings;
@@ -309,6 +310,8 @@ private:
     // The preset form the settings ask for, tied to popModalStates and showModal; null for an unknown kind.
     // Throws for a request the form cannot be built from.
     std::shared_ptr<juce::Component> buildPresetForm(const ModalSettings& settings);
+    // The notice the settings ask for (TKQNoticeForm::request), tied to popModalStates.
+    std::shared_ptr<juce::Component> buildNoticeForm(const ModalSettings& settings);
     // The construction steps after the members, in order.
     void buildControls();
     void connectAndBuild();
@@ -337,6 +340,8 @@ private:
 
     // The timer's steps (message thread).
     void takeEditorConfiguration();
+    // Shows the preference store's problem of the run in a notice, once.
+    void tellStoreProblem();
     void refreshParameterActivity();
     // Ticks the animations of every showing pane and the modal viewer; true when one must be drawn again.
     bool tickAnimations();

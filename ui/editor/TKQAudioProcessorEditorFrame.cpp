@@ -51,6 +51,7 @@ void TKQAudioProcessorEditor::timerCallback()
 
     // The processing configuration.
     takeEditorConfiguration();
+    tellStoreProblem();
 
     // Parameter changes since the last tick, each shown once with the value the window last saw. (No
     // parameter record of this product has activity rules, so no change refreshes the others' activity.)

@@ -2,6 +2,10 @@
 // closing a view returns through. Message thread.
 
 #include "ui/editor/TKQAudioProcessorEditor.h"
+#include "ui/editor/forms/TKQNoticeForm.h"
+
+#include "base/EntryProblem.h"
+#include "plugin/TKQPreferenceStore.h"
 
 #include "product/TKParamCodes.h"
 #include "product/TKToolbarItemId.h"
@@ -15,6 +19,8 @@ void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistor
 
     // A request the forms cannot be built from (a missing kind or uuid, an unknown preset) changes nothing.
     std::shared_ptr<juce::Component> form;
+    if (state == Notice)
+        form = buildNoticeForm(settings);
     if (state == PresetForm)
     {
         try
@@ -51,6 +57,7 @@ void TKQAudioProcessorEditor::setModalState(TKQModalState state, bool pushHistor
                 control->setObscured(true);
         break;
     case PresetForm:
+    case Notice:
         presetView->setVisible(false);
         setModalContent(std::move(form), settings);
         break;
@@ -84,4 +91,22 @@ void TKQAudioProcessorEditor::popModalStates(unsigned int count)
 void TKQAudioProcessorEditor::showModal(TKQModalState state, const ModalSettings& settings)
 {
     setModalState(state, true, settings);
+}
+
+std::shared_ptr<juce::Component> TKQAudioProcessorEditor::buildNoticeForm(const ModalSettings& settings)
+{
+    auto form = std::make_shared<TKQNoticeForm>(settings);
+    form->closeRequested.connect(&TKQAudioProcessorEditor::popModalStates, this);
+    return form;
+}
+
+void TKQAudioProcessorEditor::tellStoreProblem()
+{
+    const auto problem = TKQPreferenceStore::shared().takeProblemToTell();
+    if (!problem)
+        return;
+    // Over whatever is shown: closing the notice goes back to it.
+    showModal(Notice, TKQNoticeForm::request("Preferences are not kept",
+                                             "The preferences cannot be kept in\n" + pathAsShown(problem->file) + ":\n" + problem->reason
+                                                 + ".\nWhat you set now lasts until this session ends."));
 }

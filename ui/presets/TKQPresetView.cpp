@@ -10,12 +10,17 @@
 #include "ui/sk/SkPaint.h"
 #include "ui/text/TKQBoundedText.h"
 
+#include "base/EntryProblem.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr int toolbarBand = 24;
 constexpr int buttonSize = 20;
+// The notice's margin at each side and below it.
+constexpr int noticeMargin = 8;
 const char* const plusGlyph = "\xee\x88\xbb";  // U+E23B
 const char* const gearGlyph = "\xee\x84\x84";  // U+E104
 const char* const closeGlyph = "\xee\xa4\x86"; // U+E906
@@ -35,6 +40,7 @@ TKQPresetView::TKQPresetView(const std::shared_ptr<TKQPresetController>& control
     : toolbar(std::make_shared<TKQPresetToolbar>()),
       buttons { ToolbarButton { 0, nullptr, plusGlyph }, ToolbarButton { 0, nullptr, gearGlyph },
                 ToolbarButton { 1, nullptr, closeGlyph } },
+      fileNotice(std::make_shared<TKQTextBlock>()),
       controller(controllerToUse),
       painter(std::make_shared<Painter>())
 {
@@ -56,6 +62,8 @@ TKQPresetView::TKQPresetView(const std::shared_ptr<TKQPresetController>& control
 
     ownedChildren.push_back(toolbar);
     addAndMakeVisible(*toolbar);
+    ownedChildren.push_back(fileNotice);
+    addAndMakeVisible(*fileNotice);
     for (auto& record : buttons)
     {
         ownedChildren.push_back(record.button);
@@ -129,6 +137,41 @@ void TKQPresetView::requestForm(TKQPresetFormKind kind, unsigned int listIndex, 
     modalRequested.emit(presetFormRequest(kind, uuid, listIndex));
 }
 
+std::string TKQPresetView::fileNoticeText(const TKQPresetController& controller)
+{
+    using Kind = TKQPresetController::UserFileNotice::Kind;
+    const TKQPresetController::UserFileNotice& notice = controller.userFileNotice();
+    if (notice.kind == Kind::damaged)
+        return "The user preset file is damaged: " + notice.problem + ". Its presets cannot be listed; it is kept as it is, and the next Save keeps a copy of it beside it and starts a new file.\n"
+               + pathAsShown(controller.userPresetPath());
+    if (notice.kind == Kind::keptAside)
+        return "The damaged user preset file was kept as\n" + pathAsShown(notice.keptAs) + "\nA new file holds your new preset.";
+    return {};
+}
+
+void TKQPresetView::layOutNotice()
+{
+    const std::string text = fileNoticeText(*controller);
+    const int width = std::max(getWidth() - 2 * noticeMargin, 0);
+    if (text != shownNotice || fileNotice->paragraph == nullptr || fileNotice->getWidth() != width)
+    {
+        shownNotice = text;
+        fileNotice->paragraph = std::make_shared<TKQParagraph>();
+        fileNotice->paragraph->reset(false);
+        fileNotice->textStyle = TKQTextStyle(TKQFontKind::textItalic, scaffold->findColour(juce::TKQLookAndFeel::primaryTextColourId),
+                                             TKQTextAlign::left, 0xff111111, 0, 13.0f);
+        TKQTextBlock::setText(*fileNotice, text);
+        fileNotice->paragraph->layout(static_cast<float>(width));
+        const int height = text.empty() ? 0 : static_cast<int>(std::ceil(fileNotice->paragraph->laidOut()->getHeight()));
+        fileNotice->setBounds(noticeMargin, toolbarBand, width, height);
+        std::shared_ptr<TKQParagraph> handed = fileNotice->paragraph;
+        fileNotice->getPainter()->setParagraph(std::move(handed));
+        fileNotice->scaffold->markPaintDirty();
+    }
+    const int below = toolbarBand + (fileNotice->getHeight() > 0 ? fileNotice->getHeight() + noticeMargin : 0);
+    viewport.setBounds(0, below, getWidth(), std::max(getHeight() - below, 0));
+}
+
 void TKQPresetView::rebuildPresetList(bool async)
 {
     if (async)
@@ -152,6 +195,7 @@ void TKQPresetView::rebuildPresetList(bool async)
             if (earlier != nullptr)
                 presetList->adoptLayouts(*earlier);
         }
+        layOutNotice();
         if (getWidth() > 0)
         {
             sizeSections(getWidth());
@@ -306,6 +350,9 @@ void TKQPresetView::setVisible(bool shouldBeVisible)
         resetButtons();
         TKQPresetLookups::guardedEvent([this] { controller->reloadPresets(); });
     }
+    // The user has seen where the damaged file's bytes are.
+    else if (isVisible())
+        controller->acknowledgeKeptAside();
     juce::Component::setVisible(shouldBeVisible);
 }
 
@@ -315,6 +362,8 @@ void TKQPresetView::lookAndFeelChanged()
     // the current preset's page.
     markSubtreeDirty();
     createButtons();
+    shownNotice.clear();
+    layOutNotice();
 }
 
 bool TKQPresetView::keyPressed(const juce::KeyPress& key)
@@ -358,7 +407,6 @@ bool TKQPresetView::keyPressed(const juce::KeyPress& key)
 void TKQPresetView::resized()
 {
     const int w = getWidth();
-    const int h = getHeight();
     toolbar->setBounds(0, 0, w, 2 * toolbarBand);
     int right = 0;
     int left = 0;
@@ -368,7 +416,7 @@ void TKQPresetView::resized()
     for (auto& record : buttons)
         if (record.alignment == 0)
             record.button->setBounds(24 * (left++) + 2, 2, buttonSize, buttonSize);
-    viewport.setBounds(0, toolbarBand, w, std::max(h - toolbarBand, 0));
+    layOutNotice();
     TKQPresetLookups::guardedEvent([&] {
         sizeSections(w);
         const QVNChecked<unsigned int> current = TKQPresetLookups::currentPreset(*controller);

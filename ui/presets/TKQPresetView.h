@@ -2,6 +2,7 @@
 
 #include "ui/controls/TKQPresetFormRequest.h"
 #include "ui/controls/widgets/TKQModalSettings.h"
+#include "ui/controls/widgets/TKQTextBlock.h"
 #include "ui/controls/widgets/TKQTextButton.h"
 #include "ui/controls/widgets/TKQViewport.h"
 #include "ui/presets/TKQPresetComponent.h"
@@ -22,7 +23,9 @@
 // preset list. Turns buttons, keys and the per-preset menu into requests: close, open a preset form,
 // make a preset the default. The list is rebuilt on a later message-loop turn after every reload, only
 // while the view is shown: showing it reloads, and a hidden view keeps its last list (none before it is
-// first shown).
+// first shown). Between the band and the list it tells what is wrong with the user preset file
+// (TKQPresetController::userFileNotice); a notice of where a damaged file's bytes were kept ends when the
+// browser that showed it closes.
 // Message thread, except the painters (render thread).
 class TKQPresetView : public juce::TKQMetaComponentWithBackground, public TKQSignals::Trackable, public juce::AsyncUpdater
 {
@@ -77,6 +80,11 @@ public:
     bool updateAnimations(bool force) override;
     void handleAsyncUpdate() override;
 
+    // The words of the controller's notice of the user preset file; empty when there is none.
+    static std::string fileNoticeText(const TKQPresetController& controller);
+    // The block that shows them, of height 0 while there are none.
+    const TKQTextBlock& getFileNotice() const { return *fileNotice; }
+
     // Null until the view was first shown.
     const std::shared_ptr<TKQPresetComponent>& getPresetList() const { return presetList; }
     TKQViewport& getViewport() { return viewport; }
@@ -101,11 +109,15 @@ private:
     void requestForm(TKQPresetFormKind kind, unsigned int listIndex, const juce::String& uuid);
     // The list takes the keyboard focus while it is on screen.
     void focusList();
+    // Sets the notice's text and height at the view's width and places the list below it.
+    void layOutNotice();
 
     TKQViewport viewport;
     std::shared_ptr<TKQPresetToolbar> toolbar;
     std::array<ToolbarButton, 3> buttons;
     std::shared_ptr<TKQPresetComponent> presetList;
+    std::shared_ptr<TKQTextBlock> fileNotice;
+    std::string shownNotice;
     std::shared_ptr<TKQPresetController> controller;
     std::shared_ptr<Painter> painter;
 };

@@ -26,13 +26,14 @@ ParagraphStyle styleOf(bool withEllipsis)
 
 void TKQParagraph::reset(bool withEllipsis) { startOver(styleOf(withEllipsis)); }
 
-void TKQParagraph::reset(bool withEllipsis, const TKQTextStyle& lineStyle)
+void TKQParagraph::reset(bool withEllipsis, const TKQTextStyle& lineStyle, float inkTop, float inkBottom)
 {
     StrutStyle strut;
     strut.setFontFamilies({ fontFamilyName(lineStyle.fontKind) });
     strut.setFontSize(lineStyle.size);
     strut.setStrutEnabled(true);
     strut.setForceStrutHeight(true);
+    strut.setInkBox(inkTop, inkBottom);
     ParagraphStyle style = styleOf(withEllipsis);
     style.setStrutStyle(strut);
     startOver(style);

@@ -24,8 +24,10 @@ public:
     void reset(bool withEllipsis);
     // Starts over as reset(withEllipsis), every line then as tall as lineStyle's font kind at its size and on
     // that face's baseline, whatever faces draw the text: in a box of fixed height the text keeps its place
-    // when a fallback face with a taller ascent (Thai, Tamil) draws part of it.
-    void reset(bool withEllipsis, const TKQTextStyle& lineStyle);
+    // when a fallback face with a taller ascent (Thai, Tamil) draws part of it. The faces but lineStyle's are
+    // drawn as large as their ink fits between inkTop and inkBottom (from the line's top down), moved off the
+    // baseline as little as needed, so that no mark above or below their letters reaches past the box.
+    void reset(bool withEllipsis, const TKQTextStyle& lineStyle, float inkTop, float inkBottom);
     // Lines read right to left where their own characters leave the order open (the base direction), else left to
     // right; alignment stays as the text style says. Starts over as reset does, keeping the line height.
     void setRightToLeft(bool rightToLeft);

@@ -238,6 +238,13 @@ void writeStreamedAifcOfZeroFrames(const fs::path& file)
     writeBytes(file, aiff(true, 0, streamedSize));
 }
 
+void writeAifcOfUnknownCompression(const fs::path& file)
+{
+    std::string bytes = aiff(true, headerShapeFrames, streamedSize);
+    bytes.replace(bytes.find("NONE"), 4, "QVN?");
+    writeBytes(file, bytes);
+}
+
 void writeAiffWithSoundSizeLeftAtZero(const fs::path& file)
 {
     writeBytes(file, aiff(false, headerShapeFrames, 0));

@@ -34,6 +34,8 @@ void writeStreamedAifcOfZeroFrames(const std::filesystem::path& file);
 // with 0, the SSND size left at 0 and the audio after it to the end of the file.
 void writeAiffWithSoundSizeLeftAtZero(const std::filesystem::path& file);
 void writeAifcWithSoundSizeLeftAtZero(const std::filesystem::path& file);
+// AIFF-C compressed by a codec nobody implements, which libsndfile refuses.
+void writeAifcOfUnknownCompression(const std::filesystem::path& file);
 // A whole AIFF file of no audio: a SSND chunk of size 0, then an ANNO chunk to the end of the file.
 void writeEmptyAiffWithAnnotationAfterSound(const std::filesystem::path& file);
 // A recording that died after its header: WAV (RIFF and format chunk) or FLAC ("fLaC" and

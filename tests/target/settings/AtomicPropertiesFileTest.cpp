@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -102,10 +103,11 @@ TEST_F(AtomicPropertiesFileTest, WritesTheBytesJuceWritesAndEachReadsTheOther)
     EXPECT_EQ(jucesReadingOurs.getAllProperties(), expected.getAllProperties());
 }
 
-// Each form JUCE's PropertiesFile writes (XML, binary, compressed binary) and XML as an editor may save it
-// (after a byte-order mark, in UTF-16): read from the file's bytes, the values are those JUCE's
-// PropertiesFile reads from the file itself. So are the values of a file JUCE reads none of (a binary form
-// cut short, another root). Bytes the check refuses give none, where JUCE's parse would overflow the stack.
+// The XML JUCE's Standalone writes, and XML as an editor may save it (after a byte-order mark, in UTF-16):
+// read from the file's bytes, the values are those JUCE's PropertiesFile reads from the file itself. So are
+// the values of a file JUCE reads none of (another root, nothing). Bytes the check refuses give none, where
+// JUCE's parse would overflow the stack. (JUCE's binary forms, which its Standalone never writes, are kept
+// aside by the start's check: SettingsFileStartTest.)
 TEST_F(AtomicPropertiesFileTest, ReadsEachFormFromTheBytesAsJuceReadsTheFile)
 {
     const auto byJuceIn = [&](juce::PropertiesFile::StorageFormat format) {
@@ -121,12 +123,6 @@ TEST_F(AtomicPropertiesFileTest, ReadsEachFormFromTheBytesAsJuceReadsTheFile)
     const std::string xml = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"windowX\" val=\"312\"/>"
                             "<VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\"/></VALUE></PROPERTIES>\n";
     const auto bytes = [](const std::string& text) { return [text](const fs::path& path) { HostileEntries::writeFile(path, text); }; };
-    const auto cutShort = [&](juce::PropertiesFile::StorageFormat format, size_t kept) {
-        return [byJuceIn, format, kept](const fs::path& path) {
-            byJuceIn(format)(path);
-            fs::resize_file(path, kept);
-        };
-    };
     const struct Row
     {
         const char* what;
@@ -134,11 +130,6 @@ TEST_F(AtomicPropertiesFileTest, ReadsEachFormFromTheBytesAsJuceReadsTheFile)
         bool juceReadsIt; // false: JUCE's parse of it is not run (it overflows the stack); no values are expected
     } rows[] = {
         { "XML as JUCE writes it", byJuceIn(juce::PropertiesFile::storeAsXML), true },
-        { "binary", byJuceIn(juce::PropertiesFile::storeAsBinary), true },
-        { "compressed binary", byJuceIn(juce::PropertiesFile::storeAsCompressedBinary), true },
-        { "binary cut short", cutShort(juce::PropertiesFile::storeAsBinary, 300), true },
-        { "compressed binary cut short", cutShort(juce::PropertiesFile::storeAsCompressedBinary, 100), true },
-        { "a binary mark alone", bytes("PROP"), true },
         { "XML after a UTF-8 byte-order mark", bytes("\xEF\xBB\xBF" + xml), true },
         { "XML in UTF-16 after its byte-order mark", bytes("\xFF\xFE" + HostileEntries::utf16(xml, false)), true },
         { "XML under another root", bytes("<SETTINGS><VALUE name=\"windowX\" val=\"1\"/></SETTINGS>"), true },
@@ -178,7 +169,8 @@ TEST_F(AtomicPropertiesFileTest, AFileIsNotRewrittenWithoutAChange)
 }
 
 // A write that fails at any step, when asked and again at exit (the destructor), leaves the settings
-// written before byte for byte and no temporary beside them.
+// written before byte for byte and no temporary beside them, and says why: the errno the Standalone's
+// window names (a device that lied about a write as EIO).
 TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
 {
     const Fault rows[] = {
@@ -202,7 +194,9 @@ TEST_F(AtomicPropertiesFileTest, AFailedWriteLeavesTheOldFileByteForByte)
         setStandaloneValues(*settings, 'B');
         FaultyFileSystemCalls calls(row);
         const ScopedFileSystemCalls installed(calls);
-        EXPECT_FALSE(settings->writeIfNeeded());
+        const WriteOutcome outcome = settings->writeIfNeeded();
+        EXPECT_EQ(outcome.kind, WriteOutcome::Kind::failed);
+        EXPECT_EQ(outcome.error, row.writesClaimAll ? EIO : row.error) << std::strerror(outcome.error);
         EXPECT_EQ(HostileEntries::at(file), before);
         settings.reset();
         EXPECT_EQ(HostileEntries::at(file), before);

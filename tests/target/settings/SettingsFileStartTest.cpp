@@ -9,13 +9,16 @@
 #include "base/HostileEntries.h"
 #include "base/RepeatedText.h"
 #include "base/ScratchFolder.h"
+#include "base/SmallTmpfs.h"
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,12 +143,12 @@ TEST_F(SettingsFileStartTest, ADamagedFileBehindTheUsersOwnLinkIsCopiedAndTheLin
           },
           State::fromFile, true,
           { { target, fileEntry(written) }, { settings, linkEntry(link) }, { settings + ".damaged", fileEntry(damagedText) } } },
-        { "the user's link to a damaged file and every kept name taken: the Standalone does not start",
+        { "the user's link to a damaged file and every kept name taken: left as it is, the settings in memory",
           [&](const fs::path& home) {
               linked(home);
               everyKeptNameTaken(home);
           },
-          State::refused, false, with(keptCopies(), { { target, fileEntry(damagedText) }, { settings, linkEntry(link) } }) },
+          State::inMemory, false, with(keptCopies(), { { target, fileEntry(damagedText) }, { settings, linkEntry(link) } }) },
         { "the user's link to a FIFO: nothing to copy, the settings in memory",
           [&](const fs::path& home) {
               HostileEntries::makeFifo(home / "dotfiles" / "pipe");
@@ -173,6 +176,210 @@ TEST_F(SettingsFileStartTest, ADamagedFileBehindTheUsersOwnLinkIsCopiedAndTheLin
                 files[path] = entry;
         EXPECT_EQ(files, row.after);
     }
+}
+
+// The bytes of JUCE's PropertiesFile in one of its forms, holding the window's place.
+std::string writtenByJuceAs(juce::PropertiesFile::StorageFormat format, const fs::path& path)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    options.storageFormat = format;
+    {
+        juce::PropertiesFile settings(juce::File(juce::String::fromUTF8(path.c_str())), options);
+        settings.setValue("windowX", 312);
+        EXPECT_TRUE(settings.save());
+    }
+    return HostileEntries::at(path).content;
+}
+
+// The notice's text with "@" standing for the settings file's path.
+std::vector<std::string> naming(const fs::path& file, std::vector<std::string> pieces)
+{
+    for (std::string& piece : pieces)
+        for (size_t at = piece.find('@'); at != std::string::npos; at = piece.find('@', at + file.string().size()))
+            piece.replace(at, 1, file.string());
+    return pieces;
+}
+
+// What a start said, checked against a row: its title, and each piece its notice must or must not hold.
+void expectTold(const SettingsFileStart& start, const fs::path& file, const std::string& title, const std::vector<std::string>& says,
+                const std::vector<std::string>& saysNot)
+{
+    EXPECT_EQ(start.title, title);
+    EXPECT_EQ(start.notice.empty(), title.empty()) << start.notice;
+    for (const std::string& piece : naming(file, says))
+        EXPECT_NE(start.notice.find(piece), std::string::npos) << "no \"" << piece << "\" in: " << start.notice;
+    for (const std::string& piece : naming(file, saysNot))
+        EXPECT_EQ(start.notice.find(piece), std::string::npos) << "\"" << piece << "\" in: " << start.notice;
+}
+
+// Whatever lies at the settings path, the Standalone starts, and what it meets is told in its window and on
+// stderr: the file, what is wrong with it or why it cannot be read (the errno's text where a call failed),
+// what became of it and, where it is left as it is, what to do. A damaged file that cannot be put aside (every
+// kept name taken) is left as it is and the settings are kept in memory: nothing is written over it. JUCE's
+// binary forms, which its Standalone never writes, are damaged to the check and kept aside. Each row: what
+// lies there, how the settings start, the notice, and every entry under the home after the run (a value
+// changed, the write at exit where the settings are read from the file), byte for byte.
+TEST_F(SettingsFileStartTest, WhateverLiesAtThePathTheStandaloneStartsAndSaysWhat)
+{
+    const std::string written = textWrittenAfter("", scratch.path / "reference.settings");
+    const std::string writtenOverUsers = textWrittenAfter(usersText, scratch.path / "reference-users.settings");
+    const std::string binary = writtenByJuceAs(juce::PropertiesFile::storeAsBinary, scratch.path / "binary.settings");
+    const std::string compressed = writtenByJuceAs(juce::PropertiesFile::storeAsCompressedBinary, scratch.path / "compressed.settings");
+    const std::string bigText = "<PROPERTIES><VALUE name=\"w\" val=\"" + std::string(standaloneSettingsLimits.maximumBytes, 'x') + "\"/></PROPERTIES>";
+    const std::string settings = ".config/" + fileName;
+    const auto file = [&](const std::string& bytes) {
+        return [&settings, bytes](const fs::path& home) { HostileEntries::writeFile(home / settings, bytes); };
+    };
+    const auto linkedTo = [&](std::function<void(const fs::path&)> makeTarget) {
+        return [&settings, makeTarget](const fs::path& home) {
+            makeTarget(home / "dotfiles" / "tessaline.settings");
+            fs::create_directories(home / ".config");
+            fs::create_symlink("../dotfiles/tessaline.settings", home / settings);
+        };
+    };
+    const auto everyKeptNameTaken = [&](std::function<void(const fs::path&)> place) {
+        return [&settings, place](const fs::path& home) {
+            place(home);
+            for (int i = 0; i < keptDamagedCopies; ++i)
+                HostileEntries::writeFile(damagedCopyOf(home / settings, i), "copy " + std::to_string(i));
+        };
+    };
+    const auto kept = [&](const std::string& bytes) {
+        return std::map<std::string, Entry> { { settings, fileEntry(written) }, { settings + ".damaged", fileEntry(bytes) } };
+    };
+    const std::vector<std::string> keptAside { "The settings file \"@\" is damaged (", "It is kept as \"@.damaged\"", "start from their defaults" };
+    const std::vector<std::string> leftAsItIs { "The settings file \"@\" is damaged (", "could not be put aside, so it is left as it is",
+                                                "starts from its default settings and keeps them in memory for this run",
+                                                "nothing is written over the file" };
+    const std::vector<std::string> cannotBeRead { "The settings file \"@\" cannot be read: ", "It is left as it is",
+                                                  "the settings are kept in memory for this run" };
+    const auto with = [](std::vector<std::string> pieces, const std::string& more) {
+        pieces.push_back(more);
+        return pieces;
+    };
+    const std::string moveACopy = "move one of the kept copies \"@.damaged\" to \"@.damaged.4\" away, or the settings file itself";
+    const struct Row
+    {
+        const char* what;
+        std::function<void(const fs::path& home)> place;
+        State state;
+        std::string title;
+        std::vector<std::string> says;
+        std::optional<std::map<std::string, Entry>> after; // every entry under the home but folders; none: as before the run
+    } rows[] = {
+        { "nothing yet", [](const fs::path&) {}, State::fromFile, "", {}, std::map<std::string, Entry> { { settings, fileEntry(written) } } },
+        { "the settings as JUCE writes them", file(usersText), State::fromFile, "", {},
+          std::map<std::string, Entry> { { settings, fileEntry(writtenOverUsers) } } },
+        { "a damaged file of its own", file(damagedText), State::fromFile, "The settings file was damaged",
+          with(keptAside, "(elements nested more than 64 levels deep)"), kept(damagedText) },
+        { "JUCE's binary form", file(binary), State::fromFile, "The settings file was damaged", keptAside, kept(binary) },
+        { "JUCE's compressed binary form", file(compressed), State::fromFile, "The settings file was damaged", keptAside, kept(compressed) },
+        { "a damaged file of its own, every kept name taken", everyKeptNameTaken(file(damagedText)), State::inMemory,
+          "The settings file is damaged", with(with(leftAsItIs, "5 damaged copies are kept already"), moveACopy), std::nullopt },
+        { "the user's link to a damaged file, every kept name taken",
+          everyKeptNameTaken(linkedTo([&](const fs::path& target) { HostileEntries::writeFile(target, damagedText); })), State::inMemory,
+          "The settings file is damaged", with(with(leftAsItIs, "5 damaged copies are kept already"), moveACopy), std::nullopt },
+        { "a folder", [&](const fs::path& home) { HostileEntries::makeFolder(home / settings); }, State::inMemory,
+          "The settings file cannot be read", with(cannotBeRead, ": Is a directory."), std::nullopt },
+        { "a link to nothing", [&](const fs::path& home) { HostileEntries::makeDanglingLink(home / settings); }, State::inMemory,
+          "The settings file cannot be read", with(cannotBeRead, ": No such file or directory."), std::nullopt },
+        { "a link loop", [&](const fs::path& home) { HostileEntries::makeLinkLoop(home / settings); }, State::inMemory,
+          "The settings file cannot be read", with(cannotBeRead, ": Too many levels of symbolic links."), std::nullopt },
+        { "the user's link to a FIFO", linkedTo(HostileEntries::makeFifo), State::inMemory, "The settings file cannot be read",
+          with(cannotBeRead, ": it leads to no regular file."), std::nullopt },
+        { "the user's link to a file over the limit",
+          linkedTo([&](const fs::path& target) { HostileEntries::writeFile(target, bigText); }), State::inMemory,
+          "The settings file cannot be read", with(cannotBeRead, ": File too large."), std::nullopt },
+    };
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const fs::path home = scratch.path / ("told" + std::to_string(index++));
+        fs::create_directories(home);
+        row.place(home);
+        const auto before = treeUnder(home);
+        const StandaloneRun run = runStandalone(home / settings);
+        EXPECT_EQ(run.start.state, row.state);
+        expectTold(run.start, home / settings, row.title, row.says, {});
+        EXPECT_EQ(run.written, row.state == State::fromFile);
+        if (!row.after)
+        {
+            EXPECT_EQ(treeUnder(home), before);
+            continue;
+        }
+        std::map<std::string, Entry> files;
+        for (const auto& [path, entry] : treeUnder(home))
+            if (entry.kind != Entry::Kind::folder)
+                files[path] = entry;
+        EXPECT_EQ(files, *row.after);
+    }
+}
+
+// A damaged file behind the user's link whose copy beside the link fails (a full disk, a failing device):
+// left as it is, the settings in memory, and the notice gives the copy's reason and what mends it, never
+// the kept copies, which do not exist. Every entry stays byte for byte, with no temporary beside the link.
+TEST_F(SettingsFileStartTest, ADamagedFileWhoseCopyFailsIsLeftAsItIs)
+{
+    const struct Row
+    {
+        FaultyFileSystemCalls::Fault fault;
+        std::string reason;
+        std::string mend;
+    } rows[] = {
+        { { .what = "a full disk", .roomLeft = 0 }, "No space left on device", "free some room on its disk, or move the settings file away" },
+        { { .what = "a disk that fills after one page", .roomLeft = 4096 }, "No space left on device", "free some room on its disk" },
+        { { "ENOSPC creating the copy", FaultyFileSystemCalls::Step::temporaryOpen, ENOSPC }, "No space left on device", "free some room" },
+        { { "EDQUOT from fsync", FaultyFileSystemCalls::Step::fileSync, EDQUOT }, "Disk quota exceeded", "free some room on its disk" },
+        { { "EIO from fsync", FaultyFileSystemCalls::Step::fileSync, EIO }, "Input/output error", "To keep settings again, move the settings file away" },
+        { { "EACCES from rename", FaultyFileSystemCalls::Step::rename, EACCES }, "Permission denied", "move the settings file away" },
+    };
+    const std::string settings = ".config/" + fileName;
+    const std::string bigDamage = "<PROPERTIES>" + repeatedText("<a>", 3000) + repeatedText("</a>", 3000) + "</PROPERTIES>";
+    int index = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.fault.what);
+        const fs::path home = scratch.path / ("copy" + std::to_string(index++));
+        HostileEntries::writeFile(home / "dotfiles" / "tessaline.settings", bigDamage);
+        fs::create_directories(home / ".config");
+        fs::create_symlink("../dotfiles/tessaline.settings", home / settings);
+        const auto before = treeUnder(home);
+        FaultyFileSystemCalls calls(row.fault);
+        SettingsFileStart start;
+        {
+            const ScopedFileSystemCalls installed(calls);
+            start = startSettingsFile(home / settings, applicationName);
+        }
+        EXPECT_EQ(start.state, State::inMemory);
+        expectTold(start, home / settings, "The settings file is damaged",
+                   { "could not be put aside, so it is left as it is", "it cannot be copied to \"@.damaged\": " + row.reason, row.mend },
+                   { "kept copies" });
+        EXPECT_EQ(treeUnder(home), before);
+    }
+}
+
+// The same on a real full disk: a tmpfs with no room left, holding the user's link and the damaged file.
+TEST(SettingsFileStartOnAFullDisk, ADamagedFileIsLeftAsItIsAndTheStandaloneStarts)
+{
+    const juce::ScopedJuceInitialiser_GUI messageThread;
+    const SmallTmpfs disk(64);
+    if (!disk.isAvailable())
+        GTEST_SKIP() << disk.whyUnavailable();
+    const fs::path home = disk.folder();
+    const fs::path file = home / ".config" / fileName;
+    HostileEntries::writeFile(home / "dotfiles" / "tessaline.settings", "<PROPERTIES>" + repeatedText("<a>", 3000) + repeatedText("</a>", 3000) + "</PROPERTIES>");
+    fs::create_directories(file.parent_path());
+    fs::create_symlink("../dotfiles/tessaline.settings", file);
+    ASSERT_TRUE(disk.fillLeaving(0));
+    const auto before = treeUnder(home);
+    const StandaloneRun run = runStandalone(file);
+    EXPECT_EQ(run.start.state, State::inMemory);
+    expectTold(run.start, file, "The settings file is damaged",
+               { "it cannot be copied to \"@.damaged\": No space left on device", "free some room on its disk" }, { "kept copies" });
+    EXPECT_FALSE(run.written);
+    EXPECT_EQ(treeUnder(home), before);
 }
 
 // What another user puts at the settings path between the start's read and the settings being read (renaming

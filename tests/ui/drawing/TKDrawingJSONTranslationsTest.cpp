@@ -1,5 +1,6 @@
 #include "base/TextTestSandbox.h"
 
+#include "base/FileContents.h"
 #include "base/HostileEntries.h"
 
 #include "ui/drawing/TKDrawingJSON.h"
@@ -152,4 +153,24 @@ TEST_F(TranslationsTest, WithNoUsableFileTheLabelsAreEnglish)
     EXPECT_EQ(itemsInLanguage(clumps, ""), nullptr);
     EXPECT_EQ(itemsInLanguage(clumps, "none"), nullptr); // no language draws no text
     EXPECT_EQ(itemsInLanguage(json::array(), "fr"), nullptr);
+}
+
+// The translations are read as the system reads them: a file reached through a link in a folder others
+// may write (a studio's shared data folder) is used, where a per-user file there would not be read.
+TEST_F(TranslationsTest, AFileBehindALinkInAFolderOthersMayWriteIsRead)
+{
+    const std::string german = R"({"clump-labels": {"de": [{"default": {"fill": ["f", 4278190080]}, "bounds": [0, 0, 1, 1]}]}})";
+    const fs::path shared = bundle / "shared" / "0093_i18n.gz";
+    HostileEntries::writeFile(shared, gzip(german));
+    fs::create_directories(userFile().parent_path());
+    fs::permissions(userFile().parent_path(), fs::perms::all);
+    fs::create_symlink(shared, userFile());
+    EXPECT_EQ(readWholeFile(userFile(), maximumDrawingJsonBytes).status, FileContents::Status::foreignLink);
+
+    TKDrawingJSON drawing;
+    mergeTranslations(drawing, bundle);
+    EXPECT_TRUE(drawing.document()->at("clump-labels").contains("de"));
+    EXPECT_FALSE(hasFrench(*drawing.document())); // not the bundle's copy
+    fs::permissions(userFile().parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                                  | fs::perms::others_read | fs::perms::others_exec);
 }

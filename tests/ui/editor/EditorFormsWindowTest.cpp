@@ -3,11 +3,15 @@
 // QVN_REQUIRE_DISPLAY is set): a form opened from a menu takes the keyboard, an open form keeps every
 // mouse button from the controls under it, the arrow keys step through the browser after its scroll
 // bar was dragged, the browser's keys work after a section's triangle was clicked, and a field's caret
-// stays where the user left it while the keyboard is elsewhere.
+// stays where the user left it while the keyboard is elsewhere. A preference file that cannot be kept is
+// told in a notice.
 #include "ui/editor/TKQAudioProcessorEditor.h"
 
 #include "XUserInput.h"
+#include "ui/editor/forms/TKQNoticeForm.h"
 #include "ui/editor/forms/TKQPresetModalKinds.h"
+#include "plugin/TKQPreferenceStore.h"
+#include "base/HostileEntries.h"
 #include "ui/render/BareXServer.h"
 #include "base/MessageLoopPoll.h"
 #include "base/SandboxedHome.h"
@@ -399,4 +403,34 @@ TEST_F(EditorFormsWindow, TextLandsWhereTheCaretWasWhenTheKeyboardComesBack)
     const auto saved = std::find_if(presets.begin(), presets.end(), [](const auto& p) { return p.name == "my hello world"; });
     ASSERT_NE(saved, presets.end()) << "a preset named as typed";
     EXPECT_EQ(saved->note, "abcXYZdef");
+}
+
+namespace
+{
+// The configuration folder is a plain file: no preference can be kept.
+class EditorStoreNoticeWindow : public EditorFormsWindow
+{
+protected:
+    void SetUp() override
+    {
+        HostileEntries::writeFile(home.folder / "config", "not a folder");
+        EditorFormsWindow::SetUp();
+    }
+};
+} // namespace
+
+// A preference file that cannot keep what the window sets (a host shows no stderr): the window tells it
+// in a notice naming the file and the reason, OK closes it, and it is told once in the run.
+TEST_F(EditorStoreNoticeWindow, APreferenceFileThatCannotBeKeptIsToldOnceInTheWindow)
+{
+    ASSERT_TRUE(waitUntil([&] { return editor->currentModalState() == TKQAudioProcessorEditor::Notice; }));
+    auto* notice = dynamic_cast<TKQNoticeForm*>(editor->parts().modalViewer->content.get());
+    ASSERT_NE(notice, nullptr);
+    const std::string message = notice->message->paragraph->text();
+    EXPECT_NE(message.find((home.folder / "config" / "Quorvane").string()), std::string::npos) << message;
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
+
+    ASSERT_TRUE(click(centreOf(*notice->okButton), leftButton));
+    ASSERT_TRUE(waitUntil([&] { return editor->currentModalState() == TKQAudioProcessorEditor::Closed; }));
+    EXPECT_EQ(TKQPreferenceStore::shared().takeProblemToTell(), std::nullopt) << "told once in the run";
 }

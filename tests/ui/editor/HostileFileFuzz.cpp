@@ -1,8 +1,8 @@
 // Damaged copies of a real file of each kind the plug-in reads (the preferences, the translations, the user
 // presets, the plug-in state), each read the way the plug-in reads it and then written to where the plug-in
 // writes. Nothing may crash, no file may take a second (five under AddressSanitizer), and what the user
-// stored may not be lost: a file the reader rejects is never written over (a damaged preference file is
-// first kept whole beside itself). Every third write of the preferences and the user presets meets a failing
+// stored may not be lost: a file the reader rejects is never written over (a damaged preference or user
+// preset file is first kept whole beside itself). Every third write of the preferences and the user presets meets a failing
 // system call, after which the file must be as it was and the write not reported as done. Then as many saves
 // of the user presets and the preferences, each under a fault of the writer's system calls drawn at random:
 // the file stays the old text or becomes the new one.
@@ -366,11 +366,11 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
             ok = false;
             why = std::string("a save that met ") + fault->what + (written ? " was reported as saved" : " changed the file");
         }
-        // An empty file holds nothing to lose: a save may write it.
-        else if (!damaged.empty() && !presetStoreReadsAsObject(damaged) && after != damaged)
+        // An empty file holds nothing to lose: a save may write it. A rejected one only once its bytes are beside it.
+        else if (!damaged.empty() && !presetStoreReadsAsObject(damaged) && after != damaged && readBytes(damagedCopyOf(file)) != damaged)
         {
             ok = false;
-            why = "a rejected file was written over";
+            why = "a rejected file was written over without its bytes kept beside it";
         }
         else if (written && !storeReadsAsObject(after))
         {
@@ -382,6 +382,8 @@ Reader presetsReader(juce::TKQAudioProcessor& processor)
             ok = false;
             why = "a failed write changed the file";
         }
+        // The copy a save keeps of a damaged file goes, so that the next damaged copy is kept at the same name.
+        fs::remove(damagedCopyOf(file));
         for (const auto& entry : fs::directory_iterator(file.parent_path()))
             if (entry.path() != file && entry.path() != file.string() + ".lock")
             {

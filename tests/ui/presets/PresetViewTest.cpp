@@ -7,6 +7,9 @@
 #include "ui/render/TKQPopupMenuItems.h"
 #include "ui/text/TKQBoundedText.h"
 
+#include "base/DamagedFileCopies.h"
+#include "ui/sk/PixelCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -381,4 +384,93 @@ TEST_F(PresetView, RowsOfPresetsSharingAUuidOrWithoutOneActForThemselves)
     }
     TKQPresetView::presetMenuFinished(TKQPresetView::makeDefaultItem, view.get(), 2, "");
     EXPECT_EQ(controller->defaultPresetIndex, 2u);
+}
+
+namespace
+{
+// Every Skia layer of the view's tree where it lies, each clipped to itself and its parents.
+void paintTree(juce::Component& component, SkCanvas* canvas)
+{
+    if (auto* layer = dynamic_cast<juce::TKQSkiaComponent*>(&component))
+    {
+        layer->scaffold->bounds = { 0, 0, component.getWidth(), component.getHeight() };
+        if (const auto painter = layer->scaffold->loadPainter())
+            painter->paint(canvas);
+    }
+    for (juce::Component* child : component.getChildren())
+    {
+        if (!child->isVisible())
+            continue;
+        canvas->save();
+        canvas->translate(static_cast<float>(child->getX()), static_cast<float>(child->getY()));
+        canvas->clipRect(SkRect::MakeWH(static_cast<float>(child->getWidth()), static_cast<float>(child->getHeight())));
+        paintTree(*child, canvas);
+        canvas->restore();
+    }
+}
+
+// The user file cut by 40 bytes.
+std::string cutBy40(const std::string& text) { return text.substr(0, text.size() - 40); }
+} // namespace
+
+// A damaged user file: the browser says so between the band and the list, why, that the file is kept as
+// it is and what the next Save does; after that Save, where the old bytes are, until the browser closes.
+TEST_F(PresetView, TheBrowserTellsOfADamagedUserFileAndWhereItsBytesWent)
+{
+    const std::string damagedUserText = cutBy40(userText);
+    start(damagedUserText);
+    openView();
+    EXPECT_EQ(TKQPresetView::fileNoticeText(*controller),
+              "The user preset file is damaged: it ends before its last value does (cut short?). Its presets cannot be listed; it is "
+              "kept as it is, and the next Save keeps a copy of it beside it and starts a new file.\n~/Music/Quorvane/QvnUserPresets.json");
+    const juce::Rectangle<int> notice = view->getFileNotice().getBounds();
+    EXPECT_EQ(notice.getPosition(), juce::Point<int>(8, 24));
+    EXPECT_EQ(notice.getWidth(), 375);
+    EXPECT_GT(notice.getHeight(), 40);
+    EXPECT_EQ(view->getViewport().getBounds(), juce::Rectangle<int>(0, notice.getBottom() + 8, 391, 260 - notice.getBottom() - 8));
+
+    ASSERT_TRUE(controller->savePreset("New", "", "", "n-1", {}));
+    view->handleUpdateNowIfNeeded();
+    EXPECT_EQ(TKQPresetView::fileNoticeText(*controller),
+              "The damaged user preset file was kept as\n~/Music/Quorvane/QvnUserPresets.json.damaged\nA new file holds your new preset.");
+    EXPECT_EQ(PresetTestFolders::read(damagedCopyOf(folders.userFile())), damagedUserText);
+    EXPECT_GT(view->getFileNotice().getHeight(), 0);
+
+    // Closed and opened again: the list is all there is.
+    view->setVisible(false);
+    view->setVisible(true);
+    view->handleUpdateNowIfNeeded();
+    EXPECT_EQ(TKQPresetView::fileNoticeText(*controller), "");
+    EXPECT_EQ(view->getFileNotice().getHeight(), 0);
+    EXPECT_EQ(view->getViewport().getBounds(), juce::Rectangle<int>(0, 24, 391, 236));
+}
+
+// The browser over a damaged user file (light theme), and after the Save that kept its bytes aside (dark).
+TEST_F(PresetView, DamagedUserFileNoticeGoldens)
+{
+    const std::string damagedUserText = cutBy40(userText);
+    auto lookAndFeel = juce::TKQLookAndFeel::getSharedInstance();
+    const struct
+    {
+        int darkMode;
+        bool saved;
+        const char* golden;
+    } cases[] = { { 0, false, "browser_damaged_user_file_light" }, { 1, true, "browser_kept_aside_dark" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        lookAndFeel->setDarkMode(c.darkMode);
+        start(damagedUserText);
+        if (c.saved)
+        {
+            ASSERT_TRUE(controller->savePreset("New", "", "", "n-1", {}));
+        }
+        openView();
+        view->sendLookAndFeelChange();
+        TestRaster raster(391, 260);
+        raster.canvas()->clear(lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::panelColourId) | 0xff000000u);
+        paintTree(*view, raster.canvas());
+        EXPECT_GOLDEN(raster, c.golden);
+    }
+    lookAndFeel->setDarkMode(0);
 }

@@ -289,6 +289,133 @@ TEST(Paragraph, ForcedStrutHoldsEveryLineToItsFont)
     }
 }
 
+// A forced strut with an ink box (a one-line field's inside, from the line's top) draws the faces other than the
+// strut's as large as their ascent, descent and ink fit in the box, about the strut's baseline: Thai tone marks
+// stacked over upper vowels (Loma, Garuda, Noto Sans Thai), Khmer subscripts and upper vowels (Khmer OS), Myanmar
+// marks above and below (Padauk) show inside the box at 100 % and 200 %, every mark drawn, while the Latin before
+// them keeps its pixels and the line its baseline; so does Tamil (Lohit Tamil, Noto Sans Tamil), whose tallest
+// letters reach a row past it, while a face that fits keeps its size.
+TEST(Paragraph, InkBoxHoldsEveryFacesMarksInsideIt)
+{
+    const std::string thai = "\u0e44\u0e21\u0e48 \u0e41\u0e21\u0e48 \u0e1e\u0e48\u0e2d \u0e1b\u0e39\u0e48 \u0e17\u0e35\u0e48 "
+                             "\u0e19\u0e49\u0e33 \u0e01\u0e34\u0e4a\u0e01 \u0e0e\u0e38";
+    const std::string khmer = "\u1781\u17d2\u1798\u17c2\u179a \u179f\u17d2\u178f\u17d2\u179a\u17b8 \u1780\u17bb\u17c6\u1796\u17d2\u1799\u17bc\u1791\u17d0\u179a";
+    const std::string myanmar = "\u1019\u103c\u1014\u103a\u1019\u102c \u1000\u103c\u102d\u102f\u1038 \u1015\u103b\u1031\u102c\u103a \u1000\u1019\u1039\u1018\u102c";
+    const std::string tamil = "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \u0ba4\u0bae\u0bbf\u0bb4\u0bcd \u0b9e\u0bc2 \u0bb8\u0bcd\u0bb0\u0bc0";
+    const struct Row
+    {
+        const char* family;
+        std::string text;
+        bool fits; // drawn at its size without the box
+    } rows[] = {
+        { "Loma", thai, false },         { "Garuda", thai, false },     { "Noto Sans Thai", thai, false },
+        { "Khmer OS", khmer, false },    { "Padauk", myanmar, false },  { "Lohit Tamil", tamil, false },
+        { "Noto Sans Tamil", tamil, false },
+        { "Noto Sans Thai", "\u0e01\u0e32\u0e19\u0e32 \u0e2b\u0e19\u0e32", true }, // no mark above or below: its size kept
+    };
+    const float size = 14.5f, inkTop = 2, inkBottom = 18, top = 12; // as in a one-line field
+    const auto build = [&](const std::string& family, const std::string& text, bool boxed) {
+        ParagraphStyle style;
+        StrutStyle strut;
+        strut.setFontFamilies({ SkString("DejaVu Sans") });
+        strut.setFontSize(size);
+        strut.setStrutEnabled(true);
+        strut.setForceStrutHeight(true);
+        if (boxed)
+            strut.setInkBox(inkTop, inkBottom);
+        style.setStrutStyle(strut);
+        auto builder = ParagraphBuilder::make(style, collection());
+        TextStyle latin;
+        latin.setFontFamilies({ SkString("DejaVu Sans") });
+        latin.setFontSize(size);
+        latin.setColor(SK_ColorBLACK);
+        builder->pushStyle(latin);
+        builder->addText("Hg ");
+        if (!text.empty())
+        {
+            TextStyle other = latin;
+            other.setFontFamilies({ SkString(family.c_str()) });
+            builder->pushStyle(other);
+            builder->addText(text.c_str());
+            builder->pop();
+        }
+        auto p = builder->Build();
+        p->layout(1000);
+        return p;
+    };
+    // The first and last row with ink from column fromX on, in device pixels, drawn without a clip with the line's
+    // top at top.
+    const auto inkRows = [&](const Paragraph& p, int scale, TestRaster& raster, int fromX = 0) {
+        raster.canvas()->clear(0);
+        raster.canvas()->save();
+        raster.canvas()->scale(float(scale), float(scale));
+        p.paint(raster.canvas(), 2, top);
+        raster.canvas()->restore();
+        int first = raster.height(), last = -1;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = fromX; x < raster.width(); ++x)
+                if ((raster.at(x, y) >> 24) != 0)
+                {
+                    first = std::min(first, y);
+                    last = y;
+                }
+        return std::pair { first, last };
+    };
+    const auto latinOnly = build("", "", true);
+    const float hgWidth = SkFont(SkFontMgr::RefDefault()->matchFamilyStyle("DejaVu Sans", SkFontStyle()), size).measureText("Hg", 2, SkTextEncoding::kUTF8);
+    for (const int scale : { 1, 2 })
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(row.family) + " at " + std::to_string(scale * 100) + " %");
+            ASSERT_TRUE(SkFontMgr::RefDefault()->matchFamilyStyle(row.family, SkFontStyle())) << "the test fonts lack it";
+            const auto boxed = build(row.family, row.text, true), free = build(row.family, row.text, false);
+            EXPECT_FLOAT_EQ(boxed->getAlphabeticBaseline(), latinOnly->getAlphabeticBaseline());
+            EXPECT_FLOAT_EQ(boxed->getHeight(), latinOnly->getHeight());
+
+            TestRaster raster(700 * scale, 60 * scale), unboxed(700 * scale, 60 * scale), latin(700 * scale, 60 * scale);
+            const auto [first, last] = inkRows(*boxed, scale, raster);
+            EXPECT_GE(first, int((top + inkTop) * float(scale)));
+            EXPECT_LT(last, int((top + inkBottom) * float(scale)));
+            // A face whose ink fits keeps its size; one reaching past is drawn smaller, not cut: it keeps at least
+            // half its height.
+            const int otherFrom = int((2 + hgWidth) * float(scale)) + 1;
+            const auto [freeFirst, freeLast] = inkRows(*free, scale, unboxed, otherFrom);
+            const auto [otherFirst, otherLast] = inkRows(*boxed, scale, raster, otherFrom);
+            const bool fits = freeFirst >= int((top + inkTop) * float(scale)) && freeLast < int((top + inkBottom) * float(scale));
+            EXPECT_EQ(fits, row.fits);
+            if (fits)
+                EXPECT_EQ(raster.words(), unboxed.words());
+            else
+                EXPECT_GE(float(otherLast - otherFirst), 0.5f * float(freeLast - freeFirst));
+            // The Latin keeps its pixels, up to where the other face begins.
+            inkRows(*latinOnly, scale, latin);
+            const int latinEnd = int((2 + hgWidth) * float(scale));
+            int moved = 0;
+            for (int y = 0; y < raster.height(); ++y)
+                for (int x = 0; x < latinEnd; ++x)
+                    moved += raster.at(x, y) != latin.at(x, y);
+            EXPECT_EQ(moved, 0);
+        }
+
+    // Every face beside the Latin, each in a band as tall as the box, at both scales.
+    for (const int scale : { 1, 2 })
+    {
+        const int band = 24;
+        TestRaster r(420 * scale, int(std::size(rows)) * band * scale);
+        r.canvas()->clear(SK_ColorWHITE);
+        r.canvas()->scale(float(scale), float(scale));
+        SkPaint inside;
+        inside.setColor(0xffdde6ee);
+        for (size_t i = 0; i < std::size(rows); ++i)
+        {
+            const float y = float(i) * float(band) + 2;
+            r.canvas()->drawRect(SkRect::MakeXYWH(0, y + inkTop, 420, inkBottom - inkTop), inside);
+            build(rows[i].family, rows[i].text, true)->paint(r.canvas(), 4, y);
+        }
+        EXPECT_GOLDEN(r, scale == 1 ? "paragraph_ink_box_faces" : "paragraph_ink_box_faces_200");
+    }
+}
+
 TEST(Paragraph, EllipsisKeepsOneLineThatFits)
 {
     struct Case

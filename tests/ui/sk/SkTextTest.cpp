@@ -7,6 +7,7 @@
 #include "ui/sk/SkTextBlob.h"
 #include "ui/sk/SkTypeface.h"
 
+#include "base/FileContents.h"
 #include "base/HostileEntries.h"
 #include "base/SandboxedHome.h"
 
@@ -23,6 +24,9 @@
 #include <tuple>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The text stand-in: faces, metrics, outlines, variations, shaping with features, BiDi, scripts
 // and fallback faces, drawn as filled outlines.
@@ -229,6 +233,50 @@ TEST(SkTypeface, NoFaceFromAFileThatHoldsNone)
         fs::remove_all(file);
         make();
         EXPECT_FALSE(SkTypeface::MakeFromFile(file.c_str()));
+    }
+}
+
+// A face the system offers through links in a font folder others may write (Debian's root:staff 2775
+// /usr/local/share/fonts, where fontconfig finds it) is read as every program reads it: the per-user
+// files' rule about who could have put a link there does not apply to fonts.
+TEST(SkTypeface, FaceBehindLinksInAFolderOthersMayWriteIsRead)
+{
+    namespace fs = std::filesystem;
+    SandboxedHome home { "qvn-typeface-file" };
+    const fs::path fonts = home.folder / "local-fonts";
+    const fs::path font = home.folder / "installed" / "Custom.ttf";
+    HostileEntries::writeFile(font, std::string(BinaryData::CustomEmbedFont_ttf, size_t(BinaryData::CustomEmbedFont_ttfSize)));
+    const bool root = ::geteuid() == 0;
+    const struct Row
+    {
+        const char* what;
+        mode_t folderMode;
+        gid_t folderGroup; // -1: the user's own
+        uid_t linkOwner;   // -1: the user's own
+        bool secondHop;
+    } rows[] = {
+        { "the user's link in a folder anyone may write", 0777, gid_t(-1), uid_t(-1), false },
+        { "a link of another user in a group folder 2775", 02775, 65534, 65534, false },
+        { "a link to a link in a group folder 2775", 02775, 65534, 65534, true },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (!root && (row.folderGroup != gid_t(-1) || row.linkOwner != uid_t(-1)))
+            continue; // another user's link is made by root only
+        fs::remove_all(fonts);
+        fs::create_directories(fonts);
+        ::chown(fonts.c_str(), uid_t(-1), row.folderGroup);
+        ::chmod(fonts.c_str(), row.folderMode);
+        fs::path link = fonts / "Custom.ttf";
+        fs::create_symlink(font, row.secondHop ? fonts / "current.ttf" : link);
+        if (row.secondHop)
+            fs::create_symlink("current.ttf", link);
+        ::lchown(link.c_str(), row.linkOwner, row.linkOwner);
+        EXPECT_EQ(readWholeFile(link, 64u << 20).status, FileContents::Status::foreignLink); // a per-user file would not be
+        const auto face = SkTypeface::MakeFromFile(link.c_str());
+        ASSERT_TRUE(face);
+        EXPECT_NE(face->unicharToGlyph('A'), 0);
     }
 }
 

@@ -13,6 +13,10 @@ constexpr float layoutSize = 14.5f;
 constexpr float layoutWidth = 10000.0f; // wide enough that a window of the text never wraps
 constexpr float margin = 7.0f;
 constexpr float textTop = 3.0f;
+// How far the focused border reaches into the field from its bounds' inset (the rounded rectangle 1 inside,
+// stroked 2 wide), and the gap the ink of marks above and below the line keeps from it.
+constexpr float focusedBorder = 2.0f;
+constexpr float inkGap = 1.0f;
 // An offset that puts the text's window start far past either edge of any field.
 constexpr float beyondField = 1.0e9f;
 // Code points past a window's cut end beyond which letters are shaped as in the whole text.
@@ -335,9 +339,12 @@ std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& d
     style.size = layoutSize;
     style.colour = colour;
     // The field's face alone places the line: a fallback face's taller ascent (Thai, Tamil) would push the
-    // text down past the field's bottom border and away from the caret.
+    // text down past the field's bottom border and away from the caret. Other faces are drawn as large as
+    // their marks above and below (Thai, Khmer, Myanmar) fit inside the focused border.
+    const float inkTop = float(borderInset) + focusedBorder + inkGap;
+    const float inkBottom = float(getHeight() - borderInset) - focusedBorder - inkGap;
     auto paragraph = std::make_shared<TKQParagraph>();
-    paragraph->reset(false, style);
+    paragraph->reset(false, style, inkTop - textTop, inkBottom - textTop);
     paragraph->setRightToLeft(rightToLeft);
     paragraph->addText(display.toStdString(), style);
     paragraph->layout(layoutWidth);

@@ -6,6 +6,7 @@
 #include "ui/render/TKQLookAndFeel.h"
 #include "ui/text/TKQBoundedText.h"
 
+#include "base/EntryProblem.h"
 #include "product/ProductDefinition.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ constexpr float titleWidth = 280.0f;
 constexpr size_t titleLines = 2;
 // Width of a labelled text field; the help link floats just past it.
 constexpr int fieldWidth = 296;
+// Width of the error line: a reason and a path take a few lines of it.
+constexpr int errorWidth = 400;
 
 TKQTextStyle whiteText(TKQFontKind kind, TKQTextAlign alignment, float size)
 {
@@ -101,6 +104,28 @@ void TKQPresetModal::showError(const std::string& message)
     TKQTextBlock::setText(line, message);
     const int width = line.getWidth();
     publish(line, static_cast<float>(width), 0, 6, width, 18.0f);
+    // A reason and a path take more lines than the column kept for the line: it is placed again.
+    if (line.paragraph->laidOut()->lineNumber() > 1)
+        resized();
+}
+
+std::string TKQPresetModal::failureMessage(const WriteOutcome& outcome, const TKQPresetController& controller)
+{
+    if (outcome.kind == WriteOutcome::Kind::busy)
+        return fileBusyMessage;
+    if (outcome.kind == WriteOutcome::Kind::foreignLink)
+        return foreignLinkMessage;
+    const std::filesystem::path file = controller.userPresetPath();
+    const std::string& keepAside = controller.userFileNotice().keepAsideProblem;
+    if (!keepAside.empty())
+        return std::string(keepAsideFailedMessage) + ": " + keepAside + "\n" + pathAsShown(file);
+    // Appended in steps: GCC 12 warns falsely about ": " + a temporary string.
+    std::string message = writeFailedMessage;
+    if (const std::string reason = entryProblem(file, outcome.error); !reason.empty())
+        message.append(": ").append(reason);
+    if (!file.empty())
+        message.append("\n").append(pathAsShown(file));
+    return message;
 }
 
 std::unique_ptr<juce::ComponentTraverser> TKQPresetModal::createKeyboardFocusTraverser()
@@ -217,7 +242,7 @@ void TKQPresetModal::addFloatingErrorText() { addErrorBlock(true); }
 void TKQPresetModal::addErrorBlock(bool floating)
 {
     errorText = std::make_shared<TKQTextBlock>();
-    errorText->setBounds(0, 10, 220, 30);
+    errorText->setBounds(0, 10, errorWidth, 30);
     if (floating)
         errorText->getProperties().set("floating", true);
     components.push_back(errorText);
@@ -296,9 +321,7 @@ bool TKQPresetModal::applyMakeDefault(QVNChecked<unsigned int> index, bool check
 bool TKQPresetModal::written(const WriteOutcome& outcome)
 {
     if (!outcome)
-        showError(outcome.kind == WriteOutcome::Kind::busy          ? fileBusyMessage
-                  : outcome.kind == WriteOutcome::Kind::foreignLink ? foreignLinkMessage
-                                                                    : writeFailedMessage);
+        showError(failureMessage(outcome, *controller));
     return outcome.wasWritten();
 }
 

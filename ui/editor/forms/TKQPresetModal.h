@@ -41,8 +41,11 @@ public:
         const std::vector<std::shared_ptr<juce::Component>>& focusOrder;
     };
 
-    // Shown when the controller reports that the user preset file could not be written.
+    // Shown when the controller reports that the user preset file could not be written, with the reason
+    // (the errno's text) after a colon where one call failed, and the file's path on the next line.
     static constexpr const char* writeFailedMessage = "The user preset file could not be written";
+    // Shown instead when a save over a damaged user preset file could not keep its bytes aside first.
+    static constexpr const char* keepAsideFailedMessage = "The damaged user preset file could not be kept aside";
     // Shown instead when it could not be written because another instance held it: nothing is wrong
     // with the file, and saving again later may succeed.
     static constexpr const char* fileBusyMessage = "The user preset file is busy with another instance";
@@ -59,8 +62,10 @@ public:
     // Goes back one form.
     virtual void cancel();
 
-    // Shows the message in the error line; the column keeps its layout.
+    // Shows the message in the error line; the column is placed again around a message of several lines.
     void showError(const std::string& message);
+    // What the error line says of a write that was not done.
+    static std::string failureMessage(const WriteOutcome& outcome, const TKQPresetController& controller);
 
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     // Return, with any modifiers, submits.

@@ -1,7 +1,7 @@
 #include "ui/sk/SkTypeface.h"
 #include "ui/sk/impl/TypefaceEngine.h"
 
-#include "base/FileContents.h"
+#include "base/PlainFileRead.h"
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
@@ -221,7 +221,7 @@ sk_sp<SkTypeface> SkTypeface::MakeFromFile(const char path[], int index)
         return nullptr;
     // Read into memory, never mapped: a font file truncated or rewritten in place while a face is
     // in use would end the process with SIGBUS at the next glyph read from a mapping.
-    FileContents contents = readWholeFile(path, maximumFontFileBytes);
+    FileContents contents = readPlainFile(path, maximumFontFileBytes);
     if (contents.status != FileContents::Status::read || contents.bytes.empty())
         return nullptr;
     auto* bytes = new std::string(std::move(contents.bytes));

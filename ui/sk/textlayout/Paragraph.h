@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct ShapedItem;
+
 class SkCanvas;
 struct ShapedItem;
 
@@ -155,6 +157,8 @@ private:
     Line makeLine(size_t piece, size_t begin, size_t end, size_t visibleEnd) const;
     // The line measured as the paragraph style's strut asks, when it enables one.
     void fitToStrut(Line& line) const;
+    // Shaped items of faces other than the strut's drawn smaller where they would reach past the strut's ink box.
+    void fitToInkBox(std::vector<ShapedItem>& items) const;
 
     std::string text;
     std::vector<StyledRange> styledRanges;
@@ -164,6 +168,7 @@ private:
     // The strut's font's ascent and descent (positive, each with half its leading); 0 without a strut.
     SkScalar strutAscent = 0;
     SkScalar strutDescent = 0;
+    sk_sp<SkTypeface> strutFace;
     // Shared with the parts drawn from this paragraph; never changed once shaped.
     std::vector<std::shared_ptr<const Piece>> pieces;
     std::shared_ptr<const Piece> ellipsisPiece;

@@ -28,7 +28,7 @@ enum class TextDirection
 // One font whose metrics measure every line (the first of the families found, at the size). Enabled, a line
 // is at least as tall as the font's ascent and descent; forced too, exactly that tall with its baseline at the
 // font's ascent, whatever faces draw its glyphs: a taller fallback face then moves nothing, and its ink may
-// reach past the line.
+// reach past the line unless an ink box holds it.
 class StrutStyle
 {
 public:
@@ -42,6 +42,18 @@ public:
     bool getStrutEnabled() const { return strutEnabled; }
     void setForceStrutHeight(bool force) { forceHeight = force; }
     bool getForceStrutHeight() const { return forceHeight; }
+    // Where the ink of a forced line may reach, from the line's top down (top < the strut's ascent < bottom):
+    // the glyphs of every face but the strut's own are drawn smaller where their ink would reach past it, as
+    // large as the ink's height fits and moved off the baseline as little as puts it inside (a one-line field's
+    // Thai, Khmer and Myanmar marks).
+    void setInkBox(SkScalar top, SkScalar bottom)
+    {
+        inkTop = top;
+        inkBottom = bottom;
+    }
+    bool hasInkBox() const { return inkBottom > inkTop; }
+    SkScalar getInkTop() const { return inkTop; }
+    SkScalar getInkBottom() const { return inkBottom; }
 
 private:
     std::vector<SkString> fontFamilies;
@@ -49,6 +61,8 @@ private:
     SkScalar fontSize = 14;
     bool strutEnabled = false;
     bool forceHeight = false;
+    SkScalar inkTop = 0;
+    SkScalar inkBottom = 0;
 };
 
 // Paragraph-wide settings. With an ellipsis the paragraph is one line: text that does not fit is

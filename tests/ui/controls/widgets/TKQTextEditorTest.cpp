@@ -654,3 +654,79 @@ TEST_F(TextEditor, TallScriptsStandOnTheFieldsOneBaseline)
 }
 } // namespace
 
+
+namespace
+{
+// Every row of ink a line draws in the field, as a pair of the first and the last, at a scale, drawn without the
+// field's clip (what the clip would cut shows).
+std::pair<int, int> inkRowsOf(const TKQTextEditor& editor, int scale)
+{
+    TestRaster raster(editor.getWidth() * scale, editor.getHeight() * scale);
+    raster.canvas()->clear(0);
+    raster.canvas()->scale(float(scale), float(scale));
+    editor.getLayout()->laidOut()->paint(raster.canvas(), editor.textOffset.fX, editor.textOffset.fY);
+    int first = raster.height(), last = -1;
+    for (int y = 0; y < raster.height(); ++y)
+        for (int x = 0; x < raster.width(); ++x)
+            if ((raster.at(x, y) >> 24) != 0)
+            {
+                first = std::min(first, y);
+                last = y;
+            }
+    return { first, last };
+}
+} // namespace
+
+// The marks above and below a line (Thai tone marks over upper vowels and sara am, Khmer subscripts and upper
+// vowels, Myanmar marks, Tamil pasted), typed, stored or pasted, keep a row clear of the field's border at
+// 100 % and 200 %, the border's focused width included, and the Latin before them stays on its baseline.
+TEST_F(TextEditor, EveryMarkOfTheLineStaysInsideTheBorder)
+{
+    enum class How
+    {
+        typed,
+        stored,
+        pasted,
+    };
+    const struct Row
+    {
+        const char* what;
+        const char* text;
+        How how;
+    } rows[] = {
+        { "Thai typed after Latin", "\u0e44\u0e21\u0e48 \u0e41\u0e21\u0e48 \u0e1e\u0e48\u0e2d \u0e1b\u0e39\u0e48 \u0e17\u0e35\u0e48 \u0e19\u0e49\u0e33 \u0e01\u0e34\u0e4a\u0e01", How::typed },
+        { "Thai stored with marks below", "\u0e0e\u0e38 \u0e0f\u0e39 \u0e24\u0e17\u0e18\u0e34\u0e4c", How::stored },
+        { "Khmer stored", "\u1781\u17d2\u1798\u17c2\u179a \u179f\u17d2\u178f\u17d2\u179a\u17b8 \u1780\u17bb\u17c6\u1796\u17d2\u1799\u17bc\u1791\u17d0\u179a", How::stored },
+        { "Myanmar typed", "\u1019\u103c\u1014\u103a\u1019\u102c \u1000\u103c\u102d\u102f\u1038 \u1000\u1019\u1039\u1018\u102c", How::typed },
+        { "Tamil pasted", "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \u0ba4\u0bae\u0bbf\u0bb4\u0bcd \u0b9e\u0bc2 \u0bb8\u0bcd\u0bb0\u0bc0 \u0b95\u0bcc", How::pasted },
+    };
+    editor.setSize(192, 26); // as in the preset forms
+    editor.text = "Hg ";
+    editor.updateTextLayout();
+    const float latinBaseline = editor.textOffset.fY + editor.getLayout()->laidOut()->getAlphabeticBaseline();
+    // Inside the focused border (2 wide, on the rounded rectangle 3 inside the bounds), one row clear of it.
+    const int firstRow = 5, endRow = 21;
+    for (const Row& row : rows)
+        for (const int scale : { 1, 2 })
+        {
+            SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(scale * 100) + " %");
+            editor.text = row.how == How::stored ? "Hg " + juce::String::fromUTF8(row.text) : "Hg ";
+            editor.updateTextLayout();
+            editor.moveCaretTo(editor.getTotalNumChars(), false);
+            if (row.how == How::typed)
+            {
+                for (const juce::juce_wchar c : juce::String::fromUTF8(row.text))
+                    EXPECT_TRUE(editor.keyPressed(charOf(c)));
+            }
+            if (row.how == How::pasted)
+            {
+                clipboard = juce::String::fromUTF8(row.text);
+                editor.pasteFromClipboard();
+            }
+            EXPECT_EQ(editor.text, "Hg " + juce::String::fromUTF8(row.text));
+            EXPECT_FLOAT_EQ(editor.textOffset.fY + editor.getLayout()->laidOut()->getAlphabeticBaseline(), latinBaseline);
+            const auto [first, last] = inkRowsOf(editor, scale);
+            EXPECT_GE(first, firstRow * scale);
+            EXPECT_LT(last, endRow * scale);
+        }
+}

@@ -201,6 +201,36 @@ TEST_F(TextEditorPainter, TallScriptsOnTheFieldsBaselineAtBothScales)
     }
 }
 
+// Marks above and below the line in the faces the test fonts give each script (Thai in Loma, Khmer in Khmer OS,
+// Myanmar in Padauk, Tamil in Lohit Tamil), focused and not, at 100 % and 200 %: every tone mark stacked over an
+// upper vowel, every subscript and vowel below is drawn inside the field's border, and the Latin before them
+// stays on its baseline.
+TEST_F(TextEditorPainter, MarksAboveAndBelowInsideTheFieldAtBothScales)
+{
+    const char* texts[] = {
+        "Hg \u0e44\u0e21\u0e48 \u0e41\u0e21\u0e48 \u0e1e\u0e48\u0e2d \u0e1b\u0e39\u0e48 \u0e17\u0e35\u0e48 \u0e19\u0e49\u0e33 \u0e01\u0e34\u0e4a\u0e01",
+        "Hg \u1781\u17d2\u1798\u17c2\u179a \u179f\u17d2\u178f\u17d2\u179a\u17b8 \u1780\u17bb\u17c6\u1796\u17d2\u1799\u17bc\u1791\u17d0\u179a",
+        "Hg \u1019\u103c\u1014\u103a\u1019\u102c \u1000\u103c\u102d\u102f\u1038 \u1015\u103b\u1031\u102c\u103a \u1000\u1019\u1039\u1018\u102c",
+        "Hg \u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \u0ba4\u0bae\u0bbf\u0bb4\u0bcd \u0b9e\u0bc2 \u0bb8\u0bcd\u0bb0\u0bc0",
+    };
+    for (const int scale : { 1, 2 })
+    {
+        std::vector<std::unique_ptr<TKQTextEditor>> editors;
+        for (const char* text : texts)
+            for (const bool focused : { false, true })
+            {
+                editors.push_back(makeEditor(text, focused));
+                editors.back()->moveCaretTo(0, false);
+            }
+        TestRaster raster(200 * scale, (int(editors.size()) * 30 + 4) * scale);
+        SkCanvas* canvas = raster.canvas();
+        canvas->clear(formColour);
+        canvas->scale(float(scale), float(scale));
+        paintColumn(*canvas, editors);
+        EXPECT_GOLDEN(raster, scale == 1 ? "text_editor_marks" : "text_editor_marks_200");
+    }
+}
+
 // The caret shows for the first half of each 1.1 s by the clock, however many frames are drawn, restarts
 // shown after a move, and shows only with the keyboard focus.
 TEST_F(TextEditorPainter, CaretBlinksByTheClock)

@@ -1,7 +1,9 @@
 #include "PresetFormFixture.h"
 #include "ui/controls/PointerEvents.h"
 
+#include "base/DamagedFileCopies.h"
 #include "base/FaultyFileSystemCalls.h"
+#include "base/HostileEntries.h"
 #include "base/FileUpdateLock.h"
 #include "base/ForeignLinks.h"
 #include "base/LockEntries.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -307,7 +311,7 @@ TEST_F(PresetFormActions, AFailedWriteShowsInTheFormAndKeepsTheFile)
         SCOPED_TRACE(c.what);
         const auto form = c.prepare();
         form->submit();
-        EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
+        EXPECT_EQ(errorLine(*form), std::string(TKQPresetModal::writeFailedMessage) + ": Permission denied\n~/Music/Quorvane/QvnUserPresets.json");
         EXPECT_GT(form->errorText->getHeight(), 18);
         EXPECT_TRUE(requests.closes.empty());
         EXPECT_EQ(userFileText(), before);
@@ -417,7 +421,8 @@ TEST_F(PresetFormActions, AFullDiskShowsInTheSaveFormAndKeepsTheFile)
             const ScopedFileSystemCalls installed(calls);
             form->submit();
         }
-        EXPECT_EQ(errorLine(*form), TKQPresetModal::writeFailedMessage);
+        const int error = fault.step == FaultyFileSystemCalls::Step::none ? ENOSPC : fault.error;
+        EXPECT_EQ(errorLine(*form), std::string(TKQPresetModal::writeFailedMessage) + ": " + std::strerror(error) + "\n~/Music/Quorvane/QvnUserPresets.json");
         EXPECT_TRUE(requests.closes.empty());
         EXPECT_EQ(userFileText(), before);
         EXPECT_EQ(controller->presets.size(), 7u);
@@ -593,5 +598,61 @@ TEST_F(PresetFormActions, EachRowsFormsAddressItsOwnEntry)
         {
             EXPECT_EQ(controller->currentPresetIndex, c.row) << "the changed preset stays current";
         }
+    }
+}
+
+// A Save over a damaged user file: it keeps the file's bytes beside it and starts a new file, or says in
+// its error line why they could not be kept (every name for the copy taken, a full disk) and the file's
+// path, staying open with the file byte for byte.
+TEST_F(PresetFormActions, ASaveOverADamagedFileKeepsItsBytesOrSaysWhyNot)
+{
+    const std::string damaged = std::string(userText).substr(0, std::string(userText).size() - 40);
+    const std::string shownPath = "~/Music/Quorvane/QvnUserPresets.json";
+    const struct
+    {
+        const char* what;
+        int takenNames;
+        FaultyFileSystemCalls::Fault fault;
+        std::string errorLine; // empty: saved
+    } rows[] = {
+        { "room and a free name", 0, { "none" }, "" },
+        { "every name for the copy taken", keptDamagedCopies, { "none" },
+          std::string(TKQPresetModal::keepAsideFailedMessage)
+              + ": every name beside it for a copy (QvnUserPresets.json.damaged to QvnUserPresets.json.damaged.4) is taken\n" + shownPath },
+        { "a full disk", 0, { "no room", FaultyFileSystemCalls::Step::none, 0, 0 },
+          std::string(TKQPresetModal::keepAsideFailedMessage) + ": No space left on device\n" + shownPath },
+        { "room for the copy only", 0, { "room for the copy", FaultyFileSystemCalls::Step::none, 0, damaged.size() },
+          std::string(TKQPresetModal::writeFailedMessage) + ": No space left on device\n" + shownPath },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        start(damaged);
+        for (int number = 0; number < row.takenNames; ++number)
+            HostileEntries::writeFile(damagedCopyOf(folders.userFile(), number), "another version");
+        requests.closes.clear();
+        auto form = open<TKQPresetSaveModal>(save);
+        typeText(*form->nameField->editor, "Fresh");
+        {
+            FaultyFileSystemCalls calls(row.fault);
+            const ScopedFileSystemCalls installed(calls);
+            form->submit();
+        }
+        EXPECT_EQ(errorLine(*form), row.errorLine);
+        if (row.errorLine.empty())
+        {
+            EXPECT_EQ(requests.closes, std::vector<unsigned int>({ 1 }));
+            EXPECT_EQ(PresetTestFolders::read(damagedCopyOf(folders.userFile())), damaged);
+            EXPECT_EQ(controller->userFileNotice().kind, TKQPresetController::UserFileNotice::Kind::keptAside);
+        }
+        else
+        {
+            EXPECT_TRUE(requests.closes.empty());
+            EXPECT_EQ(userFileText(), damaged);
+            // The column is placed again around the lines: all of it stays in the form.
+            for (const auto& child : form->components)
+                EXPECT_TRUE(juce::Rectangle<int>(0, 0, 453, 312).contains(child->getBoundsInParent())) << child->getBoundsInParent().toString();
+        }
+        std::filesystem::remove_all(folders.userFolder());
     }
 }

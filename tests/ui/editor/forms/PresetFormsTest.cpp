@@ -1,5 +1,7 @@
 #include "PresetFormFixture.h"
 
+#include "base/DamagedFileCopies.h"
+#include "base/HostileEntries.h"
 #include "base/RepeatedText.h"
 #include "ui/controls/widgets/TKQClipboard.h"
 #include "ui/sk/PixelCheck.h"
@@ -59,7 +61,7 @@ TEST_F(PresetForms, ColumnsAndFocusOrdersPerKind)
     start();
     using R = juce::Rectangle<int>;
     const R title(0, 0, 280, 0), field(0, 0, 296, 34), toggle(0, 0, 300, 34), link(326, -28, 30, 24),
-        error(0, 10, 220, 30), row(0, 0, 166, 40);
+        error(0, 10, 400, 30), row(0, 0, 166, 40);
     struct Case
     {
         int kind;
@@ -439,4 +441,22 @@ TEST_F(PresetForms, RightToLeftEditFormGoldens)
         EXPECT_GOLDEN(raster, c.golden);
     }
     lookAndFeel->setDarkMode(0);
+}
+
+// The Save form whose save over a damaged user file found every name for the copy taken, in the light
+// theme: the reason and the path wrap in the error line and the column is placed around them.
+TEST_F(PresetForms, SaveFormWithAReasonAndAPathGolden)
+{
+    start(std::string(userText).substr(0, std::string(userText).size() - 40));
+    for (int number = 0; number < keptDamagedCopies; ++number)
+        HostileEntries::writeFile(damagedCopyOf(folders.userFile(), number), "another version");
+    lookAndFeel->setDarkMode(0);
+    const uint32_t surface = lookAndFeel->findPaletteColour(juce::TKQLookAndFeel::modalSurfaceColourId) | 0xff000000u;
+    const auto form = open<TKQPresetSaveModal>(save);
+    typeText(*form->nameField->editor, "Fresh");
+    form->submit();
+    TestRaster raster(453, 312);
+    raster.canvas()->clear(surface);
+    paintTree(*form, *form, raster.canvas());
+    EXPECT_GOLDEN(raster, "preset_form_save_keep_aside_failed");
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -154,6 +155,7 @@ Paragraph::Paragraph(std::string utf8, std::vector<StyledRange> ranges, Paragrap
                                      : SkTypeface::MakeDefault(),
                           strut.getFontSize());
         std::tie(strutAscent, strutDescent) = extentOf(font);
+        strutFace = font.refTypefaceOrDefault();
     }
     for (size_t i = 0; i < text.size(); ++i)
         if ((uint8_t(text[i]) & 0xc0) != 0x80)
@@ -252,6 +254,7 @@ void Paragraph::shapeText()
             auto font = makeFontSpanRunIterator(start, length, std::move(spans), fallback, nullptr, SkFontStyle(),
                                                 language->currentLanguage());
             piece->items = shapeItems(start, length, *font, *bidi, *script, *language, features.data(), features.size());
+            fitToInkBox(piece->items);
             for (ShapedItem& item : piece->items)
             {
                 item.utf8Begin += begin;
@@ -331,6 +334,67 @@ void Paragraph::fitToStrut(Line& line) const
     const bool forced = strut.getForceStrutHeight();
     line.ascent = forced ? strutAscent : std::max(line.ascent, strutAscent);
     line.descent = forced ? strutDescent : std::max(line.descent, strutDescent);
+}
+
+void Paragraph::fitToInkBox(std::vector<ShapedItem>& items) const
+{
+    const StrutStyle& strut = paragraphStyle.getStrutStyle();
+    if (!strut.getStrutEnabled() || !strut.getForceStrutHeight() || !strut.hasInkBox())
+        return;
+    const SkScalar above = strutAscent - strut.getInkTop(), below = strut.getInkBottom() - strutAscent;
+    if (above <= 0 || below <= 0)
+        return;
+    // One size and place per face and size, from the furthest the ink of its glyphs reaches in this text, so
+    // that its letters stay alike beside each other. Not from the face's ascent and descent: faces keep room
+    // there for stacks few texts have (Lohit Tamil, Garuda, Khmer OS reserve half an em below), which would
+    // shrink every text in them.
+    std::map<std::pair<const SkTypeface*, SkScalar>, std::pair<SkScalar, SkScalar>> reach; // ink above, below
+    for (const ShapedItem& item : items)
+    {
+        if (item.font.getTypeface() == strutFace.get())
+            continue;
+        auto& [up, down] = reach.try_emplace({ item.font.getTypeface(), item.font.getSize() }, SkScalar(0), SkScalar(0)).first->second;
+        for (size_t g = 0; g < item.glyphs.size(); ++g)
+        {
+            SkRect ink;
+            item.font.measureText(&item.glyphs[g], sizeof(SkGlyphID), SkTextEncoding::kGlyphID, &ink);
+            if (ink.isEmpty())
+                continue;
+            up = std::max(up, -(ink.fTop + item.positions[g].fY));
+            down = std::max(down, ink.fBottom + item.positions[g].fY);
+        }
+    }
+    for (ShapedItem& item : items)
+    {
+        const auto found = reach.find({ item.font.getTypeface(), item.font.getSize() });
+        if (found == reach.end())
+            continue;
+        const auto [up, down] = found->second;
+        if (up <= above && down <= below)
+            continue;
+        // As large as the ink's height fits the box, then moved off the baseline as little as puts it inside:
+        // Khmer's subscripts reach as far below as its vowels above, where the box has little room below.
+        // The size in quarter points, and the glyphs placed from their font units as shaping places them, so that
+        // the text measures alike wherever it is summed.
+        const SkScalar size = item.font.getSize();
+        const SkScalar fitted = std::max(SkScalar(0.25), std::floor(size * (above + below) / (up + down) * 4) / 4);
+        const SkScalar scale = std::min(SkScalar(1), fitted / size);
+        const SkScalar shift = std::clamp(SkScalar(0), up * scale - above, below - down * scale);
+        const SkScalar unitsPerEm = SkScalar(item.font.refTypefaceOrDefault()->getUnitsPerEm());
+        const SkScalar toUnits = unitsPerEm / size, fromUnits = size * scale / unitsPerEm;
+        SkScalar shapedPen = 0, pen = 0;
+        for (size_t g = 0; g < item.glyphs.size(); ++g)
+        {
+            const SkScalar offsetX = std::round((item.positions[g].fX - shapedPen) * toUnits) * fromUnits;
+            const SkScalar advance = std::round(item.advances[g] * toUnits) * fromUnits;
+            item.positions[g] = { pen + offsetX, std::round(item.positions[g].fY * toUnits) * fromUnits + shift };
+            shapedPen += item.advances[g];
+            item.advances[g] = advance;
+            pen += advance;
+        }
+        item.advance = pen;
+        item.font.setSize(size * scale);
+    }
 }
 
 void Paragraph::layout(SkScalar width)
