@@ -15,7 +15,8 @@ packages=(
     # Thai and Tamil faces taller than Latin, which the goldens of the one-line field draw
     fonts-tlwg-garuda-ttf fonts-lohit-taml
     # Thai (Loma, Noto Sans Thai), Khmer, Myanmar and another Tamil face with marks far above and below the
-    # line, which the goldens of the one-line field draw inside it
+    # line, which the goldens of the one-line field draw inside it; Padauk also gives the isolation marks a missing
+    # glyph, and Noto Sans the combining marks DejaVu lacks, in two weights, for the goldens of fallback faces
     fonts-tlwg-loma-ttf fonts-khmeros fonts-sil-padauk fonts-noto-core
     # end-to-end tests: window unmap and map, keys, screenshots, the clipboard, the window tree
     # (xwininfo, xprop) and the system theme

@@ -233,8 +233,8 @@ def notdef(pen):
     draw_shapes(rrect_ring(50, 0, 500, 700, 0, 60), pen)
 
 
-def finish(fb, family, ps_name, glyph_bounds, version="Version 1.000"):
-    """Header, names, OS/2 and post, with the fixed date; returns the font."""
+def finish(fb, family, ps_name, glyph_bounds, version="Version 1.000", weight=400):
+    """Header, names, OS/2 (weight: its weight class) and post, with the fixed date; returns the font."""
     fb.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT)
     fb.setupNameTable({"familyName": family, "styleName": "Regular", "uniqueFontIdentifier": ps_name,
                        "fullName": family, "psName": ps_name, "version": version, "copyright": COPYRIGHT})
@@ -242,7 +242,8 @@ def finish(fb, family, ps_name, glyph_bounds, version="Version 1.000"):
     y_min = min([b[1] for b in glyph_bounds if b] + [DESCENT])
     fb.setupOS2(version=4, achVendID="QVN ", fsType=0, sTypoAscender=ASCENT, sTypoDescender=DESCENT,
                 sTypoLineGap=0, usWinAscent=math.ceil(y_max), usWinDescent=math.ceil(-y_min),
-                sxHeight=XHEIGHT, sCapHeight=CAP, usDefaultChar=0, usBreakChar=32, usMaxContext=1)
+                sxHeight=XHEIGHT, sCapHeight=CAP, usDefaultChar=0, usBreakChar=32, usMaxContext=1,
+                usWeightClass=weight)
     head = fb.font["head"]
     head.created = head.modified = CREATED
     fb.font.recalcTimestamp = False
@@ -299,7 +300,8 @@ def build_numbers():
         bounds.append((g.xMin, g.yMin, g.xMax, g.yMax) if has_ink else None)
     fb.setupHorizontalMetrics(hmtx)
     fb.setupPost()
-    font = finish(fb, "TKQ Numbers", "TKQNumbers-Regular", bounds)
+    # Bold, as the DejaVu glyphs it is drawn from: a face standing in for a character it lacks is then bold too.
+    font = finish(fb, "TKQ Numbers", "TKQNumbers-Regular", bounds, weight=700)
     digits = " ".join(DIGIT_NAMES)
     addOpenTypeFeaturesFromString(font, "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
                                         "feature ss01 { sub [%s] by [%s]; } ss01;\n"

@@ -2,6 +2,7 @@
 
 #include "ui/sk/SkData.h"
 #include "ui/sk/SkFontArguments.h"
+#include "ui/sk/SkFontStyle.h"
 #include "ui/sk/SkFontTypes.h"
 #include "ui/sk/SkRefCnt.h"
 #include "ui/sk/SkString.h"
@@ -35,6 +36,8 @@ public:
     // 0 when the face has no glyph for the code point.
     SkGlyphID unicharToGlyph(SkUnichar unichar) const;
     void getFamilyName(SkString* familyName) const;
+    // The face's weight (its wght axis where it has one, else its OS/2 class); normal width, upright.
+    SkFontStyle fontStyle() const;
     // Same ID for the same face data and axis position made once; clones get their own.
     uint32_t uniqueID() const { return id; }
 

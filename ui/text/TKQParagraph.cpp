@@ -9,13 +9,13 @@ using namespace skia::textlayout;
 
 TKQParagraph::TKQParagraph(const TKQParagraph& other)
     : paragraphBuilder(other.paragraphBuilder ? std::make_unique<ParagraphBuilder>(*other.paragraphBuilder) : nullptr),
-      alignment(other.alignment), empty(other.empty), drawOffset(other.drawOffset)
+      alignment(other.alignment), empty(other.empty), drawOffset(other.drawOffset), paragraphStyle(other.paragraphStyle)
 {
 }
 
 namespace
 {
-ParagraphStyle paragraphStyle(bool withEllipsis)
+ParagraphStyle styleOf(bool withEllipsis)
 {
     ParagraphStyle style;
     if (withEllipsis)
@@ -24,7 +24,7 @@ ParagraphStyle paragraphStyle(bool withEllipsis)
 }
 } // namespace
 
-void TKQParagraph::reset(bool withEllipsis) { startOver(paragraphStyle(withEllipsis)); }
+void TKQParagraph::reset(bool withEllipsis) { startOver(styleOf(withEllipsis)); }
 
 void TKQParagraph::reset(bool withEllipsis, const TKQTextStyle& lineStyle, float inkTop, float inkBottom)
 {
@@ -34,13 +34,21 @@ void TKQParagraph::reset(bool withEllipsis, const TKQTextStyle& lineStyle, float
     strut.setStrutEnabled(true);
     strut.setForceStrutHeight(true);
     strut.setInkBox(inkTop, inkBottom);
-    ParagraphStyle style = paragraphStyle(withEllipsis);
+    ParagraphStyle style = styleOf(withEllipsis);
     style.setStrutStyle(strut);
+    startOver(style);
+}
+
+void TKQParagraph::setRightToLeft(bool rightToLeft)
+{
+    ParagraphStyle style = paragraphStyle;
+    style.setTextDirection(rightToLeft ? TextDirection::kRtl : TextDirection::kLtr);
     startOver(style);
 }
 
 void TKQParagraph::startOver(const ParagraphStyle& style)
 {
+    paragraphStyle = style;
     width = QVNChecked<float>();
     alignment = TKQTextAlign::centre;
     empty = true;

@@ -28,6 +28,9 @@ public:
     // drawn as large as their ink fits between inkTop and inkBottom (from the line's top down), moved off the
     // baseline as little as needed, so that no mark above or below their letters reaches past the box.
     void reset(bool withEllipsis, const TKQTextStyle& lineStyle, float inkTop, float inkBottom);
+    // Lines read right to left where their own characters leave the order open (the base direction), else left to
+    // right; alignment stays as the text style says. Starts over as reset does, keeping the line height.
+    void setRightToLeft(bool rightToLeft);
     // Appends text in the style's family (kinds 14 and above: kind 0's), colour and size, with
     // tabular digits, its control characters as TKQTextCharacters::drawn shows them (code point for code point, so
     // positions in the text stay). Invalidates the layout.
@@ -57,4 +60,5 @@ public:
 
 private:
     void startOver(const skia::textlayout::ParagraphStyle& style);
+    skia::textlayout::ParagraphStyle paragraphStyle;
 };

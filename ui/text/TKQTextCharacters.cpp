@@ -2,6 +2,7 @@
 
 #include "ui/sk/SkUnicode.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <vector>
@@ -203,5 +204,36 @@ std::string isolated(const std::string& utf8)
     }
     isolate(lineStart, utf8.size());
     return out;
+}
+
+bool startsRightToLeft(const juce::String& text)
+{
+    size_t isolates = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = UChar32(p.getAndAdvance());
+        switch (u_charDirection(c))
+        {
+            case U_FIRST_STRONG_ISOLATE:
+            case U_LEFT_TO_RIGHT_ISOLATE:
+            case U_RIGHT_TO_LEFT_ISOLATE: ++isolates; break;
+            case U_POP_DIRECTIONAL_ISOLATE:
+                if (isolates > 0)
+                    --isolates;
+                break;
+            case U_BLOCK_SEPARATOR: isolates = 0; break; // a break ends what the line left open
+            case U_LEFT_TO_RIGHT:
+                if (isolates == 0)
+                    return false;
+                break;
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+                if (isolates == 0)
+                    return true;
+                break;
+            default: break;
+        }
+    }
+    return false;
 }
 } // namespace TKQTextCharacters

@@ -36,4 +36,7 @@ std::string withDirectionsClosed(const std::string& utf8);
 // joiner. Its overrides and embeddings then stay inside it, and its direction neither takes from nor gives to what
 // stands beside it.
 std::string isolated(const std::string& utf8);
+// Whether a piece shown on its own (the toolbar's name, a field's text) reads right to left, as it does between FSI
+// and PDI: its first strong character outside the isolates it holds is a right-to-left letter.
+bool startsRightToLeft(const juce::String& text);
 } // namespace TKQTextCharacters

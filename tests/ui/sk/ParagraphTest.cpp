@@ -683,3 +683,60 @@ TEST(Paragraph, BuilderPartKeepsTheStylesOfItsBytes)
     EXPECT_TRUE(builder->part(5, 5).text().empty());
     EXPECT_EQ(builder->part(3, 100).text(), "\u05e9\u05dc\u05d5\u05dd");
 }
+
+// Lines as rows, titles and headers draw them, at 100 % and 200 %, in regular and bold: Myanmar names and notes
+// isolated beside "–" (no missing glyph where the isolates stand, in Padauk either), stacks of combining marks whose
+// marks DejaVu Sans lacks (drawn from Noto Sans over their letters), and CJK and borrowed marks in the weight of the
+// line they stand in.
+TEST(Paragraph, IgnorablesMarksAndFallbackWeightGoldens)
+{
+    const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9", dash = " \xE2\x80\x93 ";
+    const std::string myanmar = "\xE1\x80\x99\xE1\x80\xBC\xE1\x80\x94\xE1\x80\xBA\xE1\x80\x99\xE1\x80\xAC";
+    const std::string song = "\xE1\x80\x9E\xE1\x80\xAE\xE1\x80\x81\xE1\x80\xBB\xE1\x80\x84\xE1\x80\xBA\xE1\x80\xB8";
+    const std::string stacks = "Za\xCC\x81\xCD\xA3\xCD\x90lgo x\xCD\x95\xCC\x82\xCD\xAF e\xCD\xA4\xCD\xA5\xCD\xA6\xCD\xA7 "
+                               "o\xCD\xA8\xCD\xA9\xCD\xAA\xCD\xAB\xCD\xAC\xCD\xAD\xCD\xAE";
+    const std::string cjk = "Bit Depth \xE5\xB7\xB2\xE4\xBF\x9D\xE5\xAD\x98 16 a\xCD\xA3";
+    struct Line
+    {
+        std::string text;
+        int weight;
+    };
+    struct Case
+    {
+        const char* golden;
+        std::vector<Line> lines;
+        int lineHeight; // room for the tallest stack of marks above each line
+    };
+    const Case cases[] = {
+        { "isolated_myanmar",
+          { { fsi + myanmar + pdi + dash + fsi + song + " " + myanmar + pdi, 400 },
+            { "Edit \xE2\x80\x9C" + fsi + myanmar + pdi + "\xE2\x80\x9D", 700 },
+            { fsi + song + pdi + dash + fsi + "Warm" + pdi, 400 } },
+          36 },
+        { "mark_stacks", { { stacks, 400 }, { stacks, 700 } }, 80 },
+        { "fallback_weight", { { cjk, 400 }, { cjk, 700 } }, 36 },
+    };
+    for (const Case& c : cases)
+        for (const int scale : { 1, 2 })
+        {
+            SCOPED_TRACE(testing::Message() << c.golden << " at " << scale);
+            TestRaster r(260 * scale, c.lineHeight * scale * int(c.lines.size()));
+            r.canvas()->clear(SK_ColorWHITE);
+            r.canvas()->scale(SkScalar(scale), SkScalar(scale));
+            for (size_t i = 0; i < c.lines.size(); ++i)
+            {
+                auto builder = ParagraphBuilder::make(ParagraphStyle(), collection());
+                TextStyle ts;
+                ts.setFontFamilies({ SkString("DejaVu Sans") });
+                ts.setFontStyle(SkFontStyle(c.lines[i].weight, 5, SkFontStyle::kUpright_Slant));
+                ts.setFontSize(15);
+                ts.setColor(0xFF203D55);
+                builder->pushStyle(ts);
+                builder->addText(c.lines[i].text.c_str());
+                auto p = builder->Build();
+                p->layout(250);
+                p->paint(r.canvas(), 5, SkScalar(c.lineHeight - 30 + c.lineHeight * int(i)));
+            }
+            EXPECT_GOLDEN(r, std::string("text/") + c.golden + (scale == 1 ? "_100" : "_200"));
+        }
+}

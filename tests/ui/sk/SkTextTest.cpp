@@ -12,6 +12,8 @@
 #include "base/SandboxedHome.h"
 
 #include <BinaryData.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -652,5 +654,180 @@ TEST(SkCanvasText, EmojiGoldens)
                 colourPixels += colourful(rgbAt(r, x, y)) ? 1 : 0;
         EXPECT_GT(colourPixels, 40 * scale * scale);
         EXPECT_GOLDEN(r, scale == 1 ? "text_emoji_100" : "text_emoji_200");
+    }
+}
+
+namespace
+{
+const std::string fsi = "\xE2\x81\xA8";
+const std::string pdi = "\xE2\x81\xA9";
+const std::string myanmar = "\xE1\x80\x99\xE1\x80\xBC\xE1\x80\x94\xE1\x80\xBA\xE1\x80\x99\xE1\x80\xAC"; // Myanmar
+const std::string zwnj = "\xE2\x80\x8C";
+const std::string lam = "\xD9\x84", alef = "\xD8\xA7";
+
+// Every glyph the runs hold, with the face it is drawn in.
+std::vector<std::pair<std::string, SkGlyphID>> glyphsOf(const RecordingHandler& h)
+{
+    std::vector<std::pair<std::string, SkGlyphID>> glyphs;
+    for (const RecordedRun& run : h.runs)
+        for (SkGlyphID g : run.glyphs)
+            glyphs.emplace_back(run.family, g);
+    return glyphs;
+}
+
+std::string withoutIgnorables(const std::string& utf8)
+{
+    std::string kept;
+    for (int32_t i = 0; i < int32_t(utf8.size());)
+    {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(utf8.data()), i, int32_t(utf8.size()), c);
+        if (!u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            kept.append(utf8, size_t(start), size_t(i - start));
+    }
+    return kept;
+}
+} // namespace
+
+// Default-ignorable characters (isolates and the other direction marks, joiners, variation selectors) reach no run as
+// a glyph and take no room, in any face, also in one that gives them a missing glyph (Padauk gives one to FSI and PDI):
+// the runs hold what the text without them shapes to.
+TEST(SkShaper, DefaultIgnorablesReachNoRunAsGlyphs)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "Myanmar name and note isolated in a row", fsi + myanmar + pdi + " \xE2\x80\x93 " + fsi + myanmar + " " + myanmar + pdi },
+        { "isolated Latin", "Warm " + fsi + "Bus" + pdi + " 16" },
+        { "isolates left and right, marks and embeddings", "\xE2\x81\xA6" "a\xE2\x80\x8E" "b\xE2\x81\xA9\xE2\x81\xA7" + shalom + "\xE2\x80\x8F" + pdi + "\xE2\x80\xAA" "c\xE2\x80\xAC" },
+        { "word joiner, zero-width space, soft hyphen", "Bit\xE2\x81\xA0" "16\xE2\x80\x8B" "Depth\xC2\xAD" "s" },
+        { "variation selectors on letters", "a\xEF\xB8\x80" "b\xEF\xB8\x8F" "c" },
+        { "Myanmar with a joiner and a non-joiner after it", myanmar + zwj + zwnj + myanmar },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const RecordingHandler with = shape(c.text, SkFont(nullptr, 16));
+        const RecordingHandler without = shape(withoutIgnorables(c.text), SkFont(nullptr, 16));
+        EXPECT_EQ(glyphsOf(with), glyphsOf(without));
+        EXPECT_NEAR(totalAdvance(with), totalAdvance(without), 0.01f);
+        for (const auto& [family, glyph] : glyphsOf(with))
+            EXPECT_NE(glyph, 0) << family;
+    }
+    // Myanmar is drawn by Padauk, the face that turns isolates into missing glyphs.
+    const RecordingHandler h = shape(fsi + myanmar + pdi, SkFont(nullptr, 16));
+    ASSERT_FALSE(h.runs.empty());
+    EXPECT_EQ(h.runs.back().family, "Padauk");
+}
+
+// Joiners still join where they are meant to: a non-joiner parts Arabic lam and alef (two glyphs, no ligature), a joiner
+// after lam gives it the joining form, a non-joiner keeps a Tamil conjunct apart, and a zero-width-joined family stays
+// one picture (above).
+TEST(SkShaper, JoinersKeepShapingWhileDrawingNothing)
+{
+    const auto glyphs = [](const std::string& text) {
+        std::vector<SkGlyphID> ids;
+        for (const auto& [family, glyph] : glyphsOf(shape(text, SkFont(nullptr, 16))))
+            ids.push_back(glyph);
+        return ids;
+    };
+    EXPECT_EQ(glyphs(lam + alef).size(), 1u) << "lam and alef join into one ligature";
+    std::vector<SkGlyphID> parted = glyphs(lam + zwnj + alef), isolatedForms = glyphs(lam);
+    isolatedForms.push_back(glyphs(alef).front());
+    std::sort(parted.begin(), parted.end());
+    std::sort(isolatedForms.begin(), isolatedForms.end());
+    EXPECT_EQ(parted, isolatedForms) << "lam and alef parted by a non-joiner each take their own form";
+    const std::vector<SkGlyphID> alone = glyphs(lam), joining = glyphs(lam + zwj);
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(joining.size(), 1u);
+    EXPECT_NE(alone, joining) << "lam before a joiner takes its joining form";
+    // Tamil ka, virama and ssa join into the conjunct ksha; a non-joiner after the virama keeps them apart.
+    const std::string ka = "\xE0\xAE\x95", virama = "\xE0\xAF\x8D", ssa = "\xE0\xAE\xB7";
+    EXPECT_NE(glyphs(ka + virama + ssa), glyphs(ka + virama + zwnj + ssa));
+    EXPECT_EQ(glyphs(ka + virama + zwnj + ssa).size(), glyphs(ka + virama).size() + glyphs(ssa).size());
+}
+
+namespace
+{
+// Combining mark stacks on a and x, and a mark on b: U+0301 and U+0302 are DejaVu Sans's, U+0363, U+0350, U+0355 and
+// U+036F only Noto Sans's.
+const std::string markStack = "a\xCC\x81\xCD\xA3\xCD\x90x\xCD\x95\xCC\x82\xCD\xAF" "b\xCC\x81";
+
+UChar32 characterAt(const std::string& utf8, size_t offset)
+{
+    auto i = int32_t(offset);
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(utf8.data()), i, int32_t(utf8.size()), c);
+    return c;
+}
+} // namespace
+
+// A letter whose marks its face lacks is drawn, marks and all, from a face that has them all, which stacks each mark
+// over it; a letter whose face has its marks stays in that face.
+TEST(SkShaper, MarksTheFaceLacksComeFromAFaceThatHasThem)
+{
+    const RecordingHandler h = shape(markStack, SkFont(nullptr, 20));
+    std::map<UChar32, std::pair<float, float>> letters; // the pen span of each letter
+    for (const RecordedRun& run : h.runs)
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            const UChar32 c = characterAt(markStack, run.clusters[i]);
+            EXPECT_NE(run.glyphs[i], 0) << std::hex << c;
+            if (c == 'a' || c == 'x' || c == 'b')
+            {
+                EXPECT_EQ(run.family, c == 'b' ? "DejaVu Sans" : "Noto Sans") << char(c);
+                const float advance = run.font.measureText(&run.glyphs[i], sizeof(SkGlyphID), SkTextEncoding::kGlyphID);
+                letters[c] = { run.positions[i].fX, run.positions[i].fX + advance };
+            }
+        }
+    ASSERT_EQ(letters.size(), 3u);
+    int marks = 0;
+    for (const RecordedRun& run : h.runs)
+        for (size_t i = 0; i < run.glyphs.size(); ++i)
+        {
+            const UChar32 c = characterAt(markStack, run.clusters[i]);
+            if (c == 'a' || c == 'x' || c == 'b')
+                continue;
+            SCOPED_TRACE(testing::Message() << std::hex << c);
+            ++marks;
+            SkRect ink;
+            run.font.measureText(&run.glyphs[i], sizeof(SkGlyphID), SkTextEncoding::kGlyphID, &ink);
+            const size_t offset = run.clusters[i];
+            const UChar32 letter = offset < markStack.find('x') ? 'a' : offset < markStack.find('b') ? 'x' : 'b';
+            const auto [left, right] = letters[letter];
+            const float centre = run.positions[i].fX + ink.centerX();
+            EXPECT_GT(centre, left);
+            EXPECT_LT(centre, right);
+        }
+    EXPECT_GE(marks, 6); // a and its acute may be drawn as the one glyph á
+}
+
+// A fallback face takes the weight of the face it stands in for, whatever weight the request names: regular marks
+// beside regular letters, bold beside bold. A face tells its own weight, a variable one where it stands on its axis.
+TEST(SkShaper, FallbackFacesTakeTheWeightOfTheirLine)
+{
+    const sk_sp<SkTypeface> book = SkTypeface::MakeDefault();
+    const sk_sp<SkTypeface> bold = SkFontMgr::RefDefault()->matchFamilyStyle("DejaVu Sans", SkFontStyle(700, 5, SkFontStyle::kUpright_Slant));
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(book->fontStyle().weight(), 400);
+    EXPECT_EQ(bold->fontStyle().weight(), 700);
+    EXPECT_EQ(atPosition(*variableFace(), { { wght, 300 } })->fontStyle().weight(), 300);
+    for (const auto& [face, weight] : { std::pair { book, 400 }, std::pair { bold, 700 } })
+    {
+        SCOPED_TRACE(weight);
+        // The shaper's request names weight 700 (SkShaper's "Times" request) for both.
+        const RecordingHandler h = shape(markStack, SkFont(face, 20));
+        int borrowed = 0;
+        for (const RecordedRun& run : h.runs)
+            if (run.family == "Noto Sans")
+            {
+                ++borrowed;
+                EXPECT_EQ(run.font.getTypeface()->fontStyle().weight(), weight);
+            }
+        EXPECT_GT(borrowed, 0);
     }
 }

@@ -287,3 +287,43 @@ TEST(TKQTextCharacters, CutsEndAtWholeCharacters)
     const std::vector<size_t> starts = { 0, 1, 4, 12, 30 };
     EXPECT_EQ(TKQGraphemes::startsOf("a" + accented + flag + family), starts);
 }
+
+// A piece shown on its own (the toolbar's name, a field's text) reads in the direction of its first strong character
+// outside the isolates it holds, as the same piece isolated in its row reads: both draw the same pixels.
+TEST(TKQTextCharacters, APieceOnItsOwnReadsAsItReadsIsolatedInItsRow)
+{
+    const std::string arabic = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"; // salam
+    const std::string mix = "\xd7\x9e\xd7\x99\xd7\xa7\xd7\xa1 \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"; // mix world
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        { "Hebrew first", hebrew + " 16 Bit " + mix, true },
+        { "Arabic first", arabic + " 16 Bit", true },
+        { "digits before Hebrew", "16 " + hebrew + " Bit", true },
+        { "Latin first", "Warm " + hebrew + " 16", false },
+        { "no strong character", "16 - 24 %", false },
+        { "empty", "", false },
+        { "an isolate's letters do not count", lri + hebrew + pdi + " Bit " + hebrew, false },
+        { "nor a left-to-right isolate's", rli + "Bit" + pdi + " " + hebrew + " Bit", true },
+        { "an override is no letter", rlo + "Bit " + hebrew, false },
+        { "an isolate left open ends with its line", fsi + "Bit\n" + hebrew, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TKQTextCharacters::startsRightToLeft(juce::String::fromUTF8(c.text.data(), int(c.text.size()))),
+                  c.rightToLeft);
+        if (c.text.empty() || c.text.find('\n') != std::string::npos)
+            continue;
+        TKQParagraph alone;
+        alone.reset(false);
+        alone.setRightToLeft(c.rightToLeft);
+        alone.addText(c.text, rowStyle);
+        alone.layout(400);
+        EXPECT_EQ(pixelsOf(alone), pixelsOf(*laidOut({ TKQTextCharacters::isolated(c.text) })));
+    }
+}

@@ -301,7 +301,9 @@ void TKQTextEditor::updateTextLayout()
                                                                      window.start > 0 && source[window.start - 1] == '\r');
     const uint32_t colour = showsPlaceholder ? placeholderColour : scaffold->findColour(juce::TextEditor::textColourId);
 
-    const std::shared_ptr<TKQParagraph> previous = std::exchange(layout, makeParagraph(display, colour));
+    // The whole text's first strong character sets the direction of every window of it, as in its row.
+    const bool rightToLeft = !(masked && !showsPlaceholder) && TKQTextCharacters::startsRightToLeft(source);
+    const std::shared_ptr<TKQParagraph> previous = std::exchange(layout, makeParagraph(display, colour, rightToLeft));
 
     if (display.isEmpty())
         textOffset = { margin, textTop };
@@ -330,7 +332,8 @@ void TKQTextEditor::updateTextLayout()
     updateCaretAndSelection();
 }
 
-std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& display, uint32_t colour) const
+std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& display, uint32_t colour,
+                                                           bool rightToLeft) const
 {
     TKQTextStyle style = textStyle;
     style.size = layoutSize;
@@ -342,6 +345,7 @@ std::shared_ptr<TKQParagraph> TKQTextEditor::makeParagraph(const juce::String& d
     const float inkBottom = float(getHeight() - borderInset) - focusedBorder - inkGap;
     auto paragraph = std::make_shared<TKQParagraph>();
     paragraph->reset(false, style, inkTop - textTop, inkBottom - textTop);
+    paragraph->setRightToLeft(rightToLeft);
     paragraph->addText(display.toStdString(), style);
     paragraph->layout(layoutWidth);
     return paragraph;

@@ -158,7 +158,7 @@ private:
     std::pair<int, int> wordAt(int position) const;
     // The offset of a new window that leaves the text where it was on screen (see updateTextLayout).
     float carriedOffset(float x, const std::shared_ptr<TKQParagraph>& previous, TKQTextWindow before, int caret) const;
-    std::shared_ptr<TKQParagraph> makeParagraph(const juce::String& display, uint32_t colour) const;
+    std::shared_ptr<TKQParagraph> makeParagraph(const juce::String& display, uint32_t colour, bool rightToLeft) const;
     // Hands the painter the part of the laid-out window the field shows.
     void publishShownText();
     int hitPosition(juce::Point<float> point) const;

@@ -287,6 +287,8 @@ void TKQMainToolbar::refreshPresetName(bool animate)
     auto data = std::make_shared<TKQTextButton::ButtonData>();
     data->paragraph = std::make_unique<TKQParagraph>();
     data->paragraph->reset(true);
+    // Read in the direction of its first strong character, as its row and the name field read it.
+    data->paragraph->setRightToLeft(TKQTextCharacters::startsRightToLeft(name));
     // One line ending in "…", its breaks marked as the field marks them: no more of a long name is ever shaped than
     // it can show.
     const std::string start = TKQBoundedText::shownStart(name);

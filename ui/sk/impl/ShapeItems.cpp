@@ -75,11 +75,17 @@ void appendRun(std::vector<size_t>& ends, std::vector<Value>& values, size_t end
     }
 }
 
+bool isMark(UChar32 c)
+{
+    const int8_t type = u_charType(c);
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+
 bool staysWithRun(UChar32 c)
 {
     const int8_t type = u_charType(c);
-    return u_isUWhiteSpace(c) || type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_CONTROL_CHAR
-           || type == U_FORMAT_CHAR || c == 0xFE0F || c == 0xFE0E;
+    return u_isUWhiteSpace(c) || isMark(c) || type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || c == 0xFE0F
+           || c == 0xFE0E;
 }
 
 // Characters that belong to the one before them (marks, joiners, variation selectors, skin tones):
@@ -109,12 +115,41 @@ bool hasGlyph(const SkFont& font, UChar32 c)
     return face != nullptr ? face->unicharToGlyph(c) != 0 : font.unicharToGlyph(c) != 0;
 }
 
+// The combining marks that follow the character ending at i, up to end.
+std::vector<UChar32> marksAfter(const char* utf8, int32_t i, int32_t end)
+{
+    std::vector<UChar32> marks;
+    while (i < end)
+    {
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(utf8), i, end, c);
+        if (c < 0 || !joinsPrevious(c))
+            break;
+        if (isMark(c) && !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            marks.push_back(c);
+    }
+    return marks;
+}
+
 SkFourByteTag tagOfScript(UScriptCode code)
 {
     const char* name = uscript_getShortName(code);
     if (name == nullptr || std::char_traits<char>::length(name) != 4)
         return SkSetFourByteTag('Z', 'y', 'y', 'y');
     return SkSetFourByteTag(name[0], name[1], name[2], name[3]);
+}
+
+// Whether every character in [begin, end) of the text is default-ignorable.
+bool onlyIgnorable(const char* utf8, size_t begin, size_t end)
+{
+    for (int32_t i = int32_t(begin); i < int32_t(end);)
+    {
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(utf8), i, int32_t(end), c);
+        if (c < 0 || !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            return false;
+    }
+    return end > begin;
 }
 
 hb_script_t hbScriptOf(SkFourByteTag tag)
@@ -239,6 +274,9 @@ std::unique_ptr<SkShaper::FontRunIterator> makeFontSpanRunIterator(const char* u
     {
         const size_t spanEnd = std::min(span.end, utf8Bytes);
         const sk_sp<SkTypeface> requested = span.font.refTypefaceOrDefault();
+        // A fallback face of the span's own weight, whatever weight was asked for: one weight in a line.
+        const SkFontStyle style(requested ? requested->fontStyle().weight() : requestStyle.weight(),
+                                requestStyle.width(), requestStyle.slant());
         SkFont current = span.font;
         SkFont lastFallback = span.font;
         SkFont lastEmoji = span.font;
@@ -248,7 +286,7 @@ std::unique_ptr<SkShaper::FontRunIterator> makeFontSpanRunIterator(const char* u
             if (haveEmoji && hasGlyph(lastEmoji, c))
                 return true;
             const sk_sp<SkTypeface> found =
-                fallback ? fallback->matchFamilyStyleCharacter(requestName, requestStyle, emojiLanguages, 1, c) : nullptr;
+                fallback ? fallback->matchFamilyStyleCharacter(requestName, style, emojiLanguages, 1, c) : nullptr;
             if (!found || !found->engine().faceData->colour.any())
                 return false;
             lastEmoji.setTypeface(found);
@@ -274,26 +312,54 @@ std::unique_ptr<SkShaper::FontRunIterator> makeFontSpanRunIterator(const char* u
                 && (hasGlyph(current, c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)))
             {
             }
+            // Any other default-ignorable one draws nothing in any face: it asks for none of its own.
+            else if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            {
+                if (first)
+                    current = span.font;
+            }
             else if (wantsEmojiPresentation(c, next) && emojiFace(c))
                 current = lastEmoji;
             else if (requested && requested->unicharToGlyph(c) != 0)
                 current = span.font;
-            else if (staysWithRun(c) && !first)
+            // A mark the face lacks goes on to a face that has it, as any other character would.
+            else if (staysWithRun(c) && !first && !isMark(c))
             {
             }
             else if (lastFallback.getTypeface() && lastFallback.getTypeface()->unicharToGlyph(c) != 0)
                 current = lastFallback;
             else if (sk_sp<SkTypeface> found = fallback ? fallback->matchFamilyStyleCharacter(
-                                                   requestName, requestStyle, languages,
-                                                   language.empty() ? 0 : 1, c)
+                                                   requestName, style, languages, language.empty() ? 0 : 1, c)
                                                         : nullptr)
             {
                 lastFallback = span.font;
                 lastFallback.setTypeface(found);
                 current = lastFallback;
             }
-            else
+            // Nothing has it: a mark stays with its base, anything else takes the span's face.
+            else if (!isMark(c) || first)
                 current = span.font;
+            // A letter whose marks its face lacks goes, marks and all, to a face that has them all, which places
+            // the marks on it; where none has them all, each mark the face lacks is drawn from one that has it.
+            if (!isMark(c) && !joinsPrevious(c))
+            {
+                const std::vector<UChar32> marks = marksAfter(utf8, i, int32_t(spanEnd));
+                const auto drawsAll = [&](const SkFont& f) {
+                    return f.getTypeface() != nullptr && hasGlyph(f, c)
+                           && std::all_of(marks.begin(), marks.end(), [&](UChar32 m) { return hasGlyph(f, m); });
+                };
+                const auto lacking = std::find_if(marks.begin(), marks.end(), [&](UChar32 m) { return !hasGlyph(current, m); });
+                if (lacking != marks.end() && drawsAll(lastFallback))
+                    current = lastFallback;
+                else if (lacking != marks.end() && fallback)
+                {
+                    SkFont candidate = span.font;
+                    candidate.setTypeface(fallback->matchFamilyStyleCharacter(requestName, style, languages,
+                                                                              language.empty() ? 0 : 1, *lacking));
+                    if (drawsAll(candidate))
+                        current = lastFallback = candidate;
+                }
+            }
             first = false;
             // Spans always end a run, even when the next has the same font.
             if (!fonts.empty() && fonts.back() == current && ends.back() > span.begin)
@@ -406,13 +472,22 @@ std::vector<ShapedItem> shapeItems(const char* utf8, size_t utf8Bytes, SkShaper:
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
             const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
             const float scale = item.font.getSize() / float(tf->getUnitsPerEm());
+            // A cluster ends where the next larger one starts (clusters run backwards in right-to-left items).
+            std::vector<uint32_t> starts;
+            for (unsigned g = 0; g < count; ++g)
+                starts.push_back(info[g].cluster);
+            std::sort(starts.begin(), starts.end());
             float pen = 0;
             for (unsigned g = 0; g < count; ++g)
             {
+                const auto next = std::upper_bound(starts.begin(), starts.end(), info[g].cluster);
+                const bool ignorable =
+                    onlyIgnorable(utf8, info[g].cluster, next == starts.end() ? end : size_t(*next));
                 item.glyphs.push_back(SkGlyphID(info[g].codepoint));
                 item.clusters.push_back(info[g].cluster);
+                item.ignorable.push_back(ignorable);
                 item.positions.push_back({ pen + float(pos[g].x_offset) * scale, -float(pos[g].y_offset) * scale });
-                const float advance = float(pos[g].x_advance) * scale;
+                const float advance = ignorable ? 0.0f : float(pos[g].x_advance) * scale;
                 item.advances.push_back(advance);
                 pen += advance;
             }
@@ -448,8 +523,12 @@ void SkShaper::shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, 
         levels.push_back(item.level);
     const std::vector<int> order = visualOrder(levels);
 
+    // Glyphs of default-ignorable characters are left out of the runs handed over.
+    const auto drawnCount = [](const ShapedItem& item) {
+        return size_t(std::count(item.ignorable.begin(), item.ignorable.end(), false));
+    };
     const auto infoOf = [&](const ShapedItem& item) {
-        return RunHandler::RunInfo { item.font, item.level, { item.advance, 0 }, item.glyphs.size(), { item.utf8Begin, item.utf8End - item.utf8Begin } };
+        return RunHandler::RunInfo { item.font, item.level, { item.advance, 0 }, drawnCount(item), { item.utf8Begin, item.utf8End - item.utf8Begin } };
     };
     handler->beginLine();
     for (int k : order)
@@ -460,16 +539,20 @@ void SkShaper::shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, 
         const ShapedItem& item = items[size_t(k)];
         const RunHandler::RunInfo info = infoOf(item);
         const RunHandler::Buffer buffer = handler->runBuffer(info);
+        size_t out = 0;
         for (size_t g = 0; g < item.glyphs.size(); ++g)
         {
+            if (item.ignorable[g])
+                continue;
             if (buffer.glyphs)
-                buffer.glyphs[g] = item.glyphs[g];
+                buffer.glyphs[out] = item.glyphs[g];
             if (buffer.positions)
-                buffer.positions[g] = { buffer.point.fX + item.positions[g].fX, buffer.point.fY + item.positions[g].fY };
+                buffer.positions[out] = { buffer.point.fX + item.positions[g].fX, buffer.point.fY + item.positions[g].fY };
             if (buffer.offsets)
-                buffer.offsets[g] = {};
+                buffer.offsets[out] = {};
             if (buffer.clusters)
-                buffer.clusters[g] = item.clusters[g];
+                buffer.clusters[out] = item.clusters[g];
+            ++out;
         }
         handler->commitRunBuffer(info);
     }

@@ -17,6 +17,9 @@ struct ShapedItem
     std::vector<SkPoint> positions; // pen positions from the item's start, offsets included
     std::vector<SkScalar> advances; // per glyph
     std::vector<uint32_t> clusters; // UTF-8 offsets into the whole text
+    // Per glyph: it stands only for default-ignorable characters (direction marks, joiners, variation
+    // selectors), so it takes no room and is never drawn, whatever glyph the face gave it.
+    std::vector<bool> ignorable;
     SkScalar advance = 0;
 };
 

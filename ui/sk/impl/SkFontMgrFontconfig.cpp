@@ -82,8 +82,9 @@ public:
         bool emoji = false;
         for (int i = 0; i < bcp47Count && bcp47 != nullptr; ++i)
             emoji = emoji || (bcp47[i] != nullptr && strcasecmp(bcp47[i], "und-Zsye") == 0);
-        const std::string key = std::string(familyName ? familyName : "") + '\n' + std::to_string(character)
-                                + (emoji ? "\nemoji" : "");
+        const std::string key = std::string(familyName ? familyName : "") + '\n' + std::to_string(character) + '\n'
+                                + std::to_string(style.weight()) + ' ' + std::to_string(style.width()) + ' '
+                                + std::to_string(int(style.slant())) + (emoji ? "\nemoji" : "");
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (auto found = fallbacks.find(key); found != fallbacks.end())

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -300,4 +301,11 @@ void SkTypeface::getFamilyName(SkString* familyName) const
 {
     if (familyName)
         *familyName = SkString(engineData->faceData->familyName);
+}
+
+SkFontStyle SkTypeface::fontStyle() const
+{
+    const float weight = hb_style_get_value(engineData->font, HB_STYLE_TAG_WEIGHT);
+    return SkFontStyle(std::clamp(int(std::lround(weight)), 1, 1000), SkFontStyle::kNormal_Width,
+                       SkFontStyle::kUpright_Slant);
 }

@@ -1,4 +1,5 @@
 #include "ui/controls/widgets/TKQTextEditor.h"
+#include "ui/text/TKQTextCharacters.h"
 
 #include "ui/controls/PointerEvents.h"
 #include "ui/controls/widgets/TKQClipboard.h"
@@ -274,10 +275,17 @@ TEST_F(TextEditor, StoredLineBreaksShowOnTheOneLine)
         editor.moveCaretTo(stored.length(), false);
         EXPECT_EQ(editor.getLayout()->text(), c.shown);
         EXPECT_EQ(editor.getLayout()->laidOut()->lineNumber(), 1u);
-        // The caret after the last line's text stands on the one line, right of everything before it.
+        // The caret after the last line's text stands on the one line, right of everything before it where the text
+        // reads left to right; where it starts in Hebrew, the line reads right to left and the caret stands after
+        // "abc", at its right end.
         const SkRect caret = editor.getPainter()->data.data.caretRect;
         EXPECT_FLOAT_EQ(caret.fTop, 5.0f);
-        EXPECT_NEAR(caret.fLeft, editor.textOffset.fX + editor.getLayout()->laidOut()->getMaxIntrinsicWidth(), 0.5f);
+        const auto* laidOut = editor.getLayout()->laidOut();
+        const int length = juce::String::fromUTF8(c.shown).length();
+        const float lastRight = laidOut->getRectsForRange(unsigned(length - 1), unsigned(length), skia::textlayout::RectHeightStyle::kTight,
+                                                          skia::textlayout::RectWidthStyle::kTight).front().rect.fRight;
+        const bool rightToLeft = TKQTextCharacters::startsRightToLeft(stored);
+        EXPECT_NEAR(caret.fLeft, editor.textOffset.fX + (rightToLeft ? lastRight : laidOut->getMaxIntrinsicWidth()), 0.5f);
         EXPECT_TRUE(editor.keyPressed(charOf('x')));
         EXPECT_EQ(editor.text, stored + "x");
     }

@@ -3,6 +3,7 @@
 #include "ui/controls/PointerEvents.h"
 #include "ui/controls/widgets/TKQClipboard.h"
 #include "ui/sk/PixelCheck.h"
+#include "ui/text/TKQTextCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 // Right-to-left and mixed texts in a field: what the field draws is what the text drawn as a plain
-// paragraph shows there, and the caret stands where the logical position is seen.
+// paragraph of its first strong character's direction shows there, and the caret stands where the logical position is seen.
 namespace
 {
 const juce::String hebrew = juce::String::fromUTF8("\u05e9\u05dc\u05d5\u05dd"); // "shalom"
@@ -69,6 +70,7 @@ protected:
 
         auto paragraph = std::make_shared<TKQParagraph>();
         paragraph->reset(false);
+        paragraph->setRightToLeft(TKQTextCharacters::startsRightToLeft(editor.text));
         TKQTextStyle style = editor.textStyle;
         style.size = 14.5f;
         style.colour = editor.scaffold->findColour(juce::TextEditor::textColourId);

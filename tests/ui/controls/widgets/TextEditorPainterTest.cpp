@@ -270,3 +270,57 @@ TEST_F(TextEditorPainter, CaretBlinksByTheClock)
     editor->scaffold->focusState = 0;
     EXPECT_FALSE(caretDrawn());
 }
+
+// A text starting in Hebrew reads right to left in the field, as in its row: "שלום 16 Bit מיקס עולם" shows its first
+// word at the right, also when only a window of a longer text is laid out; the caret stands at that word's right edge
+// at the start. A text starting in Latin keeps reading left to right.
+TEST_F(TextEditorPainter, TextReadsInTheDirectionOfItsFirstStrongCharacter)
+{
+    const char* hebrewFirst = "\u05e9\u05dc\u05d5\u05dd 16 Bit \u05de\u05d9\u05e7\u05e1 \u05e2\u05d5\u05dc\u05dd";
+    for (const int scale : { 1, 2 })
+    {
+        std::vector<std::unique_ptr<TKQTextEditor>> editors;
+        editors.push_back(makeEditor(hebrewFirst, false));
+        editors.push_back(makeEditor(hebrewFirst, true));
+        editors.back()->moveCaretTo(0, false);
+        editors.push_back(makeEditor("16 Bit \u05e9\u05dc\u05d5\u05dd", true));
+        editors.back()->moveCaretTo(100, false);
+        editors.push_back(makeEditor("Bit \u05e9\u05dc\u05d5\u05dd 16", false));
+        TestRaster raster(200 * scale, (int(editors.size()) * 30 + 4) * scale);
+        SkCanvas* canvas = raster.canvas();
+        canvas->clear(formColour);
+        canvas->scale(float(scale), float(scale));
+        paintColumn(*canvas, editors);
+        EXPECT_GOLDEN(raster, scale == 1 ? "text_editor_first_strong" : "text_editor_first_strong_200");
+    }
+
+    struct Case
+    {
+        std::string text;
+        int firstWord; // a code point of the text's first word
+        int laterWord; // one of a word after it
+        bool rightToLeft;
+    };
+    const std::string longTail(3000, 'x');
+    const Case cases[] = {
+        { hebrewFirst, 0, 5, true },
+        { std::string(hebrewFirst) + " " + longTail, 0, 5, true },
+        { "Bit 16 \u05e9\u05dc\u05d5\u05dd", 0, 7, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const auto editor = makeEditor(c.text.c_str(), true);
+        editor->moveCaretTo(0, false);
+        const auto* paragraph = editor->getLayout()->laidOut();
+        ASSERT_NE(paragraph, nullptr);
+        const int start = editor->getLayoutWindow().start;
+        const auto boxOf = [&](int position) {
+            const auto boxes = paragraph->getRectsForRange(unsigned(position - start), unsigned(position - start + 1),
+                                                           skia::textlayout::RectHeightStyle::kTight,
+                                                           skia::textlayout::RectWidthStyle::kTight);
+            return boxes.empty() ? SkRect::MakeEmpty() : boxes.front().rect;
+        };
+        EXPECT_EQ(boxOf(c.firstWord).fLeft > boxOf(c.laterWord).fLeft, c.rightToLeft);
+    }
+}

@@ -397,6 +397,7 @@ TEST_F(Toolbar, TheEditedNameIsSlanted)
         { "Gentle Mastering", 2, "preset_name_edited" },
         { "Warm \U0001F600 Bus \u2764\uFE0F \U0001F44D\U0001F3FD", 1, "preset_name_emoji" },
         { "Warm \U0001F600 Bus \u2764\uFE0F \U0001F44D\U0001F3FD", 2, "preset_name_emoji_200" },
+        { "\u05e9\u05dc\u05d5\u05dd 16 Bit \u05de\u05d9\u05e7\u05e1 \u05e2\u05d5\u05dc\u05dd", 1, "preset_name_first_strong" },
     };
     TestRaster scratch(240, 40);
     for (const Case& c : cases)
@@ -429,5 +430,30 @@ TEST_F(Toolbar, TheEditedNameIsSlanted)
             }
         }
         EXPECT_GOLDEN(raster, c.golden);
+    }
+}
+
+// A name starting in Hebrew reads right to left, as its row reads it: its first word at the right, after "16 Bit"; one
+// starting in Latin reads left to right with the Hebrew after it.
+TEST_F(Toolbar, TheNameReadsInTheDirectionOfItsFirstStrongCharacter)
+{
+    const auto main = mainToolbar();
+    main->setModified(false);
+    for (const auto& [name, rightToLeft] : { std::pair { "\u05e9\u05dc\u05d5\u05dd 16 Bit", true },
+                                             std::pair { "Bit 16 \u05e9\u05dc\u05d5\u05dd", false } })
+    {
+        SCOPED_TRACE(rightToLeft);
+        main->setPresetName(juce::String::fromUTF8(name), false);
+        main->refreshTimer.timerCallback();
+        const auto* paragraph = shownContent(button(*main, 7))->paragraph->laidOut();
+        ASSERT_NE(paragraph, nullptr);
+        const auto boxOf = [&](unsigned codePoint) {
+            const auto boxes = paragraph->getRectsForRange(codePoint, codePoint + 1, skia::textlayout::RectHeightStyle::kTight,
+                                                           skia::textlayout::RectWidthStyle::kTight);
+            return boxes.empty() ? SkRect::MakeEmpty() : boxes.front().rect;
+        };
+        // The name's first word against its last: right of it only when the name reads right to left.
+        const unsigned lastWord = rightToLeft ? 8 : 7;
+        EXPECT_EQ(boxOf(0).fLeft > boxOf(lastWord).fLeft, rightToLeft);
     }
 }

@@ -542,7 +542,8 @@ void Paragraph::place()
             x = room * 0.5f;
 
         line.boxes.clear();
-        std::vector<GlyphRange> runs = line.runs;
+        // The ellipsis ends the line where it reads to: on its left in a right-to-left paragraph.
+        std::vector<GlyphRange> runs;
         if (line.ellipsis && ellipsisPiece)
             for (size_t k = 0; k < ellipsisPiece->items.size(); ++k)
             {
@@ -551,6 +552,7 @@ void Paragraph::place()
                     r.glyphs.push_back(g);
                 runs.push_back(std::move(r));
             }
+        runs.insert(rtl ? runs.end() : runs.begin(), line.runs.begin(), line.runs.end());
         for (const GlyphRange& range : runs)
         {
             const bool isMark = range.piece == size_t(-1);
@@ -581,7 +583,7 @@ void Paragraph::place()
                 const SkScalar offsetX = item.positions[g].fX - penBefore;
                 const SkScalar origin = x + pen + offsetX;
                 const bool drawn = origin + item.advances[g] + inkReach >= drawnLeft && origin - inkReach <= drawnRight;
-                if (drawn)
+                if (drawn && !item.ignorable[g])
                 {
                     drawnGlyphs.push_back(item.glyphs[g]);
                     drawnPoints.push_back({ origin, baseline + item.positions[g].fY });
@@ -674,9 +676,14 @@ PositionWithAffinity Paragraph::getGlyphPositionAtCoordinate(SkScalar dx, SkScal
         }
     if (line->boxes.empty())
         return { int32_t(codePointAt(line->begin)), Affinity::kDownstream };
+    // The glyph under dx: its reading start on its near half, its reading end on the other. Where two directions
+    // meet, the nearer glyph's own direction decides.
     for (const GlyphBox& glyph : line->boxes)
-        if (dx < (glyph.left + glyph.right) * 0.5f)
-            return { int32_t(codePointAt(glyph.rtl ? glyph.clusterEnd : glyph.clusterBegin)), Affinity::kDownstream };
+        if (dx < glyph.right)
+        {
+            const bool leftHalf = dx < (glyph.left + glyph.right) * 0.5f;
+            return { int32_t(codePointAt(leftHalf == glyph.rtl ? glyph.clusterEnd : glyph.clusterBegin)), Affinity::kDownstream };
+        }
     const GlyphBox& last = line->boxes.back();
     return { int32_t(codePointAt(last.rtl ? last.clusterBegin : last.clusterEnd)), Affinity::kUpstream };
 }
