@@ -74,13 +74,18 @@ FileContents readWholeFile(const WriteDestination& destination, size_t maximumBy
         return refusedAt({ destination.path, destination.path.parent_path(), opened.st_uid, true, destination.folderWriters,
                            ::fstat(destination.folder.value, &folder) == 0 ? folder.st_uid : 0 });
 
-    FileContents contents { FileContents::Status::read, {}, modeKeptFrom(opened.st_mode, opened.st_uid), 0, {} };
+    return readOpenedFile(descriptor.value, opened, maximumBytes, modeKeptFrom(opened.st_mode, opened.st_uid));
+}
+
+FileContents readOpenedFile(int descriptor, const struct stat& opened, size_t maximumBytes, mode_t mode)
+{
+    FileContents contents { FileContents::Status::read, {}, mode, 0, {} };
     contents.bytes.reserve(static_cast<size_t>(opened.st_size));
     // Read to the end rather than to the size seen: the file may grow while it is read.
     char chunk[16384];
     for (;;)
     {
-        const ssize_t got = ::read(descriptor.value, chunk, sizeof(chunk));
+        const ssize_t got = ::read(descriptor, chunk, sizeof(chunk));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/types.h>
 
+struct stat;
 struct WriteDestination;
 
 // A whole file read into memory, with the difference that matters before writing it again: a file
@@ -41,3 +42,7 @@ struct FileContents
 FileContents readWholeFile(const std::filesystem::path& file, size_t maximumBytes);
 // The same through a walk already taken (the one a FileUpdateLock took for the read and the write it guards).
 FileContents readWholeFile(const WriteDestination& destination, size_t maximumBytes);
+// Reads an opened regular file (opened: its fstat) to its end, at most maximumBytes: unreadable with the
+// errno where a read fails, EFBIG where the file grew past the limit. The readers above and readPlainFile
+// share it; mode is what the result's copy gets.
+FileContents readOpenedFile(int descriptor, const struct stat& opened, size_t maximumBytes, mode_t mode);

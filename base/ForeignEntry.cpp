@@ -157,6 +157,14 @@ std::string foreignEntryText(const ForeignEntry& entry)
            + ", so another user could have put that link there or moved it there" + followed + mendText(entry);
 }
 
+std::string foreignEntryClause(const ForeignEntry& entry)
+{
+    std::string text = foreignEntryText(entry);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 std::string foreignEntryBrief(const ForeignEntry& entry)
 {
     if (!entry.severalNames && !Accounts::isUserOrRoot(entry.owner))

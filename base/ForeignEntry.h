@@ -47,6 +47,8 @@ struct ForeignEntry
 // folder's owner where that is not the user). Whole sentences, the
 // first in lower case, so that a message can lead into it with "<file> is not used: ". Any thread.
 std::string foreignEntryText(const ForeignEntry& entry);
+// The same without its last full stop, for a message that goes on after it.
+std::string foreignEntryClause(const ForeignEntry& entry);
 // The same in a few words, for a form's error line: who else may write the folder and the command that
 // mends it, or whose link it is.
 std::string foreignEntryBrief(const ForeignEntry& entry);

@@ -347,7 +347,10 @@ private:
 
 namespace
 {
-std::optional<json> parse(std::string_view text, NumbersBeyondDouble numbers, std::string* problem)
+// The scan and the strict parse (the whole text one value, no comments) every reading shares; builderFor
+// makes the builder for the text the parser is given (numbers beyond a double set aside, and its size).
+template <typename BuilderFor>
+std::optional<json> parse(std::string_view text, NumbersBeyondDouble numbers, std::string* problem, BuilderFor builderFor)
 {
     const TextScan scan = scanOutsideStrings(text, numbers == NumbersBeyondDouble::keepAsText);
     if (scan.tooDeep)
@@ -359,11 +362,17 @@ std::optional<json> parse(std::string_view text, NumbersBeyondDouble numbers, st
     if (scan.setAside)
         text = scan.setAside->text;
 
-    DocumentBuilder builder(scan.setAside ? &*scan.setAside : nullptr, problem, text.size());
-    // Strict: the whole text is one value; no comments.
+    auto builder = builderFor(scan.setAside ? &*scan.setAside : nullptr, text.size());
     if (!json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false))
         return std::nullopt;
     return std::move(builder.document);
+}
+
+std::optional<json> parse(std::string_view text, NumbersBeyondDouble numbers, std::string* problem)
+{
+    return parse(text, numbers, problem, [problem](const NumbersSetAside* setAside, size_t size) {
+        return DocumentBuilder(setAside, problem, size);
+    });
 }
 } // namespace
 
@@ -382,14 +391,5 @@ std::string nestingLimitedJsonProblem(std::string_view text, NumbersBeyondDouble
 
 std::optional<json> parseNestingLimitedJson(std::string_view text, NumbersBeyondDouble numbers, const JsonParts& parts)
 {
-    const TextScan scan = scanOutsideStrings(text, numbers == NumbersBeyondDouble::keepAsText);
-    if (scan.tooDeep)
-        return std::nullopt;
-    if (scan.setAside)
-        text = scan.setAside->text;
-
-    PartsBuilder builder(scan.setAside ? &*scan.setAside : nullptr, parts);
-    if (!json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false))
-        return std::nullopt;
-    return std::move(builder.document);
+    return parse(text, numbers, nullptr, [&parts](const NumbersSetAside* setAside, size_t) { return PartsBuilder(setAside, parts); });
 }

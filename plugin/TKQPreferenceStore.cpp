@@ -127,13 +127,7 @@ void TKQPreferenceStore::withdrawProblem(const std::filesystem::path& file)
 std::string TKQPreferenceStore::reasonOf(const std::filesystem::path& file, const WriteOutcome& outcome)
 {
     if (outcome.kind == WriteOutcome::Kind::foreignLink)
-    {
-        // The refusal's own sentences, without their last full stop: the messages go on after it.
-        std::string why = foreignEntryText(outcome.foreign);
-        if (!why.empty() && why.back() == '.')
-            why.pop_back();
-        return why;
-    }
+        return foreignEntryClause(outcome.foreign);
     const std::string problem = entryProblem(file, outcome.error);
     return problem.empty() ? "it could not be written" : problem;
 }

@@ -33,13 +33,7 @@ private:
 std::string whyNotWritten(const std::filesystem::path& file, const WriteOutcome& outcome)
 {
     if (outcome.kind == WriteOutcome::Kind::foreignLink)
-    {
-        // The refusal's own sentences, without their last full stop: the callers go on after it.
-        std::string why = foreignEntryText(outcome.foreign);
-        if (!why.empty() && why.back() == '.')
-            why.pop_back();
-        return "The settings were not written to \"" + file.string() + "\": " + why;
-    }
+        return "The settings were not written to \"" + file.string() + "\": " + foreignEntryClause(outcome.foreign);
     if (outcome.kind == WriteOutcome::Kind::busy)
         return "The settings could not be written to \"" + file.string() + "\": another process holds it";
     return "The settings could not be written to \"" + file.string() + "\": " + (outcome.error != 0 ? std::strerror(outcome.error) : "the write failed");
