@@ -112,9 +112,14 @@ void TKQPreferenceStore::tellOfProblem(Domain& domain, const std::filesystem::pa
     domain.toldOfProblem = true;
     std::fprintf(stderr, "%s: the preferences \"%s\" cannot be kept: %s. What is set in this run lasts only until it ends.\n",
                  displayNames.front().c_str(), file.c_str(), reason.c_str());
+    holdForAnEditor(Problem { file, reason });
+}
+
+void TKQPreferenceStore::holdForAnEditor(Problem problem)
+{
     const std::lock_guard lock(problemMutex);
     if (!problemTold && !problemToTell)
-        problemToTell = Problem { file, reason };
+        problemToTell = std::move(problem);
 }
 
 void TKQPreferenceStore::withdrawProblem(const std::filesystem::path& file)
@@ -297,11 +302,7 @@ void TKQPreferenceStore::tellOfForeignLink(Domain& domain, const std::filesystem
     if (domain.toldOfForeignLink)
         return;
     domain.toldOfForeignLink = true;
-    {
-        const std::lock_guard lock(problemMutex);
-        if (!problemTold && !problemToTell)
-            problemToTell = Problem { file, reason };
-    }
+    holdForAnEditor(Problem { file, reason });
     std::fprintf(stderr, "%s: the preferences \"%s\" are not used: %s They are kept in memory for this run and nothing is written.\n",
                  displayNames.front().c_str(), file.c_str(), foreignEntryText(entry).c_str());
 }

@@ -136,6 +136,8 @@ private:
     void tellOfForeignLink(Domain& domain, const std::filesystem::path& file, const ForeignEntry& entry);
     // stderr, once per file, and the run's problem for an editor when it has none yet.
     void tellOfProblem(Domain& domain, const std::filesystem::path& file, const std::string& reason);
+    // The run's problem for an editor, when it has none yet and none was told.
+    void holdForAnEditor(Problem problem);
     // A write of the file succeeded: a problem of it not yet told in an editor is past.
     void withdrawProblem(const std::filesystem::path& file);
     // Why the bytes are in no kept copy; empty when one holds them (made now or before).
